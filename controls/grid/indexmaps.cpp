@@ -1,0 +1,138 @@
+#include "controls/grid/indexmaps.h"
+
+#include <algorithm>
+
+namespace grid {
+
+namespace {
+template <class V, class Key>
+int DisplToRealIn(const V& sorted, int displ, Key key) {
+  // Number of hidden entries h_k with h_k - k <= displ.
+  int lo = 0, hi = static_cast<int>(sorted.size());
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (key(sorted[static_cast<size_t>(mid)]) - mid <= displ) lo = mid + 1;
+    else hi = mid;
+  }
+  return displ + lo;
+}
+}  // namespace
+
+// ---- THiddenRows ---------------------------------------------------------------------
+
+int THiddenRows::Find(int real) const {
+  auto it = std::lower_bound(FItems.begin(), FItems.end(), real,
+                             [](const TGridItem& a, int r) { return a.Idx < r; });
+  if (it == FItems.end() || it->Idx != real) return -1;
+  return static_cast<int>(it - FItems.begin());
+}
+
+int THiddenRows::HiddenBefore(int real) const {
+  auto it = std::lower_bound(FItems.begin(), FItems.end(), real,
+                             [](const TGridItem& a, int r) { return a.Idx < r; });
+  return static_cast<int>(it - FItems.begin());
+}
+
+int THiddenRows::DisplToReal(int displ) const {
+  if (FItems.empty()) return displ;
+  return DisplToRealIn(FItems, displ, [](const TGridItem& a) { return a.Idx; });
+}
+
+bool THiddenRows::Add(TGridItem item) {
+  auto it = std::lower_bound(FItems.begin(), FItems.end(), item.Idx,
+                             [](const TGridItem& a, int r) { return a.Idx < r; });
+  if (it != FItems.end() && it->Idx == item.Idx) return false;
+  FItems.insert(it, std::move(item));
+  return true;
+}
+
+void THiddenRows::AddSorted(std::vector<TGridItem> items) {
+  if (items.empty()) return;
+  if (FItems.empty() || FItems.back().Idx < items.front().Idx) {
+    for (auto& i : items) FItems.push_back(std::move(i));
+    return;
+  }
+  std::vector<TGridItem> merged;
+  merged.reserve(FItems.size() + items.size());
+  std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
+             std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+             std::back_inserter(merged), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
+  FItems = std::move(merged);
+}
+
+TGridItem THiddenRows::Remove(int pos) {
+  TGridItem it = std::move(FItems[static_cast<size_t>(pos)]);
+  FItems.erase(FItems.begin() + pos);
+  return it;
+}
+
+std::vector<TGridItem> THiddenRows::RowsRemoved(int from, int count) {
+  std::vector<TGridItem> gone;
+  if (count <= 0) return gone;
+  int first = HiddenBefore(from);
+  int last = HiddenBefore(from + count);
+  for (int i = first; i < last; ++i) gone.push_back(std::move(FItems[static_cast<size_t>(i)]));
+  FItems.erase(FItems.begin() + first, FItems.begin() + last);
+  for (size_t i = static_cast<size_t>(first); i < FItems.size(); ++i) FItems[i].Idx -= count;
+  return gone;
+}
+
+void THiddenRows::RowsInserted(int at, int count) {
+  if (count <= 0) return;
+  for (size_t i = static_cast<size_t>(HiddenBefore(at)); i < FItems.size(); ++i) FItems[i].Idx += count;
+}
+
+// ---- THiddenCols ---------------------------------------------------------------------
+
+bool THiddenCols::IsHidden(int real) const { return std::binary_search(FCols.begin(), FCols.end(), real); }
+
+int THiddenCols::HiddenBefore(int real) const {
+  return static_cast<int>(std::lower_bound(FCols.begin(), FCols.end(), real) - FCols.begin());
+}
+
+int THiddenCols::DisplToReal(int displ) const {
+  if (FCols.empty()) return displ;
+  return DisplToRealIn(FCols, displ, [](int c) { return c; });
+}
+
+void THiddenCols::Hide(int real, int width) {
+  auto it = std::lower_bound(FCols.begin(), FCols.end(), real);
+  if (it != FCols.end() && *it == real) return;
+  auto pos = it - FCols.begin();
+  FCols.insert(it, real);
+  FWidths.insert(FWidths.begin() + pos, width);
+}
+
+int THiddenCols::Show(int real) {
+  auto it = std::lower_bound(FCols.begin(), FCols.end(), real);
+  if (it == FCols.end() || *it != real) return -1;
+  auto pos = it - FCols.begin();
+  int w = FWidths[static_cast<size_t>(pos)];
+  FCols.erase(it);
+  FWidths.erase(FWidths.begin() + pos);
+  return w;
+}
+
+int THiddenCols::Width(int real) const {
+  auto it = std::lower_bound(FCols.begin(), FCols.end(), real);
+  if (it == FCols.end() || *it != real) return -1;
+  return FWidths[static_cast<size_t>(it - FCols.begin())];
+}
+
+void THiddenCols::SetWidth(int real, int width) {
+  auto it = std::lower_bound(FCols.begin(), FCols.end(), real);
+  if (it != FCols.end() && *it == real) FWidths[static_cast<size_t>(it - FCols.begin())] = width;
+}
+
+void THiddenCols::MoveCol(int from, int to) {
+  if (from == to || FCols.empty()) return;
+  bool wasHidden = IsHidden(from);
+  int w = wasHidden ? Show(from) : 0;
+  for (int& c : FCols) {
+    if (from < to && c > from && c <= to) --c;
+    else if (from > to && c >= to && c < from) ++c;
+  }
+  if (wasHidden) Hide(to, w);
+}
+
+}  // namespace grid

@@ -1,0 +1,68 @@
+// Hidden rows and columns and the maps between real and displayed indexes.
+//
+// Both sets are kept sorted by real index, so every map and membership test
+// is a binary search: with hidden h0 < h1 < ..., the number of visible rows
+// before h_k is h_k - k, which never decreases, so the k-th visible row is
+// found by bisecting on that value.
+#pragma once
+#include <vector>
+
+#include "host/forms/GridStore.h"
+
+namespace grid {
+
+// One hidden row: its real index, its height when it was hidden, the level of
+// the HideRowList call that hid it, and its cells.
+struct TGridItem {
+  int Idx = 0;
+  int Height = 0;
+  int Level = 0;
+  host::TGridRowData Data;
+};
+
+class THiddenRows {
+public:
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const TGridItem& Item(int i) const { return FItems[static_cast<size_t>(i)]; }
+  TGridItem& Item(int i) { return FItems[static_cast<size_t>(i)]; }
+  bool IsHidden(int real) const { return Find(real) >= 0; }
+  int Find(int real) const;                  // position of the item, -1 when visible
+  int HiddenBefore(int real) const;          // hidden rows with Idx < real
+  int RealToDispl(int real) const { return real - HiddenBefore(real); }
+  int DisplToReal(int displ) const;
+  // Adds items; the list stays sorted. An index already hidden is refused.
+  bool Add(TGridItem item);
+  void AddSorted(std::vector<TGridItem> items);   // items sorted by Idx, none hidden yet
+  TGridItem Remove(int pos);
+  // Real rows [from, from + count) left the grid: later items move up. Items
+  // inside the range go with them (returned so the caller can free them).
+  std::vector<TGridItem> RowsRemoved(int from, int count);
+  // count real rows came in at real index at: items at or after it move down.
+  void RowsInserted(int at, int count);
+  void Clear() { FItems.clear(); }
+  std::vector<TGridItem>& Items() { return FItems; }
+private:
+  std::vector<TGridItem> FItems;
+};
+
+class THiddenCols {
+public:
+  int Count() const { return static_cast<int>(FCols.size()); }
+  bool IsHidden(int real) const;
+  int HiddenBefore(int real) const;
+  int RealToDispl(int real) const { return real - HiddenBefore(real); }
+  int DisplToReal(int displ) const;
+  void Hide(int real, int width);
+  int Show(int real);                        // returns the stored width
+  int Width(int real) const;                 // stored width of a hidden column, -1 when visible
+  void SetWidth(int real, int width);        // remembered for when it is hidden next
+  int Real(int i) const { return FCols[static_cast<size_t>(i)]; }
+  // Column moves keep the flags with their columns.
+  void MoveCol(int from, int to);
+  void Clear() { FCols.clear(); FWidths.clear(); }
+private:
+  std::vector<int> FCols;      // sorted real indexes of hidden columns
+  std::vector<int> FWidths;    // parallel to FCols
+};
+
+}  // namespace grid

@@ -1,0 +1,164 @@
+#include "controls/grid/vizova.h"
+
+namespace grid {
+
+using namespace host;
+
+namespace {
+void* Box(int v) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(v)); }
+int Unbox(void* p) { return static_cast<int>(reinterpret_cast<std::intptr_t>(p)); }
+constexpr std::uint32_t DescendingBit = 0x80000000u;
+}  // namespace
+
+// ---- TIntList ----------------------------------------------------------------------
+
+int TIntList::GetInteger(int index) const { return Unbox(Get(index)); }
+
+void TIntList::SetInteger(int index, int value) {
+  Put(index, Box(value));
+  Changed();
+}
+
+int TIntList::Add(int value) {
+  int i = TList::Add(Box(value));
+  Changed();
+  return i;
+}
+
+void TIntList::Insert(int index, int value) { TList::Insert(index, Box(value)); }
+
+void TIntList::Delete(int index) {
+  TList::Delete(index);
+  Changed();
+}
+
+void TIntList::DeleteValue(int value) {
+  int i = IndexOf(Box(value));
+  if (i >= 0) Delete(i);
+}
+
+bool TIntList::HasValue(int value) const { return IndexOf(Box(value)) >= 0; }
+
+void TIntList::Assign(const TIntList* list) {
+  Clear();
+  if (!list) return;
+  for (int i = 0; i < list->Count(); ++i) Add(list->GetInteger(i));
+}
+
+AnsiString TIntList::GetStrValue() const {
+  AnsiString s;
+  for (int i = 0; i < Count(); ++i) {
+    if (i) s += ',';
+    s += IntToStr(GetInteger(i));
+  }
+  return s;
+}
+
+void TIntList::SetStrValue(std::string_view text) {
+  TStringList parts;
+  parts.SetCommaText(text);
+  Clear();
+  for (int i = 0; i < parts.Count(); ++i) Add(StrToInt(parts.Get(i)));
+}
+
+// ---- TSortIndexList ---------------------------------------------------------------
+
+void TSortIndexList::AddIndex(int col, bool ascending) {
+  std::uint32_t v = static_cast<std::uint32_t>(col) & ~DescendingBit;
+  if (!ascending) v |= DescendingBit;
+  Add(static_cast<int>(v));
+}
+
+int TSortIndexList::FindIndex(int col) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetSortColumns(i) == col) return i;
+  return -1;
+}
+
+int TSortIndexList::GetSortColumns(int index) const {
+  return static_cast<int>(static_cast<std::uint32_t>(GetInteger(index)) & ~DescendingBit);
+}
+
+void TSortIndexList::SetSortColumns(int index, int col) {
+  std::uint32_t v = static_cast<std::uint32_t>(GetInteger(index));
+  v = (v & DescendingBit) | (static_cast<std::uint32_t>(col) & ~DescendingBit);
+  SetInteger(index, static_cast<int>(v));
+}
+
+bool TSortIndexList::GetSortDirections(int index) const {
+  return (static_cast<std::uint32_t>(GetInteger(index)) & DescendingBit) == 0;
+}
+
+void TSortIndexList::SetSortDirections(int index, bool ascending) {
+  std::uint32_t v = static_cast<std::uint32_t>(GetInteger(index));
+  v = ascending ? (v & ~DescendingBit) : (v | DescendingBit);
+  SetInteger(index, static_cast<int>(v));
+}
+
+void TSortIndexList::ToggleIndex(int col) {
+  int i = FindIndex(col);
+  if (i >= 0) SetSortDirections(i, !GetSortDirections(i));
+}
+
+AnsiString TSortIndexList::SaveToString() const {
+  AnsiString s;
+  for (int i = 0; i < Count(); ++i) {
+    if (i) s += ';';
+    s += GetSortDirections(i) ? 'u' : 'd';
+    s += IntToStr(GetSortColumns(i) & 0xFFFF);
+  }
+  return s;
+}
+
+void TSortIndexList::LoadFromString(std::string_view text) {
+  Clear();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    if (part.size() >= 2) AddIndex(StrToIntDef(part.substr(1), 0), part[0] == 'u');
+    start = end + 1;
+  }
+}
+
+// ---- TControlList -----------------------------------------------------------------
+
+TControlList::~TControlList() {
+  while (Count() > 0) RemoveControl(Count() - 1);
+}
+
+void TControlList::AddControl(int x, int y, TControl* control) { Add(new TControlItem(x, y, control)); }
+
+int TControlList::ControlIndex(int x, int y) const {
+  for (int i = 0; i < Count(); ++i) {
+    const TControlItem* it = GetControl(i);
+    if (it->X == x && it->Y == y) return i;
+  }
+  return -1;
+}
+
+void TControlList::RemoveControl(int index) {
+  delete GetControl(index);
+  Delete(index);
+}
+
+bool TControlList::HasHandle(const std::function<bool(TControl*)>& isHandle) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetControl(i)->Object && isHandle(GetControl(i)->Object)) return true;
+  return false;
+}
+
+// ---- TFileStringList ---------------------------------------------------------------
+
+void TFileStringList::ReadLn(AnsiString& s) {
+  s = Get(FLinePos);
+  ++FLinePos;
+}
+
+void TFileStringList::WriteLn(std::string_view s) {
+  Add(FPending + AnsiString(s));
+  FPending.clear();
+}
+
+}  // namespace grid

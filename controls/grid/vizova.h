@@ -1,0 +1,87 @@
+// Small objects the grid and its exchange and interaction code share: integer
+// lists bound to a cell, sort keys, the list of controls placed in cells and a
+// string list used as a line reader and writer.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "host/rtl/classes.h"
+
+namespace host { class TControl; }
+
+namespace grid {
+
+using host::AnsiString;
+
+using TIntListChangeEvent = std::function<void(host::TObject* sender, int col, int row)>;
+
+class TIntList : public host::TList {
+public:
+  TIntList(int col, int row) : FCol(col), FRow(row) {}
+  int GetInteger(int index) const;
+  void SetInteger(int index, int value);
+  int Add(int value);
+  void Insert(int index, int value);
+  void Delete(int index);
+  void DeleteValue(int value);
+  bool HasValue(int value) const;
+  void Assign(const TIntList* list);
+  AnsiString GetStrValue() const;
+  void SetStrValue(std::string_view text);   // EConvertError on a part that is no integer
+  int operator[](int i) const { return GetInteger(i); }
+  int Col() const { return FCol; }
+  int Row() const { return FRow; }
+  TIntListChangeEvent OnChange;
+protected:
+  void Changed() { if (OnChange) OnChange(this, FCol, FRow); }
+private:
+  int FCol, FRow;
+};
+
+// One sort key per entry: the column in bits 0-30, bit 31 set for descending.
+class TSortIndexList : public TIntList {
+public:
+  TSortIndexList(int col, int row) : TIntList(col, row) {}
+  void AddIndex(int col, bool ascending);
+  int FindIndex(int col) const;
+  int GetSortColumns(int index) const;
+  void SetSortColumns(int index, int col);
+  bool GetSortDirections(int index) const;      // true: ascending
+  void SetSortDirections(int index, bool ascending);
+  void ToggleIndex(int col);
+  AnsiString SaveToString() const;
+  void LoadFromString(std::string_view text);   // never raises
+};
+
+class TControlItem : public host::TObject {
+public:
+  TControlItem(int x, int y, host::TControl* obj) : X(x), Y(y), Object(obj) {}
+  int X, Y;
+  host::TControl* Object;   // not owned
+};
+
+class TControlList : public host::TList {
+public:
+  ~TControlList() override;
+  void AddControl(int x, int y, host::TControl* control);
+  int ControlIndex(int x, int y) const;
+  TControlItem* GetControl(int index) const { return static_cast<TControlItem*>(Get(index)); }
+  void RemoveControl(int index);
+  // Whether some item's control is a windowed control with this window.
+  // The test is handed in by the caller that knows the window layer.
+  bool HasHandle(const std::function<bool(host::TControl*)>& isHandle) const;
+};
+
+class TFileStringList : public host::TStringList {
+public:
+  void Reset() { FLinePos = 0; FPending.clear(); }
+  bool GetEOF() const { return FLinePos >= Count(); }
+  void ReadLn(AnsiString& s);        // EListError past the last line
+  void Write(std::string_view s) { FPending += s; }
+  void WriteLn(std::string_view s);
+private:
+  int FLinePos = 0;
+  AnsiString FPending;
+};
+
+}  // namespace grid

@@ -1,0 +1,98 @@
+// The storage behind the host grid: cell texts and objects kept per row, and
+// row and column sizes kept in prefix-sum trees.
+//
+// A row is a small handle (two arrays and a count), so moving, swapping,
+// taking out and putting back a row moves 24 bytes whatever its width, and a
+// grid of a million rows costs one handle per row plus its texts. Reading a
+// cell never allocates; a row gets its arrays on its first write, and its
+// object array only on the first object stored in it.
+//
+// Geometry: the left of column c is a prefix sum over the widths before it,
+// so CellRect, MouseToCell and scrolling are logarithmic in the number of
+// rows instead of a walk over all of them.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/rtl/classes.h"
+
+namespace host {
+
+struct TGridRowData {
+  std::unique_ptr<AnsiString[]> Texts;   // nullptr: every cell empty
+  std::unique_ptr<TObject*[]> Objects;   // nullptr: every object nil
+  int Count = 0;                         // columns both arrays hold
+  bool Empty() const { return !Texts && !Objects; }
+};
+
+class TCellStore {
+public:
+  // Hint for the width of new rows, so that a fill allocates each row once.
+  void SetColHint(int cols) { FColHint = cols > 0 ? cols : 1; }
+  int RowSlots() const { return static_cast<int>(FRows.size()); }
+
+  const AnsiString& GetText(int col, int row) const;
+  void SetText(int col, int row, AnsiString s);
+  TObject* GetObject(int col, int row) const;
+  void SetObject(int col, int row, TObject* obj);
+
+  // Row structure. Indexes past the stored rows are fine: such rows are
+  // empty, and inserting or taking there only pads.
+  void InsertRows(int at, int count);
+  void DeleteRows(int at, int count);
+  void MoveRow(int from, int to);
+  void ExchangeRows(int a, int b);
+  TGridRowData TakeRow(int row);                 // leaves an empty row behind
+  void PutRow(int row, TGridRowData data);       // replaces what was there
+  TGridRowData& RowData(int row);                // creates the slot
+  void MoveCol(int from, int to);                // in every row
+  void InsertCols(int at, int count);
+  void DeleteCols(int at, int count);
+  void Clear() { FRows.clear(); }
+  // Objects of a row, for the caller that frees them before a delete.
+  template <class F>
+  void ForEachObject(int row, F&& f) const {
+    if (row < 0 || row >= RowSlots()) return;
+    const TGridRowData& r = FRows[static_cast<size_t>(row)];
+    if (!r.Objects) return;
+    for (int c = 0; c < r.Count; ++c)
+      if (r.Objects[c]) f(c, r.Objects[c]);
+  }
+
+private:
+  void GrowRow(TGridRowData& r, int cols);
+  std::vector<TGridRowData> FRows;
+  int FColHint = 5;
+};
+
+// Sizes of rows or columns with their running sums. Every element counts
+// Extra pixels more than its size (the host's grid line after each cell).
+class TSizeTree {
+public:
+  int Count() const { return static_cast<int>(FSize.size()); }
+  void Reset(int count, int size);
+  void Resize(int count, int size);      // keeps the sizes that stay
+  int Get(int i) const { return FSize[static_cast<size_t>(i)]; }
+  void Set(int i, int size);
+  void SetExtra(int extra) { FExtra = extra; }
+  int Extra() const { return FExtra; }
+  // Sum of the elements [0, i), extras included.
+  std::int64_t Prefix(int i) const;
+  std::int64_t Sum(int from, int to) const { return Prefix(to) - Prefix(from); }  // [from, to)
+  // The element whose span holds offset (measured from element 0's start);
+  // Count() when offset lies past the last one, -1 for a negative offset.
+  int IndexAt(std::int64_t offset) const;
+  void Insert(int at, int count, int size);
+  void Erase(int at, int count);
+  void Move(int from, int to);
+  int Default() const { return FDefault; }
+private:
+  void Rebuild();
+  std::vector<int> FSize;
+  std::vector<std::int64_t> FTree;   // Fenwick tree over FSize, 1-based
+  int FExtra = 0;
+  int FDefault = 0;
+};
+
+}  // namespace host

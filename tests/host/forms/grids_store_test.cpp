@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "host/forms/GridStore.h"
+
+namespace {
+
+using host::TCellStore;
+using host::TSizeTree;
+
+TEST(CellStore, ReadingNeverAllocates) {
+  TCellStore s;
+  EXPECT_EQ(s.GetText(3, 1000), "");
+  EXPECT_EQ(s.GetObject(3, 1000), nullptr);
+  s.SetText(2, 10, "");
+  s.SetObject(2, 10, nullptr);
+  EXPECT_EQ(s.RowSlots(), 0) << "writing nothing over nothing stores nothing";
+  s.SetText(1, 2, "x");
+  EXPECT_EQ(s.RowSlots(), 3);
+  EXPECT_FALSE(s.RowData(2).Objects) << "texts alone allocate no object slots";
+}
+
+TEST(CellStore, RowsMoveWholeAndColumnsMoveInEveryRow) {
+  TCellStore s;
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 3; ++c) s.SetText(c, r, std::to_string(r) + std::to_string(c));
+  s.MoveRow(0, 3);
+  EXPECT_EQ(s.GetText(0, 3), "00");
+  EXPECT_EQ(s.GetText(0, 0), "10");
+  s.MoveRow(3, 0);
+  s.ExchangeRows(1, 4);
+  EXPECT_EQ(s.GetText(2, 1), "42");
+  s.MoveCol(0, 2);
+  EXPECT_EQ(s.GetText(2, 0), "00");
+  EXPECT_EQ(s.GetText(0, 0), "01");
+  s.DeleteRows(0, 2);
+  EXPECT_EQ(s.GetText(0, 0), "21");
+  s.InsertRows(1, 2);
+  EXPECT_EQ(s.GetText(0, 1), "");
+  EXPECT_EQ(s.GetText(0, 3), "31");
+  auto row = s.TakeRow(3);
+  EXPECT_EQ(s.GetText(0, 3), "");
+  s.PutRow(0, std::move(row));
+  EXPECT_EQ(s.GetText(0, 0), "31");
+  s.InsertCols(1, 1);
+  EXPECT_EQ(s.GetText(2, 0), "32");
+  s.DeleteCols(0, 2);
+  EXPECT_EQ(s.GetText(0, 0), "32");
+}
+
+TEST(SizeTree, PrefixAndLookupAgreeWithASum) {
+  std::mt19937 rng(5);
+  TSizeTree t;
+  t.Reset(0, 10);
+  t.SetExtra(1);
+  std::vector<int> model;
+  for (int step = 0; step < 400; ++step) {
+    int op = static_cast<int>(rng() % 5);
+    if (op == 0 || model.empty()) {
+      int n = model.size() + rng() % 20;
+      t.Resize(n, 10);
+      model.resize(n, 10);
+    } else if (op == 1) {
+      int n = rng() % (model.size() + 1);
+      t.Resize(n, 10);
+      model.resize(n);
+    } else if (op == 2) {
+      int i = rng() % model.size(), v = rng() % 30;
+      t.Set(i, v);
+      model[i] = v;
+    } else if (op == 3) {
+      int i = rng() % model.size();
+      t.Erase(i, 1);
+      model.erase(model.begin() + i);
+    } else {
+      int a = rng() % model.size(), b = rng() % model.size();
+      t.Move(a, b);
+      int v = model[a];
+      model.erase(model.begin() + a);
+      model.insert(model.begin() + b, v);
+    }
+    std::int64_t sum = 0;
+    for (size_t i = 0; i <= model.size(); ++i) {
+      ASSERT_EQ(t.Prefix(static_cast<int>(i)), sum);
+      if (i < model.size()) {
+        // Every offset inside element i finds i (zero-size elements are skipped).
+        if (model[i] + 1 > 0) {
+          ASSERT_EQ(t.IndexAt(sum), static_cast<int>(i)) << step;
+          ASSERT_EQ(t.IndexAt(sum + model[i]), static_cast<int>(i));
+        }
+        sum += model[i] + 1;
+      }
+    }
+    ASSERT_EQ(t.IndexAt(sum), static_cast<int>(model.size()));
+  }
+}
+
+}  // namespace
