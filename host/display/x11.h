@@ -1,0 +1,39 @@
+// The X11 display: real windows on a desktop (or under Xvfb). Each top-level
+// window of ours is an X window showing its image; popups without a caption
+// are override-redirect windows. Keyboard text comes through the input
+// method and reaches the windows as Windows-1252 characters; the CLIPBOARD
+// selection is served and read as UTF-8 text.
+#pragma once
+#include <map>
+#include <string>
+
+#include "host/win/display.h"
+
+namespace host {
+
+class TX11Display : public IDisplay {
+public:
+  explicit TX11Display(const char* displayName);   // raises Exception when it cannot connect
+  ~TX11Display() override;
+  const char* Name() const override { return "x11"; }
+  TRect ScreenRect() override;
+  TRect WorkArea() override;
+  void WindowCreated(HWND wnd) override;
+  void WindowDestroyed(HWND wnd) override;
+  void WindowVisibility(HWND wnd, bool visible) override;
+  void WindowBounds(HWND wnd, const TRect& outer) override;
+  void WindowTitle(HWND wnd, std::string_view ansiTitle) override;
+  void WindowRaised(HWND wnd) override;
+  void WindowFocus(HWND wnd) override;
+  void Present(HWND wnd, const TRect& r) override;
+  void CursorChanged(TCursorShape shape, bool visible) override;
+  void ClipboardOwned() override;
+  bool ForeignClipboardText(std::string& utf8) override;
+  bool Pump(int timeoutMs) override;
+
+private:
+  struct TImpl;
+  TImpl* F;
+};
+
+}  // namespace host

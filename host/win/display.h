@@ -1,0 +1,90 @@
+// The seam between the window system and a display back end (headless
+// images or X11). The window system tells the display about top-level
+// windows and what they painted; the display feeds raw input back through the
+// Input* routines, which go through the same queue whatever their source.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/win/winuser.h"
+
+namespace host {
+
+enum class TMouseButtonId { Left = 0, Right = 1, Middle = 2 };
+
+class IDisplay {
+public:
+  virtual ~IDisplay() = default;
+  virtual const char* Name() const = 0;
+  virtual TRect ScreenRect() = 0;
+  virtual TRect WorkArea() = 0;
+
+  // Top-level windows (popups included). Bounds are the outer bounds on the
+  // screen; the image holds the whole window with the frame we draw.
+  virtual void WindowCreated(HWND wnd) { (void)wnd; }
+  virtual void WindowDestroyed(HWND wnd) { (void)wnd; }
+  virtual void WindowVisibility(HWND wnd, bool visible) { (void)wnd; (void)visible; }
+  virtual void WindowBounds(HWND wnd, const TRect& outer) { (void)wnd; (void)outer; }
+  virtual void WindowTitle(HWND wnd, std::string_view ansiTitle) { (void)wnd; (void)ansiTitle; }
+  virtual void WindowRaised(HWND wnd) { (void)wnd; }
+  virtual void WindowFocus(HWND wnd) { (void)wnd; }
+  // The window's image changed inside r (window coordinates).
+  virtual void Present(HWND wnd, const TRect& r) { (void)wnd; (void)r; }
+
+  virtual void CursorChanged(TCursorShape shape, bool visible) { (void)shape; (void)visible; }
+
+  // The window system took the clipboard: claim the desktop's selection.
+  virtual void ClipboardOwned() {}
+  // Another program owns the desktop's clipboard: fetch its text (UTF-8).
+  virtual bool ForeignClipboardText(std::string& utf8) { (void)utf8; return false; }
+
+  // Delivers what is pending through the Input* routines, waiting up to
+  // timeoutMs (-1: without limit) when nothing is. Answers false when
+  // nothing can ever come.
+  virtual bool Pump(int timeoutMs) = 0;
+
+  // A modal loop begins on wnd (ShowModal, a message box, a dialog).
+  virtual void ModalLoopStarted(HWND wnd) { (void)wnd; }
+  // A dialog the user must answer is showing / was answered: scripted
+  // displays record these and may answer them.
+  virtual void DialogShown(HWND wnd, std::string_view kind, std::string_view caption,
+                           std::string_view text, UINT flags) {
+    (void)wnd; (void)kind; (void)caption; (void)text; (void)flags;
+  }
+  virtual void DialogClosed(HWND wnd, int result) { (void)wnd; (void)result; }
+};
+
+// The display in use; raises Exception when none was chosen.
+IDisplay& Display();
+bool HasDisplay();
+// Takes the display over (nullptr: none). Existing windows are destroyed first.
+void SetDisplay(IDisplay* display);
+
+// ---- raw input, in screen coordinates --------------------------------------------------
+void InputMouseMove(TPoint screen);
+void InputMouseButton(TMouseButtonId button, bool down, TPoint screen);
+void InputMouseWheel(int delta, TPoint screen);
+void InputMouseLeft();   // the pointer left every window of ours
+void InputKey(WORD vk, bool down);
+void InputChar(unsigned char ansiChar);   // typed text, one Windows-1252 character
+// The window manager moved or resized a top-level window (outer bounds).
+void InputWindowBounds(HWND topLevel, const TRect& outer);
+void InputCloseRequest(HWND topLevel);
+void InputActivate(HWND topLevel);
+bool InputPending();
+// Another program took the desktop's clipboard: what we held is gone.
+void InputClipboardLost();
+// When the next timer is due on the host clock (UINT64_MAX: none).
+std::uint64_t NextTimerDue();
+// Handles everything queued now; the forms layer installs its own pump so
+// that exceptions reach the application's handler.
+void PumpMessages();
+void SetMessagePump(std::function<void()> pump);
+
+// Every window destroyed and all queues, timers, capture and focus cleared:
+// tests start from here.
+void ResetWindowSystem();
+
+}  // namespace host

@@ -1,0 +1,290 @@
+// Carets, cursors, the clipboard and the system metrics.
+#include <algorithm>
+#include <cairo.h>
+
+#include "host/gdi/gdi.h"
+#include "host/rtl/sysutils.h"
+#include "host/win/wininternal.h"
+
+namespace host {
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXSCREEN: return WS().Display ? WS().Display->ScreenRect().Width() : 1920;
+    case SM_CYSCREEN: return WS().Display ? WS().Display->ScreenRect().Height() : 1080;
+    case SM_CXVSCROLL: case SM_CYHSCROLL: case SM_CYVSCROLL: case SM_CXHSCROLL: return 17;
+    case SM_CYVTHUMB: case SM_CXHTHUMB: return 17;
+    case SM_CYCAPTION: return 22;
+    case SM_CXBORDER: case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME: case SM_CYDLGFRAME: return 3;
+    case SM_CXFRAME: case SM_CYFRAME: return 4;
+    case SM_CXEDGE: case SM_CYEDGE: return 2;
+    case SM_CXICON: case SM_CYICON: case SM_CXCURSOR: case SM_CYCURSOR: return 32;
+    case SM_CYMENU: return 20;
+    case SM_CXDOUBLECLK: case SM_CYDOUBLECLK: return 4;
+    case SM_CXDRAG: case SM_CYDRAG: return 4;
+    case SM_MOUSEWHEELPRESENT: return 1;
+  }
+  return 0;
+}
+
+UINT GetDoubleClickTime() { return 500; }
+UINT GetCaretBlinkTime() { return 530; }
+
+// ---- carets ----------------------------------------------------------------------------
+// The caret is drawn by inverting its rectangle on the window's image, so
+// drawing it twice takes it away; it is taken off around every paint.
+
+namespace {
+void InvertCaretRect() {
+  TCaretState& c = WS().Caret;
+  if (!Alive(c.Wnd) || c.Width <= 0 || c.Height <= 0) return;
+  HDC dc = MakeWindowDC(c.Wnd, true, nullptr);
+  if (!dc) return;
+  TRect r = Rect(c.Pos.X, c.Pos.Y, c.Pos.X + c.Width, c.Pos.Y + c.Height);
+  InvertRect(dc, &r);
+  DeleteDC(dc);
+  TPoint o = ClientOriginInSurface(c.Wnd);
+  PresentWindow(c.Wnd, Rect(r.Left + o.X, r.Top + o.Y, r.Right + o.X, r.Bottom + o.Y));
+}
+}  // namespace
+
+void CaretErase() {
+  if (!WS().CaretDrawn) return;
+  InvertCaretRect();
+  WS().CaretDrawn = false;
+}
+
+void CaretDraw() {
+  TCaretState& c = WS().Caret;
+  if (WS().CaretDrawn || c.HideCount != 0 || !Alive(c.Wnd) || !VisibleChain(c.Wnd) || c.Wnd->InPaint) return;
+  InvertCaretRect();
+  WS().CaretDrawn = true;
+}
+
+BOOL CreateCaret(HWND wnd, void* bitmap, int width, int height) {
+  (void)bitmap;
+  if (!Alive(wnd)) return FALSE_;
+  DestroyCaret();
+  TCaretState& c = WS().Caret;
+  c.Wnd = wnd;
+  c.Width = width > 0 ? width : 1;
+  c.Height = height > 0 ? height : 16;
+  c.Pos = Point(0, 0);
+  c.HideCount = 1;
+  return TRUE_;
+}
+
+BOOL DestroyCaret() {
+  CaretErase();
+  WS().Caret = TCaretState{};
+  return TRUE_;
+}
+
+BOOL ShowCaret(HWND wnd) {
+  TCaretState& c = WS().Caret;
+  if (!c.Wnd || (wnd && wnd != c.Wnd)) return FALSE_;
+  if (c.HideCount > 0) --c.HideCount;
+  CaretDraw();
+  return TRUE_;
+}
+
+BOOL HideCaret(HWND wnd) {
+  TCaretState& c = WS().Caret;
+  if (!c.Wnd || (wnd && wnd != c.Wnd)) return FALSE_;
+  CaretErase();
+  ++c.HideCount;
+  return TRUE_;
+}
+
+BOOL SetCaretPos(int x, int y) {
+  TCaretState& c = WS().Caret;
+  if (!c.Wnd) return FALSE_;
+  bool drawn = WS().CaretDrawn;
+  CaretErase();
+  c.Pos = Point(x, y);
+  if (drawn) CaretDraw();
+  return TRUE_;
+}
+
+BOOL GetCaretPos(TPoint* pt) {
+  if (!pt) return FALSE_;
+  *pt = WS().Caret.Pos;
+  return TRUE_;
+}
+
+const TCaretState& CaretState() { return WS().Caret; }
+
+// ---- cursors ------------------------------------------------------------------------------
+
+struct HCURSOR__ {
+  TCursorShape Shape;
+};
+
+namespace {
+HCURSOR StockCursor(TCursorShape shape) {
+  static HCURSOR__ cursors[int(TCursorShape::None) + 1] = {
+      {TCursorShape::Arrow}, {TCursorShape::IBeam}, {TCursorShape::Wait}, {TCursorShape::Cross},
+      {TCursorShape::UpArrow}, {TCursorShape::SizeNWSE}, {TCursorShape::SizeNESW},
+      {TCursorShape::SizeWE}, {TCursorShape::SizeNS}, {TCursorShape::SizeAll}, {TCursorShape::No},
+      {TCursorShape::Hand}, {TCursorShape::AppStarting}, {TCursorShape::Help}, {TCursorShape::None}};
+  return &cursors[int(shape)];
+}
+
+void TellDisplay() {
+  TWinState& s = WS();
+  if (!s.Display) return;
+  TCursorShape shape = s.CurrentCursor ? s.CurrentCursor->Shape : TCursorShape::Arrow;
+  s.Display->CursorChanged(shape, s.ShowCursorCount >= 0 && shape != TCursorShape::None);
+}
+}  // namespace
+
+HCURSOR LoadCursor(void* instance, int id) {
+  (void)instance;
+  switch (id) {
+    case IDC_ARROW: return StockCursor(TCursorShape::Arrow);
+    case IDC_IBEAM: return StockCursor(TCursorShape::IBeam);
+    case IDC_WAIT: return StockCursor(TCursorShape::Wait);
+    case IDC_CROSS: return StockCursor(TCursorShape::Cross);
+    case IDC_UPARROW: return StockCursor(TCursorShape::UpArrow);
+    case IDC_SIZENWSE: return StockCursor(TCursorShape::SizeNWSE);
+    case IDC_SIZENESW: return StockCursor(TCursorShape::SizeNESW);
+    case IDC_SIZEWE: return StockCursor(TCursorShape::SizeWE);
+    case IDC_SIZENS: return StockCursor(TCursorShape::SizeNS);
+    case IDC_SIZEALL: return StockCursor(TCursorShape::SizeAll);
+    case IDC_NO: return StockCursor(TCursorShape::No);
+    case IDC_HAND: return StockCursor(TCursorShape::Hand);
+    case IDC_APPSTARTING: return StockCursor(TCursorShape::AppStarting);
+    case IDC_HELP: return StockCursor(TCursorShape::Help);
+    case 0: return StockCursor(TCursorShape::None);
+  }
+  return nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR cursor) {
+  TWinState& s = WS();
+  HCURSOR old = s.CurrentCursor;
+  if (old == cursor) return old;
+  s.CurrentCursor = cursor;
+  TellDisplay();
+  return old;
+}
+
+HCURSOR GetCursor() { return WS().CurrentCursor; }
+TCursorShape CursorShape(HCURSOR cursor) { return cursor ? cursor->Shape : TCursorShape::None; }
+
+int ShowCursor(BOOL show) {
+  TWinState& s = WS();
+  s.ShowCursorCount += show ? 1 : -1;
+  TellDisplay();
+  return s.ShowCursorCount;
+}
+
+BOOL GetCursorPos(TPoint* pt) {
+  if (!pt) return FALSE_;
+  *pt = WS().Cursor;
+  return TRUE_;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  InputMouseMove(Point(x, y));
+  WS().Cursor = Point(x, y);
+  return TRUE_;
+}
+
+// ---- clipboard ------------------------------------------------------------------------------
+
+BOOL OpenClipboard(HWND owner) {
+  (void)owner;
+  TWinState& s = WS();
+  if (s.ClipOpen) return FALSE_;
+  s.ClipOpen = true;
+  s.ClipChanged = false;
+  return TRUE_;
+}
+
+BOOL CloseClipboard() {
+  TWinState& s = WS();
+  if (!s.ClipOpen) return FALSE_;
+  s.ClipOpen = false;
+  if (s.ClipChanged) {
+    ++s.ClipSequence;
+    if (s.Display) s.Display->ClipboardOwned();
+  }
+  s.ClipChanged = false;
+  return TRUE_;
+}
+
+BOOL EmptyClipboard() {
+  TWinState& s = WS();
+  if (!s.ClipOpen) return FALSE_;
+  s.Clip.clear();
+  s.ClipForeign = false;
+  s.ClipChanged = true;
+  return TRUE_;
+}
+
+BOOL SetClipboardData(UINT format, std::string data) {
+  TWinState& s = WS();
+  if (!s.ClipOpen || format == 0) return FALSE_;
+  if (s.ClipForeign) {
+    s.Clip.clear();
+    s.ClipForeign = false;
+  }
+  s.Clip[format] = std::move(data);
+  s.ClipChanged = true;
+  return TRUE_;
+}
+
+namespace {
+// Text another program holds arrives as CF_TEXT on demand.
+bool FetchForeign() {
+  TWinState& s = WS();
+  if (!s.ClipForeign || !s.Display) return false;
+  std::string utf8;
+  if (!s.Display->ForeignClipboardText(utf8)) return false;
+  AnsiString t = Utf8ToAnsi(utf8);
+  t.push_back('\0');
+  s.Clip[CF_TEXT] = t;
+  return true;
+}
+}  // namespace
+
+std::string GetClipboardData(UINT format, bool* present) {
+  TWinState& s = WS();
+  if (s.ClipForeign && format == CF_TEXT) FetchForeign();
+  auto it = s.Clip.find(format);
+  if (it == s.Clip.end()) {
+    if (present) *present = false;
+    return {};
+  }
+  if (present) *present = true;
+  return it->second;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+  TWinState& s = WS();
+  if (s.ClipForeign && format == CF_TEXT && !s.Clip.count(CF_TEXT)) FetchForeign();
+  return s.Clip.count(format) ? TRUE_ : FALSE_;
+}
+
+int CountClipboardFormats() { return static_cast<int>(WS().Clip.size()); }
+
+UINT EnumClipboardFormats(UINT format) {
+  auto& c = WS().Clip;
+  auto it = format == 0 ? c.begin() : c.upper_bound(format);
+  return it == c.end() ? 0 : it->first;
+}
+
+DWORD GetClipboardSequenceNumber() { return WS().ClipSequence; }
+
+void ClipboardLostToForeign() {
+  TWinState& s = WS();
+  s.Clip.clear();
+  s.ClipForeign = true;
+  ++s.ClipSequence;
+}
+
+void InputClipboardLost() { ClipboardLostToForeign(); }
+
+}  // namespace host

@@ -1,0 +1,140 @@
+// The window system's own state, shared by its source files only.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "host/win/display.h"
+#include "host/win/winuser.h"
+
+namespace host {
+
+struct TScrollBarState {
+  int Min = 0, Max = 100, Pos = 0, TrackPos = 0;
+  UINT Page = 0;
+  bool Visible = false;
+  bool Disabled = false;
+};
+
+}  // namespace host
+
+struct host::HWND__ {
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  UINT ClassStyle = 0;
+  int Id = 0;
+  LONG_PTR UserData = 0;
+  HWND Parent = nullptr;              // children only
+  HWND Owner = nullptr;               // top-level windows: the window they belong to
+  std::vector<HWND> Children;         // front (topmost) first
+  TRect Rect;                         // parent client coordinates, or the screen for top-levels
+  AnsiString Text;
+  WNDPROC Proc;
+  HCURSOR Cursor = nullptr;
+  TColor Background = 0;
+  TRect Update;                       // invalid client area (empty: none)
+  bool UpdateErase = false;
+  bool NcDirty = false;
+  bool InPaint = false;
+  bool PaintCalled = false;
+  bool Destroying = false;
+  cairo_surface_t* Surface = nullptr; // top-level windows
+  host::TScrollBarState HBar, VBar;
+  TRect RestoreRect;                  // top-level bounds before maximising
+};
+
+namespace host {
+
+struct TTimerEntry {
+  HWND Wnd = nullptr;
+  UINT_PTR Id = 0;
+  UINT Interval = 0;
+  std::uint64_t Due = 0;
+  TIMERPROC Proc;
+};
+
+struct TRawInput {
+  enum Kind { Move, Press, Wheel, Leave, Key, Char, Bounds, Close, Activate } K = Move;
+  TPoint Pt;
+  TMouseButtonId Button = TMouseButtonId::Left;
+  bool Down = false;
+  int Delta = 0;
+  WORD Vk = 0;
+  unsigned char Ch = 0;
+  HWND Wnd = nullptr;
+  TRect R;
+};
+
+struct TScrollTrack {
+  HWND Wnd = nullptr;
+  int Bar = SB_VERT;
+  int Part = 0;   // 1 arrow up, 2 page up, 3 thumb, 4 page down, 5 arrow down
+  int GrabOffset = 0;
+};
+
+struct TWinState {
+  IDisplay* Display = nullptr;
+  std::unordered_set<HWND> Live;
+  std::vector<HWND> TopLevels;        // front first
+  std::deque<MSG> Posted;
+  std::deque<TRawInput> Input;
+  std::vector<TTimerEntry> Timers;
+  UINT_PTR NextTimerId = 0x7F00;
+  HWND Focus = nullptr;
+  HWND Active = nullptr;
+  HWND Capture = nullptr;
+  HWND Hover = nullptr;
+  BYTE Keys[256] = {};
+  TPoint Cursor;
+  TCaretState Caret;
+  bool CaretDrawn = false;
+  HCURSOR CurrentCursor = nullptr;
+  int ShowCursorCount = 0;
+  std::map<std::string, UINT> Atoms;  // upper-cased names of messages and formats
+  UINT NextAtom = 0xC000;
+  // clipboard
+  bool ClipOpen = false;
+  bool ClipChanged = false;
+  bool ClipForeign = false;
+  std::map<UINT, std::string> Clip;
+  DWORD ClipSequence = 1;
+  // double clicks
+  HWND LastClickWnd = nullptr;
+  UINT LastClickMsg = 0;
+  std::uint64_t LastClickTime = 0;
+  TPoint LastClickPt;
+  TScrollTrack Track;
+  bool QuitPosted = false;
+  int SendDepth = 0;
+  DWORD MessageTime = 0;
+  TPoint MessagePos;
+  int Beeps = 0;
+};
+
+TWinState& WS();
+std::uint64_t NowMs();
+bool Alive(HWND w);
+// Geometry helpers in the top-level surface's coordinates.
+HWND RootOf(HWND w);
+TPoint WindowOriginInSurface(HWND w);   // the outer top-left
+TPoint ClientOriginInSurface(HWND w);
+TRect NcInsets(HWND w);                 // frame + scroll bars
+TRect FrameInsets(HWND w);              // frame only
+TRect ClientRectOf(HWND w);             // (0, 0, w, h)
+bool VisibleChain(HWND w);
+HDC MakeWindowDC(HWND w, bool client, const TRect* clientClip);
+void PresentWindow(HWND w, const TRect& surfaceRect);
+void DrawNonClient(HWND w);
+LRESULT ScrollBarHitTest(HWND w, TPoint windowPt);
+void StartScrollTrack(HWND w, int bar, TPoint windowPt);
+void ScrollTrackMove(TPoint screenPt);
+void ScrollTrackEnd(TPoint screenPt);
+void EnsureSurface(HWND w);
+void CaretErase();
+void CaretDraw();
+void ClipboardLostToForeign();
+
+}  // namespace host
