@@ -1,0 +1,435 @@
+// The component: properties, opening and closing, and reading the directory.
+#include "zip/ZWKUnZip.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "host/rtl/files.h"
+#include "zip/zipinflate.h"
+#include "zip/ziputil.h"
+
+namespace zip {
+
+namespace {
+const char* const kFilter = "Zip Files (*.ZIP)|*.zip|SFX Files (*.EXE)|*.exe|Jar Files (*.JAR)|*.jar|All Files (*.*)|*.*";
+}
+
+TZWKUnZip::TZWKUnZip(host::TComponent* owner) : host::TComponent(owner) {}
+
+TZWKUnZip::~TZWKUnZip() {
+  try {
+    ClearZip();
+  } catch (...) {
+  }
+}
+
+void TZWKUnZip::Create() {
+  host::TComponent::Create();
+  FFilesList = std::make_unique<host::TStringList>();
+  FWorking = std::make_unique<TZipHeaderInfo>();
+  FEndCentral = std::make_unique<TEndCentral>();
+  if (!(ComponentState & host::csDesigning))
+    OnGetNextDisk = [this](TObject* sender, int nextDisk, AnsiString& fName) { DefaultGetNextDisk(sender, nextDisk, fName); };
+}
+
+void TZWKUnZip::Loaded() {
+  host::TComponent::Loaded();
+  FThisVersion = 218;
+}
+
+TZipBoxAnswer TZWKUnZip::Box(const AnsiString& text, const AnsiString& caption, TZipBoxButtons buttons) {
+  FLastMessage = text;
+  if (UI.MessageBox) return UI.MessageBox(text, caption, buttons);
+  return buttons == zbYesNo ? zaNo : buttons == zbOkCancel ? zaCancel : zaOk;
+}
+
+void TZWKUnZip::ProcessMessages() {
+  if (DoProcessMessages && UI.ProcessMessages) UI.ProcessMessages();
+}
+
+// A cancel is honoured whether or not the message loop runs: a handler of a
+// progress event may ask for it too.
+void TZWKUnZip::CheckCancel() {
+  if (FCancel) {
+    FCancel = false;
+    throw EUserCanceled("User Aborted Operation");
+  }
+}
+
+// Archive paths are compared as this file system compares them: "Book.epub"
+// after "book.epub" is another file and is read anew.
+void TZWKUnZip::SetZipName(const AnsiString& name) {
+  if (ComponentState & host::csDesigning) {
+    FZipName = name;
+    return;
+  }
+  if (name == FZipName) return;
+  AnsiString chosen = name;
+  if (!name.empty() && name.back() == '?') {
+    AnsiString dir = host::ExtractFilePath(name.substr(0, name.size() - 1));
+    if (dir.empty() || !host::DirectoryExists(dir)) dir = "C:\\";
+    AnsiString file;
+    if (!UI.OpenFile || !UI.OpenFile(file, "Open a Zip File", kFilter, dir))
+      throw EUserCanceled("User canceled setting zip file name.");
+    chosen = file;
+  }
+  ClearZip();
+  FZipName = chosen;
+}
+
+void TZWKUnZip::SetArchiveStream(host::TStream* stream) {
+  if (!stream) FCallerStream = false;
+  ClearZip();
+  if (stream) {
+    FArchive = stream;
+    FCallerStream = true;
+    KeepZipOpen = true;
+  }
+}
+
+void TZWKUnZip::SetDestDir(const AnsiString& folder) {
+  AnsiString f = folder;
+  if (f == "?") {
+    AnsiString start = FDestDir;
+    if (!host::DirectoryExists(start + "/")) start = host::GetCurrentDir();
+    if (!UI.SelectDirectory || !UI.SelectDirectory(start)) throw EUserCanceled("User canceled Set Desination Directory");
+    f = start;
+  }
+  if (f.size() > 1 && host::IsDelimiterChar(f.back())) f.pop_back();
+  FDestDir = f;
+}
+
+void TZWKUnZip::SetRootDir(const AnsiString& folder) {
+  FRootDir = folder;
+  if (!FRootDir.empty() && !host::IsDelimiterChar(FRootDir.back())) FRootDir += '\\';
+}
+
+int TZWKUnZip::Count() const { return FMaster ? FMaster->Count() : 0; }
+
+TZipHeaderInfo& TZWKUnZip::Entry(int index) const {
+  const TSortedZip* view = FSortedView ? FSortedView.get() : FMaster.get();
+  if (!view || index < 0 || index >= view->Count())
+    throw host::EListError(host::Format("Index %d is out of range", {index}));
+  return *view->Entry(index);
+}
+
+void TZWKUnZip::ReadZip() {
+  FCancel = false;
+  try {
+    OpenZip();
+  } catch (...) {
+    CloseZip();
+    FCancel = false;
+    throw;
+  }
+  CloseZip();
+}
+
+void TZWKUnZip::OpenArchiveFile() {
+  FArchive = new TLFNFileStream(FZipName, host::fmOpenRead | host::fmShareDenyWrite);
+}
+
+void TZWKUnZip::OpenZip() {
+  if (!FArchive) {
+    if (FZipName.empty()) throw EBadZipFile("Not a valid zip file!");
+    OpenArchiveFile();
+  }
+  bool read = !FMaster;
+  if (!read && !FCallerStream) read = !FHaveDate || host::FileAge(FZipName) != FArchiveDate;
+  if (read) GetFileInfo();
+}
+
+void TZWKUnZip::CloseZip() {
+  if (KeepZipOpen) return;
+  if (FArchive && !FCallerStream) {
+    delete FArchive;
+    FArchive = nullptr;
+  }
+}
+
+void TZWKUnZip::ClearZip() {
+  if (FArchive) {
+    delete FArchive;
+    FArchive = nullptr;
+  }
+  FSortedView.reset();
+  FMaster.reset();
+  if (FEndCentral) FEndCentral->Clear();
+  FRebuilt = false;
+  FHaveDate = false;
+  FArchiveDate = -1;
+  FNumDisks = 1;
+  FMultiMode = mmNone;
+  FCurrentDisk = 0;
+  if (!FCallerStream) FZipName.clear();
+  FCallerStream = false;
+}
+
+void TZWKUnZip::Sort(TZipSortMode mode) {
+  FSortedView.reset();
+  SortMode = mode;
+  if (mode == ByNone || !FMaster) return;
+  auto view = std::make_unique<TSortedZip>(host::dupAccept);
+  view->OwnsObjects = false;
+  view->SortMode = mode;
+  for (int i = 0; i < FMaster->Count(); i++) view->AddObject(FMaster->Get(i));
+  FSortedView = std::move(view);
+}
+
+void TZWKUnZip::DefaultGetNextDisk(TObject*, int nextDisk, AnsiString& fName) {
+  if (FMultiMode == mmSpan) {
+    if (UI.SetBusyCursor) UI.SetBusyCursor(false);
+    const AnsiString text = "Please insert disk " + host::IntToStr(nextDisk) + " of the multi-disk set.";
+    if (Box(text, "", zbOkCancel) == zaCancel) fName.clear();
+    if (UI.SetBusyCursor) UI.SetBusyCursor(true);
+    return;
+  }
+  fName = host::ChangeFileExt(fName, host::Format(".%3.3d", {nextDisk}));
+}
+
+// Asks for a part until it exists. A handler that names the same missing
+// file twice (the default one always does) will not produce it by asking
+// again, so that ends the asking instead of looping for ever.
+host::TStream* TZWKUnZip::SwapDisk(int disk) {
+  if (FArchive && !FCallerStream) delete FArchive;
+  FArchive = nullptr;
+  AnsiString name = FZipName, lastMissing;
+  for (;;) {
+    if (OnGetNextDisk)
+      OnGetNextDisk(this, disk, name);
+    else
+      name.clear();
+    if (name.empty()) throw EUserCanceled("User canceled loading new disk.");
+    if (host::FileExists(name)) break;
+    if (name == lastMissing)
+      throw EFatalUnzipError(host::Format("Disk %d of the multi-disk set is missing (%s)", {disk, name}));
+    lastMissing = name;
+  }
+  FArchive = new TLFNFileStream(name, host::fmOpenRead);
+  FCallerStream = false;
+  FCurrentDisk = disk - 1;
+  FArchiveDate = host::FileAge(name);
+  FZipName = name;
+  return FArchive;
+}
+
+void TZWKUnZip::NewDiskEvent(TObject*, host::TStream*& s) {
+  if (FCurrentDisk + 1 >= FNumDisks && FNumDisks > 1) {
+    s = nullptr;
+    return;
+  }
+  s = SwapDisk(FCurrentDisk + 2);
+}
+
+namespace {
+
+std::int64_t FindSignature(host::TStream& s, std::int64_t from, const std::function<void()>& every10K) {
+  std::vector<std::uint8_t> buf(65536 + 3);
+  std::int64_t pos = from;
+  std::int64_t sinceCheck = 0;
+  s.Seek(from, host::soBeginning);
+  std::size_t carry = 0;
+  for (;;) {
+    const std::int32_t got = s.Read(buf.data() + carry, 65536);
+    if (got <= 0) return -1;
+    const std::size_t n = carry + static_cast<std::size_t>(got);
+    for (std::size_t i = 0; i + 4 <= n; i++) {
+      if (buf[i] == 0x50 && GetU32(&buf[i]) == LOCAL_FILE_HEADER_SIGNATURE) return pos + static_cast<std::int64_t>(i);
+      if (++sinceCheck >= 10240) {
+        sinceCheck = 0;
+        every10K();
+      }
+    }
+    const std::size_t keep = std::min<std::size_t>(3, n);
+    std::memmove(buf.data(), buf.data() + n - keep, keep);
+    pos += static_cast<std::int64_t>(n - keep);
+    carry = keep;
+  }
+}
+
+// After data written without known sizes (flag bit 3) the sizes follow in a
+// data descriptor: 12 bytes, 16 with its optional signature, 24 with 64-bit
+// sizes. Its compressed size must equal the distance from the data start,
+// which tells a real descriptor from the same bytes inside compressed data.
+bool FindDescriptor(host::TStream& s, std::int64_t dataStart, TZipHeaderInfo& e, std::int64_t& next) {
+  const std::int64_t size = s.GetSize();
+  std::vector<std::uint8_t> buf;
+  const std::int64_t chunk = 1 << 20;
+  std::int64_t at = dataStart;
+  while (at < size) {
+    const std::int64_t n = std::min(chunk + 24, size - at);
+    buf.resize(static_cast<size_t>(n));
+    s.Seek(at, host::soBeginning);
+    if (s.Read(buf.data(), static_cast<std::int32_t>(n)) != n) return false;
+    for (std::int64_t i = 0; i + 4 <= n && i < chunk; i++) {
+      if (buf[static_cast<size_t>(i)] != 0x50) continue;
+      const std::uint32_t sig = GetU32(&buf[static_cast<size_t>(i)]);
+      const std::int64_t p = at + i;  // a signature position
+      std::uint8_t d[24];
+      auto readAt = [&](std::int64_t q, int len) {
+        if (q < dataStart || q + len > size) return false;
+        s.Seek(q, host::soBeginning);
+        return s.Read(d, len) == len;
+      };
+      if (sig == 0x08074B50) {
+        if (readAt(p + 4, 12) && GetU32(d + 4) == p - dataStart) {
+          e.crc32 = GetU32(d);
+          e.compressed_size = GetU32(d + 4);
+          e.uncompressed_size = GetU32(d + 8);
+          next = p + 16;
+          return true;
+        }
+        if (readAt(p + 4, 20) && GetU32(d + 4) == p - dataStart && GetU32(d + 8) == 0) {
+          e.crc32 = GetU32(d);
+          e.compressed_size = GetU32(d + 4);
+          e.uncompressed_size = GetU32(d + 12);
+          next = p + 24;
+          return true;
+        }
+      } else if (sig == LOCAL_FILE_HEADER_SIGNATURE || sig == CENTRAL_FILE_HEADER_SIGNATURE) {
+        if (readAt(p - 12, 12) && GetU32(d + 4) == p - 12 - dataStart) {
+          e.crc32 = GetU32(d);
+          e.compressed_size = GetU32(d + 4);
+          e.uncompressed_size = GetU32(d + 8);
+          next = p;
+          return true;
+        }
+      }
+    }
+    at += chunk;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TZWKUnZip::RebuildFromLocalHeaders() {
+  if (UI.SetBusyCursor) UI.SetBusyCursor(true);
+  struct TCursorBack {
+    TZWKUnZip& Z;
+    ~TCursorBack() {
+      if (Z.UI.SetBusyCursor) Z.UI.SetBusyCursor(false);
+    }
+  } back{*this};
+  FRebuilt = true;
+  const std::int64_t from = host::SameText(host::ExtractFileExt(FZipName), ".EXE") ? 14000 : 0;
+  const std::int64_t first = FindSignature(*FArchive, from, [this] {
+    ProcessMessages();
+    CheckCancel();
+  });
+  if (first < 0) {
+    ClearZip();
+    throw EBadZipFile("Not a valid zip file!");
+  }
+  FMaster = std::make_unique<TSortedZip>(host::dupError);
+  std::int64_t pos = first;
+  const std::int64_t size = FArchive->GetSize();
+  for (;;) {
+    FArchive->Seek(pos, host::soBeginning);
+    auto e = std::make_unique<TZipHeaderInfo>();
+    if (!e->ReadLocalFromStream(*FArchive)) break;
+    const std::int64_t dataStart = pos + 30 + e->filename_length + e->extra_field_length;
+    std::int64_t next = dataStart + e->compressed_size;
+    if (e->HasDescriptor()) {
+      if (e->compressed_size == 0 && e->crc32 == 0) {
+        if (!FindDescriptor(*FArchive, dataStart, *e, next)) next = size;
+      } else {
+        std::uint8_t sig[4] = {};
+        FArchive->Seek(next, host::soBeginning);
+        next += (FArchive->Read(sig, 4) == 4 && GetU32(sig) == 0x08074B50) ? 16 : 12;
+      }
+    }
+    if (next > size || next <= pos) {
+      FMaster->AddObject(e.release());
+      break;
+    }
+    FMaster->AddObject(e.release());
+    pos = next;
+    if (FMaster->Count() >= 0xFFFE) break;
+  }
+  FArchive->Seek(pos, host::soBeginning);
+  FEndCentral->this_disk = 0;
+  FEndCentral->offset_central_dir = static_cast<std::uint32_t>(pos);
+  FEndCentral->num_entries = static_cast<std::uint16_t>(FMaster->Count());
+  FCurrentDisk = 0;
+}
+
+void TZWKUnZip::ReadCentralRecords() {
+  const bool multi = FEndCentral->this_disk != 0 && !FRebuilt;
+  TNewDiskEvent newDisk;
+  if (multi) newDisk = [this](TObject* sender, host::TStream*& s) { NewDiskEvent(sender, s); };
+  for (int i = 0; i < FEndCentral->num_entries; i++) {
+    auto e = std::make_unique<TZipHeaderInfo>();
+    host::TStream* s = FArchive;
+    const bool ok = e->ReadCentralFromStream(s, newDisk, this);
+    FArchive = s;
+    if (!ok) break;
+    if (FRebuilt) {
+      // Merge into the entry the scan found at that place, keeping the scan's offset.
+      int index = 0;
+      if (FMaster->Search(e.get(), index)) {
+        TZipHeaderInfo* local = FMaster->Entry(index);
+        const std::uint32_t offset = local->relative_offset;
+        local->Assign(e.get());
+        local->relative_offset = offset;
+      }
+      continue;
+    }
+    int index = 0;
+    if (FMaster->Search(e.get(), index)) continue;  // a second record for the same local header
+    if (multi && e->HasComment()) {
+      const std::int64_t back = FArchive->GetPosition();
+      if (back > e->central_offset) e->filecomment = e->Getfilecomment(*FArchive);
+      FArchive->Seek(back, host::soBeginning);
+    }
+    FMaster->AddObject(e.release());
+  }
+}
+
+void TZWKUnZip::GetFileInfo() {
+  if (FCallerStream) {
+    FHaveDate = false;
+  } else {
+    FArchiveDate = host::FileAge(FZipName);
+    FHaveDate = true;
+  }
+  FSortedView.reset();
+  FMaster.reset();
+  FRebuilt = false;
+  if (FEndCentral->ReadFromStream(*FArchive)) {
+    FCurrentDisk = FEndCentral->this_disk;
+    FMultiMode = FEndCentral->this_disk == 0 ? mmNone : mmBlocks;  // no removable drive letters here
+    FNumDisks = FEndCentral->this_disk + 1;
+    if (FEndCentral->num_entries > 0) {
+      if (FMultiMode != mmNone && FEndCentral->start_central_dir != FCurrentDisk)
+        SwapDisk(FEndCentral->start_central_dir + 1);
+      FArchive->Seek(FEndCentral->offset_central_dir, host::soBeginning);
+      std::uint8_t sig[4] = {};
+      if (FArchive->Read(sig, 4) == 4 && GetU32(sig) == CENTRAL_FILE_HEADER_SIGNATURE)
+        FArchive->Seek(-4, host::soCurrent);
+      else
+        RebuildFromLocalHeaders();
+    }
+  } else {
+    TIncompleteZipMode mode = IncompleteZipMode;
+    if (OnInCompleteZip) OnInCompleteZip(this, mode);
+    if (mode == izAssumeMulti) {
+      ClearZip();
+      throw EIncompleteZip("Incomplete Zip File");
+    }
+    RebuildFromLocalHeaders();
+  }
+  if (!FMaster) FMaster = std::make_unique<TSortedZip>(host::dupError);
+  ReadCentralRecords();
+  const int lastDisk = FEndCentral->this_disk;
+  if (FMultiMode != mmNone && !FRebuilt) {
+    if (FCurrentDisk != lastDisk) SwapDisk(lastDisk + 1);
+    if (FEndCentral->ZipHasComment()) FEndCentral->ZipComment = FEndCentral->GetZipComment(*FArchive);
+  }
+  FNumDisks = lastDisk + 1;
+  FCurrentDisk = lastDisk;
+  Sort(SortMode);
+}
+
+}  // namespace zip

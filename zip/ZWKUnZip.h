@@ -1,0 +1,199 @@
+// TZWKUnZip: reads a zip archive's directory and extracts its entries to
+// files, a stream or memory, with events for every step.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "host/rtl/classes.h"
+#include "zip/zipdir.h"
+
+namespace zip {
+
+using host::Exception;
+HOST_EXCEPTION(EBadZipFile, Exception);
+HOST_EXCEPTION(EIncompleteZip, Exception);
+HOST_EXCEPTION(EFatalUnzipError, Exception);
+HOST_EXCEPTION(EUserCanceled, Exception);
+HOST_EXCEPTION(EBiggerThanUncompressed, Exception);
+HOST_EXCEPTION(EFileNotAllThere, Exception);
+HOST_EXCEPTION(EInvalidPassword, Exception);
+
+enum TUZOverwriteMode { Prompt, Always, Never, ifNewer, ifOlder };
+enum TIncompleteZipMode { izAssumeMulti, izAssumeBad };
+enum TMultiMode { mmNone, mmSpan, mmBlocks };
+enum TSkipReason { srBadPassword, srNoOverwrite, srFileOpenError, srCreateError };
+
+using TStartUnzipInfo = std::function<void(TObject* sender, int numFiles, double totalBytes, bool& stopNow)>;
+using TFilePercentDone = std::function<void(TObject* sender, int percent)>;
+using TTotalPercentDone = std::function<void(TObject* sender, int percent)>;
+using TStartUnZipEvent = std::function<void(TObject* sender, int fileIndex, AnsiString& fName, bool& skip)>;
+using TEndUnZipEvent = std::function<void(TObject* sender, int fileIndex, const AnsiString& fName)>;
+using TPromptForOverwrite = std::function<void(TObject* sender, bool& overWriteIt, int fileIndex, AnsiString& fName)>;
+using TSkippingFile = std::function<void(TObject* sender, TSkipReason reason, const AnsiString& fName, int fileIndex)>;
+using TBadPassword = std::function<void(TObject* sender, int fileIndex, AnsiString& newPassword)>;
+using TBadCRC = std::function<void(TObject* sender, std::uint32_t calcCRC, std::uint32_t storedCRC, int fileIndex)>;
+using TIncompleteZip = std::function<void(TObject* sender, TIncompleteZipMode& incompleteMode)>;
+using TGetNextDisk = std::function<void(TObject* sender, int nextDisk, AnsiString& fName)>;
+using TUnZipComplete = std::function<void(TObject* sender, int fileCount)>;
+
+// The few things the reader asks of a user. The zip library does not link
+// the GUI: the host's forms layer (or a test script) fills these in. Unset,
+// a box answers its negative button and a dialog counts as cancelled.
+enum TZipBoxButtons { zbOk, zbOkCancel, zbYesNo };
+enum TZipBoxAnswer { zaOk, zaCancel, zaYes, zaNo };
+struct TZipHostUI {
+  std::function<TZipBoxAnswer(const AnsiString& text, const AnsiString& caption, TZipBoxButtons buttons)> MessageBox;
+  std::function<bool(AnsiString& fileName, const AnsiString& title, const AnsiString& filter, const AnsiString& initialDir)>
+      OpenFile;
+  std::function<bool(AnsiString& folder)> SelectDirectory;
+  std::function<void()> ProcessMessages;
+  std::function<void(bool busy)> SetBusyCursor;
+};
+
+class TInflater;
+struct TUnzipRun;
+
+class TZWKUnZip : public host::TComponent {
+public:
+  explicit TZWKUnZip(host::TComponent* owner);
+  ~TZWKUnZip() override;
+  void Create() override;
+  void Loaded() override;
+
+  // Published properties.
+  int ThisVersion() const { return FThisVersion; }
+  void SetThisVersion(int) {}
+  const AnsiString& ZipName() const { return FZipName; }
+  virtual void SetZipName(const AnsiString& name);
+  const AnsiString& DestDir() const { return FDestDir; }
+  void SetDestDir(const AnsiString& folder);
+  const AnsiString& RootDir() const { return FRootDir; }
+  void SetRootDir(const AnsiString& folder);
+  host::TStringList& FilesList() { return *FFilesList; }
+  void SetFilesList(host::TStrings& lines) { FFilesList->Assign(&lines); }
+  TZipSortMode SortMode = ByNone;
+  bool RecreateDirs = false;
+  TUZOverwriteMode OverwriteMode = Prompt;
+  bool DoAll = false;
+  TIncompleteZipMode IncompleteZipMode = izAssumeMulti;
+  bool KeepZipOpen = false;
+  bool DoProcessMessages = true;
+  bool RetainAttributes = true;
+  bool ReplaceReadOnly = false;
+
+  TStartUnzipInfo OnStartUnZipInfo;
+  TFilePercentDone OnFilePercentDone;
+  TTotalPercentDone OnTotalPercentDone;
+  TStartUnZipEvent OnStartUnZip;
+  TEndUnZipEvent OnEndUnZip;
+  TPromptForOverwrite OnPromptForOverwrite;
+  TSkippingFile OnSkippingFile;
+  TBadPassword OnBadPassword;
+  TBadCRC OnBadCRC;
+  TIncompleteZip OnInCompleteZip;
+  TGetNextDisk OnGetNextDisk;
+  TUnZipComplete OnUnZipComplete;
+
+  AnsiString Password;
+  TZipHostUI UI;
+
+  // Operations.
+  int UnZip();
+  void ReadZip();
+  void OpenZip();
+  void CloseZip();
+  void ClearZip();
+  void Sort(TZipSortMode mode);
+  void CancelTheOperation() { FCancel = true; }
+  int Count() const;
+  void SetArchiveStream(host::TStream* stream);
+  void DefaultGetNextDisk(TObject* sender, int nextDisk, AnsiString& fName);
+  host::TStream* SwapDisk(int disk);
+  void NewDiskEvent(TObject* sender, host::TStream*& s);
+
+  virtual bool GetCheckDiskLabels() const { return FCheckDiskLabels; }
+  virtual void SetCheckDiskLabels(bool v) { FCheckDiskLabels = v; }
+  virtual TMultiMode GetMultiMode() const { return FMultiMode; }
+  virtual void SetMultiMode(TMultiMode m) { FMultiMode = m; }
+  int NumDisks() const { return FNumDisks; }
+  void WriteNumDisks(int n) { FNumDisks = n; }
+
+  // Entry queries, by index into the view (EListError when out of range).
+  TZipHeaderInfo& Entry(int index) const;
+  AnsiString Filename(int index) const { return Entry(index).filename; }
+  AnsiString Pathname(int index) const { return Entry(index).directory; }
+  AnsiString FullName(int index) const { return Entry(index).FullName(); }
+  int CompressMethod(int index) const { return Entry(index).compression_method; }
+  AnsiString CompressMethodStr(int index) const;
+  host::TDateTime DateTime(int index) const;
+  std::uint32_t Crc(int index) const { return Entry(index).crc32; }
+  std::uint32_t CompressedSize(int index) const { return Entry(index).compressed_size; }
+  std::uint32_t UnCompressedSize(int index) const { return Entry(index).uncompressed_size; }
+  std::uint32_t ExternalFileAttributes(int index) const { return Entry(index).external_file_attributes; }
+  bool IsEncrypted(int index) const { return Entry(index).IsEncrypted(); }
+  bool HasComment(int index) const { return Entry(index).HasComment(); }
+  int DiskNo(int index) const { return Entry(index).disk_number_start + 1; }
+  AnsiString FileComment(int index);
+  void SetFileComment(int index, const AnsiString& text);
+  bool ZipHasComment() const { return FEndCentral->ZipHasComment(); }
+  AnsiString ZipComment();
+  void SetZipComment(const AnsiString& text);
+  bool FileIsOK(int index);
+  void ResetFileIsOK(int index) { Entry(index).FileIsOK = 0; }
+  std::int64_t ZipSize();
+  void FillList(host::TStrings& list);
+
+  // Single-entry extraction: the entry named exactly (not a pattern).
+  int UnZipToStream(host::TStream& stream, const AnsiString& entryName);
+  // A given block must hold bufferSize bytes and is never written past; with
+  // none given a block of the entry's size is made (delete[] it).
+  int UnZipToBuffer(std::uint8_t*& buffer, const AnsiString& entryName, std::size_t bufferSize = SIZE_MAX);
+
+private:
+  friend struct TUnzipRun;
+  enum TDestMode { dmFile, dmStream, dmMemory };
+
+  void GetFileInfo();
+  void RebuildFromLocalHeaders();
+  void ReadCentralRecords();
+  void ProcessMessages();
+  void CheckCancel();
+  void OpenArchiveFile();
+  int UnZipFiles();
+  TZWKUnZip& Self() { return *this; }
+  TZipBoxAnswer Box(const AnsiString& text, const AnsiString& caption, TZipBoxButtons buttons);
+
+  int FThisVersion = 218;
+  AnsiString FZipName, FDestDir, FRootDir;
+  std::unique_ptr<host::TStringList> FFilesList;
+  std::unique_ptr<TZipHeaderInfo> FWorking;
+  std::unique_ptr<TEndCentral> FEndCentral;
+  std::unique_ptr<TSortedZip> FMaster;
+  std::unique_ptr<TSortedZip> FSortedView;  // null when the master is the view
+  host::TStream* FArchive = nullptr;        // owned
+  bool FCallerStream = false;
+  int FArchiveDate = -1;
+  bool FHaveDate = false;
+  int FCurrentDisk = 0;
+  int FNumDisks = 1;
+  TMultiMode FMultiMode = mmNone;
+  bool FCheckDiskLabels = true;
+  bool FRebuilt = false;
+  bool FCancel = false;
+  bool FTesting = false;
+  TDestMode FDestMode = dmFile;
+  host::TStream* FDestStream = nullptr;
+  std::uint8_t** FDestBuffer = nullptr;
+  std::size_t FDestBufferSize = 0;
+  bool FExactName = false;
+  int FOnlyIndex = -1;
+  AnsiString FLastMessage;
+  std::unique_ptr<TInflater> FInflater;
+};
+
+// True when some component of path below base is a symbolic link: such a
+// path is not written through, whatever the link points at.
+bool HasLinkOnTheWay(const AnsiString& base, const AnsiString& relative);
+
+}  // namespace zip

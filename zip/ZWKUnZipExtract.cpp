@@ -1,0 +1,661 @@
+// The extraction run: selection, target paths, overwrite policy, passwords,
+// decoding, CRC and the events; and the single-entry operations over it.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "host/rtl/files.h"
+#include "zip/ZWKUnZip.h"
+#include "zip/zipcrypt.h"
+#include "zip/zipinflate.h"
+#include "zip/zipmatch.h"
+#include "zip/ziputil.h"
+
+namespace zip {
+
+namespace {
+
+constexpr std::uint32_t kBlock = 16000;
+
+bool IsDrivePart(const AnsiString& c) {
+  return c.size() >= 2 && c[1] == ':' && ((c[0] >= 'A' && c[0] <= 'Z') || (c[0] >= 'a' && c[0] <= 'z'));
+}
+
+// The folders of an entry path that stay inside the destination: a leading
+// drive, empty parts, "." and ".." are dropped, as the common unzip tools do.
+std::vector<AnsiString> SafeComponents(const AnsiString& path) {
+  std::vector<AnsiString> parts;
+  AnsiString cur;
+  bool first = true;
+  auto flush = [&] {
+    if (first && IsDrivePart(cur)) cur.erase(0, 2);
+    first = false;
+    if (!cur.empty() && cur != "." && cur != "..") parts.push_back(cur);
+    cur.clear();
+  };
+  for (char c : path) {
+    if (c == '\\' || c == '/')
+      flush();
+    else
+      cur += c;
+  }
+  flush();
+  return parts;
+}
+
+// What a compressed size can honestly expand to: a block of the stated size
+// is taken only within this bound, so a forged header cannot ask for gigabytes.
+bool BelievableSize(const TZipHeaderInfo& e) {
+  const std::uint64_t c = e.compressed_size;
+  switch (e.compression_method) {
+    case 0: return e.uncompressed_size <= c;
+    case 8: return e.uncompressed_size <= c * 1032 + 1024;
+    default: return e.uncompressed_size <= c * 9000 + 4096;
+  }
+}
+
+}  // namespace
+
+bool HasLinkOnTheWay(const AnsiString& base, const AnsiString& relative) {
+  AnsiString path = base.empty() ? AnsiString(".") : base;
+  for (const AnsiString& part : SafeComponents(relative)) {
+    path += '/';
+    path += part;
+    struct stat st {};
+    if (::lstat(host::NativePath(path).c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return true;
+  }
+  return false;
+}
+
+struct TUnzipRun : IDecoderIO {
+  explicit TUnzipRun(TZWKUnZip& z) : Z(z), W(*z.FWorking), Buf(new std::uint8_t[kBlock]) {}
+
+  TZWKUnZip& Z;
+  TZipHeaderInfo& W;
+  std::unique_ptr<std::uint8_t[]> Buf;
+  std::uint32_t Left = 0;
+  bool Encrypted = false;
+  TZipKeys Keys;
+  std::uint32_t CrcReg = 0xFFFFFFFF;
+  std::uint64_t Written = 0;
+  int Selected = 0, Extracted = 0;
+  double Total = 0, Done = 0;
+  host::TStream* Out = nullptr;
+  std::uint8_t* Mem = nullptr;
+  std::size_t Room = 0;
+  bool Retry = false;
+
+  std::size_t ReadInput(std::uint8_t* dst, std::size_t max) override;
+  void WriteOutput(const std::uint8_t* p, std::size_t n) override;
+  void ReadArchive(std::uint8_t* dst, std::uint32_t n);
+  void ExtractOne(int index);
+  void Skip(TSkipReason reason, const AnsiString& name, int index) {
+    if (Z.OnSkippingFile) Z.OnSkippingFile(&Z, reason, name, index);
+    Total -= W.uncompressed_size;
+    Selected--;
+  }
+  AnsiString TargetFolder(std::vector<AnsiString>& parts) const;
+  bool Decode();
+};
+
+// Reads compressed bytes of the current entry; in a set of parts the rest of
+// a short read comes from the following parts, but never beyond the last.
+void TUnzipRun::ReadArchive(std::uint8_t* dst, std::uint32_t n) {
+  std::int32_t got = std::max(Z.FArchive->Read(dst, static_cast<std::int32_t>(n)), 0);
+  while (static_cast<std::uint32_t>(got) < n) {
+    if (Z.FMultiMode == mmNone || !Z.OnGetNextDisk || Z.FCurrentDisk + 1 >= Z.FNumDisks)
+      throw EFatalUnzipError("Premature end of file reached");
+    Z.SwapDisk(Z.FCurrentDisk + 2);
+    got += std::max(Z.FArchive->Read(dst + got, static_cast<std::int32_t>(n) - got), 0);
+  }
+}
+
+std::size_t TUnzipRun::ReadInput(std::uint8_t* dst, std::size_t max) {
+  if (Left == 0) return 0;
+  Z.ProcessMessages();
+  Z.CheckCancel();
+  const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>({kBlock, Left, max}));
+  ReadArchive(dst, n);
+  Left -= n;
+  if (Encrypted) Keys.decrypt_buff(dst, n);
+  return n;
+}
+
+// Output never grows past the entry's stated size (nor past a caller's
+// block): the excess ends the decoding and the entry fails its check.
+void TUnzipRun::WriteOutput(const std::uint8_t* p, std::size_t n) {
+  if (n == 0) return;
+  if (Written + n > W.uncompressed_size) throw EBiggerThanUncompressed("File is larger than uncompressed size!");
+  if (Z.FDestMode == TZWKUnZip::dmMemory) {
+    if (Room < n) throw EBiggerThanUncompressed("File is larger than uncompressed size!");
+    if (!Z.FTesting) std::memcpy(Mem, p, n);
+    Mem += Z.FTesting ? 0 : n;
+    Room -= n;
+  } else if (Out) {
+    Out->WriteBuffer(p, static_cast<std::int32_t>(n));
+  }
+  CrcReg = Update_CRC_buff(CrcReg, p, n);
+  if (!Z.OnFilePercentDone && !Z.OnTotalPercentDone) {
+    Written += n;
+    Done += static_cast<double>(n);
+    return;
+  }
+  // Progress in the steps of the reader's 16000-byte output blocks.
+  for (std::size_t off = 0; off < n; off += kBlock) {
+    const std::size_t piece = std::min<std::size_t>(kBlock, n - off);
+    Written += piece;
+    if (Z.OnFilePercentDone) Z.OnFilePercentDone(&Z, CRate(W.uncompressed_size, static_cast<std::int64_t>(Written)));
+    Done += static_cast<double>(piece);
+    if (Z.OnTotalPercentDone) Z.OnTotalPercentDone(&Z, CBigRate(Done, Total));
+  }
+}
+
+AnsiString TUnzipRun::TargetFolder(std::vector<AnsiString>& parts) const {
+  AnsiString folder;
+  if (Z.RecreateDirs && !W.directory.empty()) {
+    folder = W.directory;
+    AnsiString root = Z.FRootDir;
+    for (char& c : root)
+      if (c == '/') c = '\\';
+    if (!root.empty() && folder.size() >= root.size() && host::AnsiCompareText(folder.substr(0, root.size()), root) == 0)
+      folder.erase(0, root.size());
+  }
+  parts = SafeComponents(folder);
+  // An empty destination is the current folder, never the root.
+  AnsiString result = Z.FDestDir.empty() ? AnsiString() : Z.FDestDir + "/";
+  for (const AnsiString& p : parts) result += p + "/";
+  return result;
+}
+
+bool TUnzipRun::Decode() {
+  switch (W.compression_method) {
+    case 0:
+      while (Left) {
+        const std::size_t n = ReadInput(Buf.get(), kBlock);
+        WriteOutput(Buf.get(), n);
+      }
+      return true;
+    case 8:
+      return Z.FInflater->Inflate(*this) == ieOk;
+    default:
+      Z.Box("Unknown Compression Method", "Zip Error", zbOk);
+      return false;
+  }
+}
+
+namespace {
+
+// The decoded bytes go to a new file beside the target, which replaces the
+// target only once its CRC is right: a failed entry leaves the old file.
+struct TTempFile {
+  AnsiString Path;  // as the system names it
+  std::string Native;
+  int Fd = -1;
+  std::unique_ptr<host::THandleStream> Stream;
+
+  bool Open(const AnsiString& target) {
+    static std::mt19937 rng{std::random_device{}()};
+    const AnsiString dir = host::ExtractFilePath(target);
+    for (int attempt = 0; attempt < 16; attempt++) {
+      const AnsiString name = host::Format(".zwk%8.8x.tmp", {static_cast<unsigned>(rng())});
+      Path = dir + name;
+      Native = host::NativePath(dir.empty() ? AnsiString(".") : dir);
+      Native += "/" + name;
+      Fd = ::open(Native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (Fd >= 0) {
+        Stream = std::make_unique<host::THandleStream>(Fd);
+        return true;
+      }
+      if (errno != EEXIST) return false;
+    }
+    return false;
+  }
+  void Close() {
+    Stream.reset();
+    if (Fd >= 0) ::close(Fd);
+    Fd = -1;
+  }
+  void Discard() {
+    Close();
+    if (!Native.empty()) ::unlink(Native.c_str());
+    Native.clear();
+  }
+  ~TTempFile() { Discard(); }
+};
+
+}  // namespace
+
+void TUnzipRun::ExtractOne(int index) {
+  Retry = false;
+  W.Assign(&Z.Entry(index));
+  const bool isFolder = W.filename.empty();
+  std::uint32_t localExtra = 0;
+  if (!isFolder) {
+    if (Z.FMultiMode != mmNone && W.disk_number_start != Z.FCurrentDisk) Z.SwapDisk(W.disk_number_start + 1);
+    Z.FArchive->Seek(W.relative_offset, host::soBeginning);
+    std::uint8_t h[LOCAL_HEADER_SIZE];
+    if (Z.FArchive->Read(h, LOCAL_HEADER_SIZE) != LOCAL_HEADER_SIZE || GetU32(h) != LOCAL_FILE_HEADER_SIGNATURE) {
+      Skip(srFileOpenError, W.FullName(), index);  // no local header where the directory says
+      return;
+    }
+    localExtra = std::uint32_t(GetU16(h + 26)) + GetU16(h + 28);
+  }
+  const bool toFile = Z.FDestMode == TZWKUnZip::dmFile;
+  AnsiString target;
+  std::vector<AnsiString> parts;
+  if (toFile) {
+    const AnsiString folder = TargetFolder(parts);
+    if (isFolder) {
+      if (Z.RecreateDirs && Z.OnStartUnZip) {
+        AnsiString name = folder;
+        bool skip = false;
+        Z.OnStartUnZip(&Z, index, name, skip);
+      }
+      return;
+    }
+    target = folder + W.filename;
+  } else if (isFolder) {
+    return;
+  }
+  const AnsiString built = target;
+  bool skip = false;
+  if (Z.OnStartUnZip) Z.OnStartUnZip(&Z, index, target, skip);
+  if (skip) return;
+  if (toFile && !Z.FTesting) {
+    if (target == built) {
+      AnsiString rel;
+      for (const AnsiString& p : parts) rel += p + "/";
+      if (W.filename == "." || W.filename == ".." || HasLinkOnTheWay(Z.FDestDir, rel + W.filename)) {
+        Skip(srCreateError, target, index);
+        return;
+      }
+    }
+    const AnsiString dir = host::ExtractFileDir(target);
+    if (!dir.empty() && !host::DirectoryExists(dir) && !host::ForceDirectories(dir)) {
+      Skip(srCreateError, target, index);
+      return;
+    }
+  }
+  Z.FArchive->Seek(std::int64_t(W.relative_offset) + LOCAL_HEADER_SIZE + localExtra, host::soBeginning);
+  Left = W.compressed_size;
+  Encrypted = W.IsEncrypted();
+  if (Encrypted) {
+    if (W.compressed_size < 12) {  // too short to hold its own encryption header
+      Skip(srFileOpenError, W.FullName(), index);
+      return;
+    }
+    // The check byte: the high byte of the time when the CRC was not known
+    // while writing (data descriptor), else the high byte of the CRC.
+    const std::uint8_t check = W.HasDescriptor() ? static_cast<std::uint8_t>(W.last_mod_file_date_time >> 8)
+                                                 : static_cast<std::uint8_t>(W.crc32 >> 24);
+    std::uint8_t raw[12];
+    ReadArchive(raw, 12);
+    Left -= 12;
+    for (;;) {
+      std::uint8_t hdr[12];
+      std::memcpy(hdr, raw, 12);
+      Keys.Init_Keys(Z.Password);
+      Keys.decrypt_buff(hdr, 12);
+      if (hdr[11] == check) break;
+      AnsiString pw = Z.Password;
+      if (Z.OnBadPassword) Z.OnBadPassword(&Z, index, pw);
+      if (!Z.OnBadPassword || pw == Z.Password) {
+        Skip(srBadPassword, W.FullName(), index);
+        return;
+      }
+      Z.Password = pw;
+    }
+  }
+  std::unique_ptr<std::uint8_t[]> owned;
+  TTempFile temp;
+  Out = nullptr;
+  Mem = nullptr;
+  Room = 0;
+  if (Z.FDestMode == TZWKUnZip::dmStream) {
+    Out = Z.FDestStream;
+  } else if (Z.FDestMode == TZWKUnZip::dmMemory) {
+    Room = W.uncompressed_size;
+    if (!Z.FTesting) {
+      if (*Z.FDestBuffer) {
+        Mem = *Z.FDestBuffer;
+        Room = std::min<std::size_t>(Z.FDestBufferSize, W.uncompressed_size);
+      } else {
+        if (BelievableSize(W)) owned.reset(new (std::nothrow) std::uint8_t[std::max<std::uint32_t>(W.uncompressed_size, 1)]);
+        if (!owned) {
+          Skip(srCreateError, W.FullName(), index);
+          return;
+        }
+        Mem = owned.get();
+      }
+    }
+  } else if (!Z.FTesting) {
+    if (host::FileExists(target) && Z.OverwriteMode != Always) {
+      bool replace = false;
+      switch (Z.OverwriteMode) {
+        case ifNewer:
+        case ifOlder: {
+          host::TDateTime entryTime = 0;
+          DosToDateTime(W.last_mod_file_date_time, entryTime);
+          const host::TDateTime fileTime = host::FileDateToDateTime(host::FileAge(target));
+          replace = Z.OverwriteMode == ifNewer ? entryTime > fileTime : entryTime < fileTime;
+          break;
+        }
+        case Prompt:
+          if (Z.OnPromptForOverwrite)
+            Z.OnPromptForOverwrite(&Z, replace, index, target);
+          else
+            replace = Z.Box("Replace existing file " + W.filename + "?", "File Exists Alert", zbYesNo) == zaYes;
+          break;
+        default: break;
+      }
+      if (!replace) {
+        Skip(srNoOverwrite, target, index);
+        return;
+      }
+    }
+    const int attr = host::FileGetAttr(target);
+    if ((attr >= 0 && (attr & host::faReadOnly) && !Z.ReplaceReadOnly) || !temp.Open(target)) {
+      Skip(srCreateError, target, index);
+      return;
+    }
+    Out = temp.Stream.get();
+  }
+
+  CrcReg = 0xFFFFFFFF;
+  Written = 0;
+  bool finished = false;
+  try {
+    finished = Decode();
+  } catch (const EBiggerThanUncompressed&) {
+    finished = false;
+  }
+  const std::uint32_t crc = ~CrcReg;
+  const bool good = finished && crc == W.crc32 && Written == W.uncompressed_size;
+  if (temp.Fd >= 0) {
+    temp.Close();
+    if (good) {
+      host::FileSetDate(temp.Path, static_cast<int>(W.last_mod_file_date_time));
+      if (Z.RetainAttributes) {
+        const int keep = host::faReadOnly | host::faHidden | host::faSysFile | host::faArchive;
+        host::FileSetAttr(temp.Path, static_cast<int>(W.external_file_attributes) & keep);
+      }
+      if (::rename(temp.Native.c_str(), host::NativePath(target).c_str()) != 0) {
+        Skip(srCreateError, target, index);
+        return;
+      }
+      temp.Native.clear();
+    }
+  }
+  if (owned && finished) *Z.FDestBuffer = owned.release();
+  if (good) {
+    if (Z.OnEndUnZip) Z.OnEndUnZip(&Z, index, target);
+    Extracted++;
+    return;
+  }
+  if (Encrypted) {
+    if (Z.OnBadPassword) {
+      AnsiString pw = Z.Password;
+      Z.OnBadPassword(&Z, index, pw);
+      if (pw != Z.Password) {
+        Z.Password = pw;
+        Retry = true;
+      }
+    }
+    if (!Retry && Z.OnSkippingFile) Z.OnSkippingFile(&Z, srBadPassword, W.FullName(), index);
+  } else if (Z.OnBadCRC) {
+    Z.OnBadCRC(&Z, crc, W.crc32, index);
+  }
+  if (!Retry) Selected--;
+}
+
+int TZWKUnZip::UnZipFiles() {
+  if (!FInflater) FInflater = std::make_unique<TInflater>();
+  TUnzipRun run(*this);
+  if (FDestMode == dmFile && !FTesting && !FDestDir.empty() && !host::DirectoryExists(FDestDir))
+    host::ForceDirectories(FDestDir);
+  const TZipSortMode saved = SortMode;
+  const bool resort = FEndCentral->this_disk != 0 && SortMode != ByNone;
+  if (resort) Sort(ByNone);
+  auto finish = [&] {
+    if (resort) Sort(saved);
+    if (OnUnZipComplete) OnUnZipComplete(this, run.Extracted);
+  };
+  try {
+    const int count = Count();
+    run.Selected = count;
+    const bool all = DoAll && !FExactName && FOnlyIndex < 0;
+    for (int i = 0; i < count; i++) {
+      TZipHeaderInfo& e = Entry(i);
+      e.Selected = all;
+      if (FOnlyIndex >= 0) {
+        e.Selected = i == FOnlyIndex;
+      } else if (!e.filename.empty() || RecreateDirs) {
+        const AnsiString full = e.FullName();
+        for (int k = 0; k < FFilesList->Count() && !e.Selected; k++) {
+          AnsiString line = FFilesList->Get(k);
+          if (FExactName) {
+            for (char& c : line)
+              if (c == '/') c = '\\';
+            e.Selected = host::CompareText(line, full) == 0;
+          } else {
+            e.Selected = IsMatch(host::LowerCase(line), host::LowerCase(full));
+          }
+        }
+      } else {
+        e.Selected = false;
+      }
+      if (e.Selected)
+        run.Total += e.uncompressed_size;
+      else
+        run.Selected--;
+    }
+    bool stop = false;
+    if (OnStartUnZipInfo) OnStartUnZipInfo(this, run.Selected, run.Total, stop);
+    if (run.Selected > 0 && !stop) {
+      for (int i = 0; i < count; i++) {
+        if (!all && !Entry(i).Selected) continue;
+        do run.ExtractOne(i);
+        while (run.Retry);
+      }
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return run.Extracted;
+}
+
+int TZWKUnZip::UnZip() {
+  FCancel = false;
+  if (FDestDir == "?") return 0;
+  int n = 0;
+  try {
+    OpenZip();
+    n = UnZipFiles();
+  } catch (...) {
+    CloseZip();
+    FCancel = false;
+    throw;
+  }
+  CloseZip();
+  FCancel = false;
+  return n;
+}
+
+namespace {
+
+struct TRestore {
+  std::function<void()> Fn;
+  ~TRestore() { Fn(); }
+};
+
+}  // namespace
+
+int TZWKUnZip::UnZipToStream(host::TStream& stream, const AnsiString& entryName) {
+  const AnsiString lines = FFilesList->GetText();
+  FDestMode = dmStream;
+  FDestStream = &stream;
+  FExactName = true;
+  FCancel = false;
+  TRestore back{[&] {
+    FDestMode = dmFile;
+    FDestStream = nullptr;
+    FExactName = false;
+    FFilesList->SetText(lines);
+    CloseZip();
+    FCancel = false;
+  }};
+  OpenZip();
+  FFilesList->Clear();
+  FFilesList->Add(entryName);
+  return UnZipFiles();
+}
+
+int TZWKUnZip::UnZipToBuffer(std::uint8_t*& buffer, const AnsiString& entryName, std::size_t bufferSize) {
+  const AnsiString lines = FFilesList->GetText();
+  FDestMode = dmMemory;
+  FDestBuffer = &buffer;
+  FDestBufferSize = bufferSize;
+  if (FOnlyIndex < 0) FExactName = true;
+  FCancel = false;
+  TRestore back{[&] {
+    FDestMode = dmFile;
+    FDestBuffer = nullptr;
+    FExactName = false;
+    FFilesList->SetText(lines);
+    CloseZip();
+    FCancel = false;
+  }};
+  OpenZip();
+  FFilesList->Clear();
+  FFilesList->Add(entryName);
+  return UnZipFiles();
+}
+
+// Tests the entry at this index itself, not whichever entry shares its name.
+bool TZWKUnZip::FileIsOK(int index) {
+  TZipHeaderInfo& e = Entry(index);
+  if (e.FileIsOK) return e.FileIsOK == 1;
+  e.FileIsOK = 2;
+  const bool recreate = RecreateDirs;
+  const AnsiString dest = FDestDir;
+  FTesting = true;
+  RecreateDirs = true;
+  FDestDir.clear();
+  FOnlyIndex = index;
+  TRestore back{[&] {
+    FTesting = false;
+    RecreateDirs = recreate;
+    FDestDir = dest;
+    FOnlyIndex = -1;
+  }};
+  std::uint8_t placeholder = 0;
+  std::uint8_t* p = &placeholder;
+  const AnsiString name = e.FullName();
+  if (UnZipToBuffer(p, name, 0) == 1) {
+    Entry(index).FileIsOK = 1;
+    return true;
+  }
+  return false;
+}
+
+AnsiString TZWKUnZip::CompressMethodStr(int index) const {
+  static const char* const comp_method[9] = {"STOR", "SHR", "RED1", "RED2", "RED3", "RED4", "IMP", "TOK", "DEF"};
+  const int m = Entry(index).compression_method;
+  return m < 9 ? AnsiString(comp_method[m]) : host::IntToStr(m);
+}
+
+host::TDateTime TZWKUnZip::DateTime(int index) const {
+  host::TDateTime d = 0;
+  if (!DosToDateTime(Entry(index).last_mod_file_date_time, d)) d = host::Now();
+  return d;
+}
+
+AnsiString TZWKUnZip::FileComment(int index) {
+  TZipHeaderInfo& e = Entry(index);
+  if (!e.HasComment()) return {};
+  if (e.filecomment) return *e.filecomment;
+  std::optional<AnsiString> text;
+  try {
+    OpenZip();
+    TZipHeaderInfo& fresh = Entry(index);
+    text = fresh.Getfilecomment(*FArchive);
+    fresh.filecomment = text;
+  } catch (...) {
+    CloseZip();
+    throw;
+  }
+  CloseZip();
+  return text.value_or(AnsiString());
+}
+
+void TZWKUnZip::SetFileComment(int index, const AnsiString& text) {
+  TZipHeaderInfo& e = Entry(index);
+  const bool same = e.HasComment() ? (e.filecomment && *e.filecomment == text) : text.empty();
+  if (same) return;
+  e.SetNewFileComment(text);
+  FEndCentral->Modified = true;
+}
+
+AnsiString TZWKUnZip::ZipComment() {
+  if (!FEndCentral->ZipHasComment()) return {};
+  if (FEndCentral->ZipComment) return *FEndCentral->ZipComment;
+  try {
+    OpenZip();
+    FEndCentral->ZipComment = FEndCentral->GetZipComment(*FArchive);
+  } catch (...) {
+    CloseZip();
+    throw;
+  }
+  CloseZip();
+  return FEndCentral->ZipComment.value_or(AnsiString());
+}
+
+void TZWKUnZip::SetZipComment(const AnsiString& text) {
+  const bool same = FEndCentral->ZipHasComment() ? (FEndCentral->ZipComment && *FEndCentral->ZipComment == text)
+                                                  : text.empty();
+  if (same) return;
+  FEndCentral->SetNewZipComment(text);
+  FEndCentral->Modified = true;
+}
+
+std::int64_t TZWKUnZip::ZipSize() {
+  if (FZipName.empty() && !FCallerStream) return 0;
+  const bool wasOpen = FArchive != nullptr;
+  if (!wasOpen) OpenArchiveFile();
+  const std::int64_t size = FArchive->GetSize();
+  if (!wasOpen) CloseZip();
+  return size;
+}
+
+void TZWKUnZip::FillList(host::TStrings& list) {
+  list.Clear();
+  for (int i = 0; i < Count(); i++) {
+    const TZipHeaderInfo& e = Entry(i);
+    host::TDateTime dt = 0;
+    if (!DosToDateTime(e.last_mod_file_date_time, dt)) dt = host::Now();
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
+    host::DecodeDate(dt, y, mo, d);
+    host::DecodeTime(dt, h, mi, s, ms);
+    const AnsiString date = host::Format("%2.2d/%2.2d/%2.2d", {mo, d, y % 100});
+    const int h12 = h % 12 == 0 ? 12 : h % 12;
+    const AnsiString time = host::Format("%2.2d:%2.2d%s", {h12, mi, h < 12 ? "am" : "pm"});
+    AnsiString line = e.filename + (e.IsEncrypted() ? "#" : "") + (e.HasComment() ? "@" : "") + "\t" +
+                      host::Format("%8s", {date}) + "\t" + host::Format("%7s", {time}) + "\t" +
+                      host::Format("%8d", {static_cast<std::int64_t>(e.uncompressed_size)}) + "\t" +
+                      host::Format("%8d", {static_cast<std::int64_t>(e.compressed_size)}) + "\t" +
+                      host::Format("%3d%s", {CRate(e.uncompressed_size, e.compressed_size), "%"}) + "\t" +
+                      CompressMethodStr(i) + "\t" + e.directory;
+    list.Add(host::LowerCase(line));
+  }
+}
+
+}  // namespace zip
