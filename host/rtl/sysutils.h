@@ -139,6 +139,12 @@ extern AnsiString ShortMonthNames[12];
 extern AnsiString LongMonthNames[12];
 extern AnsiString ShortDayNames[7];
 extern AnsiString LongDayNames[7];
+// Money for %m: the symbol (1252), its place (0 "€1", 1 "1€", 2 "€ 1", 3 "1 €"),
+// the negative form (0..15, the platform's numbering) and the decimals.
+extern AnsiString CurrencyString;
+extern int CurrencyFormat;
+extern int NegCurrFormat;
+extern int CurrencyDecimals;
 
 // ---- dates and times ----------------------------------------------------------
 

@@ -1,0 +1,675 @@
+#include "host/rtl/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+// Windows error codes callers look for.
+constexpr DWORD ERROR_SUCCESS_ = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND_ = 2;
+constexpr DWORD ERROR_PATH_NOT_FOUND_ = 3;
+constexpr DWORD ERROR_ACCESS_DENIED_ = 5;
+constexpr DWORD ERROR_NO_MORE_FILES_ = 18;
+constexpr DWORD ERROR_WRITE_FAULT_ = 29;
+constexpr DWORD ERROR_FILE_EXISTS_ = 80;
+constexpr DWORD ERROR_INVALID_PARAMETER_ = 87;
+constexpr DWORD ERROR_DISK_FULL_ = 112;
+constexpr DWORD ERROR_DIR_NOT_EMPTY_ = 145;
+
+thread_local DWORD gLastError = 0;
+
+DWORD ErrorFromErrno(int e) {
+  switch (e) {
+    case 0: return ERROR_SUCCESS_;
+    case ENOENT: return ERROR_FILE_NOT_FOUND_;
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND_;
+    case EACCES: case EPERM: case EROFS: case EISDIR: return ERROR_ACCESS_DENIED_;
+    case EEXIST: return ERROR_FILE_EXISTS_;
+    case ENOSPC: case EDQUOT: return ERROR_DISK_FULL_;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY_;
+    case EINVAL: return ERROR_INVALID_PARAMETER_;
+    default: return ERROR_WRITE_FAULT_;
+  }
+}
+
+bool Fail(int err) {
+  gLastError = ErrorFromErrno(err);
+  return false;
+}
+
+bool Succeed() {
+  gLastError = ERROR_SUCCESS_;
+  return true;
+}
+
+std::string JoinNative(const std::string& dir, std::string_view name) {
+  if (dir.empty()) return std::string(name);
+  std::string r = dir;
+  if (r.back() != '/') r += '/';
+  r += name;
+  return r;
+}
+
+// The name in dir that equals name ignoring case, as the system compares
+// (1252 letters folded), or "" when none does. Of several, the first in byte
+// order, so the choice does not depend on the order the folder lists them.
+std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  const AnsiString key = AnsiUpperCase(Utf8ToAnsi(name));
+  std::string best;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (AnsiUpperCase(AnsiFromNative(n)) != key) continue;
+    if (best.empty() || n < best) best = n;
+  }
+  ::closedir(d);
+  return best;
+}
+
+bool LStat(const std::string& native, struct stat& st) { return ::lstat(native.c_str(), &st) == 0; }
+bool Stat(const std::string& native, struct stat& st) { return ::stat(native.c_str(), &st) == 0; }
+
+int DosFromTime(time_t t) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) return (1 << 5 | 1) << 16;  // the earliest DOS time, 1980-01-01
+  if (year > 2107) year = 2107;
+  unsigned date = static_cast<unsigned>((year - 1980) << 9 | (tm.tm_mon + 1) << 5 | tm.tm_mday);
+  unsigned time = static_cast<unsigned>(tm.tm_hour << 11 | tm.tm_min << 5 | tm.tm_sec / 2);
+  return static_cast<int>(date << 16 | time);
+}
+
+bool TimeFromDos(int dos, time_t& out) {
+  auto u = static_cast<unsigned>(dos);
+  std::tm tm{};
+  tm.tm_year = static_cast<int>((u >> 25) & 0x7F) + 80;
+  tm.tm_mon = static_cast<int>((u >> 21) & 0x0F) - 1;
+  tm.tm_mday = static_cast<int>((u >> 16) & 0x1F);
+  tm.tm_hour = static_cast<int>((u >> 11) & 0x1F);
+  tm.tm_min = static_cast<int>((u >> 5) & 0x3F);
+  tm.tm_sec = static_cast<int>(u & 0x1F) * 2;
+  tm.tm_isdst = -1;
+  if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 59)
+    return false;
+  out = std::mktime(&tm);
+  return out != static_cast<time_t>(-1);
+}
+
+FILETIME FileTimeFrom(const timespec& ts) {
+  // 100-nanosecond steps since 1601-01-01 UTC.
+  std::int64_t v = (static_cast<std::int64_t>(ts.tv_sec) + 11644473600LL) * 10000000LL + ts.tv_nsec / 100;
+  if (v < 0) v = 0;
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(v & 0xFFFFFFFF);
+  ft.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(v) >> 32);
+  return ft;
+}
+
+// What one directory entry is, links told apart from what they point at.
+struct TEntryInfo {
+  bool Link = false;
+  bool Dir = false;       // a folder, or a link to one
+  bool ReadOnly = false;  // no write permission for the owner
+  std::int64_t Size = 0;
+  timespec MTime{}, ATime{}, CTime{};
+};
+
+bool Inspect(const std::string& native, TEntryInfo& info) {
+  struct stat ls{};
+  if (!LStat(native, ls)) return false;
+  struct stat st = ls;
+  info.Link = S_ISLNK(ls.st_mode);
+  if (info.Link && !Stat(native, st)) st = ls;  // a dangling link is just a link
+  info.Dir = S_ISDIR(st.st_mode);
+  info.ReadOnly = !(st.st_mode & S_IWUSR) && !S_ISLNK(st.st_mode);
+  info.Size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+  info.MTime = st.st_mtim;
+  info.ATime = st.st_atim;
+  info.CTime = st.st_ctim;
+  return true;
+}
+
+int FaAttr(const TEntryInfo& e) {
+  int a = 0;
+  if (e.Link) a |= faSymLink;
+  if (e.Dir) a |= faDirectory;
+  else a |= faArchive;
+  if (e.ReadOnly) a |= faReadOnly;
+  return a;
+}
+
+DWORD Win32Attr(const TEntryInfo& e) {
+  DWORD a = 0;
+  if (e.Link) a |= FILE_ATTRIBUTE_REPARSE_POINT;
+  if (e.Dir) a |= FILE_ATTRIBUTE_DIRECTORY;
+  else a |= FILE_ATTRIBUTE_ARCHIVE;
+  if (e.ReadOnly) a |= FILE_ATTRIBUTE_READONLY;
+  return a;
+}
+
+}  // namespace
+
+// ---- names ---------------------------------------------------------------------------
+
+AnsiString AnsiFromNative(std::string_view native) { return Utf8ToAnsi(native); }
+
+std::string NativePath(std::string_view path) {
+  std::string ansi(path);
+  for (char& c : ansi)
+    if (c == '\\') c = '/';
+  std::string utf8 = AnsiToUtf8(ansi);
+  struct stat st{};
+  if (utf8.empty() || LStat(utf8, st)) return utf8;
+  const bool absolute = utf8[0] == '/';
+  const bool trailing = utf8.size() > 1 && utf8.back() == '/';
+  std::string cur = absolute ? "/" : "";
+  bool resolving = true;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    size_t e = utf8.find('/', i);
+    if (e == std::string::npos) e = utf8.size();
+    std::string_view comp(utf8.data() + i, e - i);
+    i = e + 1;
+    if (comp.empty()) continue;
+    std::string next = JoinNative(cur, comp);
+    if (resolving && comp != "." && comp != ".." && !LStat(next, st)) {
+      if (errno != ENOENT) {
+        resolving = false;
+      } else {
+        std::string found = FindIgnoringCase(cur, comp);
+        if (found.empty()) resolving = false;
+        else next = JoinNative(cur, found);
+      }
+    }
+    cur = std::move(next);
+  }
+  if (trailing && !cur.empty() && cur.back() != '/') cur += '/';
+  return cur;
+}
+
+// ---- program and folders ----------------------------------------------------------------
+
+namespace {
+std::vector<AnsiString> gArgs;
+}
+
+void SetProgramArgs(int argc, char** argv) {
+  gArgs.clear();
+  for (int i = 0; i < argc; ++i) gArgs.push_back(AnsiFromNative(argv[i] ? argv[i] : ""));
+}
+
+int ParamCount() { return gArgs.empty() ? 0 : static_cast<int>(gArgs.size()) - 1; }
+
+AnsiString ParamStr(int index) {
+  if (index == 0) {
+    // The program's own file, whatever name it was started by.
+    std::string buf(4096, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n > 0) return AnsiFromNative(std::string_view(buf.data(), static_cast<size_t>(n)));
+    return gArgs.empty() ? AnsiString() : gArgs[0];
+  }
+  if (index < 0 || index >= static_cast<int>(gArgs.size())) return {};
+  return gArgs[static_cast<size_t>(index)];
+}
+
+AnsiString GetCurrentDir() {
+  std::string buf(4096, '\0');
+  if (!::getcwd(buf.data(), buf.size())) return {};
+  return AnsiFromNative(buf.c_str());
+}
+
+bool FileExists(std::string_view path) {
+  struct stat st{};
+  return Stat(NativePath(path), st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(std::string_view path) {
+  struct stat st{};
+  return LStat(NativePath(path), st) && S_ISDIR(st.st_mode);
+}
+
+bool IsSymbolicLink(std::string_view path) {
+  struct stat st{};
+  AnsiString p = ExcludeTrailingPathDelimiter(path);
+  return LStat(NativePath(p), st) && S_ISLNK(st.st_mode);
+}
+
+bool CreateDir(std::string_view path) {
+  if (::mkdir(NativePath(path).c_str(), 0777) != 0) return Fail(errno);
+  return Succeed();
+}
+
+bool ForceDirectories(std::string_view path) {
+  AnsiString dir = ExcludeTrailingPathDelimiter(path);
+  if (dir.empty()) return Fail(EINVAL);
+  struct stat st{};
+  // A link to a folder is as good as the folder for making things inside it.
+  if (Stat(NativePath(dir), st)) return S_ISDIR(st.st_mode) ? Succeed() : Fail(ENOTDIR);
+  AnsiString parent = ExtractFileDir(dir);
+  if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
+  if (::mkdir(NativePath(dir).c_str(), 0777) != 0 && errno != EEXIST) return Fail(errno);
+  return Succeed();
+}
+
+bool DeleteFile(std::string_view path) {
+  std::string native = NativePath(path);
+  struct stat st{};
+  if (!LStat(native, st)) return Fail(errno);
+  if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+  // unlink removes a link itself; its target is never touched.
+  if (::unlink(native.c_str()) != 0) return Fail(errno);
+  return Succeed();
+}
+
+bool RemoveDir(std::string_view path) {
+  std::string native = NativePath(ExcludeTrailingPathDelimiter(path));
+  struct stat st{};
+  if (!LStat(native, st)) return Fail(errno);
+  if (!S_ISDIR(st.st_mode)) return Fail(ENOTDIR);
+  if (::rmdir(native.c_str()) != 0) return Fail(errno);
+  return Succeed();
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  std::string src = NativePath(from), dst = NativePath(to);
+  // The platform's rename never replaces an existing file.
+  if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return Succeed();
+  if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
+  struct stat st{};
+  if (LStat(dst, st)) return Fail(EEXIST);
+  if (::rename(src.c_str(), dst.c_str()) != 0) return Fail(errno);
+  return Succeed();
+}
+
+std::int64_t FileSize(std::string_view path) {
+  struct stat st{};
+  if (!Stat(NativePath(path), st) || S_ISDIR(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+// ---- times and attributes -----------------------------------------------------------------
+
+int FileAge(std::string_view path) {
+  struct stat st{};
+  if (!Stat(NativePath(path), st) || S_ISDIR(st.st_mode)) return -1;
+  return DosFromTime(st.st_mtim.tv_sec);
+}
+
+bool FileSetDate(std::string_view path, int dosTime) {
+  time_t t;
+  if (!TimeFromDos(dosTime, t)) return Fail(EINVAL);
+  timespec times[2];
+  times[0].tv_sec = 0;
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = t;
+  times[1].tv_nsec = 0;
+  if (::utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) != 0) return Fail(errno);
+  return Succeed();
+}
+
+TDateTime FileDateToDateTime(int dosTime) {
+  auto u = static_cast<unsigned>(dosTime);
+  TDateTime d, t;
+  if (!TryEncodeDate(static_cast<int>((u >> 25) & 0x7F) + 1980, static_cast<int>((u >> 21) & 0x0F),
+                     static_cast<int>((u >> 16) & 0x1F), d))
+    return 0;
+  if (!TryEncodeTime(static_cast<int>((u >> 11) & 0x1F), static_cast<int>((u >> 5) & 0x3F),
+                     static_cast<int>(u & 0x1F) * 2, 0, t))
+    return d;
+  return d + t;
+}
+
+int DateTimeToFileDate(TDateTime d) {
+  int y, m, day, h, n, s, ms;
+  DecodeDate(d, y, m, day);
+  DecodeTime(d, h, n, s, ms);
+  if (y < 1980) return (1 << 5 | 1) << 16;
+  if (y > 2107) y = 2107;
+  return static_cast<int>(static_cast<unsigned>((y - 1980) << 9 | m << 5 | day) << 16 |
+                          static_cast<unsigned>(h << 11 | n << 5 | s / 2));
+}
+
+int FileGetAttr(std::string_view path) {
+  TEntryInfo e;
+  if (!Inspect(NativePath(ExcludeTrailingPathDelimiter(path)), e)) return -1;
+  return FaAttr(e);
+}
+
+namespace {
+
+// Read-only is the absence of every write permission; clearing it gives the
+// owner write permission back.
+int SetReadOnly(const std::string& native, bool readOnly) {
+  struct stat st{};
+  if (!Stat(native, st)) return errno;
+  mode_t mode = st.st_mode & 07777;
+  mode_t want = readOnly ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+  if (want != mode && ::chmod(native.c_str(), want) != 0) return errno;
+  return 0;
+}
+
+}  // namespace
+
+int FileSetAttr(std::string_view path, int attr) {
+  int err = SetReadOnly(NativePath(path), attr & faReadOnly);
+  gLastError = ErrorFromErrno(err);
+  return err;
+}
+
+DWORD GetFileAttributesA(const char* path) {
+  TEntryInfo e;
+  if (!path || !Inspect(NativePath(ExcludeTrailingPathDelimiter(path)), e)) {
+    gLastError = ERROR_FILE_NOT_FOUND_;
+    return INVALID_FILE_ATTRIBUTES;
+  }
+  return Win32Attr(e);
+}
+
+BOOL SetFileAttributesA(const char* path, DWORD attr) {
+  if (!path) return Fail(EINVAL);
+  int err = SetReadOnly(NativePath(path), attr & FILE_ATTRIBUTE_READONLY);
+  return err == 0 ? Succeed() : Fail(err);
+}
+
+DWORD GetLastError() { return gLastError; }
+
+// ---- searching ---------------------------------------------------------------------------
+
+bool MatchesFileMask(std::string_view name, std::string_view mask) {
+  // "*.*" and a trailing ".*" also take names without any dot, the
+  // platform's long-standing reading of them.
+  if (mask == "*.*" || mask == "*") return true;
+  if (mask.size() >= 2 && mask.substr(mask.size() - 2) == ".*" && name.find('.') == std::string_view::npos &&
+      MatchesFileMask(name, mask.substr(0, mask.size() - 2)))
+    return true;
+  // "*." asks for names without an extension.
+  if (mask.size() >= 2 && mask.back() == '.' && mask.find_first_not_of("*?", 0) == mask.size() - 1)
+    return name.find('.') == std::string_view::npos;
+  // Greedy match with one backtrack point: linear in practice, never exponential.
+  size_t n = 0, m = 0, starM = std::string_view::npos, starN = 0;
+  auto same = [](char a, char b) {
+    return AnsiUpperChar(static_cast<unsigned char>(a)) == AnsiUpperChar(static_cast<unsigned char>(b));
+  };
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == '*') {
+      starM = m++;
+      starN = n;
+    } else if (m < mask.size() && (mask[m] == '?' || same(mask[m], name[n]))) {
+      ++m, ++n;
+    } else if (starM != std::string_view::npos) {
+      m = starM + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == '*') ++m;
+  return m == mask.size();
+}
+
+namespace {
+
+// A search lists its folder once, at the start, so deleting the entries it
+// hands out (as a folder-wiping loop does) cannot disturb it.
+struct TFindState {
+  std::string Dir;  // native, ends with '/' unless empty
+  std::vector<std::string> Names;
+  size_t Next = 0;
+  int ExcludeAttr = 0;
+};
+
+// 0 or a Windows error code.
+DWORD OpenSearch(std::string_view pattern, std::unique_ptr<TFindState>& out) {
+  AnsiString dirPart = ExtractFilePath(pattern);
+  AnsiString mask = ExtractFileName(pattern);
+  if (mask.empty()) return ERROR_FILE_NOT_FOUND_;
+  auto state = std::make_unique<TFindState>();
+  state->Dir = dirPart.empty() ? std::string() : NativePath(dirPart);
+  if (!state->Dir.empty() && state->Dir.back() != '/') state->Dir += '/';
+  DIR* d = ::opendir(state->Dir.empty() ? "." : state->Dir.c_str());
+  if (!d) return ERROR_PATH_NOT_FOUND_;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    // The folder itself and its parent are never entries worth handing out:
+    // a caller that forgot to skip them would loop or climb out of its tree.
+    if (n == "." || n == "..") continue;
+    if (MatchesFileMask(AnsiFromNative(n), mask)) state->Names.emplace_back(n);
+  }
+  ::closedir(d);
+  out = std::move(state);
+  return 0;
+}
+
+// The next entry that still exists and passes the attribute filter.
+bool NextEntry(TFindState& s, std::string& name, TEntryInfo& info) {
+  while (s.Next < s.Names.size()) {
+    const std::string& n = s.Names[s.Next++];
+    if (!Inspect(s.Dir + n, info)) continue;
+    if (FaAttr(info) & s.ExcludeAttr) continue;
+    name = n;
+    return true;
+  }
+  return false;
+}
+
+void FillSearchRec(TSearchRec& rec, const std::string& name, const TEntryInfo& info) {
+  rec.Name = AnsiFromNative(name);
+  rec.Attr = FaAttr(info);
+  rec.Size = info.Size;
+  rec.Time = DosFromTime(info.MTime.tv_sec);
+}
+
+void FillFindData(WIN32_FIND_DATAA& d, const std::string& name, const TEntryInfo& info) {
+  d = WIN32_FIND_DATAA{};
+  d.dwFileAttributes = Win32Attr(info);
+  d.ftCreationTime = FileTimeFrom(info.CTime);
+  d.ftLastAccessTime = FileTimeFrom(info.ATime);
+  d.ftLastWriteTime = FileTimeFrom(info.MTime);
+  d.nFileSizeHigh = static_cast<DWORD>(static_cast<std::uint64_t>(info.Size) >> 32);
+  d.nFileSizeLow = static_cast<DWORD>(info.Size & 0xFFFFFFFF);
+  AnsiString a = AnsiFromNative(name);
+  // A native name is at most 255 bytes, so its 1252 form always fits.
+  std::memcpy(d.cFileName, a.data(), std::min(a.size(), sizeof d.cFileName - 1));
+}
+
+}  // namespace
+
+int FindFirst(std::string_view path, int attr, TSearchRec& rec) {
+  rec.FindHandle = nullptr;
+  std::unique_ptr<TFindState> state;
+  DWORD err = OpenSearch(path, state);
+  if (err) return static_cast<int>(gLastError = err);
+  state->ExcludeAttr = ~attr & (faHidden | faSysFile | faVolumeID | faDirectory);
+  rec.ExcludeAttr = state->ExcludeAttr;
+  rec.FindHandle = state.release();
+  int r = FindNext(rec);
+  if (r != 0) {
+    FindClose(rec);
+    return static_cast<int>(gLastError = ERROR_FILE_NOT_FOUND_);
+  }
+  return 0;
+}
+
+int FindNext(TSearchRec& rec) {
+  auto* s = static_cast<TFindState*>(rec.FindHandle);
+  std::string name;
+  TEntryInfo info;
+  if (!s || !NextEntry(*s, name, info)) return static_cast<int>(gLastError = ERROR_NO_MORE_FILES_);
+  FillSearchRec(rec, name, info);
+  return 0;
+}
+
+void FindClose(TSearchRec& rec) {
+  delete static_cast<TFindState*>(rec.FindHandle);
+  rec.FindHandle = nullptr;
+}
+
+HANDLE FindFirstFileA(const char* pattern, WIN32_FIND_DATAA* data) {
+  if (!pattern || !data) {
+    gLastError = ERROR_INVALID_PARAMETER_;
+    return INVALID_HANDLE_VALUE;
+  }
+  std::unique_ptr<TFindState> state;
+  DWORD err = OpenSearch(pattern, state);
+  if (err) {
+    gLastError = err;
+    return INVALID_HANDLE_VALUE;
+  }
+  std::string name;
+  TEntryInfo info;
+  if (!NextEntry(*state, name, info)) {
+    gLastError = ERROR_FILE_NOT_FOUND_;
+    return INVALID_HANDLE_VALUE;
+  }
+  FillFindData(*data, name, info);
+  gLastError = 0;
+  return state.release();
+}
+
+BOOL FindNextFileA(HANDLE h, WIN32_FIND_DATAA* data) {
+  if (!h || h == INVALID_HANDLE_VALUE || !data) return Fail(EINVAL);
+  auto* s = static_cast<TFindState*>(h);
+  std::string name;
+  TEntryInfo info;
+  if (!NextEntry(*s, name, info)) {
+    gLastError = ERROR_NO_MORE_FILES_;
+    return FALSE_;
+  }
+  FillFindData(*data, name, info);
+  return TRUE_;
+}
+
+BOOL FindClose(HANDLE h) {
+  if (!h || h == INVALID_HANDLE_VALUE) return Fail(EINVAL);
+  delete static_cast<TFindState*>(h);
+  return TRUE_;
+}
+
+// ---- copying --------------------------------------------------------------------------------
+
+namespace {
+
+TWriteFaultHook gWriteFaultHook;
+
+struct TFd {
+  int Fd = -1;
+  explicit TFd(int fd) : Fd(fd) {}
+  TFd(const TFd&) = delete;
+  TFd& operator=(const TFd&) = delete;
+  ~TFd() {
+    if (Fd >= 0) ::close(Fd);
+  }
+};
+
+// Writes all of the source into dst, asking the fault hook before each block.
+int CopyData(int src, int dst, const std::string& nativeTarget) {
+  constexpr size_t kBlock = 1 << 20;
+  std::vector<char> buf(kBlock);
+  std::int64_t offset = 0;
+  while (true) {
+    ssize_t n;
+    do n = ::read(src, buf.data(), buf.size());
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    if (gWriteFaultHook && !gWriteFaultHook(nativeTarget, offset)) return ENOSPC;
+    ssize_t done = 0;
+    while (done < n) {
+      ssize_t w = ::write(dst, buf.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return w < 0 ? errno : ENOSPC;
+      done += w;
+    }
+    offset += n;
+  }
+}
+
+// Puts the finished temporary file in the target's place. With
+// failIfExists an existing target wins and stays as it is: link() and
+// RENAME_NOREPLACE both refuse atomically, so a file that appears after our
+// first look is not overwritten either.
+int PlaceCopy(const std::string& temp, const std::string& target, bool failIfExists) {
+  if (!failIfExists) return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+  if (::link(temp.c_str(), target.c_str()) == 0) {
+    ::unlink(temp.c_str());
+    return 0;
+  }
+  int err = errno;
+  if (err == EEXIST) return EEXIST;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  err = errno;
+  if (err != EINVAL && err != ENOSYS) return err;
+  // A file system with neither: claim the name exclusively, then replace
+  // our own empty claim.
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  ::close(fd);
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(target.c_str());
+    return err;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void SetWriteFaultHook(TWriteFaultHook hook) { gWriteFaultHook = std::move(hook); }
+
+BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
+  if (!from || !to) return Fail(EINVAL);
+  const std::string src = NativePath(from);
+  const std::string dst = NativePath(to);
+  TFd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.Fd < 0) return Fail(errno);
+  struct stat st{};
+  if (::fstat(in.Fd, &st) != 0) return Fail(errno);
+  if (!S_ISREG(st.st_mode)) return Fail(EACCES);
+  struct stat dt{};
+  if (LStat(dst, dt)) {
+    if (failIfExists) return Fail(EEXIST);
+    // Like the platform: no copy over a folder or a read-only file.
+    if (S_ISDIR(dt.st_mode)) return Fail(EACCES);
+    if (!S_ISLNK(dt.st_mode) && !(dt.st_mode & S_IWUSR)) return Fail(EACCES);
+    if (dt.st_dev == st.st_dev && dt.st_ino == st.st_ino) return Fail(EACCES);  // onto itself
+  }
+  // The copy is made under a temporary name beside the target and put in
+  // place whole, so no failure can leave a partial target behind.
+  AnsiString dir = ExtractFilePath(dst);
+  std::string temp = JoinNative(dir.empty() ? std::string() : std::string(dir), ".~copy-XXXXXX");
+  TFd out(::mkostemp(temp.data(), O_CLOEXEC));
+  if (out.Fd < 0) return Fail(errno);
+  int err = CopyData(in.Fd, out.Fd, dst);
+  if (!err && ::fchmod(out.Fd, st.st_mode & 0777) != 0) err = errno;
+  if (!err) {
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    if (::futimens(out.Fd, times) != 0) err = errno;
+  }
+  if (!err && ::fsync(out.Fd) != 0) err = errno;
+  if (!err && ::close(std::exchange(out.Fd, -1)) != 0) err = errno;
+  if (!err) err = PlaceCopy(temp, dst, failIfExists);
+  if (err) {
+    ::unlink(temp.c_str());
+    return Fail(err);
+  }
+  return Succeed();
+}
+
+}  // namespace host
