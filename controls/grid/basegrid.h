@@ -1,0 +1,246 @@
+// The layer between the host string grid and the grid component: a property
+// object per cell when first needed, merged cells with one base cell, the
+// display-text hooks every reader goes through, and the painting of each
+// cell's background, selection look and grid lines before its content.
+#pragma once
+#include <functional>
+
+#include "host/forms/Graphics.h"
+#include "host/forms/Grids.h"
+
+namespace grid {
+
+using host::AnsiString;
+using host::TColor;
+using host::TRect;
+using host::TPoint;
+using host::TGridRect;
+using host::TGridDrawState;
+using host::WideString;
+
+enum TVAlignment { vtaTop, vtaCenter, vtaBottom };
+enum TCellGradientDirection { GradientVertical, GradientHorizontal };
+enum TGridSelectionStyle { ssDefault, ssVista, ssWin7, ssOffice2007 };
+enum TColumnCalcType { acNONE, acSUM, acAVG, acCOUNT, acMIN, acMAX, acSPREAD, acCUSTOM };
+enum TEditorType {
+  edNormal, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit,
+  edDateEditUpDown, edTimeEdit, edButton, edDataCheckBox, edNumeric, edPositiveNumeric, edFloat,
+  edCapital, edMixedCase, edPassword, edUnitEditBtn, edLowerCase, edUpperCase, edFloatSpinEdit,
+  edTimeSpinEdit, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn, edCustom, edRichEdit, edNone,
+  edUniEdit, edUniComboEdit, edUniComboList, edUniEditBtn, edUniMemo, edDateTimeEdit, edValidChars,
+  edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown, edDetailDropDown,
+  edGridDropDown, edColorPickerDropDown, edImagePickerDropDown,
+};
+
+class TBaseGrid;
+
+class TCellProperties : public host::TPersistent {
+public:
+  TCellProperties(TBaseGrid* grid, int col, int row);
+  void Assign(host::TPersistent* source) override;
+  TPoint GetBaseCell() const;
+
+  TColor GetBrushColor() const { return FBrushColor; }
+  void SetBrushColor(TColor c);
+  TColor GetBrushColorTo() const { return FBrushColorTo; }
+  void SetBrushColorTo(TColor c);
+  TVAlignment GetVAlignment() const { return FVAlignment; }
+  void SetVAlignment(TVAlignment v);
+  bool GetWordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool v);
+  host::TAlignment GetAlignment() const { return FAlignment; }
+  void SetAlignment(host::TAlignment a) { FAlignment = a; }
+
+  TBaseGrid* FGrid;
+  int OwnerCol, OwnerRow;
+  host::TObject* CellObject = nullptr;      // not owned
+  host::TObject* FCellGraphic = nullptr;
+  host::TBrushStyle BrushStyle = host::bsSolid;
+  int FontSize = 0;
+  TColor FontColor = host::clNone;
+  host::TFontStyles FontStyle = 0;
+  AnsiString FontName;
+  int CellSpanX = -1, CellSpanY = -1;
+  int BorderWidth = 0;
+  TColor BorderColor = 0;
+  int FPaintStamp = 0;
+  bool IsBaseCell = true;
+  TColumnCalcType FFooterCalc = acNONE;
+  int NodeLevel = 0;
+  TEditorType Editor = edNormal;
+  bool ReadOnly = false;
+  TCellGradientDirection GradientDirection = GradientVertical;
+  host::TControl* Control = nullptr;
+
+private:
+  TColor FBrushColor = host::clNone;
+  TColor FBrushColorTo = host::clNone;
+  TVAlignment FVAlignment = vtaTop;
+  bool FWordWrap = true;
+  host::TAlignment FAlignment = host::taLeftJustify;
+};
+
+// Frees a cell graphic together with its property object. The cell kinds
+// (a later layer) register how; until then no graphic is ever set.
+using TCellGraphicFree = void (*)(host::TObject* graphic);
+
+// The undo/redo component told of edits; its grid link is all this layer keeps.
+class TZurIvivUndoRedo : public host::TComponent {
+public:
+  using TComponent::TComponent;
+  TBaseGrid* Grid = nullptr;
+};
+
+using TGetDisplTextEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
+using TGetDisplWideTextEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, WideString& value)>;
+
+class TBaseGrid : public host::TStringGrid {
+public:
+  explicit TBaseGrid(host::TComponent* owner);
+  ~TBaseGrid() override;
+  void BeforeDestruction() override;
+
+  // ---- cells ----
+  AnsiString GetCellEx(int aCol, int aRow);
+  void SetCellEx(int aCol, int aRow, const AnsiString& value);
+  const AnsiString& GetGridCell(int aCol, int aRow) const { return FStore.GetText(aCol, aRow); }
+  void SetGridCell(int aCol, int aRow, const AnsiString& value);
+  host::TObject* GetGridObject(int aCol, int aRow) const { return FStore.GetObject(aCol, aRow); }
+  void SetGridObject(int aCol, int aRow, host::TObject* obj);
+
+  // ---- property objects ----
+  bool HasCellProperties(int aCol, int aRow) const { return Props(aCol, aRow) != nullptr; }
+  TCellProperties* GetCellProperties(int aCol, int aRow);
+  void SetCellProperties(int aCol, int aRow, TCellProperties* value);
+  host::TObject* GetObjectEx(int aCol, int aRow) const;
+  void SetObjectEx(int aCol, int aRow, host::TObject* obj);
+  host::TObject* GetGraphicObjectEx(int aCol, int aRow) const;
+  void SetGraphicObjectEx(int aCol, int aRow, host::TObject* obj);
+  static host::TObject* GetCPGraphicObject(TCellProperties* p) { return p ? p->FCellGraphic : nullptr; }
+  void ClearPropCell(int aCol, int aRow);
+  void ClearPropRect(int aCol1, int aRow1, int aCol2, int aRow2);
+  void ClearPropRow(int aRow) { ClearPropRect(0, aRow, ColCount() - 1, aRow); }
+  void ClearProps();
+  void NilCell(int aCol, int aRow);
+  void NilRow(int aRow);
+  void NilCol(int aCol);
+  void CopyRows(int toRow, int fromRow);
+  void CopyCols(int toCol, int fromCol);
+
+  // ---- merged cells ----
+  virtual void MergeCells(int aCol, int aRow, int numCols, int numRows);
+  virtual void SplitCells(int aCol, int aRow);
+  TPoint BaseCell(int aCol, int aRow) const;
+  bool IsBaseCell(int aCol, int aRow) const;
+  bool IsBaseCellEx(int aCol, int aRow, int& bCol, int& bRow) const;
+  TPoint CellSpan(int aCol, int aRow) const;
+  TPoint CellExt(int aCol, int aRow) const;
+  TGridRect FullCell(int aCol, int aRow) const;
+  bool IsMergedCell(int aCol, int aRow) const;
+  bool IsMergedNonBaseCell(int aCol, int aRow) const;
+  bool IsXMergedCell(int aCol, int aRow) const;
+  bool IsYMergedCell(int aCol, int aRow) const;
+  int MinRowSpan(int aRow) const;
+  int MaxRowSpan(int aRow) const;
+  bool RowSpanIdentical(int aRow1, int aRow2) const;
+  bool ColSpanIdentical(int aCol1, int aCol2) const;
+
+  // ---- geometry ----
+  TRect GetCellRect(int aCol, int aRow) const;
+  TRect CellRect(int aCol, int aRow) const;
+  TPoint CellSize(int aCol, int aRow) const;
+  int FixedColsWidth() const { return FixedColsWidth_(); }
+  int FixedRowsHeight() const { return FixedRowsHeight_(); }
+  bool IsSelected(int aCol, int aRow) const;
+
+  // ---- painting ----
+  void RepaintCell(int aCol, int aRow);
+  void RepaintFixedMergedCols();
+  void RepaintFixedMergedRows();
+  void SetGridOrientation(bool rightToLeft);
+
+  // ---- settings ----
+  int GridLineWidth() const { return FLineWidth; }
+  void SetGridLineWidth(int v);
+  TColor GridLineColor() const { return FGridLineColor; }
+  void SetGridLineColor(TColor c);
+  TColor GridFixedLineColor() const { return FGridFixedLineColor; }
+  void SetGridFixedLineColor(TColor c);
+  bool DefaultDrawing() const { return FOwnDefaultDrawing; }
+  void SetDefaultDrawing(bool v);
+  bool ActiveRowShow() const { return FActiveRowShow; }
+  void SetActiveRowShow(bool v);
+  TColor ActiveRowColor() const { return FActiveRowColor; }
+  void SetActiveRowColor(TColor c);
+  TGridSelectionStyle SelectionStyle() const { return FSelectionStyle; }
+  void SetSelectionStyle(TGridSelectionStyle s);
+  bool ShowSelection() const { return FShowSelection; }
+  void SetShowSelection(bool v);
+  TZurIvivUndoRedo* UndoRedo() const { return FUndoRedo; }
+  void SetUndoRedo(TZurIvivUndoRedo* v);
+  TGetDisplTextEvent OnGetDisplText;
+  TGetDisplWideTextEvent OnGetDisplWideText;
+
+  // Who frees the cell graphics (the cell kinds register it).
+  static TCellGraphicFree CellGraphicFree;
+
+  // State other layers read and write.
+  bool FBaseWordWrap = true;
+  int FPaintCycle = 1;
+  int FMergeCount = 0;
+  int FDisplRowLimit = 0;
+  bool FFixedLastRow = false;
+  bool FHasCellProps = false;
+
+  void Create() override;
+
+protected:
+  void Notification(host::TComponent* comp, host::TOperation op) override;
+  void Paint() override;
+  void DrawCell(int aCol, int aRow, TRect rect, TGridDrawState state) override;
+  bool SelectCell(int aCol, int aRow) override;
+  void KeyDown(host::WORD& key, host::TShiftState shift) override;
+  bool DoMouseWheelDown(host::TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(host::TShiftState shift, TPoint mousePos) override;
+  void TopLeftChanged() override;
+  void ChangeScale(int m, int d) override;
+
+  // ---- hooks the grid component overrides ----
+  virtual bool IsFixed(int aCol, int aRow) { (void)aCol; (void)aRow; return false; }
+  virtual int NodeIndent(int aRow) { (void)aRow; return 0; }
+  virtual bool HasNodes() { return false; }
+  virtual void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state);
+  virtual void FloatFooterUpdate() {}
+  virtual void GetDisplText(int aCol, int aRow, AnsiString& value);
+  virtual void GetDisplWideText(int aCol, int aRow, WideString& value);
+  virtual void GetDefaultProps(int aCol, int aRow, host::TFont* aFont, host::TBrush* aBrush,
+                               TColor& aColorTo, TColor& aMirrorColor, TColor& aMirrorColorTo,
+                               host::TAlignment& hAlign, TVAlignment& vAlign, bool& wordWrap,
+                               TCellGradientDirection& gradientDirection);
+  virtual void CellTextChange(int aCol, int aRow) { (void)aCol; (void)aRow; }
+  virtual bool HasCustomCellBorder() { return false; }
+  virtual void GetVisualProperties(int aCol, int aRow, TGridDrawState& state, bool print,
+                                   bool select, bool remap, host::TBrush* aBrush, TColor& aColorTo,
+                                   TColor& aMirrorColor, TColor& aMirrorColorTo, host::TFont* aFont,
+                                   host::TAlignment& hAlign, TVAlignment& vAlign, bool& wordWrap,
+                                   TCellGradientDirection& gradientDirection);
+  virtual int DisplColIndex(int aCol) { return aCol; }
+
+  TCellProperties* Props(int aCol, int aRow) const {
+    return static_cast<TCellProperties*>(FStore.GetObject(aCol, aRow));
+  }
+  void SelectBaseCell();
+
+  int FLineWidth = 1;
+  TColor FGridLineColor = host::clSilver;
+  TColor FGridFixedLineColor = host::clGray;
+  bool FOwnDefaultDrawing = false;
+  bool FActiveRowShow = false;
+  TColor FActiveRowColor = host::clInfoBk;
+  TGridSelectionStyle FSelectionStyle = ssDefault;
+  bool FShowSelection = true;
+  TZurIvivUndoRedo* FUndoRedo = nullptr;
+};
+
+}  // namespace grid

@@ -1,0 +1,403 @@
+// The grid's settings objects, one per concern. Plain fields only store; a
+// setter exists where a change does something (repaint, notify, copy).
+#pragma once
+#include "controls/dropdown/dropdownlooks.h"
+#include "controls/grid/basegrid.h"
+#include "controls/grid/vizova.h"
+
+namespace grid {
+
+class TZidAdorezErav;
+
+using host::TBitmap;
+using host::TFont;
+using host::TNotifyEvent;
+using host::TPersistent;
+
+enum TColumnSizeLocation { clRegistry, clIniFile };
+enum TAutoSizeRows { arAll, arNormal, arFixed };
+
+class TColumnSize : public TPersistent {
+public:
+  explicit TColumnSize(host::TComponent* owner) : FOwner(owner) {}
+  void Assign(TPersistent* source) override;
+  bool GetStretch() const { return FStretch; }
+  void SetStretch(bool v);
+  bool Save = false;
+  AnsiString Key, Section;
+  TColumnSizeLocation Location = clRegistry;
+  int StretchColumn = -1;
+  bool SynchWithGrid = false;
+  bool SynchNormalCellsOnly = false;
+  TAutoSizeRows Rows = arAll;
+private:
+  host::TComponent* FOwner;
+  bool FStretch = false;
+};
+
+enum TAdvanceDirection { adLeftRight, adTopBottom };
+enum TInsertPosition { pInsertBefore, pInsertAfter };
+enum TClipboardPasteAction { paReplace, paInsert };
+enum THomeEndAction { heFirstLastColumn, heFirstLastRow };
+
+class TNavigation : public TPersistent {
+public:
+  void Assign(TPersistent* source) override;
+  TAdvanceDirection GetAdvanceDirection() const { return FAdvanceDirection; }
+  void SetAdvanceDirection(TAdvanceDirection v);
+  bool GetAdvanceInsert() const { return FAdvanceInsert; }
+  void SetAdvanceInsert(bool v);
+  bool AllowInsertRow = false, AllowDeleteRow = false, AlwaysEdit = false, AdvanceOnEnter = false,
+       AutoGotoWhenSorted = false, AutoGotoIncremental = false, AutoComboDropSize = false,
+       AllowClipboardShortCuts = false, AllowSmartClipboard = false, AllowRTFClipboard = false,
+       AllowFmtClipboard = false, AllowClipboardAlways = false, AdvanceAuto = false,
+       AppendOnArrowDown = false, CursorWalkEditor = false, MoveRowOnSort = false,
+       KeepScrollOnSort = false, MoveScrollOnly = false, ImproveMaskSel = false,
+       KeepHorizScroll = false, LineFeedOnEnter = false, TabToNextAtEnd = false;
+  bool AdvanceAutoEdit = true, AllowCtrlEnter = true, AllowClipboardRowGrow = true,
+       AllowClipboardColGrow = true, EditSelectAll = true, CursorWalkAlwaysEdit = true,
+       LeftRightRowSelect = true, CopyHTMLTagsToClipboard = true, SkipFixedCells = true;
+  TAdvanceDirection TabAdvanceDirection = adLeftRight;
+  TInsertPosition InsertPosition = pInsertBefore;
+  TClipboardPasteAction ClipboardPasteAction = paReplace;
+  THomeEndAction HomeEndKey = heFirstLastColumn;
+  TNotifyEvent OnChange;
+private:
+  TAdvanceDirection FAdvanceDirection = adLeftRight;
+  bool FAdvanceInsert = false;
+};
+
+enum TGridFixedCellEdit { fceNone, fceDblClick, fceLeftClick, fceRightClick };
+enum TWheelAction { waMoveSelection, waScroll };
+
+class TMouseActions : public TPersistent {
+public:
+  explicit TMouseActions(host::TComponent* owner);
+  void Assign(TPersistent* source) override;
+  bool GetHotmailRowSelect() const { return FHotmailRowSelect; }
+  void SetHotmailRowSelect(bool v);
+  bool GetEditOnDblClickOnly() const { return FEditOnDblClickOnly; }
+  void SetEditOnDblClickOnly(bool v);
+  bool GetDisjunctRowSelect() const { return FDisjunctRowSelect; }
+  void SetDisjunctRowSelect(bool v);
+  bool GetDisjunctColSelect() const { return FDisjunctColSelect; }
+  void SetDisjunctColSelect(bool v);
+  bool GetDisjunctCellSelect() const { return FDisjunctCellSelect; }
+  void SetDisjunctCellSelect(bool v);
+  TWheelAction GetWheelAction() const { return FWheelAction; }
+  void SetWheelAction(TWheelAction v);
+  bool AllColumnSize = false, AllRowSize = false, AllSelect = false, CaretPositioning = false,
+       CheckAllCheck = false, ColSelect = false, DirectComboClose = false, DirectComboDrop = false,
+       DirectDateClose = false, DirectDateDrop = false, DirectEdit = false,
+       DisjunctRowSelectNoCtrl = false, MoveRowOnNodeClick = false, NoAutoRangeScroll = false,
+       NodeAllExpandContract = false, NoScrollOnPartialRow = false, PreciseCheckBoxCheck = false,
+       RangeSelectAndEdit = false, RowSelect = false, RowSelectPersistent = false,
+       SelectOnRightClick = false, SizeFixedCol = false, SizeFixedRow = false;
+  bool AutoSizeColOnDblClick = true, PreciseNodeClick = true;
+  TGridFixedCellEdit FixedRowsEdit = fceNone, FixedColsEdit = fceNone;
+  int WheelIncrement = 0;
+  TNotifyEvent OnChange;
+private:
+  TZidAdorezErav* FGrid;
+  bool FHotmailRowSelect = false, FEditOnDblClickOnly = false, FDisjunctRowSelect = false,
+       FDisjunctColSelect = false, FDisjunctCellSelect = false;
+  TWheelAction FWheelAction = waMoveSelection;
+};
+
+class TSizeWhileTyping : public TPersistent {
+public:
+  bool Height = false, Width = false;
+};
+
+enum TNodeType { cnFlat, cn3D, cnGlyph, cnLeaf, cnXP };
+
+class TCellNode : public TPersistent {
+public:
+  explicit TCellNode(TZidAdorezErav* grid);
+  ~TCellNode() override;
+  void Assign(TPersistent* source) override;
+  TNodeType GetNodeType() const { return FNodeType; }
+  void SetNodeType(TNodeType v);
+  int GetNodeIndent() const { return FNodeIndent; }
+  void SetNodeIndent(int v);
+  bool GetShowTree() const { return FShowTree; }
+  void SetShowTree(bool v);
+  bool GetShowTreeFull() const { return FShowTreeFull; }
+  void SetShowTreeFull(bool v);
+  TColor GetTreeColor() const { return FTreeColor; }
+  void SetTreeColor(TColor v);
+  TBitmap* ExpandGlyph() const { return FExpandGlyph; }
+  void SetExpandGlyph(TBitmap* b);
+  TBitmap* ContractGlyph() const { return FContractGlyph; }
+  void SetContractGlyph(TBitmap* b);
+  TColor Color = host::clSilver;
+  TColor NodeColor = host::clBlack;
+  bool ExpandOne = false;
+private:
+  void Repaint();
+  TZidAdorezErav* FGrid;
+  TNodeType FNodeType = cnXP;
+  int FNodeIndent = 12;
+  bool FShowTree = true, FShowTreeFull = true;
+  TColor FTreeColor = host::clGray;
+  TBitmap* FExpandGlyph;
+  TBitmap* FContractGlyph;
+};
+
+class THTMLSettings : public TPersistent {
+public:
+  THTMLSettings() : FColWidths(new TIntList(0, 0)) {}
+  ~THTMLSettings() override { delete FColWidths; }
+  void Assign(TPersistent* source) override;
+  TIntList* ColWidths() const { return FColWidths; }
+  bool AutoPreview = false, ConvertSpecialChars = false, NonBreakingText = false, XHTML = false;
+  bool SaveColor = true, SaveFonts = true, ExportImages = true;
+  int BorderSize = 1, CellSpacing = 0, CellPadding = 0, Width = 100;
+  AnsiString FooterFile, HeaderFile, PrefixTag, SuffixTag, Summary, TableStyle;
+private:
+  TIntList* FColWidths;
+};
+
+enum TPrintPosition { ppNone, ppTopLeft, ppTopRight, ppTopCenter, ppBottomLeft, ppBottomRight, ppBottomCenter };
+enum TPrintBorders { pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizontal, pbAround, pbAroundVertical,
+                     pbAroundHorizontal, pbCustom };
+enum TPrinterOrientation { poPortrait, poLandscape };
+enum TFitToPage { fpNever, fpGrow, fpShrink, fpAlways, fpCustom };
+
+class TPrintSettings : public TPersistent {
+public:
+  explicit TPrintSettings(TZidAdorezErav* grid);
+  ~TPrintSettings() override;
+  // A source of another class raises the host's invalid-cast error.
+  void Assign(TPersistent* source) override;
+  TFont* Font() const { return FFont; }
+  TFont* FixedFont() const { return FFixedFont; }
+  TFont* HeaderFont() const { return FHeaderFont; }
+  TFont* FooterFont() const { return FFooterFont; }
+  host::TStringList* TitleLines() const { return FTitleLines; }
+  TPrintPosition Time = ppNone, Date = ppNone, PageNr = ppNone, Title = ppNone;
+  AnsiString DateFormat = "dd/mm/yyyy", PageNumSep = "/";
+  AnsiString TitleText, PagePrefix, PageSuffix, JobName;
+  TPrintBorders Borders = pbSingle;
+  host::TPenStyle BorderStyle = host::psSolid;
+  TColor BorderColor = host::clBlack;
+  bool Centered = true, UseDisplayFont = true;
+  bool RepeatFixedRows = false, RepeatFixedCols = false, UseFixedHeight = false, UseFixedWidth = false,
+       NoAutoSize = false, NoAutoSizeRow = false, PrintGraphics = false, UseDefaultOrientation = false;
+  int FooterSize = 0, HeaderSize = 0, LeftSize = 0, RightSize = 0, ColumnSpacing = 0, RowSpacing = 0,
+      TitleSpacing = 0, PageNumberOffset = 0, MaxPagesOffset = 0, FixedWidth = 0, FixedHeight = 0;
+  TPrinterOrientation Orientation = poPortrait;
+  TFitToPage FitToPage = fpNever;
+private:
+  TZidAdorezErav* FGrid;
+  TFont *FFont, *FFixedFont, *FHeaderFont, *FFooterFont;
+  host::TStringList* FTitleLines;
+};
+
+enum TBackGroundDisplay { bdTile, bdFixed, bdGradientHorz, bdGradientVert };
+enum TBackGroundCells { bcNormal, bcFixed, bcAll };
+
+// Keeps the host's Assign: one background cannot be assigned to another.
+class TBackGround : public TPersistent {
+public:
+  explicit TBackGround(TZidAdorezErav* grid);
+  ~TBackGround() override;
+  int GetTop() const { return FTop; }
+  void SetTop(int v);
+  int GetLeft() const { return FLeft; }
+  void SetLeft(int v);
+  TBackGroundDisplay GetDisplay() const { return FDisplay; }
+  void SetDisplay(TBackGroundDisplay v);
+  TBackGroundCells GetCells() const { return FCells; }
+  void SetCells(TBackGroundCells v);
+  TBitmap* Bitmap() const { return FBitmap; }
+  void SetBitmap(TBitmap* b);
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor c);
+  TColor GetColorTo() const { return FColorTo; }
+  void SetColorTo(TColor c);
+  bool HasPicture() const;
+private:
+  void Changed();
+  TZidAdorezErav* FGrid;
+  int FTop = 0, FLeft = 0;
+  TBackGroundDisplay FDisplay = bdTile;
+  TBackGroundCells FCells = bcNormal;
+  TBitmap* FBitmap;
+  TColor FColor = host::clWindow, FColorTo = host::clBtnFace;
+};
+
+class TBands : public TPersistent {
+public:
+  explicit TBands(TZidAdorezErav* grid) : FGrid(grid) {}
+  void Assign(TPersistent* source) override;
+  bool GetActive() const { return FActive; }
+  void SetActive(bool v);
+  TColor GetPrimaryColor() const { return FPrimaryColor; }
+  void SetPrimaryColor(TColor c);
+  int GetPrimaryLength() const { return FPrimaryLength; }
+  void SetPrimaryLength(int v);
+  TColor GetSecondaryColor() const { return FSecondaryColor; }
+  void SetSecondaryColor(TColor c);
+  int GetSecondaryLength() const { return FSecondaryLength; }
+  void SetSecondaryLength(int v);
+  int TotalLength() const { return FTotalLength; }
+  bool Print = false;
+private:
+  void Changed();
+  TZidAdorezErav* FGrid;
+  bool FActive = false;
+  TColor FPrimaryColor = host::clInfoBk, FSecondaryColor = host::clWindow;
+  int FPrimaryLength = 1, FSecondaryLength = 1, FTotalLength = 2;
+};
+
+enum TControlStyle { csClassic, csFlat, csWinXP, csCalvorn, csQOR, csGlyph, csTheme };
+
+// Roles of the fourteen fixed-cell gradient colours, in their order.
+enum TFixedGradientRole {
+  fgFrom, fgTo, fgMirrorFrom, fgMirrorTo, fgHoverFrom, fgHoverTo, fgHoverMirrorFrom, fgHoverMirrorTo,
+  fgHoverBorder, fgDownFrom, fgDownTo, fgDownMirrorFrom, fgDownMirrorTo, fgDownBorder, fgCount
+};
+
+class TControlLook : public TPersistent {
+public:
+  explicit TControlLook(TZidAdorezErav* grid);
+  ~TControlLook() override;
+  void Assign(TPersistent* source) override;
+  int GetCheckSize() const { return FCheckSize; }
+  void SetCheckSize(int v) { FCheckSize = v; Changed(); }
+  int GetRadioSize() const { return FRadioSize; }
+  void SetRadioSize(int v) { FRadioSize = v; Changed(); }
+  TControlStyle GetControlStyle() const { return FControlStyle; }
+  void SetControlStyle(TControlStyle v) { FControlStyle = v; Changed(); }
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor v) { FColor = v; Changed(); }
+  TColor GetCommentColor() const { return FCommentColor; }
+  void SetCommentColor(TColor v) { FCommentColor = v; Changed(); }
+  bool GetFlatButton() const { return FFlatButton; }
+  void SetFlatButton(bool v) { FFlatButton = v; Changed(); }
+  bool GetNoDisabledCheckRadioLook() const { return FNoDisabledCheckRadioLook; }
+  void SetNoDisabledCheckRadioLook(bool v) { FNoDisabledCheckRadioLook = v; Changed(); }
+  bool GetNoDisabledButtonLook() const { return FNoDisabledButtonLook; }
+  void SetNoDisabledButtonLook(bool v) { FNoDisabledButtonLook = v; Changed(); }
+  TColor GetProgressBorderColor() const { return FProgressBorderColor; }
+  void SetProgressBorderColor(TColor v) { FProgressBorderColor = v; Changed(); }
+  int GetProgressMarginX() const { return FProgressMarginX; }
+  void SetProgressMarginX(int v) { FProgressMarginX = v; Changed(); }
+  int GetProgressMarginY() const { return FProgressMarginY; }
+  void SetProgressMarginY(int v) { FProgressMarginY = v; Changed(); }
+  bool GetProgressXP() const { return FProgressXP; }
+  void SetProgressXP(bool v) { FProgressXP = v; Changed(); }
+  bool GetDropDownAlwaysVisible() const { return FDropDownAlwaysVisible; }
+  void SetDropDownAlwaysVisible(bool v) { FDropDownAlwaysVisible = v; Changed(); }
+  bool GetSpinButtonsAlwaysVisible() const { return FSpinButtonsAlwaysVisible; }
+  void SetSpinButtonsAlwaysVisible(bool v) { FSpinButtonsAlwaysVisible = v; Changed(); }
+  TBitmap* Glyph(int i) const { return FGlyphs[i]; }   // checked, unchecked, radio on, radio off
+  void SetGlyph(int i, TBitmap* b);
+  TColor GetFixedGradient(TFixedGradientRole role) const { return FFixed[role]; }
+  void SetFixedGradient(TFixedGradientRole role, TColor c);
+  dropdown::THeaderAppearance* DropDownHeader() const { return FHeader; }
+  void SetDropDownHeader(dropdown::THeaderAppearance* v) { FHeader->Assign(v); }
+  dropdown::TFooterAppearance* DropDownFooter() const { return FFooter; }
+  void SetDropDownFooter(dropdown::TFooterAppearance* v) { FFooter->Assign(v); }
+  bool CheckAlwaysActive = false, RadioAlwaysActive = false, FixedDropDownButton = false;
+private:
+  void Changed();
+  TZidAdorezErav* FGrid;
+  int FCheckSize = 15, FRadioSize = 10;
+  TControlStyle FControlStyle = csTheme;
+  TColor FColor = host::clBlack, FCommentColor = host::clRed;
+  bool FFlatButton = false, FNoDisabledCheckRadioLook = false, FNoDisabledButtonLook = false;
+  TColor FProgressBorderColor = host::clGray;
+  int FProgressMarginX = 2, FProgressMarginY = 2;
+  bool FProgressXP = false, FDropDownAlwaysVisible = false, FSpinButtonsAlwaysVisible = false;
+  TBitmap* FGlyphs[4];
+  TColor FFixed[fgCount];
+  dropdown::THeaderAppearance* FHeader;
+  dropdown::TFooterAppearance* FFooter;
+};
+
+class TGrouping : public TPersistent {
+public:
+  void Assign(TPersistent* source) override;
+  TColor HeaderColor = host::clNone, HeaderColorTo = host::clNone, HeaderTextColor = host::clNone,
+         SummaryColor = host::clNone, SummaryColorTo = host::clNone, SummaryTextColor = host::clNone;
+  TColor HeaderLineColor = host::clBlue, SummaryLineColor = host::clBlue;
+  int HeaderLineWidth = 2, SummaryLineWidth = 2;
+  bool HeaderUnderline = false, SummaryLine = false, MergeHeader = false, MergeSummary = false,
+       Summary = false, ShowGroupCount = false, AutoSelectGroup = false;
+  AnsiString GroupCountFormat;
+};
+
+class TShowModified : public TPersistent {
+public:
+  void Assign(TPersistent* source) override;
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor c);
+  bool Enabled = false;
+  TNotifyEvent OnChange;
+private:
+  TColor FColor = host::clYellow;
+};
+
+class TDragScrollDelays : public TPersistent {
+public:
+  void Assign(TPersistent* source) override;
+  int InitialDelay = 1000, RepeatDelay = 250;
+};
+
+class TDragScrollMargins : public TPersistent {
+public:
+  void Assign(TPersistent* source) override;
+  int TopMargin = 50, BottomMargin = 50, LeftMargin = 50, RightMargin = 50;
+};
+
+class TDragScrollOptions : public TPersistent {
+public:
+  TDragScrollOptions() : FDelays(new TDragScrollDelays), FMargins(new TDragScrollMargins) {}
+  ~TDragScrollOptions() override;
+  void Assign(TPersistent* source) override;
+  TDragScrollDelays* Delays() const { return FDelays; }
+  TDragScrollMargins* Margins() const { return FMargins; }
+  bool Active = false;
+private:
+  TDragScrollDelays* FDelays;
+  TDragScrollMargins* FMargins;
+};
+
+enum TProgressStyle { psXP, psClassic };
+
+class TGridProgressAppearance : public TPersistent {
+public:
+  // Every property as one value per role, so the setters share one rule:
+  // nothing on no change, else store and notify.
+  enum TColorRole {
+    pcCompleteColor, pcCompleteFontColor, pcUnCompleteColor, pcUnCompleteFontColor, pcLevel0Color,
+    pcLevel0ColorTo, pcLevel1Color, pcLevel1ColorTo, pcLevel2Color, pcLevel2ColorTo, pcLevel3Color,
+    pcLevel3ColorTo, pcBorderColor, pcColorCount
+  };
+  enum TIntRole { piLevel1Perc, piLevel2Perc, piSteps, piIntCount };
+  enum TBoolRole { pbShowBorder, pbStacked, pbShowPercentage, pbCompletionSmooth, pbShowGradient, pbBoolCount };
+  TGridProgressAppearance();
+  void Assign(TPersistent* source) override;
+  TColor GetColor(TColorRole r) const { return FColors[r]; }
+  void SetColor(TColorRole r, TColor c);
+  int GetInt(TIntRole r) const { return FInts[r]; }
+  void SetInt(TIntRole r, int v);
+  bool GetBool(TBoolRole r) const { return FBools[r]; }
+  void SetBool(TBoolRole r, bool v);
+  TProgressStyle GetStyle() const { return FStyle; }
+  void SetStyle(TProgressStyle s);
+  int Steps() const { return FInts[piSteps]; }
+  TNotifyEvent OnChange;
+private:
+  void Changed() { if (OnChange) OnChange(this); }
+  TColor FColors[pcColorCount];
+  int FInts[piIntCount];
+  bool FBools[pbBoolCount];
+  TProgressStyle FStyle = psXP;
+};
+
+enum TScrollBarAlways { saNone, saVert, saHorz, saBoth };
+
+}  // namespace grid
