@@ -1,0 +1,190 @@
+// Declarations: what each subset records and reports, in order.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/xml/XmlDump.h"
+#include "tests/xml/XmlTemp.h"
+#include "xml/XmlParse.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A parser that writes one line per reported declaration.
+class TRecordingParser : public xml::TXmlParser {
+public:
+  Lines Events;
+  void DtdElementFound(xml::TDtdElementRec& rec) override {
+    std::string line;
+    switch (rec.DeclKind) {
+      case xml::deElement: {
+        auto* e = static_cast<xml::TElemDef*>(rec.DeclObject);
+        line = "Element " + e->Name + " " + e->Definition + " " + xml::CElemType_Name[e->ElemType];
+        break;
+      }
+      case xml::deAttList: {
+        auto* e = static_cast<xml::TElemDef*>(rec.DeclObject);
+        line = "AttList " + e->Name + ":";
+        for (int i = 0; i < e->Count(); ++i) {
+          xml::TAttrDef* d = e->AttrDef(i);
+          line += " " + d->Name + "(" + xml::CAttrType_Name[d->AttrType] + "," + d->TypeDef + d->Notations + "," +
+                  xml::CAttrDefault_Name[d->DefaultType] + ",'" + d->Value + "')";
+        }
+        break;
+      }
+      case xml::deEntity: {
+        auto* d = static_cast<xml::TEntityDef*>(rec.DeclObject);
+        bool pe = ParameterEntities->Node(std::string_view(d->Name)) == d;
+        line = std::string(pe ? "PEntity " : "Entity ") + d->Name + " '" + xmltest::Esc(d->Value) + "'";
+        if (d->IsExternal) line += " system=" + d->SystemId + " public=" + d->PublicId;
+        if (!d->NotationName.empty()) line += " ndata=" + d->NotationName;
+        break;
+      }
+      case xml::deNotation: {
+        auto* n = static_cast<xml::TNotationDef*>(rec.DeclObject);
+        line = "Notation " + n->Name + " system=" + n->Value + " public=" + n->PublicId;
+        break;
+      }
+      case xml::dePI: line = std::string("PI ") + rec.PITarget + " [" + rec.PIText + "]"; break;
+      case xml::deComment: line = "Comment " + xml::StrSFPas(rec.DeclBegin, rec.DeclEnd); break;
+      case xml::deError: {
+        const char* doc = GetDocBuffer();
+        bool inDoc = rec.ErrorAt >= doc && rec.ErrorAt < doc + std::strlen(doc) + 1;
+        line = "Error " + (inDoc ? std::to_string(rec.ErrorAt - doc) : std::string("elsewhere"));
+        break;
+      }
+    }
+    Events.push_back(line);
+  }
+};
+
+struct Case {
+  const char* what;
+  std::string doc;
+  Lines events;
+  Lines parts;  // empty: not checked
+};
+
+std::vector<Case> Cases() {
+  return {
+      {"element and attribute list",
+       "<!DOCTYPE r [<!ELEMENT r (#PCDATA|b)*><!ELEMENT b EMPTY><!ELEMENT c (x, y)><!ATTLIST r d CDATA 'dv' f CDATA #FIXED "
+       "\"fv\" t (a | b) #REQUIRED n NOTATION (gif|png) #IMPLIED>]>",
+       {"Element r (#PCDATA|b)* Mixed", "Element b EMPTY Empty", "Element c (x,y) Childs only",
+        "AttList r: d(CDATA,CDATA,Default,'dv') f(CDATA,CDATA,Fixed,'fv') n(Notation,gif|png,Implied,'') "
+        "t(Enumeration,(a|b),Required,'')"},
+       {}},
+      {"attribute list before its element is lost",
+       "<!DOCTYPE r [<!ATTLIST e a CDATA 'x'><!ELEMENT e ANY>]><e/>",
+       {"AttList e: a(CDATA,CDATA,Default,'x')", "Element e ANY Any"},
+       {"DTD Declaration\tr\t\t", "Empty Tag\te\t\t"}},
+      {"entities: general, parameter, external, unparsed",
+       "<!DOCTYPE r [<!ENTITY % p 'P'><!ENTITY g \"a%p;b&#65;\"><!ENTITY x SYSTEM \"x.ent\"><!ENTITY u PUBLIC "
+       "'-//u' 'u.gif' NDATA gif><!NOTATION gif SYSTEM \"viewer\">]>",
+       {"PEntity p 'P'", "Entity g 'aPbA'", "Entity x '' system=x.ent public=", "Entity u '' system=u.gif public=-//u ndata=gif",
+        "Notation gif system=viewer public="},
+       {}},
+      {"parameter entity holding a whole declaration",
+       "<!DOCTYPE r [<!ENTITY % d \"<!ELEMENT q EMPTY>\"> %d; <!ELEMENT z ANY>]>",
+       {"PEntity d '<!ELEMENT q EMPTY>'", "Element q EMPTY Empty", "Element z ANY Any"},
+       {}},
+      {"pi, comment and an unknown construct in the subset",
+       "<!DOCTYPE r [<?tgt some text?><!-- note --><!BOGUS>]>",
+       {"PI tgt [ some text]", "Comment <!-- note -->", "Error 43"},
+       {"DTD Declaration\tr\t\t", "Text\t\t\t]>"}},
+      {"stray letter after the subset", "<!DOCTYPE r [] x><a/>", {"Error 15"},
+       {"DTD Declaration\tr\t\t", "Empty Tag\ta\t\t"}},
+      {"public identifier without a system literal does not skip the end",
+       "<!DOCTYPE r PUBLIC \"-//p\"><a/>",
+       {},
+       {"DTD Declaration\tr\t\t", "Empty Tag\ta\t\t"}},
+      {"system keyword without literal", "<!DOCTYPE r SYSTEM><a/>", {}, {"DTD Declaration\tr\t\t", "Empty Tag\ta\t\t"}},
+      {"parameter entity still open at the end",
+       "<!DOCTYPE r [<!ENTITY % o \"]>\"> %o;<a/>",
+       {"PEntity o ']>'", "Error elsewhere"},
+       {"DTD Declaration\tr\t\t"}},
+      {"recursive parameter entity is cut off",
+       "<!DOCTYPE r [<!ENTITY % r \"%r;\"> %r;]><a/>",
+       {"PEntity r '%r;'", "Error elsewhere"},
+       {"DTD Declaration\tr\t\t", "Empty Tag\ta\t\t"}},
+      {"declarations cut off by the end", "<!DOCTYPE r [<!ATTLIST e a (x|y", {"AttList e: a(Enumeration,(x|y,Default,'')"},
+       {"DTD Declaration\tr\t\t"}},
+      {"entity literal cut off by the end", "<!DOCTYPE r [<!ENTITY e \"abc", {"Entity e 'abc'"}, {"DTD Declaration\tr\t\t"}},
+  };
+}
+
+TEST(XmlDtd, DeclarationsAndReports) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    TRecordingParser p;
+    p.LoadFromBuffer(c.doc);
+    Lines parts = xmltest::Parts(p);
+    EXPECT_EQ(p.Events, c.events);
+    if (!c.parts.empty()) {
+      EXPECT_EQ(parts, c.parts);
+    }
+  }
+}
+
+TEST(XmlDtd, SecondScanKeepsDeclarationsWithoutReportingThem) {
+  TRecordingParser p;
+  p.LoadFromBuffer(std::string_view("<!DOCTYPE r [<!ENTITY e 'E'>]><a>&e;</a>"));
+  Lines first = xmltest::Parts(p);
+  EXPECT_EQ(p.Events.size(), 1u);
+  EXPECT_EQ(xmltest::Parts(p), first);
+  EXPECT_EQ(p.Events.size(), 1u);
+  EXPECT_EQ(first[2], "Text\t\t\tE");
+}
+
+TEST(XmlDtd, ExternalSubsetAndEntitiesFromTheDocumentsTree) {
+  xmltest::TempTree t;
+  t.Write("sub/a.dtd", "<!ENTITY ext \"from subset\"><!ENTITY % open \"]\"> %open;");
+  t.Write("sub/e.txt", "\xEF\xBB\xBFinside <b>file</b>");
+  std::string doc = t.Write("doc.xml",
+                            "<!DOCTYPE r SYSTEM \"sub/a.dtd\" [<!ENTITY int \"internal\"><!ENTITY f SYSTEM \"sub/e.txt\">]>"
+                            "<r a=\"&f;\">&ext;|&int;|&f;</r>");
+  TRecordingParser p;
+  ASSERT_TRUE(p.LoadFromFile(doc));
+  Lines parts = xmltest::Parts(p);
+  EXPECT_EQ(p.Events, (Lines{"Entity ext 'from subset'", "PEntity open ']'", "Entity int 'internal'",
+                             "Entity f '' system=sub/e.txt public="}));
+  EXPECT_EQ(parts, (Lines{"DTD Declaration\tr\t\t", "Start Tag\tr\ta=\"inside <b>file</b>\"\t",
+                          "Text\t\t\tfrom subset|internal|inside", "Start Tag\tb\t\t", "Text\t\t\tfile",
+                          "End Tag\tb\t\t", "End Tag\tr\t\t"}));
+}
+
+TEST(XmlDtd, ExternalFilesOutsideTheTreeOrNotRegularReadAsEmpty) {
+  xmltest::TempTree outside;
+  outside.Write("secret.txt", "SECRET");
+  xmltest::TempTree t;
+  std::filesystem::create_symlink(outside.Path("secret.txt"), t.Path("link.txt"));
+  ASSERT_EQ(::mkfifo(t.Path("fifo").c_str(), 0600), 0);
+  std::string rel = std::filesystem::relative(outside.Path("secret.txt"), t.Root).string();
+  std::string doc = t.Write("doc.xml", "<!DOCTYPE r [<!ENTITY a SYSTEM \"" + rel + "\"><!ENTITY b SYSTEM \"" +
+                                           outside.Path("secret.txt") +
+                                           "\"><!ENTITY c SYSTEM \"link.txt\"><!ENTITY d SYSTEM \"fifo\">]>"
+                                           "<r>[&a;&b;&c;&d;]</r>");
+  xml::TXmlParser p;
+  ASSERT_TRUE(p.LoadFromFile(doc));
+  EXPECT_EQ(xmltest::Parts(p)[2], "Text\t\t\t[]");
+  // A document held in memory has no folder: nothing is read beside it.
+  xml::TXmlParser m;
+  m.LoadFromBuffer(std::string_view("<!DOCTYPE r [<!ENTITY a SYSTEM \"" + outside.Path("secret.txt") + "\">]>[&a;]"));
+  EXPECT_EQ(xmltest::Parts(m)[1], "Text\t\t\t[]");
+}
+
+TEST(XmlDtd, UnreadableFileLoadsNothing) {
+  xml::TXmlParser p;
+  EXPECT_FALSE(p.LoadFromFile("/nonexistent/doc.xml"));
+  EXPECT_EQ(p.DocText, nullptr);
+  p.StartScan();
+  EXPECT_FALSE(p.Scan());
+}
+
+}  // namespace

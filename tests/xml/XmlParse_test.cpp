@@ -1,0 +1,256 @@
+// The tokenizer, part by part: each case is a document and its exact dump.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/xml/XmlDump.h"
+#include "xml/XmlParse.h"
+
+namespace {
+
+using xmltest::Parts;
+using Lines = std::vector<std::string>;
+
+std::string L(const char* kind, const std::string& name, const std::string& attrs, const std::string& content) {
+  return std::string(kind) + "\t" + name + "\t" + attrs + "\t" + content;
+}
+
+struct Case {
+  const char* what;
+  std::string doc;
+  bool normalize;
+  Lines expected;
+};
+
+const std::string kUtf8Decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string kDeclLine = L("XML Prolog", "", "encoding=\"UTF-8\" version=\"1.0\"", "");
+
+std::vector<Case> Cases() {
+  return {
+      {"empty tag, both quote kinds", "<a x='1' y=\"2\"/>", true, {L("Empty Tag", "a", "x=\"1\" y=\"2\"", "")}},
+      {"attributes sorted by name", "<a z=\"1\" a=\"2\">", true, {L("Start Tag", "a", "a=\"2\" z=\"1\"", "")}},
+      {"white space only, normalised", "<a>  </a>", true, {L("Start Tag", "a", "", ""), L("End Tag", "a", "", "")}},
+      {"white space only, kept",
+       "<a>  </a>",
+       false,
+       {L("Start Tag", "a", "", ""), L("Text", "", "", "  "), L("End Tag", "a", "", "")}},
+      {"normalised text", "<a>\n  x \t y\r\n</a>", true,
+       {L("Start Tag", "a", "", ""), L("Text", "", "", "x y"), L("End Tag", "a", "", "")}},
+      {"raw text escapes", "x\ty\r\n", false, {L("Text", "", "", "x\\ty\\r\\n")}},
+      {"predefined entity", "one &lt; two", true, {L("Text", "", "", "one < two")}},
+      {"all predefined", "&lt;&gt;&amp;&apos;&quot;", true, {L("Text", "", "", "<>&'\"")}},
+      {"ampersand swallows to the semicolon", "a &b c; d", true, {L("Text", "", "", "a b c d")}},
+      {"ampersand without semicolon dropped", "a & b", false, {L("Text", "", "", "a  b")}},
+      {"character references", "&#65;&#x41;&#X41;|&#xZZ;|&#;|", false, {L("Text", "", "", "AAA| | |")}},
+      {"reference above 255 through the 1252 table", "&#x263A;&#8217;&#x20AC;", false,
+       {L("Text", "", "", "¿’€")}},
+      {"utf-8 decoded", kUtf8Decl + "<a>\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80!</a>", true,
+       {kDeclLine, L("Start Tag", "a", "", ""), L("Text", "", "", "é€¿!"), L("End Tag", "a", "", "")}},
+      {"bad utf-8 swallows no markup", kUtf8Decl + "<a>x\xC3</a><b>\xE2\x82</b>\xBFz", true,
+       {kDeclLine, L("Start Tag", "a", "", ""), L("Text", "", "", "x¿"), L("End Tag", "a", "", ""),
+        L("Start Tag", "b", "", ""), L("Text", "", "", "¿"), L("End Tag", "b", "", ""), L("Text", "", "", "¿z")}},
+      {"overlong utf-8", kUtf8Decl + "\xC0\xBC|\xE0\x80\xBC", true, {kDeclLine, L("Text", "", "", "¿|¿")}},
+      {"utf-8 lead cut off by the end", kUtf8Decl + "x\xE2\x82", true, {kDeclLine, L("Text", "", "", "x¿")}},
+      {"no declaration: not translated", "\xC3\xA9", true, {L("Text", "", "", "Ã©")}},
+      {"byte-order mark is not text", "\xEF\xBB\xBF<a>\xC3\xA9</a>", true,
+       {L("Start Tag", "a", "", ""), L("Text", "", "", "é"), L("End Tag", "a", "", "")}},
+      {"pi with xml-like target", "<?xml-stylesheet href=\"s.css\"?>", true,
+       {L("PI", "xml-stylesheet", "href=\"s.css\"", " href=\"s.css\"")}},
+      {"cdata keeps markup", "<![CDATA[<b>&amp;</b>]]>", true, {L("CDATA", "", "", "<b>&amp;</b>")}},
+      {"comment splits text", "a<!-- c -->b", true,
+       {L("Text", "", "", "a"), L("Comment", "", "", "<!-- c -->"), L("Text", "", "", "b")}},
+      {"unclosed comment", "<!-- c", true, {L("Comment", "", "", "<!-- c")}},
+      {"unclosed cdata", "<![CDATA[x", true, {L("CDATA", "", "", "x")}},
+      {"unclosed pi", "<?p x", true, {L("PI", "p", "", " x")}},
+      {"document ends in <", "a<", true, {L("Text", "", "", "a"), L("Start Tag", "", "", "")}},
+      {"end tag at the very end", "</", true, {L("End Tag", "", "", "")}},
+      {"unclosed attribute value", "<a b=\"xyz", true, {L("Start Tag", "a", "b=\"xyz\"", "")}},
+      {"unclosed tag", "<a b='1' ", true, {L("Start Tag", "a", "b=\"1\"", "")}},
+      {"attribute value processing", "<a b=\"x&amp;#60;y\" c=\"&#233;\" d=\"1\t2\n\" e=\"&undef;\">", true,
+       {L("Start Tag", "a", "b=\"x<y\" c=\"é\" d=\"1 2 \" e=\"&undef;\"", "")}},
+      {"character reference in a utf-8 attribute",
+       kUtf8Decl + "<a t=\"&#8217;\xE2\x80\x99&#233;\"/>",
+       true,
+       {kDeclLine, L("Empty Tag", "a", "t=\"’’é\"", "")}},
+      {"internal entity, nested, ending inside the other",
+       "<!DOCTYPE a [<!ENTITY e \"x&f;\"><!ENTITY f \"F\">]><a>1&e;2</a><b/>",
+       true,
+       {L("DTD Declaration", "a", "", ""), L("Start Tag", "a", "", ""), L("Text", "", "", "1xF2"),
+        L("End Tag", "a", "", ""), L("Empty Tag", "b", "", "")}},
+      {"markup inside an entity",
+       "<!DOCTYPE a [<!ENTITY e \"<i>x</i>\">]><a>1&e;2</a>",
+       true,
+       {L("DTD Declaration", "a", "", ""), L("Start Tag", "a", "", ""), L("Text", "", "", "1"),
+        L("Start Tag", "i", "", ""), L("Text", "", "", "x"), L("End Tag", "i", "", ""), L("Text", "", "", "2"),
+        L("End Tag", "a", "", "")}},
+      {"empty internal entity",
+       "<!DOCTYPE a [<!ENTITY e \"\">]>a&e;b",
+       true,
+       {L("DTD Declaration", "a", "", ""), L("Text", "", "", "ab")}},
+      {"undeclared entity gives its name", "a&nbsp;b", true, {L("Text", "", "", "anbspb")}},
+      {"entity declared twice: the second text",
+       "<!DOCTYPE a [<!ENTITY e \"1\"><!ENTITY e \"2\">]>&e;",
+       true,
+       {L("DTD Declaration", "a", "", ""), L("Text", "", "", "2")}},
+      {"self-referencing entity stops at the depth",
+       "<!DOCTYPE a [<!ENTITY a \"x&a;\">]>[&a;]",
+       true,
+       {L("DTD Declaration", "a", "", ""), L("Text", "", "", "[" + std::string(16, 'x') + "&a;]")}},
+      {"character reference in a declared text of a utf-8 document",
+       kUtf8Decl + "<!DOCTYPE a [<!ENTITY r \"&#8217;&#233;\">]><a>&r;</a>",
+       true,
+       {kDeclLine, L("DTD Declaration", "a", "", ""), L("Start Tag", "a", "", ""), L("Text", "", "", "’é"),
+        L("End Tag", "a", "", "")}},
+      {"second doctype is passed over once",
+       "<!DOCTYPE a><x/><!DOCTYPE b [<!ENTITY e \">\">]><y/>",
+       true,
+       {L("DTD Declaration", "a", "", ""), L("Empty Tag", "x", "", ""), L("DTD Declaration", "a", "", ""),
+        L("Empty Tag", "y", "", "")}},
+      {"doctype cut off by the end", "<!DOCTYPE a [<!ENTITY e 'x", true, {L("DTD Declaration", "a", "", "")}},
+      {"declaration sets prolog fields only in the document",
+       "<?xml version=\"1.0\" standalone=\"yes\"?><a/>",
+       true,
+       {L("XML Prolog", "", "standalone=\"yes\" version=\"1.0\"", ""), L("Empty Tag", "a", "", "")}},
+  };
+}
+
+TEST(XmlTokenizer, PartDumps) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Parts(c.doc, c.normalize), c.expected);
+  }
+}
+
+TEST(XmlTokenizer, AttributeDefaultsAndKinds) {
+  xml::TXmlParser p;
+  p.LoadFromBuffer(std::string_view(
+      "<!DOCTYPE r [<!ELEMENT e ANY><!ATTLIST e d CDATA \"dv\" f CDATA #FIXED \"fv\" i ID #IMPLIED"
+      " t (a|b) 'a' n NMTOKENS #IMPLIED>]><e f=\"given\" n=\"  p   q \"/><e i=\"k\"/>"));
+  auto lines = Parts(p);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], L("Empty Tag", "e", "d=\"dv\" f=\"fv\" n=\"p q\" t=\"a\"", ""));
+  // The second tag's kinds, read right after its scan.
+  p.StartScan();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(p.Scan());
+  const xml::TAttrList& a = *p.PartAttributes;
+  ASSERT_EQ(a.Count(), 4);
+  EXPECT_EQ(a.Attr("d")->ValueType, xml::vtDefault);
+  EXPECT_EQ(a.Attr("f")->ValueType, xml::vtFixed);
+  EXPECT_EQ(a.Attr("i")->ValueType, xml::vtImplied);
+  EXPECT_EQ(a.Attr("i")->AttrType, xml::atID);
+  EXPECT_EQ(a.Attr("t")->AttrType, xml::atEnumeration);
+}
+
+TEST(XmlTokenizer, EncodingStaysForTheNextDocumentUntilADeclaration) {
+  xml::TXmlParser p;
+  p.LoadFromBuffer(kUtf8Decl + "<a/>");
+  Parts(p);
+  p.LoadFromBuffer(std::string_view("\xC3\xA9"));
+  EXPECT_EQ(Parts(p), Lines{L("Text", "", "", "é")});
+  p.LoadFromBuffer(std::string_view("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\xC3\xA9"));
+  EXPECT_EQ(Parts(p)[1], L("Text", "", "", "Ã©"));
+}
+
+TEST(XmlTokenizer, LoadResetsNormalizeAndScansAgain) {
+  xml::TXmlParser p;
+  p.LoadFromBuffer(std::string_view("<a> </a>"));
+  p.NormalizeFlag = false;
+  EXPECT_EQ(Parts(p).size(), 3u);
+  EXPECT_EQ(Parts(p).size(), 3u);
+  p.LoadFromBuffer(std::string_view("<a> </a>"));
+  EXPECT_TRUE(p.NormalizeFlag);
+  EXPECT_EQ(Parts(p).size(), 2u);
+  xml::TXmlParser empty;
+  empty.StartScan();
+  EXPECT_FALSE(empty.Scan());
+}
+
+// Inputs that cost quadratic work when each "&" searches the rest of the text
+// for its ";", or when each entity reference re-copies what was built.
+TEST(XmlTokenizer, ManyAmpersandsAndReferencesStayLinear) {
+  std::string amps(400000, '&');
+  EXPECT_EQ(Parts("<a>" + amps + "</a>")[1], L("End Tag", "a", "", ""));
+  std::string refs;
+  for (int i = 0; i < 100000; ++i) refs += "&e;";
+  auto lines = Parts("<!DOCTYPE a [<!ENTITY e \"xy\">]><a>" + refs + "</a>");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[2].size(), std::string("Text\t\t\t").size() + 200000);
+  std::string attrs = "<a";
+  for (int i = 60000; i > 0; --i) attrs += " n" + std::to_string(i) + "=\"v\"";
+  xml::TXmlParser p;
+  p.LoadFromBuffer(attrs + "/>");
+  p.StartScan();
+  ASSERT_TRUE(p.Scan());
+  EXPECT_EQ(p.PartAttributes->Count(), 60000);
+  EXPECT_EQ(p.PartAttributes->Name(0), "n1");
+  EXPECT_EQ(p.PartAttributes->Name(1), "n10");
+}
+
+struct Bomb {
+  const char* what;
+  std::string doc;
+};
+
+std::string Laughs(const char* pe) {
+  std::string d = "<!DOCTYPE a [<!ENTITY " + std::string(pe) + "l0 \"lollollollollollollollollollol\">";
+  for (int i = 1; i <= 10; ++i) {
+    d += "<!ENTITY " + std::string(pe) + "l" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) d += std::string(*pe ? "%" : "&") + "l" + std::to_string(i - 1) + ";";
+    d += "\">";
+  }
+  return d;
+}
+
+// Each bomb must end with a bounded result; the reference that does not fit
+// stays as written.
+TEST(XmlTokenizer, ExpansionIsBounded) {
+  std::vector<Bomb> bombs = {
+      {"text", Laughs("") + "]><a>&l10;</a>"},
+      {"attribute", Laughs("") + "]><a b=\"&l10;\"/>"},
+      {"parameter entities", Laughs("% ") + "%l10;]><a/>"},
+      {"general entity of parameter entities", Laughs("% ") + "<!ENTITY g \"%l10;\">]><a>&g;</a>"},
+      {"recursive in attribute", "<!DOCTYPE a [<!ENTITY r \"&r;&r;\">]><a b=\"&r;\"/>"},
+      {"recursive parameter entity", "<!DOCTYPE a [<!ENTITY % r \"%r;%r;\"> %r;]><a/>"},
+  };
+  for (const Bomb& b : bombs) {
+    SCOPED_TRACE(b.what);
+    xml::TXmlParser p;
+    p.LoadFromBuffer(b.doc);
+    size_t total = 0;
+    int parts = 0;
+    p.StartScan();
+    while (p.Scan() && parts < 100000) {
+      ++parts;
+      if (p.PartKind == xml::ptContent) total += p.PartText.size();
+      for (int i = 0; i < p.PartAttributes->Count(); ++i) total += p.PartAttributes->Value(i).size();
+    }
+    EXPECT_LE(total, static_cast<size_t>(p.ExpansionBudget()) + b.doc.size());
+    EXPECT_LT(parts, 100000);
+  }
+}
+
+TEST(XmlTokenizer, Win1252TableMatchesIconv) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP1252");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  int defined = 0;
+  for (int b = 0; b < 256; ++b) {
+    char in = static_cast<char>(b);
+    char32_t out = 0;
+    char* ip = &in;
+    char* op = reinterpret_cast<char*>(&out);
+    size_t il = 1, ol = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) continue;  // undefined in the code page
+    ++defined;
+    EXPECT_EQ(xml::Win1252ToUnicode(static_cast<unsigned char>(b)), out) << b;
+    EXPECT_EQ(xml::UnicodeToWin1252(out), b) << b;
+    std::string one(1, in);
+    EXPECT_EQ(xml::Utf8ToAnsi(xml::AnsiToUtf8(one)), one) << b;
+  }
+  iconv_close(cd);
+  EXPECT_EQ(defined, 251);
+}
+
+}  // namespace

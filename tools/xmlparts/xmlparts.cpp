@@ -1,0 +1,96 @@
+// xmlparts FILE: one line per part of an XML document (kind, name,
+// attributes, content; tab-separated, UTF-8).
+// xmlparts --opf FILE: the subject and the description of a package
+// document, read the way the list of epubs reads them.
+#include <cstdio>
+#include <string>
+
+#include "host/rtl/sysutils.h"
+#include "xml/XmlParse.h"
+#include "xml/XmlScan.h"
+
+namespace {
+
+using xml::AnsiString;
+
+std::string Field(const AnsiString& s) {
+  std::string out;
+  for (char c : xml::AnsiToUtf8(s)) {
+    if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else out += c;
+  }
+  return out;
+}
+
+std::string Attributes(const xml::TAttrList& list) {
+  std::string out;
+  for (int i = 0; i < list.Count(); ++i) {
+    if (i) out += ' ';
+    out += Field(list.Name(i)) + "=\"" + Field(list.Value(i)) + "\"";
+  }
+  return out;
+}
+
+int DumpParts(const AnsiString& file) {
+  xml::TXmlParser parser;
+  if (!parser.LoadFromFile(file)) {
+    std::fprintf(stderr, "xmlparts: cannot read %s\n", xml::AnsiToUtf8(file).c_str());
+    return 1;
+  }
+  parser.StartScan();
+  while (parser.Scan()) {
+    xml::TPartType k = parser.PartKind;
+    AnsiString name, content;
+    bool attrs = false;
+    switch (k) {
+      case xml::ptXmlProlog: attrs = true; break;
+      case xml::ptComment: content = xml::StrSFPas(parser.PartBegin, parser.PartLast); break;
+      case xml::ptPI: name = parser.PartName, content = parser.PartText, attrs = true; break;
+      case xml::ptDtdc: name = parser.DoctypeRoot; break;
+      case xml::ptStartTag:
+      case xml::ptEmptyTag: name = parser.PartName, attrs = true; break;
+      case xml::ptEndTag: name = parser.PartName; break;
+      case xml::ptContent:
+      case xml::ptCData: content = parser.PartText; break;
+      case xml::ptNone: break;
+    }
+    std::string line = std::string(xml::CPartType_Name[k]) + "\t" + Field(name) + "\t" +
+                       (attrs ? Attributes(*parser.PartAttributes) : std::string()) + "\t" + Field(content);
+    std::printf("%s\n", line.c_str());
+  }
+  return 0;
+}
+
+int ReadOpf(const AnsiString& file) {
+  auto* scanner = new xml::TXmlScanner(nullptr);
+  AnsiString lastTag, subject, description;
+  scanner->LoadFromFile(file);
+  if (!scanner->XmlParser()->DocText) {
+    std::fprintf(stderr, "xmlparts: cannot read %s\n", xml::AnsiToUtf8(file).c_str());
+    delete scanner;
+    return 1;
+  }
+  scanner->SetNormalize(true);
+  scanner->OnStartTag = [&](host::TObject*, const AnsiString& tagName, xml::TAttrList*) { lastTag = tagName; };
+  scanner->OnContent = [&](host::TObject*, const AnsiString& content) {
+    if (lastTag == "dc:subject") subject = host::Trim(content);
+    else if (lastTag == "dc:description") description = host::Trim(content);
+  };
+  scanner->Execute();
+  std::printf("subject: %s\ndescription: %s\n", xml::AnsiToUtf8(subject).c_str(),
+              xml::AnsiToUtf8(description).c_str());
+  delete scanner;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Arguments arrive in UTF-8; the file routines take system (1252) paths.
+  if (argc == 2 && argv[1][0] != '-') return DumpParts(host::Utf8ToAnsi(argv[1]));
+  if (argc == 3 && std::string(argv[1]) == "--opf") return ReadOpf(host::Utf8ToAnsi(argv[2]));
+  std::fprintf(stderr, "usage: xmlparts FILE\n       xmlparts --opf FILE\n");
+  return 2;
+}

@@ -1,0 +1,792 @@
+// The tokenizer: loading, the part loop, tags, text and references.
+#include "xml/XmlParse.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/rtl/files.h"
+#include "host/rtl/sysutils.h"
+#include "xml/XmlChars.h"
+
+namespace xml {
+
+// ---- containers ------------------------------------------------------------------
+
+TObjectList::~TObjectList() { TObjectList::Clear(); }
+
+host::TObject* TObjectList::Items(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return FItems[static_cast<size_t>(index)];
+}
+
+int TObjectList::Add(host::TObject* obj) {
+  FItems.push_back(obj);
+  return Count() - 1;
+}
+
+void TObjectList::Delete(int index) {
+  if (index < 0 || index >= Count()) return;
+  host::TObject* obj = FItems[static_cast<size_t>(index)];
+  FItems.erase(FItems.begin() + index);
+  delete obj;
+}
+
+void TObjectList::Clear() {
+  while (!FItems.empty()) Delete(Count() - 1);
+  FItems.shrink_to_fit();
+}
+
+AnsiString TNvpList::Value(std::string_view name) const {
+  TNvpNode* n = Node(name);
+  return n ? n->Value : AnsiString();
+}
+
+AnsiString TNvpList::Value(int index) const {
+  TNvpNode* n = Node(index);
+  return n ? n->Value : AnsiString();
+}
+
+AnsiString TNvpList::Name(int index) const {
+  TNvpNode* n = Node(index);
+  return n ? n->Name : AnsiString();
+}
+
+TEntityStackNode::~TEntityStackNode() { delete Instance; }
+
+void TEntityStack::Push(const char* lastPos) { Push(nullptr, lastPos); }
+
+void TEntityStack::Push(TXmlParser* instance, const char* lastPos) {
+  auto* node = new TEntityStackNode;
+  node->Instance = instance;
+  node->Encoding = FOwner->ActiveEncoding;
+  node->LastPos = lastPos;
+  Add(node);
+}
+
+// The parser of an external entity is not freed at once: the part that is
+// being read may have begun in its text (PartBegin points there), so it lives
+// until the next part is sought.
+const char* TEntityStack::Pop() {
+  if (FItems.empty()) return nullptr;
+  auto* node = static_cast<TEntityStackNode*>(FItems.back());
+  FItems.pop_back();
+  const char* pos = node->LastPos;
+  if (!node->Encoding.empty()) FOwner->ActiveEncoding = node->Encoding;
+  if (node->Instance) {
+    FOwner->FRetired.emplace_back(node->Instance);
+    node->Instance = nullptr;
+  }
+  delete node;
+  return pos;
+}
+
+void TEntityStack::Clear() { TObjectList::Clear(); }
+
+// Attribute names follow the tag rules; a value runs to the same quote, or to
+// the end of the text when it is not closed.
+void TAttrList::Analyze(const char* start, const char*& pos) {
+  ClearNodes();
+  pos = start;
+  int state = 0;
+  const char* nameBegin = nullptr;
+  const char* nameEnd = nullptr;
+  while (*pos && *pos != '>') {
+    char c = *pos;
+    if (IsWs(c)) {
+      ++pos;
+      continue;
+    }
+    if (state == 0) {
+      if (!IsNameStart(c)) return;
+      nameBegin = pos;
+      nameEnd = NameEnd(pos, ccAttrDelim);
+      pos = nameEnd - 1;
+      state = 1;
+    } else if (state == 1) {
+      if (c == '=') state = 2;
+    } else if (c == '"' || c == '\'') {
+      const char* v = pos + 1;
+      const char* q = std::strchr(v, c);
+      const char* vEnd = q ? q : v + std::strlen(v);
+      auto* attr = new TAttr(AnsiString(nameBegin, nameEnd), AnsiString(v, vEnd));
+      Add(attr);
+      pos = vEnd - 1;  // on the closing quote, or on the last character
+      if (q) pos = q;
+      state = 0;
+    }
+    ++pos;
+  }
+}
+
+// ---- the parser ------------------------------------------------------------------------
+
+TXmlParser::TXmlParser()
+    : PendingEntities(new TEntityStack(this)),
+      ElementDecls(new TElemList),
+      GeneralEntities(new TNvpList),
+      ParameterEntities(new TNvpList),
+      NotationDecls(new TNvpList),
+      PartAttributes(new TAttrList) {
+  Clear();
+}
+
+TXmlParser::~TXmlParser() {
+  Clear();
+  delete PendingEntities;
+  delete ElementDecls;
+  delete GeneralEntities;
+  delete ParameterEntities;
+  delete NotationDecls;
+  delete PartAttributes;
+}
+
+void TXmlParser::Clear() {
+  if (DocSize > 0) delete[] DocText;
+  DocText = nullptr;
+  DocSize = 0;
+  FDocLength = 0;
+  SourceName.clear();
+  PrologVersion.clear();
+  PrologEncoding.clear();
+  DoctypeRoot.clear();
+  PrologStandalone = false;
+  DoctypeEnd = nullptr;
+  FDoctypeBegin = nullptr;
+  FDoctypeNext = nullptr;
+  NormalizeFlag = true;
+  PendingEntities->Clear();
+  ElementDecls->Clear();
+  GeneralEntities->Clear();
+  ParameterEntities->Clear();
+  NotationDecls->Clear();
+  PartAttributes->Clear();
+  FRetired.clear();
+  FRetiredDecls.clear();
+  FNext = nullptr;
+  FExpanded = 0;
+  FSemiFrom = FSemiFound = FSemiEnd = nullptr;
+  FTreeRoot.clear();
+}
+
+namespace {
+
+// Opens a file for reading without waiting on it: a FIFO or a device named
+// by a document must not stall the reader. Only regular files are read.
+bool ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string& out) {
+  int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= maxSize;
+  if (ok) {
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+      ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      if (n == 0) break;  // the file shrank meanwhile
+      got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+  }
+  ::close(fd);
+  return ok;
+}
+
+std::string RealFolder(const std::string& nativePath) {
+  char* real = ::realpath(nativePath.c_str(), nullptr);
+  if (!real) return {};
+  std::string s(real);
+  std::free(real);
+  return s;
+}
+
+}  // namespace
+
+bool TXmlParser::AdoptText(const char* text, size_t length) {
+  if (length > static_cast<size_t>(INT32_MAX) - 1) return false;
+  char* buf = new (std::nothrow) char[length + 1];
+  if (!buf) return false;
+  std::memcpy(buf, text, length);
+  buf[length] = 0;
+  DocText = buf;
+  DocSize = static_cast<std::int32_t>(length + 1);
+  FDocLength = std::strlen(buf);
+  return true;
+}
+
+bool TXmlParser::LoadFromFile(std::string_view filename, unsigned fileMode) {
+  (void)fileMode;  // reading never locks anything here
+  Clear();
+  std::string native = host::NativePath(filename);
+  std::string text;
+  if (!ReadRegularFile(native, INT32_MAX - 1, text)) return false;
+  if (!AdoptText(text.data(), text.size())) {
+    Clear();
+    return false;
+  }
+  SourceName = AnsiString(filename);
+  std::string folder = native;
+  size_t slash = folder.rfind('/');
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+  FTreeRoot = RealFolder(folder.empty() ? "/" : folder);
+  return true;
+}
+
+bool TXmlParser::LoadFromBuffer(const char* text) {
+  return LoadFromBuffer(std::string_view(text ? text : ""));
+}
+
+bool TXmlParser::LoadFromBuffer(std::string_view text) {
+  Clear();
+  if (!AdoptText(text.data(), text.size())) {
+    Clear();
+    return false;
+  }
+  SourceName = "<MEM>";
+  return true;
+}
+
+void TXmlParser::SetBuffer(const char* text) {
+  Clear();
+  DocText = const_cast<char*>(text);
+  FDocLength = text ? std::strlen(text) : 0;
+  SourceName = "<REFERENCE>";
+}
+
+const char* TXmlParser::GetDocBuffer() const { return DocText ? DocText : ""; }
+
+void TXmlParser::StartScan() {
+  PartKind = ptNone;
+  PartName.clear();
+  PartText.clear();
+  PartBegin = PartLast = nullptr;
+  PartAttributes->Clear();
+  PendingEntities->Clear();
+  FRetired.clear();
+  FNext = nullptr;
+  FExpanded = 0;
+  FSemiFrom = FSemiFound = FSemiEnd = nullptr;
+}
+
+std::int64_t TXmlParser::ExpansionBudget() const {
+  std::int64_t tenfold = static_cast<std::int64_t>(FDocLength) * 10;
+  return tenfold > (1 << 20) ? tenfold : (1 << 20);
+}
+
+bool TXmlParser::ChargeExpansion(std::int64_t bytes) {
+  if (FExpanded + bytes > ExpansionBudget()) return false;
+  FExpanded += bytes;
+  return true;
+}
+
+// The next ";" at or after from, in the same text. A run of "&" without any
+// ";" after them would otherwise search to the end of the text for each one.
+const char* TXmlParser::FindSemicolon(const char* from) {
+  if (FSemiEnd && from >= FSemiFrom && from <= (FSemiFound ? FSemiFound : FSemiEnd)) return FSemiFound;
+  const char* q = from;
+  while (*q && *q != ';') ++q;
+  FSemiFrom = from;
+  FSemiFound = *q ? q : nullptr;
+  FSemiEnd = q;
+  return FSemiFound;
+}
+
+// At the NUL that ends an entity's text, go on where the reference stood;
+// when that is itself the end of an enclosing entity, keep popping, so that
+// an entity ending inside another does not end the document.
+const char* TXmlParser::PopToLiveText(const char* p) {
+  while (*p == 0 && PendingEntities->Count() > 0) {
+    p = PendingEntities->Pop();
+    FSemiFrom = FSemiFound = FSemiEnd = nullptr;
+  }
+  return p;
+}
+
+bool TXmlParser::Scan() {
+  if (!DocText) return false;
+  for (;;) {
+    const char* p = FNext;
+    if (!p) {
+      p = DocText;
+      // A UTF-8 byte-order mark is the encoding's signature, not text.
+      if (StartsWith(p, "\xEF\xBB\xBF")) {
+        p += 3;
+        ActiveEncoding = "UTF-8";
+      }
+    }
+    FRetired.clear();  // PartBegin of the previous part is no longer needed
+    if (*p == 0) p = PopToLiveText(p);
+    PartBegin = p;
+    PartLast = p;
+    if (*p == 0) {
+      PartBegin = DocText + FDocLength;
+      PartLast = FDocLength ? PartBegin - 1 : PartBegin;
+      FNext = PartBegin;
+      PendingEntities->Clear();
+      return false;
+    }
+    bool reported = true;
+    if (p[0] == '<') {
+      if (p[1] == '?') {
+        if (StartsWith(p, "<?xml") && IsWs(p[5]) && p[5] != 0)
+          ScanXmlProlog();
+        else
+          ScanPI();
+      } else if (p[1] == '!' && StartsWith(p, "<!--")) {
+        ScanComment();
+      } else if (p[1] == '!' && StartsWith(p, "<!DOCTYPE")) {
+        AnalyzeDtdc();
+      } else if (p[1] == '!' && StartsWith(p, "<![CDATA[")) {
+        ScanCData();
+      } else {
+        ScanTag();
+      }
+    } else {
+      reported = ScanText();
+    }
+    if (reported) return true;
+  }
+}
+
+namespace {
+const char* LastCharOf(const char* p) { return p + std::strlen(p) - 1; }
+}  // namespace
+
+// The part ends on last; the next one begins after it, or on the NUL when the
+// part ran to the end of its text.
+void TXmlParser::EndPartAt(const char* last) {
+  PartLast = last;
+  FNext = *last ? last + 1 : last;
+}
+
+void TXmlParser::ScanXmlProlog() {
+  PartKind = ptXmlProlog;
+  const char* pos;
+  PartAttributes->Analyze(PartBegin + 5, pos);
+  if (PendingEntities->Count() == 0) {
+    PrologVersion = PartAttributes->Value("version");
+    PrologEncoding = PartAttributes->Value("encoding");
+    PrologStandalone = PartAttributes->Value("standalone") == "yes";
+  }
+  const char* q = std::strstr(pos, "?>");
+  EndPartAt(q ? q + 1 : LastCharOf(PartBegin));
+  AnsiString enc = host::AnsiUpperCase(PartAttributes->Value("encoding"));
+  ActiveEncoding = enc.empty() ? AnsiString("UTF-8") : enc;
+  PartName.clear();
+  PartText.clear();
+}
+
+void TXmlParser::ScanComment() {
+  PartKind = ptComment;
+  const char* q = std::strstr(PartBegin + 4, "-->");
+  EndPartAt(q ? q + 2 : LastCharOf(PartBegin));
+}
+
+// Reads the processing instruction at PartBegin into PartName, PartText and
+// PartAttributes; returns its last character.
+const char* TXmlParser::ReadPI(const char* at) {
+  const char* target = at + 2;
+  const char* targetEnd = *target ? NameEnd(target, ccPIDelim) : target;
+  PartName.assign(target, targetEnd);
+  const char* q = std::strstr(at + 2, "?>");
+  const char* textEnd = q ? q : target + std::strlen(target);
+  if (textEnd < targetEnd) textEnd = targetEnd;
+  PartText.assign(targetEnd, textEnd);
+  const char* pos;
+  PartAttributes->Analyze(targetEnd, pos);
+  return q ? q + 1 : LastCharOf(at);
+}
+
+void TXmlParser::ScanPI() {
+  PartKind = ptPI;
+  EndPartAt(ReadPI(PartBegin));
+}
+
+void TXmlParser::ScanCData() {
+  PartKind = ptCData;
+  const char* body = PartBegin + 9;
+  const char* q = std::strstr(body, "]]>");
+  const char* end = q ? q : body + std::strlen(body);
+  PartText.clear();
+  AppendTranslated(PartText, body, end);
+  EndPartAt(q ? q + 2 : LastCharOf(PartBegin));
+}
+
+void TXmlParser::ScanTag() {
+  PartKind = ptStartTag;
+  const char* name = PartBegin + 1;
+  if (*name == '/') {
+    PartKind = ptEndTag;
+    ++name;
+  }
+  // The first character belongs to the name whatever it is; only the end of
+  // the text (a document ending in "<") stops it.
+  const char* nameEnd = *name ? NameEnd(name, ccTagDelim) : name;
+  PartName.assign(name, nameEnd);
+  const char* pos;
+  PartAttributes->Analyze(nameEnd, pos);
+  if (*pos == '/') PartKind = ptEmptyTag;
+  const char* gt = *pos == '>' ? pos : std::strchr(pos, '>');
+  EndPartAt(gt ? gt : LastCharOf(PartBegin));
+  if (PartKind == ptEndTag) return;
+  if (ElementDecls->Count() > 0) ApplyAttrDefaults();
+  int n = PartAttributes->Count();
+  for (int i = 0; i < n; ++i) ProcessAttrValue(*PartAttributes->Attr(i));
+}
+
+void TXmlParser::ApplyAttrDefaults() {
+  TElemDef* elem = ElementDecls->Node(std::string_view(PartName));
+  if (!elem) return;
+  for (int i = 0; i < elem->Count(); ++i) {
+    TAttrDef* def = elem->AttrDef(i);
+    TAttr* attr = PartAttributes->Attr(std::string_view(def->Name));
+    if (!attr && !def->Value.empty()) {
+      attr = new TAttr(def->Name, def->Value);
+      attr->ValueType = vtDefault;
+      PartAttributes->Add(attr);
+    }
+    if (!attr) continue;
+    if (def->DefaultType == adImplied) {
+      attr->ValueType = vtImplied;
+    } else if (def->DefaultType == adFixed) {
+      attr->ValueType = vtFixed;
+      attr->Value = def->Value;
+    }
+    attr->AttrType = def->AttrType;
+  }
+}
+
+// The value is translated before its character references are resolved: a
+// reference names a character, not a byte of the document's encoding, and
+// must not be decoded a second time as if it were UTF-8.
+void TXmlParser::ProcessAttrValue(TAttr& attr) {
+  AnsiString& v = attr.Value;
+  bool plain = true;
+  for (char c : v)
+    if (!Is(c, ccFastAttr)) {
+      plain = false;
+      break;
+    }
+  bool list = attr.AttrType != atUnknown && attr.AttrType != atCData;
+  if (plain && !HasCustomTranslation()) {
+    if (list && !v.empty() && (v.front() == ' ' || v.back() == ' ' || v.find("  ") != AnsiString::npos))
+      v = TrimWs(ConvertWs(v, true));
+    return;
+  }
+  ReplaceGeneralEntities(v);
+  v = TranslateEncoding(v);
+  ReplaceCharacterEntities(v);
+  v = list ? TrimWs(ConvertWs(v, true)) : ConvertWs(v, false);
+}
+
+void TXmlParser::AppendTranslated(AnsiString& out, const char* first, const char* end) {
+  if (first >= end) return;
+  if (HasCustomTranslation()) {
+    out += TranslateEncoding(AnsiString(first, end));
+  } else if (ActiveEncoding.size() == 5 && ActiveEncoding == "UTF-8") {
+    AppendUtf8AsAnsi(out, first, end, 191);
+  } else {
+    out.append(first, end);
+  }
+}
+
+bool TXmlParser::ScanText() {
+  PartKind = ptContent;
+  PartText.clear();
+  const char* p = PartBegin;
+  const char* run = p;
+  for (;;) {
+    while (!Is(*p, ccTextStop)) ++p;
+    if (*p == '<') break;
+    if (*p == 0) {
+      if (PendingEntities->Count() == 0) break;
+      AppendTranslated(PartText, run, p);
+      p = PopToLiveText(p);
+      run = p;
+      continue;
+    }
+    AppendTranslated(PartText, run, p);
+    p = ResolveTextReference(p);
+    run = p;
+  }
+  AppendTranslated(PartText, run, p);
+  PartLast = p - 1;
+  FNext = p;
+  if (NormalizeFlag) {
+    NormalizeText(PartText);
+    if (PartText.empty()) return false;
+  }
+  return true;
+}
+
+// Trims and collapses white-space runs into one blank, in place.
+void TXmlParser::NormalizeText(AnsiString& s) {
+  size_t w = 0;
+  bool pendingBlank = false;
+  for (size_t r = 0; r < s.size(); ++r) {
+    char c = s[r];
+    if (IsWs(c)) {
+      pendingBlank = w > 0;
+      continue;
+    }
+    if (pendingBlank) {
+      s[w++] = ' ';
+      pendingBlank = false;
+    }
+    s[w++] = c;
+  }
+  s.resize(w);
+}
+
+namespace {
+
+// A character reference's number: hexadecimal or decimal digits only, and
+// none at all does not convert.
+bool ParseCharNumber(std::string_view digits, bool hex, std::uint32_t& code) {
+  if (digits.empty() || digits.size() > 10) return false;
+  std::uint64_t v = 0;
+  for (char c : digits) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
+  }
+  if (v > 0x7FFFFFFF) return false;
+  code = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+// A code up to 255 is that byte; above, the Windows-1252 byte of the same
+// character, else the fallback (a code cut to its low byte would be some
+// unrelated character).
+char TXmlParser::CodeToAnsi(std::uint32_t code) {
+  if (code <= 255) return static_cast<char>(code);
+  int b = UnicodeToWin1252(code);
+  return static_cast<char>(b < 0 ? 191 : b);
+}
+
+void TXmlParser::AppendCodeAsSource(AnsiString& out, std::uint32_t code) {
+  bool utf8 = ActiveEncoding == "UTF-8" && !HasCustomTranslation();
+  if (!utf8 || code < 0x80) {
+    out += CodeToAnsi(code);
+    return;
+  }
+  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xBF;
+  if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+  } else {
+    if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    }
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+const char* TXmlParser::PredefinedEntity(std::string_view name) {
+  if (name == "lt") return "<";
+  if (name == "gt") return ">";
+  if (name == "amp") return "&";
+  if (name == "apos") return "'";
+  if (name == "quot") return "\"";
+  return nullptr;
+}
+
+// The reference runs from "&" to the next ";" wherever it is. Returns where
+// the walk goes on: after the reference, or inside an entity's text.
+const char* TXmlParser::ResolveTextReference(const char* amp) {
+  const char* semi = FindSemicolon(amp + 1);
+  if (!semi) return amp + 1;  // no ";" anywhere after it: the "&" is dropped
+  std::string_view name(amp + 1, static_cast<size_t>(semi - amp - 1));
+  const char* after = semi + 1;
+  if (!name.empty() && name[0] == '#') {
+    bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+    std::uint32_t code = 32;
+    if (!ParseCharNumber(name.substr(hex ? 2 : 1), hex, code)) code = 32;
+    PartText += CodeToAnsi(code);
+    return after;
+  }
+  if (const char* pre = PredefinedEntity(name)) {
+    PartText += pre;
+    return after;
+  }
+  auto* def = static_cast<TEntityDef*>(GeneralEntities->Node(name));
+  if (!def) {
+    AppendTranslated(PartText, name.data(), name.data() + name.size());
+    return after;
+  }
+  return EnterEntityText(def, after, amp);
+}
+
+const char* TXmlParser::EnterEntityText(TEntityDef* def, const char* after, const char* amp) {
+  bool fits = PendingEntities->Count() < MaxEntityDepth;
+  if (fits && !def->IsExternal) {
+    if (def->Value.empty()) return after;
+    if (ChargeExpansion(static_cast<std::int64_t>(def->Value.size()))) {
+      PendingEntities->Push(after);
+      return def->Value.c_str();
+    }
+  } else if (fits && ExpansionBudget() > FExpanded) {
+    TXmlParser* ext = LoadExternalEntity(def->SystemId, def->PublicId, def->NotationName);
+    const char* text = ext ? ext->GetDocBuffer() : "";
+    if (ChargeExpansion(static_cast<std::int64_t>(std::strlen(text)))) {
+      PendingEntities->Push(ext, after);
+      if (StartsWith(text, "\xEF\xBB\xBF")) text += 3;
+      return text;
+    }
+    delete ext;
+  }
+  // Past the depth or the budget the reference stays as it was written.
+  AppendTranslated(PartText, amp, after);
+  return after;
+}
+
+// ---- replacement in declared texts and attribute values ----------------------------------------
+
+void TXmlParser::ReplaceGeneralEntities(AnsiString& text) { ReplaceGeneralEntities(text, 0); }
+
+void TXmlParser::ReplaceGeneralEntities(AnsiString& text, int depth) {
+  size_t i = text.find('&');
+  if (i == AnsiString::npos) return;
+  AnsiString out(text, 0, i);
+  const size_t n = text.size();
+  while (i < n) {
+    if (text[i] != '&') {
+      size_t next = text.find('&', i);
+      if (next == AnsiString::npos) next = n;
+      out.append(text, i, next - i);
+      i = next;
+      continue;
+    }
+    size_t semi = i + 2 <= n ? text.find(';', i + 2) : AnsiString::npos;
+    if (semi == AnsiString::npos) {
+      out.append(text, i, AnsiString::npos);
+      break;
+    }
+    std::string_view name(text.data() + i + 1, semi - i - 1);
+    std::string_view whole(text.data() + i, semi - i + 1);
+    if (const char* pre = PredefinedEntity(name)) {
+      out += pre;
+    } else if (auto* def = static_cast<TEntityDef*>(GeneralEntities->Node(name))) {
+      AnsiString repl;
+      bool ok = depth < MaxEntityDepth;
+      if (ok && def->IsExternal)
+        repl = ReadExternalText(def->SystemId, def->PublicId, def->NotationName);
+      else if (ok)
+        repl = def->Value;
+      ok = ok && ChargeExpansion(static_cast<std::int64_t>(repl.size()));
+      if (ok) {
+        ReplaceGeneralEntities(repl, depth + 1);
+        out += repl;
+      } else {
+        out += whole;
+      }
+    } else {
+      out += whole;
+    }
+    i = semi + 1;
+  }
+  text.swap(out);
+}
+
+void TXmlParser::ReplaceCharacterEntities(AnsiString& text) { ReplaceCharRefs(text, false); }
+
+// In declared texts (entity values, attribute defaults) the character is
+// written in the document's own encoding, because those texts are translated
+// again where they are used.
+void TXmlParser::ReplaceCharRefs(AnsiString& text, bool asSource) {
+  size_t i = text.find("&#");
+  if (i == AnsiString::npos) return;
+  AnsiString out(text, 0, i);
+  const size_t n = text.size();
+  while (i < n) {
+    size_t amp = text.find("&#", i);
+    if (amp == AnsiString::npos) {
+      out.append(text, i, AnsiString::npos);
+      break;
+    }
+    size_t semi = text.find(';', amp + 2);
+    if (semi == AnsiString::npos) {
+      out.append(text, i, AnsiString::npos);
+      break;
+    }
+    out.append(text, i, amp - i);
+    bool hex = amp + 2 < n && (text[amp + 2] == 'x' || text[amp + 2] == 'X');
+    size_t from = amp + (hex ? 3 : 2);
+    std::string_view digits(text.data() + from, semi >= from ? semi - from : 0);
+    std::uint32_t code = 0;
+    if (!ParseCharNumber(digits, hex, code)) code = hex ? 0 : 32;
+    if (asSource)
+      AppendCodeAsSource(out, code);
+    else
+      out += CodeToAnsi(code);
+    i = semi + 1;
+  }
+  text.swap(out);
+}
+
+AnsiString TXmlParser::TranslateEncoding(const AnsiString& source) {
+  if (ActiveEncoding == "UTF-8") return Utf8ToAnsi(source, 191);
+  return source;
+}
+
+void TXmlParser::DtdElementFound(TDtdElementRec& rec) { (void)rec; }
+
+// ---- external entities ---------------------------------------------------------------------------
+
+AnsiString TXmlParser::ReadExternalText(const AnsiString& systemId, const AnsiString& publicId,
+                                        const AnsiString& notation) {
+  if (ExpansionBudget() <= FExpanded) return {};
+  TXmlParser* ext = LoadExternalEntity(systemId, publicId, notation);
+  AnsiString text = ext ? AnsiString(ext->GetDocBuffer()) : AnsiString();
+  delete ext;
+  if (StartsWith(text.c_str(), "\xEF\xBB\xBF")) text.erase(0, 3);
+  return text;
+}
+
+// The file is looked up beside the document. It is read only when it is a
+// regular file inside the document's folder tree and not too large; anything
+// else (a path out of the tree, a device, a document held in memory) reads as
+// empty text. Public identifiers are not used.
+TXmlParser* TXmlParser::LoadExternalEntity(const AnsiString& systemId, const AnsiString& publicId,
+                                           const AnsiString& notation) {
+  (void)publicId;
+  (void)notation;
+  auto* ext = new TXmlParser;
+  ext->ActiveEncoding = ActiveEncoding;
+  if (FTreeRoot.empty() || SourceName.empty() || SourceName[0] == '<' || systemId.empty()) return ext;
+  AnsiString path = systemId;
+  for (char& c : path)
+    if (c == '/') c = '\\';
+  bool absolute = (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') || (path.size() >= 2 && path[1] == ':');
+  if (!absolute) path = host::ExtractFilePath(SourceName) + path;
+  std::string real = RealFolder(host::NativePath(path));
+  if (real.size() <= FTreeRoot.size() || real.compare(0, FTreeRoot.size(), FTreeRoot) != 0 ||
+      (FTreeRoot.back() != '/' && real[FTreeRoot.size()] != '/'))
+    return ext;
+  std::string text;
+  if (!ReadRegularFile(real, MaxExternalSize, text)) return ext;
+  if (!ext->AdoptText(text.data(), text.size())) return ext;
+  ext->SourceName = path;
+  ext->FTreeRoot = FTreeRoot;
+  return ext;
+}
+
+void TXmlParser::Retire(host::TObject* obj) { FRetiredDecls.emplace_back(obj); }
+
+}  // namespace xml
