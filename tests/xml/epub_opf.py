@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""Package documents as epubs carry them, read the way the list of epubs reads
+them: extract the epub, take OEBPS/content.opf else content.opf, and let
+`xmlparts --opf` report the last subject and description."""
+import os
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+XMLPARTS = sys.argv[1]
+
+HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n'
+PKG = ('<package xmlns="http://www.idpf.org/2007/opf" version="2.0">\n'
+       '<metadata xmlns:dc="http://purl.org/dc/elements/1.1/">\n{meta}\n</metadata>\n'
+       '<manifest/><spine/></package>\n')
+
+
+def opf(meta, head=HEAD, doctype=""):
+    return head + doctype + PKG.format(meta=meta)
+
+
+CASES = [
+    ("OEBPS place", {"OEBPS/content.opf": opf(
+        "<dc:title>T</dc:title><dc:subject>Fiction</dc:subject>\n"
+        "<dc:description>A story.</dc:description>")}, "Fiction", "A story."),
+    ("root place", {"content.opf": opf(
+        "<dc:subject>Root</dc:subject><dc:description>At the root</dc:description>")}, "Root", "At the root"),
+    ("both places: OEBPS wins", {
+        "content.opf": opf("<dc:subject>Root</dc:subject>"),
+        "OEBPS/content.opf": opf("<dc:subject>Oebps</dc:subject>")}, "Oebps", ""),
+    ("byte-order mark and UTF-8", {"OEBPS/content.opf": "\ufeff" + opf(
+        "<dc:subject>Caf\u00e9 &amp; th\u00e9</dc:subject><dc:description>\u20ac 5</dc:description>")},
+     "Caf\u00e9 & th\u00e9", "\u20ac 5"),
+    ("two subjects: the second", {"OEBPS/content.opf": opf(
+        "<dc:subject>First</dc:subject>\n<dc:subject>Second</dc:subject>")}, "Second", ""),
+    ("CDATA description is not shown", {"OEBPS/content.opf": opf(
+        "<dc:subject>S</dc:subject><dc:description><![CDATA[<p>Hidden</p>]]></dc:description>")}, "S", ""),
+    ("references in a description", {"OEBPS/content.opf": opf(
+        "<dc:description>It&#8217;s Tom &amp; Jerry,\n   twice</dc:description>")}, "",
+     "It\u2019s Tom & Jerry, twice"),
+    ("doctype with an internal subset", {"OEBPS/content.opf": opf(
+        "<dc:subject>&genre;</dc:subject><dc:description>Door &pub;</dc:description>",
+        doctype='<!DOCTYPE package [\n<!ENTITY pub "Uitgeverij &#233;">\n<!ENTITY genre "Roman">\n]>\n')},
+     "Roman", "Door Uitgeverij \u00e9"),
+    ("text after the subject's end replaces it", {"OEBPS/content.opf": opf(
+        "<dc:subject>A</dc:subject>B<dc:title>T</dc:title>")}, "B", ""),
+    ("no package document", {"OEBPS/other.opf": opf("<dc:subject>X</dc:subject>")}, None, None),
+]
+
+
+def make_epub(path, files):
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip")
+        z.writestr("META-INF/container.xml", '<?xml version="1.0"?><container/>',
+                   compress_type=zipfile.ZIP_DEFLATED)
+        for name, text in files.items():
+            z.writestr(name, text.encode("utf-8"), compress_type=zipfile.ZIP_DEFLATED)
+
+
+def main():
+    failed = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        for i, (what, files, subject, description) in enumerate(CASES):
+            epub = os.path.join(tmp, "book%d.epub" % i)
+            make_epub(epub, files)
+            out = os.path.join(tmp, "tmp%d" % i)
+            with zipfile.ZipFile(epub) as z:
+                z.extractall(out)
+            opf_path = None
+            for rel in ("OEBPS/content.opf", "content.opf"):
+                if os.path.isfile(os.path.join(out, rel)):
+                    opf_path = os.path.join(out, rel)
+                    break
+            if opf_path is None:
+                got = None
+                want = None if subject is None else (subject, description)
+            else:
+                r = subprocess.run([XMLPARTS, "--opf", opf_path], capture_output=True, timeout=30)
+                lines = r.stdout.decode("utf-8").split("\n")
+                got = (lines[0][len("subject: "):], lines[1][len("description: "):]) if r.returncode == 0 else r
+                want = (subject, description)
+            if got != want:
+                failed += 1
+                print("FAIL %s: got %r, want %r" % (what, got, want))
+        # The part dump of the tool itself, line by line.
+        doc = os.path.join(tmp, "dump.xml")
+        with open(doc, "wb") as f:
+            f.write(HEAD.encode() + b'<a x="1" y=\'\xc3\xa9\'>t\tu<!--c--><b/></a>\n<?p d?>')
+        r = subprocess.run([XMLPARTS, doc], capture_output=True, timeout=30)
+        want = ['XML Prolog\t\tencoding="UTF-8" version="1.0"\t', 'Start Tag\ta\tx="1" y="\u00e9"\t',
+                'Text\t\t\tt u', 'Comment\t\t\t<!--c-->', 'Empty Tag\tb\t\t', 'End Tag\ta\t\t',
+                'PI\tp\t\t d', '']
+        got = r.stdout.decode("utf-8").split("\n")
+        if got != want:
+            failed += 1
+            print("FAIL part dump: got %r, want %r" % (got, want))
+    passed = len(CASES) + 1 - failed
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
