@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "host/rtl/files.h"
+#include "tests/zip/ZipFixture.h"
+#include "zip/ZWKUnZip.h"
+
+using namespace ztest;
+using host::AnsiString;
+
+namespace {
+
+struct TUnzipper {
+  TUnzipper() : Z(host::New<zip::TZWKUnZip>(nullptr)) {}
+  ~TUnzipper() { host::Free(Z); }
+  zip::TZWKUnZip* operator->() { return Z; }
+  zip::TZWKUnZip& operator*() { return *Z; }
+  zip::TZWKUnZip* Z;
+};
+
+std::set<std::string> Tree(const std::string& root) {
+  std::set<std::string> names;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+    names.insert(fs::relative(it->path(), root).string());
+  return names;
+}
+
+// Extracts everything under dest with folders, as the epub list does.
+int ExtractAll(zip::TZWKUnZip& z, const std::string& archive, const std::string& dest) {
+  z.SetZipName(archive);
+  z.SetDestDir(dest);
+  z.RecreateDirs = true;
+  z.OverwriteMode = zip::Always;
+  z.DoAll = true;
+  return z.UnZip();
+}
+
+}  // namespace
+
+TEST(UnZip, EpubWithStoredAndDeflatedEntries) {
+  TTempDir t;
+  const Bytes opf = "<package>" + Text(5000) + "</package>";
+  WriteFile(t / "b.epub", MakeZip({Stored("mimetype", "application/epub+zip"), Stored("META-INF/", ""),
+                                   Deflated("META-INF/container.xml", Text(700, 2)), Deflated("OEBPS/content.opf", opf),
+                                   Deflated("OEBPS/empty.txt", "")}));
+  TUnzipper z;
+  EXPECT_EQ(ExtractAll(*z, t / "b.epub", t / "tmp"), 4);
+  EXPECT_EQ(ReadFile(t / "tmp/mimetype"), "application/epub+zip");
+  EXPECT_EQ(ReadFile(t / "tmp/OEBPS/content.opf"), opf);
+  EXPECT_TRUE(fs::exists(t / "tmp/OEBPS/empty.txt"));
+  // RootDir cuts the stored folder off.
+  z->SetRootDir("OEBPS");
+  EXPECT_EQ(z->RootDir(), "OEBPS\\");
+  z->SetDestDir(t / "flat/");
+  EXPECT_EQ(z->DestDir(), t / "flat");
+  z->UnZip();
+  EXPECT_EQ(ReadFile(t / "flat/content.opf"), opf);
+}
+
+TEST(UnZip, DirectoryReading) {
+  TTempDir t;
+  const std::vector<TEntry> entries = {Stored("a.txt", "alpha"), Deflated("d/b.txt", Text(3000))};
+  TEntry desc16 = Deflated("c16.txt", Text(4000, 4));
+  desc16.Descriptor = true;
+  TEntry desc12 = Deflated("c12.txt", Text(4000, 5));
+  desc12.Descriptor = true;
+  desc12.DescriptorSignature = false;
+  const std::vector<TEntry> withDescriptors = {entries[0], desc16, desc12, entries[1]};
+  TArchiveOptions noEnd;
+  noEnd.NoEndRecord = true;
+  TArchiveOptions badOffset;
+  badOffset.CentralOffsetDelta = 7;
+  TArchiveOptions sfx;
+  sfx.Prefix = "MZ" + Bytes(14500, 'x');
+  TArchiveOptions sfxNoEnd = sfx;
+  sfxNoEnd.NoEndRecord = true;
+  sfxNoEnd.Prefix.replace(100, 4, "PK\x03\x04");  // a false header inside the stub
+  TArchiveOptions dup;
+  dup.DuplicateCentral = 0;
+  TArchiveOptions junk;
+  junk.Trailing = Bytes(300, '\0');
+  struct {
+    const char* Name;
+    const char* File;
+    Bytes Archive;
+    zip::TIncompleteZipMode Mode;
+    int Count;  // -1: EIncompleteZip
+  } cases[] = {
+      {"plain", "p.zip", MakeZip(entries), zip::izAssumeMulti, 2},
+      {"descriptors", "d.zip", MakeZip(withDescriptors), zip::izAssumeMulti, 4},
+      {"no end record", "n.zip", MakeZip(entries, noEnd), zip::izAssumeMulti, -1},
+      {"no end record, rebuilt", "n.zip", MakeZip(entries, noEnd), zip::izAssumeBad, 2},
+      {"rebuilt across descriptors", "r.zip", MakeZip(withDescriptors, noEnd), zip::izAssumeBad, 4},
+      {"bad central offset", "o.zip", MakeZip(entries, badOffset), zip::izAssumeMulti, 2},
+      {"sfx stub", "s.exe", MakeZip(entries, sfx), zip::izAssumeMulti, 2},
+      {"sfx without end record", "s.exe", MakeZip(entries, sfxNoEnd), zip::izAssumeBad, 2},
+      {"duplicate central record", "u.zip", MakeZip(entries, dup), zip::izAssumeMulti, 2},
+      {"trailing junk", "j.zip", MakeZip(entries, junk), zip::izAssumeMulti, 2},
+      {"no entries", "e.zip", MakeZip({}), zip::izAssumeMulti, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempDir d;
+    WriteFile(d / c.File, c.Archive);
+    TUnzipper z;
+    z->IncompleteZipMode = c.Mode;
+    if (c.Count < 0) {
+      z->SetZipName(d / c.File);
+      EXPECT_THROW(z->ReadZip(), zip::EIncompleteZip);
+      continue;
+    }
+    int infoFiles = -1, complete = -1;
+    z->OnStartUnZipInfo = [&](host::TObject*, int n, double, bool&) { infoFiles = n; };
+    z->OnUnZipComplete = [&](host::TObject*, int n) { complete = n; };
+    EXPECT_EQ(ExtractAll(*z, d / c.File, d / "out"), c.Count);
+    EXPECT_EQ(z->Count(), c.Count);
+    EXPECT_EQ(infoFiles, c.Count);
+    EXPECT_EQ(complete, c.Count);
+    if (c.Count == 4) EXPECT_EQ(ReadFile(d / "out/c12.txt"), Text(4000, 5));
+    if (c.Count >= 2) EXPECT_EQ(ReadFile(d / "out/d/b.txt"), Text(3000));
+  }
+}
+
+TEST(UnZip, ExactEventSequence) {
+  TTempDir t;
+  const Bytes data = Random(40000, 11);
+  WriteFile(t / "e.zip", MakeZip({Stored("a.bin", data)}));
+  WriteFile(t / "out/a.bin", "old");
+  TUnzipper z;
+  std::vector<std::string> log;
+  const std::string target = t / "out" + "/a.bin";
+  z->OnStartUnZipInfo = [&](host::TObject*, int n, double bytes, bool&) {
+    log.push_back("info " + std::to_string(n) + " " + std::to_string(static_cast<long>(bytes)));
+  };
+  z->OnStartUnZip = [&](host::TObject*, int i, AnsiString& name, bool&) {
+    log.push_back("start " + std::to_string(i) + " " + (name == target ? "target" : name));
+  };
+  z->OnPromptForOverwrite = [&](host::TObject*, bool& ow, int i, AnsiString&) {
+    log.push_back("prompt " + std::to_string(i));
+    ow = true;
+  };
+  z->OnFilePercentDone = [&](host::TObject*, int p) { log.push_back("file " + std::to_string(p)); };
+  z->OnTotalPercentDone = [&](host::TObject*, int p) { log.push_back("total " + std::to_string(p)); };
+  z->OnEndUnZip = [&](host::TObject*, int i, const AnsiString& name) {
+    log.push_back("end " + std::to_string(i) + " " + (name == target ? "target" : name));
+  };
+  z->OnUnZipComplete = [&](host::TObject*, int n) { log.push_back("complete " + std::to_string(n)); };
+  z->SetZipName(t / "e.zip");
+  z->SetDestDir(t / "out");
+  z->DoAll = true;
+  EXPECT_EQ(z->UnZip(), 1);
+  const std::vector<std::string> want = {"info 1 40000", "start 0 target", "prompt 0", "file 40",    "total 40",
+                                         "file 80",      "total 80",       "file 100", "total 100", "end 0 target",
+                                         "complete 1"};
+  EXPECT_EQ(log, want);
+  EXPECT_EQ(ReadFile(target), data);
+}
+
+TEST(UnZip, OverwriteModes) {
+  const std::uint32_t entryTime = 0x5A210000;  // 2025-01-01
+  const int older = 0x50210000, newer = 0x64210000;
+  enum { Absent, Older, Same, Newer };
+  struct {
+    zip::TUZOverwriteMode Mode;
+    int Answer;  // for Prompt: 1 yes, 0 no, -1 no handler
+    bool Replaced[4];
+  } cases[] = {
+      {zip::Always, -1, {true, true, true, true}},   {zip::Never, -1, {true, false, false, false}},
+      {zip::ifNewer, -1, {true, true, false, false}}, {zip::ifOlder, -1, {true, false, false, true}},
+      {zip::Prompt, 1, {true, true, true, true}},    {zip::Prompt, 0, {true, false, false, false}},
+      {zip::Prompt, -1, {true, false, false, false}},
+  };
+  for (const auto& c : cases)
+    for (int state : {Absent, Older, Same, Newer}) {
+      SCOPED_TRACE(std::to_string(c.Mode) + "/" + std::to_string(c.Answer) + "/" + std::to_string(state));
+      TTempDir t;
+      TEntry e = Stored("f.txt", "new");
+      e.DosTime = entryTime;
+      WriteFile(t / "o.zip", MakeZip({e}));
+      const std::string target = t / "out/f.txt";
+      if (state != Absent) {
+        WriteFile(target, "old");
+        host::FileSetDate(target, state == Older ? older : state == Same ? static_cast<int>(entryTime) : newer);
+      }
+      TUnzipper z;
+      z->OverwriteMode = c.Mode;
+      if (c.Answer >= 0)
+        z->OnPromptForOverwrite = [&](host::TObject*, bool& ow, int, AnsiString&) { ow = c.Answer == 1; };
+      int skipped = 0;
+      z->OnSkippingFile = [&](host::TObject*, zip::TSkipReason r, const AnsiString&, int) {
+        EXPECT_EQ(r, zip::srNoOverwrite);
+        skipped++;
+      };
+      z->SetZipName(t / "o.zip");
+      z->SetDestDir(t / "out");
+      z->DoAll = true;
+      EXPECT_EQ(z->UnZip(), c.Replaced[state] ? 1 : 0);
+      EXPECT_EQ(ReadFile(target), c.Replaced[state] ? "new" : "old");
+      EXPECT_EQ(skipped, c.Replaced[state] ? 0 : 1);
+    }
+}
+
+// A failed entry never costs the old file, and leaves no partial file.
+TEST(UnZip, FailuresLeaveTheOldFile) {
+  TTempDir t;
+  TEntry bad = Deflated("a.txt", Text(50000));
+  bad.Crc ^= 1;
+  WriteFile(t / "crc.zip", MakeZip({bad}));
+  WriteFile(t / "big.zip", MakeZip({Stored("a.txt", Random(100000))}));
+  WriteFile(t / "out/a.txt", "old");
+  {
+    TUnzipper z;
+    std::uint32_t calc = 0, stored = 0;
+    z->OnBadCRC = [&](host::TObject*, std::uint32_t c, std::uint32_t s, int) { calc = c, stored = s; };
+    EXPECT_EQ(ExtractAll(*z, t / "crc.zip", t / "out"), 0);
+    EXPECT_EQ(calc, Crc(Text(50000)));
+    EXPECT_EQ(stored, bad.Crc);
+  }
+  {
+    TUnzipper z;
+    z->OnFilePercentDone = [&](host::TObject*, int) { z->CancelTheOperation(); };
+    EXPECT_THROW(ExtractAll(*z, t / "big.zip", t / "out"), zip::EUserCanceled);
+  }
+  EXPECT_EQ(ReadFile(t / "out/a.txt"), "old");
+  EXPECT_EQ(Tree(t / "out"), std::set<std::string>{"a.txt"});
+}
+
+TEST(UnZip, DamagedEntriesAreSkippedAndTheRunGoesOn) {
+  TTempDir t;
+  TEntry shortEnc = Stored("short.txt", "abc");
+  shortEnc.Flags = 1;  // encrypted, but shorter than its 12-byte header
+  Bytes archive = MakeZip({shortEnc, Stored("moved.txt", "x"), Stored("good.txt", "fine")});
+  // Break the second local header's signature.
+  const size_t second = 30 + shortEnc.Name.size() + 3;
+  archive[second] = 'Q';
+  WriteFile(t / "d.zip", archive);
+  TUnzipper z;
+  std::vector<std::string> skipped;
+  z->OnSkippingFile = [&](host::TObject*, zip::TSkipReason r, const AnsiString& name, int) {
+    skipped.push_back(name + ":" + std::to_string(r));
+  };
+  EXPECT_EQ(ExtractAll(*z, t / "d.zip", t / "out"), 1);
+  EXPECT_EQ(skipped, (std::vector<std::string>{"short.txt:2", "moved.txt:2"}));
+  EXPECT_EQ(ReadFile(t / "out/good.txt"), "fine");
+}
+
+TEST(UnZip, HostileNamesStayInside) {
+  TTempDir t;
+  fs::create_directories(t / "outside");
+  WriteFile(t / "outside/keep.txt", "keep");
+  fs::create_directories(t / "dest");
+  fs::create_directory_symlink(t / "outside", t / "dest/link");
+  TEntry link = Stored("symlink", "/etc/passwd");
+  link.ExternalAttr = 0xA1FF0000;  // stored as a symbolic link
+  const std::vector<TEntry> entries = {
+      Stored("../evil1.txt", "1"),      Stored("..\\evil2.txt", "2"),       Stored(t / "evil3.txt", "3"),
+      Stored("C:\\evil4.txt", "4"),     Stored("C:evil5.txt", "5"),         Stored("a/../../evil6.txt", "6"),
+      Stored("link/evil7.txt", "7"),    Stored("sub/./../../evil8.txt", "8"), Stored("./ok.txt", "ok"),
+      Stored("../../outside/keep.txt", "overwritten"), link};
+  WriteFile(t / "h.zip", MakeZip(entries));
+  TUnzipper z;
+  int skipped = 0;
+  z->OnSkippingFile = [&](host::TObject*, zip::TSkipReason, const AnsiString&, int) { skipped++; };
+  ExtractAll(*z, t / "h.zip", t / "dest");
+  EXPECT_EQ(skipped, 1);  // only the one through the link
+  EXPECT_EQ(Tree(t / "outside"), std::set<std::string>{"keep.txt"});
+  EXPECT_EQ(ReadFile(t / "outside/keep.txt"), "keep");
+  std::set<std::string> top;
+  for (const auto& e : fs::directory_iterator(t.Path)) top.insert(e.path().filename().string());
+  EXPECT_EQ(top, (std::set<std::string>{"outside", "dest", "h.zip"}));
+  const std::string abs = fs::relative(t / "evil3.txt", "/").string();
+  for (const std::string& inside : {std::string("evil1.txt"), std::string("evil2.txt"), abs, std::string("evil4.txt"),
+                                    std::string("evil5.txt"), std::string("a/evil6.txt"), std::string("sub/evil8.txt"),
+                                    std::string("ok.txt"), std::string("outside/keep.txt")})
+    EXPECT_TRUE(fs::is_regular_file(t / ("dest/" + inside))) << inside;
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(t / "dest/symlink")));
+  EXPECT_EQ(ReadFile(t / "dest/symlink"), "/etc/passwd");
+}
