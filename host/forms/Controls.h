@@ -90,6 +90,7 @@ struct TCreateParams {
 class TControl : public TComponent {
 public:
   explicit TControl(TComponent* owner);
+  void Create() override;
   ~TControl() override;
   void BeforeDestruction() override;
 
@@ -198,7 +199,6 @@ public:
 
 protected:
   friend class TWinControl;
-  void Create() override;
   void Notification(TComponent* comp, TOperation op) override;
 
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
@@ -275,6 +275,7 @@ using TTabOrder = int;
 class TWinControl : public TControl {
 public:
   explicit TWinControl(TComponent* owner);
+  void Create() override;
   ~TWinControl() override;
   void BeforeDestruction() override;
 
@@ -345,7 +346,6 @@ public:
 protected:
   friend class TControl;
   friend class TCustomForm;
-  void Create() override;
   virtual void CreateParams(TCreateParams& params);
   virtual void CreateWnd();
   virtual void CreateWindowHandle(const TCreateParams& params);
@@ -431,10 +431,10 @@ protected:
 class TCustomControl : public TWinControl {
 public:
   explicit TCustomControl(TComponent* owner);
+  void Create() override;
   ~TCustomControl() override;
   TCanvas* Canvas() const;
 protected:
-  void Create() override;
   virtual void Paint();
   void PaintWindow(HDC dc) override;
   TControlCanvas* FCanvas = nullptr;
@@ -445,11 +445,12 @@ protected:
 class TGraphicControl : public TControl {
 public:
   explicit TGraphicControl(TComponent* owner);
+  void Create() override;
   ~TGraphicControl() override;
   TCanvas* Canvas() const;
 protected:
   friend class TWinControl;
-  void Create() override;
+  friend class TControl;
   virtual void Paint();
   virtual void WMPaint(TMessage& m);
   TControlCanvas* FCanvas = nullptr;
@@ -459,11 +460,11 @@ protected:
 class THintWindow : public TCustomControl {
 public:
   explicit THintWindow(TComponent* owner);
+  void Create() override;
   virtual TRect CalcHintRect(int maxWidth, const AnsiString& hint);
   virtual void ActivateHint(TRect r, const AnsiString& hint);   // screen coordinates
   void ReleaseHandle();
 protected:
-  void Create() override;
   void CreateParams(TCreateParams& params) override;
   void Paint() override;
 };

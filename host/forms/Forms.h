@@ -39,6 +39,7 @@ int FormFrameWidth(TFormBorderStyle style);
 class TCustomForm : public TWinControl {
 public:
   explicit TCustomForm(TComponent* owner);
+  void Create() override;
   ~TCustomForm() override;
   void BeforeDestruction() override;
 
@@ -75,6 +76,8 @@ public:
   void DefocusControl(TWinControl* c, bool removing);
   void FocusControl(TWinControl* c);
   bool Active() const { return FActive; }
+  TCanvas* Canvas() const;
+  TNotifyEvent OnPaint;
   // The bounds the form returns to from maximised or minimised.
   TRect RestoredBounds() const;
 
@@ -96,11 +99,11 @@ public:
   bool CanFocus() const override { return Visible() && Enabled(); }
 
 protected:
-  void Create() override;
   // The stored definition: creates and sets up the controls. Runs in Create,
   // before OnCreate.
   virtual void LoadStoredForm() {}
   virtual void DoCreate();
+  virtual void Paint();
   virtual void DoShow();
   virtual void DoHide();
   virtual void DoClose(TCloseAction& action);
@@ -134,6 +137,7 @@ protected:
   bool FShown = false;       // OnShow ran at least once, placement done
   TRect FRestored;           // normal bounds while maximised or minimised
   bool FDestroyed = false;
+  TControlCanvas* FCanvas = nullptr;
 };
 
 class TForm : public TCustomForm {
@@ -163,7 +167,7 @@ public:
     ref = form;
     FCreatingForm = form;
     try {
-      form->Create();
+      static_cast<TObject*>(form)->Create();
     } catch (...) {
       FCreatingForm = nullptr;
       ref = nullptr;
@@ -180,7 +184,9 @@ public:
   // form closes). An exception from a handler is shown and the loop goes on.
   void Run();
   void ProcessMessages();   // handles what is queued, then returns; re-entrant
-  void HandleMessage();     // one message, or waits for one
+  // One message, or waits for one; false when none can ever come (a
+  // headless display whose script is spent).
+  bool HandleMessage();
   bool ProcessMessage();    // one message if there is one
   void Terminate();
   bool Terminated() const { return FTerminated; }
@@ -219,6 +225,8 @@ public:
   void LeaveModal() { --FModalLevel; }
   TCustomForm* CreatingForm() const { return FCreatingForm; }
   void DoApplicationIdle();
+  // Frees the forms and whatever else the application owns (at exit).
+  void DestroyComponents();
 
 private:
   void IdleHint();

@@ -288,7 +288,7 @@ void DrawBar(HDC dc, HWND w, int bar) {
   const TScrollBarState& sb = bar == SB_VERT ? w->VBar : w->HBar;
   HBRUSH track = GetSysColorBrush(COLOR_SCROLLBAR);
   FillRect(dc, &g.Bar, track);
-  UINT inactive = (g.ThumbLen == 0 || sb.Disabled) ? DFCS_INACTIVE : 0;
+  UINT inactive = (g.ThumbLen == 0 || sb.Disabled) ? DFCS_INACTIVE : 0u;
   TRect a1 = g.Vertical ? Rect(g.Bar.Left, g.Bar.Top, g.Bar.Right, g.Bar.Top + g.Arrow)
                         : Rect(g.Bar.Left, g.Bar.Top, g.Bar.Left + g.Arrow, g.Bar.Bottom);
   TRect a2 = g.Vertical ? Rect(g.Bar.Left, g.Bar.Bottom - g.Arrow, g.Bar.Right, g.Bar.Bottom)

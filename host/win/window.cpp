@@ -9,7 +9,10 @@
 namespace host {
 
 namespace {
-std::function<void()> gPump;
+std::function<void()>& Pump() {
+  static std::function<void()> p;
+  return p;
+}
 }
 
 // Kept for the life of the process: forms freed while the program ends still
@@ -1234,11 +1237,11 @@ LRESULT DispatchMessage(const MSG* msg) {
   return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-void SetMessagePump(std::function<void()> pump) { gPump = std::move(pump); }
+void SetMessagePump(std::function<void()> pump) { Pump() = std::move(pump); }
 
 void PumpMessages() {
-  if (gPump) {
-    gPump();
+  if (Pump()) {
+    Pump()();
     return;
   }
   MSG m;
