@@ -1,0 +1,234 @@
+#include "app/collect.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include "host/rtl/files.h"
+#include "host/rtl/sysutils.h"
+
+namespace app {
+
+using host::AnsiString;
+
+namespace {
+
+bool IsDots(const char* name) {
+  return (name[0] == '.' && name[1] == 0) || (name[0] == '.' && name[1] == '.' && name[2] == 0);
+}
+
+// A folder entry the walk may enter: a real folder, never a link to one, so a
+// linked loop cannot keep the walk going and a wipe cannot reach outside.
+bool IsRealFolder(host::DWORD attr) {
+  return (attr & host::FILE_ATTRIBUTE_DIRECTORY) && !(attr & host::FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The canonical native path of an existing folder or file, links resolved;
+// empty when it does not exist.
+std::string RealNative(const AnsiString& path) {
+  std::string native = host::NativePath(path);
+  if (native.empty()) return {};
+  char buf[PATH_MAX];
+  if (!::realpath(native.c_str(), buf)) return {};
+  return buf;
+}
+
+bool SameNode(const std::string& a, const struct stat& b) {
+  struct stat sa {};
+  return ::stat(a.c_str(), &sa) == 0 && sa.st_dev == b.st_dev && sa.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+bool FolderHolds(const AnsiString& outer, const AnsiString& inner) {
+  std::string outerNative = host::NativePath(outer);
+  struct stat so {};
+  std::string innerReal = RealNative(inner);
+  if (innerReal.empty() || outerNative.empty() || ::stat(outerNative.c_str(), &so) != 0) {
+    // Nothing on disk to compare; fall back on the spelling, erring on the
+    // side of keeping.
+    AnsiString o = host::IncludeTrailingPathDelimiter(host::UpperCase(outer));
+    AnsiString i = host::IncludeTrailingPathDelimiter(host::UpperCase(inner));
+    return i.compare(0, o.size(), o) == 0;
+  }
+  // realpath has resolved every link, so cutting components off walks the
+  // true chain of folders that hold inner.
+  std::string p = innerReal;
+  for (;;) {
+    if (SameNode(p, so)) return true;
+    if (p == "/") return false;
+    size_t cut = p.find_last_of('/');
+    p = cut == 0 ? std::string("/") : p.substr(0, cut);
+  }
+}
+
+AnsiString StartFolderProblem(const AnsiString& folder) {
+  std::string real = RealNative(folder);
+  struct stat st {};
+  if (real.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    return "De beginmap '" + folder + "' bestaat niet; kies een bestaande map.";
+  if (real == "/")
+    return "De hoofdmap van het bestandssysteem kan geen beginmap zijn; kies een downloadmap.";
+  return {};
+}
+
+bool DeleteFolderTree(const AnsiString& folderIn) {
+  AnsiString bare = host::ExcludeTrailingPathDelimiter(folderIn);
+  // An empty path would become the root once a delimiter is added; the root
+  // itself is never a folder this program may wipe.
+  if (bare.empty() || RealNative(bare) == "/") return false;
+  if (host::IsSymbolicLink(bare)) return host::DeleteFile(bare);
+  AnsiString folder = host::IncludeTrailingPathDelimiter(folderIn);
+  host::TSearchRec rec;
+  if (host::FindFirst(folder + "*.*", host::faAnyFile | host::faSymLink, rec) == 0) {
+    do {
+      if (rec.Name == "." || rec.Name == "..") continue;
+      AnsiString path = folder + rec.Name;
+      bool ok = ((rec.Attr & host::faDirectory) && !(rec.Attr & host::faSymLink))
+                    ? DeleteFolderTree(path)
+                    : host::DeleteFile(path);
+      if (!ok) break;
+    } while (host::FindNext(rec) == 0);
+    host::FindClose(rec);
+  }
+  return host::RemoveDir(folder);
+}
+
+// ---- the run ------------------------------------------------------------------
+
+void TCollectRun::RequestStop() { StopRequested = true; }
+
+void TCollectRun::RequestQuit() {
+  StopRequested = true;
+  FQuitRequested = true;
+}
+
+void TCollectRun::Collect() {
+  if (FRunning) return;
+  AnsiString problem = StartFolderProblem(BeginFolder);
+  if (!problem.empty()) {
+    RefuseRun(problem);
+    return;
+  }
+  FRunning = true;
+  FQuitRequested = false;
+  ShowRunning(true);
+  StopRequested = false;
+  ClearLog();
+  int n = ListSubfolders(BeginFolder);
+  for (SubfolderIndex = 0; SubfolderIndex < n; ++SubfolderIndex) {
+    AnsiString entry = Subfolders->Get(SubfolderIndex);
+    if (entry == TargetFolder) continue;
+    CopyCount = 0;
+    FFailedCount = 0;
+    if (!WalkFolder(entry)) {
+      EndRun("Het zoeken werd onderbroken...");
+      return;
+    }
+    if (CopyCount > 0) FinishSubfolder(entry);
+  }
+  EndRun("Klaar is Cees...");
+}
+
+void TCollectRun::FinishSubfolder(const AnsiString& entry) {
+  // A subfolder stays when one of its epubs is not safe in the collection, or
+  // when it holds the collection folder itself; saying it "kan worden gewist"
+  // would then be untrue.
+  bool mustKeep = FFailedCount > 0 || FolderHolds(entry, TargetFolder);
+  AnsiString kept = host::IntToStr(CopyCount - FFailedCount);
+  AddLogLine(kept + " naar '" + TargetFolder + "' gekopieerd...", false);
+  if (!mustKeep) AddLogLine("'" + entry + "' kan worden gewist", false);
+  // After a stop the user no longer wants this run to act; the walk may still
+  // end normally, but it deletes nothing more.
+  if (WipeWanted() && !mustKeep && !StopRequested) DeleteFolderTree(entry);
+  if (host::DirectoryExists(entry))
+    AddLogLine("'" + entry + "' niet gewist...", false);
+  else
+    AddLogLine("'" + entry + "' werd gewist...", false);
+  AddLogLine("", false);
+}
+
+void TCollectRun::EndRun(const AnsiString& lastLine) {
+  AddLogLine(lastLine, false);
+  ShowRunning(false);
+  FRunning = false;
+  RunEnded();
+}
+
+int TCollectRun::ListSubfolders(const AnsiString& folder) {
+  Subfolders->Clear();
+  host::WIN32_FIND_DATAA fd;
+  host::HANDLE h = host::FindFirstFileA((folder + "*.*").c_str(), &fd);
+  if (h == host::INVALID_HANDLE_VALUE) return 0;
+  do {
+    if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName))
+      Subfolders->Add(host::UpperCase(folder + fd.cFileName) + "/");
+    ProcessMessages();
+  } while (host::FindNextFileA(h, &fd));
+  host::FindClose(h);
+  ProcessMessages();
+  return Subfolders->Count();
+}
+
+bool TCollectRun::WalkFolder(const AnsiString& folder) {
+  if (!CopyEpubsOfFolder(host::UpperCase(folder))) return false;
+  host::WIN32_FIND_DATAA fd;
+  host::HANDLE h = host::FindFirstFileA((folder + "*.*").c_str(), &fd);
+  if (h == host::INVALID_HANDLE_VALUE) return !FQuitRequested;
+  do {
+    if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName)) {
+      if (!WalkFolder(folder + fd.cFileName + "/")) {
+        host::FindClose(h);
+        return false;
+      }
+    }
+    ProcessMessages();
+    if (FQuitRequested) {
+      host::FindClose(h);
+      return false;
+    }
+  } while (host::FindNextFileA(h, &fd));
+  host::FindClose(h);
+  ProcessMessages();
+  return !FQuitRequested;
+}
+
+bool TCollectRun::CopyEpubsOfFolder(const AnsiString& folder) {
+  host::WIN32_FIND_DATAA fd;
+  host::HANDLE h = host::FindFirstFileA((folder + "*.epub").c_str(), &fd);
+  if (h == host::INVALID_HANDLE_VALUE) return true;
+  do {
+    if (fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) continue;
+    AnsiString source = folder + fd.cFileName;
+    AnsiString target = TargetFolder + fd.cFileName;
+    // A copy is safe when the collection already had a file of this name, or
+    // when the target now exists with the source's size. Anything else (a
+    // full disk, a missing collection folder) must keep the source's folder
+    // from being wiped.
+    bool existed = host::FileExists(target);
+    host::CopyFileA(source.c_str(), target.c_str(), host::TRUE_);
+    bool safe = existed;
+    if (!safe) {
+      std::int64_t size = host::FileSize(target);
+      safe = size >= 0 && size == host::FileSize(source);
+    }
+    ProcessMessages();
+    if (StopRequested) {
+      host::FindClose(h);
+      return false;
+    }
+    if (safe) {
+      AddLogLine(source, true);
+    } else {
+      AddLogLine("'" + source + "' niet gekopieerd...", true);
+      ++FFailedCount;
+    }
+    ++CopyCount;
+  } while (host::FindNextFileA(h, &fd));
+  host::FindClose(h);
+  return true;
+}
+
+}  // namespace app
