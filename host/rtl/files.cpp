@@ -82,6 +82,14 @@ std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
   return best;
 }
 
+// The native path of an entry itself: trailing delimiters dropped, so that a
+// link named with a trailing delimiter ("LINK\\") is not followed by lstat.
+std::string NativeEntry(std::string_view path) {
+  size_t n = path.size();
+  while (n > 1 && IsDelimiterChar(path[n - 1])) --n;
+  return NativePath(path.substr(0, n));
+}
+
 bool LStat(const std::string& native, struct stat& st) { return ::lstat(native.c_str(), &st) == 0; }
 bool Stat(const std::string& native, struct stat& st) { return ::stat(native.c_str(), &st) == 0; }
 
@@ -242,13 +250,12 @@ bool FileExists(std::string_view path) {
 
 bool DirectoryExists(std::string_view path) {
   struct stat st{};
-  return LStat(NativePath(path), st) && S_ISDIR(st.st_mode);
+  return LStat(NativeEntry(path), st) && S_ISDIR(st.st_mode);
 }
 
 bool IsSymbolicLink(std::string_view path) {
   struct stat st{};
-  AnsiString p = ExcludeTrailingPathDelimiter(path);
-  return LStat(NativePath(p), st) && S_ISLNK(st.st_mode);
+  return LStat(NativeEntry(path), st) && S_ISLNK(st.st_mode);
 }
 
 bool CreateDir(std::string_view path) {
@@ -269,17 +276,20 @@ bool ForceDirectories(std::string_view path) {
 }
 
 bool DeleteFile(std::string_view path) {
-  std::string native = NativePath(path);
+  std::string native = NativeEntry(path);
   struct stat st{};
   if (!LStat(native, st)) return Fail(errno);
   if (S_ISDIR(st.st_mode)) return Fail(EISDIR);
+  // A read-only file is not deleted, as on the platform (a folder wipe stops
+  // there), even where the folder's permissions would allow it.
+  if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return Fail(EACCES);
   // unlink removes a link itself; its target is never touched.
   if (::unlink(native.c_str()) != 0) return Fail(errno);
   return Succeed();
 }
 
 bool RemoveDir(std::string_view path) {
-  std::string native = NativePath(ExcludeTrailingPathDelimiter(path));
+  std::string native = NativeEntry(path);
   struct stat st{};
   if (!LStat(native, st)) return Fail(errno);
   if (!S_ISDIR(st.st_mode)) return Fail(ENOTDIR);
@@ -348,7 +358,7 @@ int DateTimeToFileDate(TDateTime d) {
 
 int FileGetAttr(std::string_view path) {
   TEntryInfo e;
-  if (!Inspect(NativePath(ExcludeTrailingPathDelimiter(path)), e)) return -1;
+  if (!Inspect(NativeEntry(path), e)) return -1;
   return FaAttr(e);
 }
 
@@ -375,7 +385,7 @@ int FileSetAttr(std::string_view path, int attr) {
 
 DWORD GetFileAttributesA(const char* path) {
   TEntryInfo e;
-  if (!path || !Inspect(NativePath(ExcludeTrailingPathDelimiter(path)), e)) {
+  if (!path || !Inspect(NativeEntry(path), e)) {
     gLastError = ERROR_FILE_NOT_FOUND_;
     return INVALID_FILE_ATTRIBUTES;
   }

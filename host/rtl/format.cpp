@@ -141,12 +141,38 @@ struct TDecimal {
   int Exp = 0;
 };
 
+// Rounds the digit string to keep digits, half away from zero as the
+// platform does (2.5 -> 3, 0.125 -> 0.13), carrying into the exponent.
+void RoundDigits(TDecimal& d, int keep) {
+  if (keep < 0) {
+    d.Digits.clear();
+    return;
+  }
+  if (static_cast<size_t>(keep) >= d.Digits.size()) return;
+  bool up = d.Digits[static_cast<size_t>(keep)] >= '5';
+  d.Digits.resize(static_cast<size_t>(keep));
+  if (!up) return;
+  int i = keep - 1;
+  while (i >= 0 && d.Digits[static_cast<size_t>(i)] == '9') d.Digits[static_cast<size_t>(i--)] = '0';
+  if (i >= 0) {
+    ++d.Digits[static_cast<size_t>(i)];
+  } else {
+    d.Digits.insert(d.Digits.begin(), '1');
+    d.Digits.pop_back();
+    if (keep == 0) d.Digits = "1";
+    ++d.Exp;
+  }
+}
+
+// The value's decimal digits, 17 of them (all a double holds), then rounded
+// to precision digits in decimal, so ties round the platform's way rather
+// than the binary way.
 TDecimal SignificantDigits(double v, int precision) {
   TDecimal d;
   d.Negative = std::signbit(v);
-  if (v == 0) return d;
+  if (v == 0 || !std::isfinite(v)) return d;
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, precision - 1);
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 16);
   std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
   size_t e = s.find('e');
   for (size_t i = 0; i < e; ++i)
@@ -154,32 +180,39 @@ TDecimal SignificantDigits(double v, int precision) {
   int exp = 0;
   std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
   d.Exp = exp + 1;
+  if (precision < 17) RoundDigits(d, precision);
+  if (d.Digits.find_first_not_of('0') == std::string::npos) d.Digits.clear();
   return d;
 }
 
-// Fixed digits: integer part and exactly `decimals` fractional digits,
-// rounded once from the binary value, but never more than 15 significant
-// digits (the rest of a double is noise, and the platform shows zeros there).
-void FixedDigits(double v, int decimals, std::string& intPart, std::string& frac, bool& negative) {
-  TDecimal d = SignificantDigits(v, 15);
+// Fixed digits: the integer part and exactly `decimals` fractional digits,
+// from at most `sig` significant digits (the rest shows as zeros).
+void FixedDigits(double v, int decimals, int sig, std::string& intPart, std::string& frac, bool& negative) {
+  TDecimal d = SignificantDigits(v, sig);
   negative = d.Negative;
-  if (d.Exp + decimals < 15) {
-    std::string buf(static_cast<size_t>(decimals) + 330, '\0');
-    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(v), std::chars_format::fixed, decimals);
-    std::string s(buf.data(), r.ptr);
-    size_t dot = s.find('.');
-    intPart = s.substr(0, dot);
-    frac = dot == std::string::npos ? std::string() : s.substr(dot + 1);
-  } else {
-    std::string all = d.Digits;
-    int intLen = d.Exp;
-    if (static_cast<int>(all.size()) < intLen + decimals) all.append(static_cast<size_t>(intLen + decimals) - all.size(), '0');
-    intPart = all.substr(0, static_cast<size_t>(intLen));
-    frac = all.substr(static_cast<size_t>(intLen), static_cast<size_t>(decimals));
+  if (!d.Digits.empty()) RoundDigits(d, d.Exp + decimals);
+  const std::string& g = d.Digits;
+  intPart.clear();
+  frac.clear();
+  if (g.empty()) {
+    intPart = "0";
+    frac.assign(static_cast<size_t>(decimals), '0');
+    negative = false;
+    return;
   }
-  if (intPart.empty()) intPart = "0";
-  bool allZero = intPart.find_first_not_of('0') == std::string::npos && frac.find_first_not_of('0') == std::string::npos;
-  if (allZero) negative = false;
+  if (d.Exp <= 0) {
+    intPart = "0";
+    frac.assign(static_cast<size_t>(-d.Exp), '0');
+    frac += g;
+  } else if (g.size() <= static_cast<size_t>(d.Exp)) {
+    intPart = g;
+    intPart.append(static_cast<size_t>(d.Exp) - g.size(), '0');
+  } else {
+    intPart = g.substr(0, static_cast<size_t>(d.Exp));
+    frac = g.substr(static_cast<size_t>(d.Exp));
+  }
+  if (frac.size() < static_cast<size_t>(decimals)) frac.append(static_cast<size_t>(decimals) - frac.size(), '0');
+  frac.resize(static_cast<size_t>(decimals));
 }
 
 AnsiString Grouped(const std::string& intPart) {
@@ -203,8 +236,8 @@ AnsiString FormatFixed(double v, int decimals, bool thousands) {
   if (!std::isfinite(v)) return SpecialValue(v);
   std::string ip, fr;
   bool neg;
-  if (SignificantDigits(v, 15).Exp > 18) return {};  // caller falls back to exponent form
-  FixedDigits(v, decimals, ip, fr, neg);
+  if (SignificantDigits(v, 17).Exp > 18) return {};  // caller falls back to exponent form
+  FixedDigits(v, decimals, 17, ip, fr, neg);
   AnsiString r = neg ? "-" : "";
   r += thousands ? Grouped(ip) : AnsiString(ip);
   if (decimals > 0) r += DecimalSeparator, r += fr;
@@ -226,7 +259,8 @@ AnsiString FormatExponent(double v, int precision, int expDigits) {
   if (precision > 18) precision = 18;
   TDecimal d = SignificantDigits(v, precision);
   AnsiString r = d.Negative ? "-" : "";
-  std::string digits = d.Digits.empty() ? std::string(static_cast<size_t>(precision), '0') : d.Digits;
+  std::string digits = d.Digits;
+  digits.resize(static_cast<size_t>(precision), '0');
   r += digits[0];
   if (precision > 1) r += DecimalSeparator, r += digits.substr(1);
   r += 'E';
@@ -569,7 +603,8 @@ AnsiString FormatWithPicture(double v, const TPicture& p, bool withSign) {
     int precision = std::min(18, intDigits + p.FracMax);
     TDecimal d = SignificantDigits(v, precision);
     neg = d.Negative && !d.Digits.empty();
-    std::string digits = d.Digits.empty() ? std::string(static_cast<size_t>(precision), '0') : d.Digits;
+    std::string digits = d.Digits;
+    digits.resize(static_cast<size_t>(precision), '0');
     int exp = d.Digits.empty() ? 0 : d.Exp - intDigits;
     std::string frac = digits.substr(static_cast<size_t>(intDigits));
     while (static_cast<int>(frac.size()) > p.FracZeros && !frac.empty() && frac.back() == '0') frac.pop_back();
@@ -580,7 +615,7 @@ AnsiString FormatWithPicture(double v, const TPicture& p, bool withSign) {
   } else {
     std::string ip, fr;
     if (SignificantDigits(v, 15).Exp > 18) return FormatGeneral(v, 15);
-    FixedDigits(v, p.FracMax, ip, fr, neg);
+    FixedDigits(v, p.FracMax, 15, ip, fr, neg);
     while (static_cast<int>(fr.size()) > p.FracZeros && fr.back() == '0') fr.pop_back();
     if (ip == "0" && p.IntZeros == 0) ip.clear();
     if (static_cast<int>(ip.size()) < p.IntZeros) ip.insert(0, static_cast<size_t>(p.IntZeros) - ip.size(), '0');

@@ -348,8 +348,26 @@ int ParseFloat(std::string_view s, char sep, bool trailingBlanks, double& out) {
   if (*b == '-') ++b;
   auto res = std::from_chars(b, norm.data() + norm.size(), v);
   if (res.ec == std::errc::result_out_of_range) {
-    // Underflow reads as zero; overflow is bad text.
-    if (std::fabs(v) > 1) return static_cast<int>(n) + 1;
+    // Underflow reads as zero; overflow is bad text. Which one it was shows
+    // in the decimal magnitude of the text.
+    std::string_view m(b, static_cast<size_t>(norm.data() + norm.size() - b));
+    size_t e = m.find('e');
+    int exp10 = 0;
+    if (e != std::string_view::npos) {
+      std::string_view es = m.substr(e + 1);
+      if (!es.empty() && es[0] == '+') es.remove_prefix(1);
+      if (std::from_chars(es.data(), es.data() + es.size(), exp10).ec != std::errc()) exp10 = !es.empty() && es[0] == '-' ? -100000 : 100000;
+      m = m.substr(0, e);
+    }
+    size_t dot = m.find('.');
+    std::string_view ip = m.substr(0, dot);
+    while (!ip.empty() && ip[0] == '0') ip.remove_prefix(1);
+    int magnitude = static_cast<int>(ip.size());
+    if (ip.empty() && dot != std::string_view::npos) {
+      size_t nz = m.find_first_not_of('0', dot + 1);
+      magnitude = -static_cast<int>((nz == std::string_view::npos ? m.size() : nz) - dot - 1);
+    }
+    if (static_cast<long long>(magnitude) + exp10 > 0) return static_cast<int>(n) + 1;
     v = 0;
   } else if (res.ec != std::errc()) {
     return static_cast<int>(n) + 1;
