@@ -363,10 +363,13 @@ struct DRAWTEXTPARAMS {
   UINT uiLengthDrawn = 0;
 };
 // len < 0: up to the terminating zero. Returns the height of the text (0 on
-// failure). DT_MODIFYSTRING is not honoured: the text is never written to.
+// failure). Only the char* overload of DrawTextExA writes to its text.
 int DrawTextA(HDC hdc, const char* s, int len, TRect* r, UINT format);
 int DrawTextW(HDC hdc, const char16_t* s, int len, TRect* r, UINT format);
 int DrawTextExA(HDC hdc, const char* s, int len, TRect* r, UINT format, DRAWTEXTPARAMS* p);
+// With DT_MODIFYSTRING a single line cut by an ellipsis is written back to s,
+// which must hold len + 4 characters.
+int DrawTextExA(HDC hdc, char* s, int len, TRect* r, UINT format, DRAWTEXTPARAMS* p);
 int DrawTextExW(HDC hdc, const char16_t* s, int len, TRect* r, UINT format, DRAWTEXTPARAMS* p);
 
 // ---- frames ------------------------------------------------------------------------------------
