@@ -1,0 +1,157 @@
+// The single-entry operations, the entry queries and the archive name rules.
+#include <gtest/gtest.h>
+
+#include "host/rtl/files.h"
+#include "tests/zip/ZipFixture.h"
+#include "zip/ZWKUnZip.h"
+#include "zip/ziputil.h"
+
+using namespace ztest;
+using host::AnsiString;
+
+namespace {
+
+struct TUnzipper {
+  TUnzipper() : Z(host::New<zip::TZWKUnZip>(nullptr)) {}
+  ~TUnzipper() { host::Free(Z); }
+  zip::TZWKUnZip* operator->() { return Z; }
+  zip::TZWKUnZip* Z;
+};
+
+}  // namespace
+
+TEST(SingleEntry, StreamAndBuffer) {
+  TTempDir t;
+  const Bytes opf = Text(30000, 6);
+  WriteFile(t / "a.zip", MakeZip({Stored("x*.txt", "star"), Deflated("OEBPS/content.opf", opf), Stored("xa.txt", "a")}));
+  TUnzipper z;
+  z->SetZipName(t / "a.zip");
+  z->DoAll = true;  // does not apply to a single entry
+  // At any start position of the stream.
+  host::TStringStream s("HEAD");
+  s.Seek(0, host::soEnd);
+  EXPECT_EQ(z->UnZipToStream(s, "OEBPS/content.opf"), 1);
+  EXPECT_EQ(s.DataString(), "HEAD" + opf);
+  // A name is a name, not a pattern: "x*.txt" is that entry only.
+  host::TStringStream one;
+  EXPECT_EQ(z->UnZipToStream(one, "x*.txt"), 1);
+  EXPECT_EQ(one.DataString(), "star");
+  // A block made for the caller.
+  std::uint8_t* block = nullptr;
+  EXPECT_EQ(z->UnZipToBuffer(block, "OEBPS\\content.opf"), 1);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(Bytes(reinterpret_cast<char*>(block), opf.size()), opf);
+  delete[] block;
+  // A caller's block too small for the entry is never written past.
+  std::vector<std::uint8_t> guarded(200, 0xEE);
+  std::uint8_t* small = guarded.data();
+  EXPECT_EQ(z->UnZipToBuffer(small, "OEBPS/content.opf", 100), 0);
+  EXPECT_TRUE(std::all_of(guarded.begin() + 100, guarded.end(), [](std::uint8_t b) { return b == 0xEE; }));
+}
+
+TEST(SingleEntry, FileIsOK) {
+  TTempDir t;
+  TEntry bad = Deflated("bad.txt", Text(9000));
+  bad.Crc ^= 0x100;
+  WriteFile(t / "f.zip", MakeZip({Deflated("good.txt", Text(9000)), bad}));
+  TUnzipper z;
+  z->SetZipName(t / "f.zip");
+  z->ReadZip();
+  EXPECT_TRUE(z->FileIsOK(0));
+  EXPECT_FALSE(z->FileIsOK(1));
+  // Answers come from memory now: the archive is not read again.
+  fs::rename(t / "f.zip", t / "gone.zip");
+  EXPECT_TRUE(z->FileIsOK(0));
+  EXPECT_FALSE(z->FileIsOK(1));
+  z->ResetFileIsOK(0);
+  EXPECT_THROW(z->FileIsOK(0), host::EFOpenError);
+  EXPECT_THROW(z->FileIsOK(2), host::EListError);
+}
+
+TEST(SingleEntry, QueriesCommentsAndList) {
+  TTempDir t;
+  TEntry a = Deflated("OEBPS/a.txt", Bytes(1000, 'a'));
+  a.DosTime = 0x5A2A7000;  // 2025-01-10 14:00:00
+  TEntry b = Stored("b.txt", "bee");
+  b.Flags = 0;
+  TArchiveOptions o;
+  o.Comment = "archive note";
+  WriteFile(t / "q.zip", MakeZip({a, b}, o));
+  TUnzipper z;
+  z->SetZipName(t / "q.zip");
+  z->ReadZip();
+  ASSERT_EQ(z->Count(), 2);
+  EXPECT_EQ(z->CompressMethodStr(0), "DEF");
+  EXPECT_EQ(z->CompressMethodStr(1), "STOR");
+  EXPECT_EQ(z->Pathname(0), "OEBPS\\");
+  EXPECT_EQ(z->DiskNo(0), 1);
+  EXPECT_TRUE(z->ZipHasComment());
+  EXPECT_EQ(z->ZipComment(), "archive note");
+  fs::remove(t / "q.zip");
+  EXPECT_EQ(z->ZipComment(), "archive note");  // read once, kept
+  host::TStringList lines;
+  z->FillList(lines);
+  ASSERT_EQ(lines.Count(), 2);
+  EXPECT_EQ(lines[0], "a.txt\t01/10/25\t02:00pm\t    1000\t" + host::Format("%8d", {static_cast<int>(a.Data.size())}) +
+                          "\t" + host::Format("%3d%%", {zip::CRate(1000, static_cast<std::int64_t>(a.Data.size()))}) +
+                          "\tdef\toebps\\");
+  EXPECT_THROW(z->Filename(2), host::EListError);
+}
+
+TEST(ZipName, CaseMattersAndSortModes) {
+  TTempDir t;
+  TEntry big = Stored("b/2.txt", Bytes(300, 'x'));
+  big.DosTime = 0x5A210000;
+  TEntry mid = Stored("a/1.txt", Bytes(200, 'y'));
+  mid.DosTime = 0x5C210000;
+  TEntry small = Stored("c.txt", "z");
+  small.DosTime = 0x58210000;
+  WriteFile(t / "book.epub", MakeZip({big, mid, small}));
+  WriteFile(t / "Book.epub", MakeZip({Stored("other.txt", "o")}));
+  TUnzipper z;
+  z->SetZipName(t / "book.epub");
+  z->ReadZip();
+  EXPECT_EQ(z->Count(), 3);
+  z->SetZipName(t / "Book.epub");
+  z->ReadZip();
+  ASSERT_EQ(z->Count(), 1);
+  EXPECT_EQ(z->Filename(0), "other.txt");
+
+  z->SetZipName(t / "book.epub");
+  z->ReadZip();
+  struct {
+    zip::TZipSortMode Mode;
+    std::vector<std::string> Order;
+  } cases[] = {
+      {zip::ByNone, {"b\\2.txt", "a\\1.txt", "c.txt"}},
+      {zip::ByName, {"a\\1.txt", "b\\2.txt", "c.txt"}},
+      {zip::ByDate, {"a\\1.txt", "b\\2.txt", "c.txt"}},
+      {zip::ByUnCompressedSize, {"b\\2.txt", "a\\1.txt", "c.txt"}},
+      {zip::ByFileName, {"a\\1.txt", "b\\2.txt", "c.txt"}},
+  };
+  for (const auto& c : cases) {
+    z->Sort(c.Mode);
+    std::vector<std::string> got;
+    for (int i = 0; i < z->Count(); i++) got.push_back(z->FullName(i));
+    EXPECT_EQ(got, c.Order) << c.Mode;
+  }
+}
+
+// An empty destination is the current folder, never the root.
+TEST(ZipName, EmptyDestDirIsTheCurrentFolder) {
+  TTempDir t;
+  WriteFile(t / "r.zip", MakeZip({Stored("/rootfile-zwk.txt", "r"), Stored("sub/x.txt", "x")}));
+  const fs::path before = fs::current_path();
+  fs::current_path(t.Path);
+  TUnzipper z;
+  z->SetZipName("r.zip");
+  z->RecreateDirs = true;
+  z->DoAll = true;
+  z->OverwriteMode = zip::Always;
+  const int n = z->UnZip();
+  fs::current_path(before);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(ReadFile(t / "rootfile-zwk.txt"), "r");
+  EXPECT_EQ(ReadFile(t / "sub/x.txt"), "x");
+  EXPECT_FALSE(fs::exists("/rootfile-zwk.txt"));
+}
