@@ -1,0 +1,343 @@
+#include "host/rtl/files.h"
+
+#include <fcntl.h>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "host/rtl/classes.h"
+#include "tests/host/rtl/TempDir.h"
+
+using namespace host;
+using rtltest::TempDir;
+
+namespace {
+
+// Every name FindFirstFileA gives for pattern, with its attributes.
+std::map<std::string, DWORD> FindAllA(const std::string& pattern) {
+  std::map<std::string, DWORD> r;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA(pattern.c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return r;
+  do r[fd.cFileName] = fd.dwFileAttributes;
+  while (FindNextFileA(h, &fd));
+  FindClose(h);
+  return r;
+}
+
+std::map<std::string, int> FindAll(const std::string& pattern, int attr) {
+  std::map<std::string, int> r;
+  TSearchRec rec;
+  if (FindFirst(pattern, attr, rec) != 0) return r;
+  do r[rec.Name] = rec.Attr;
+  while (FindNext(rec) == 0);
+  FindClose(rec);
+  return r;
+}
+
+std::set<std::string> Keys(const auto& m) {
+  std::set<std::string> r;
+  for (auto& [k, v] : m) r.insert(k);
+  return r;
+}
+
+void SetMTime(const std::string& path, time_t t) {
+  timespec ts[2] = {{t, 0}, {t, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), ts, 0), 0);
+}
+
+struct RemoveHook {
+  ~RemoveHook() { SetWriteFaultHook(nullptr); }
+};
+
+}  // namespace
+
+TEST(FileMask, WindowsWildcards) {
+  struct Case {
+    const char* Name;
+    const char* Mask;
+    bool Match;
+  } cases[] = {
+      {"a.EPUB", "*.epub", true},     {"x.epub.txt", "*.epub", false}, {"x.epubx", "*.epub", false},
+      {"noext", "*.*", true},         {".hidden", "*.*", true},        {"noext", "*.", true},
+      {"a.b", "*.", false},           {"abc", "a?c", true},            {"ac", "a?c", false},
+      {"readme", "readme.*", true},   {"README.md", "readme.*", true}, {"\xC9t\xE9.txt", "\xE9*", true},
+      {"content.opf", "CONTENT.OPF", true}, {"a", "", false},
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "*a*a*a*a*a*a*a*b", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MatchesFileMask(c.Name, c.Mask), c.Match) << c.Name << " ~ " << c.Mask;
+}
+
+TEST(Find, EpubMaskOverMixedCaseNamesThroughAnUpperCasedFolder) {
+  TempDir t;
+  for (const char* n : {"a.epub", "B.EPUB", "c.Epub", "d.epub.txt", "e.epubx", "f.txt", "noext"})
+    t.Write(std::string("Down Loads/") + n, "12345");
+  std::filesystem::create_directory(t.Path("Down Loads/Sub.epub"));
+  // The system upper-cases folder paths and uses '\'; the folder is found anyway.
+  const std::string folder = UpperCase(t.Path("Down Loads")) + "\\";
+  auto epubs = FindAllA(folder + "*.epub");
+  EXPECT_EQ(Keys(epubs), (std::set<std::string>{"a.epub", "B.EPUB", "c.Epub", "Sub.epub"}));
+  EXPECT_TRUE(epubs["Sub.epub"] & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_FALSE(epubs["a.epub"] & FILE_ATTRIBUTE_DIRECTORY);
+  auto all = FindAllA(folder + "*.*");
+  EXPECT_EQ(all.size(), 8u);  // every entry, and neither "." nor ".."
+  EXPECT_EQ(all.count("noext"), 1u);
+
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((folder + "A.EPUB").c_str(), &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_STREQ(fd.cFileName, "a.epub");
+  EXPECT_EQ(fd.nFileSizeLow, 5u);
+  EXPECT_EQ(fd.nFileSizeHigh, 0u);
+  EXPECT_FALSE(FindNextFileA(h, &fd));
+  EXPECT_EQ(GetLastError(), 18u);
+  FindClose(h);
+
+  EXPECT_EQ(FindFirstFileA((folder + "*.pdf").c_str(), &fd), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), 2u);
+  EXPECT_EQ(FindFirstFileA(t.Path("missing/*.*").c_str(), &fd), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), 3u);
+}
+
+TEST(Find, AttributeMasks) {
+  TempDir t;
+  t.Write("file.txt", "x");
+  t.Write("ro.txt", "x");
+  chmod(t.Path("ro.txt").c_str(), 0444);
+  std::filesystem::create_directory(t.Path("dir"));
+  auto filesOnly = FindAll(t.Path("*.*"), 0);
+  EXPECT_EQ(Keys(filesOnly), (std::set<std::string>{"file.txt", "ro.txt"}));
+  EXPECT_EQ(filesOnly["ro.txt"], faReadOnly | faArchive);
+  EXPECT_EQ(filesOnly["file.txt"], faArchive);
+  auto any = FindAll(t.Path("*.*"), faAnyFile);
+  EXPECT_EQ(any.size(), 3u);
+  EXPECT_EQ(any["dir"], faDirectory);
+  EXPECT_EQ(FindAll(t.Path("*.*"), faDirectory).size(), 3u);
+  TSearchRec rec;
+  EXPECT_NE(FindFirst(t.Path("nothing*"), faAnyFile, rec), 0);
+  EXPECT_EQ(rec.FindHandle, nullptr);
+}
+
+TEST(Find, EntriesDeletedDuringTheSearchAreSkipped) {
+  TempDir t;
+  for (const char* n : {"1", "2", "3", "4"}) t.Write(n, "x");
+  TSearchRec rec;
+  ASSERT_EQ(FindFirst(t.Path("*"), faAnyFile, rec), 0);
+  int seen = 1;
+  for (const char* n : {"1", "2", "3", "4"})
+    if (rec.Name != n) std::filesystem::remove(t.Path(n));
+  while (FindNext(rec) == 0) ++seen;
+  FindClose(rec);
+  EXPECT_EQ(seen, 1);
+}
+
+TEST(Find, SymbolicLinksShowAsLinks) {
+  TempDir t;
+  t.Write("outside/keep.txt", "precious");
+  t.Write("tree/real.txt", "x");
+  std::filesystem::create_directory_symlink(t.Path("outside"), t.Path("tree/dirlink"));
+  std::filesystem::create_symlink(t.Path("outside/keep.txt"), t.Path("tree/filelink"));
+  std::filesystem::create_symlink(t.Path("nowhere"), t.Path("tree/dangling"));
+
+  auto win = FindAllA(t.Path("tree/*.*"));
+  EXPECT_EQ(win["dirlink"], FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(win["filelink"], FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_TRUE(win["dangling"] & FILE_ATTRIBUTE_REPARSE_POINT);
+  auto host = FindAll(t.Path("tree/*.*"), faAnyFile);
+  EXPECT_EQ(host["dirlink"], faSymLink | faDirectory);
+  EXPECT_EQ(host["filelink"], faSymLink | faArchive);
+  EXPECT_EQ(host["real.txt"], faArchive);
+
+  EXPECT_FALSE(DirectoryExists(t.Path("tree/dirlink")));
+  EXPECT_FALSE(DirectoryExists(t.Path("tree/dirlink\\")));
+  EXPECT_TRUE(IsSymbolicLink(t.Path("tree/dirlink\\")));
+  EXPECT_TRUE(FileExists(t.Path("tree/filelink")));
+  EXPECT_FALSE(RemoveDir(t.Path("tree/dirlink")));
+
+  // Deleting a link removes the link; what it points at stays.
+  EXPECT_TRUE(DeleteFile(t.Path("tree/filelink")));
+  EXPECT_TRUE(DeleteFile(t.Path("tree/dirlink\\")));
+  EXPECT_TRUE(DeleteFile(t.Path("tree/dangling")));
+  EXPECT_FALSE(t.Exists("tree/filelink"));
+  EXPECT_FALSE(t.Exists("tree/dirlink"));
+  EXPECT_EQ(t.Read("outside/keep.txt"), "precious");
+}
+
+TEST(Find, NamesOutside1252ShowWithQuestionMarks) {
+  TempDir t;
+  t.Write("\xE6\x97\xA5\xE6\x9C\xAC.epub", "x");   // two CJK letters
+  t.Write("caf\xC3\xA9.epub", "x");                 // é fits 1252
+  auto r = FindAllA(t.Path("*.EPUB"));
+  EXPECT_EQ(Keys(r), (std::set<std::string>{"??.epub", "caf\xE9.epub"}));
+  // The 1252 name finds its file again.
+  EXPECT_TRUE(FileExists(t.Path("CAF\xC9.EPUB")));
+  EXPECT_TRUE(FileExists(t.Path("??.epub")));
+}
+
+TEST(Paths, CaseInsensitiveLookupPrefersTheExactName) {
+  TempDir t;
+  t.Write("Books/Nested Folder/Title.epub", "book");
+  EXPECT_TRUE(DirectoryExists(UpperCase(t.Path("Books/Nested Folder"))));
+  EXPECT_TRUE(DirectoryExists(UpperCase(t.Path("Books\\Nested Folder\\"))));
+  EXPECT_TRUE(FileExists(UpperCase(t.Path("Books/Nested Folder/Title.epub"))));
+  EXPECT_EQ(FileSize(UpperCase(t.Path("books/nested folder/title.epub"))), 4);
+  EXPECT_FALSE(FileExists(UpperCase(t.Path("Books/Nested Folder"))));
+  // A new file under an upper-cased folder path lands in the existing folder.
+  TFileStream(UpperCase(t.Path("Books/Nested Folder/")) + "new.txt", fmCreate).WriteBuffer("n", 1);
+  EXPECT_EQ(t.Read("Books/Nested Folder/new.txt"), "n");
+
+  t.Write("x/abc/f", "lower");
+  t.Write("x/ABC/f", "upper");
+  EXPECT_EQ(NativePath(t.Path("x/abc/f")), t.Path("x/abc/f"));
+  EXPECT_EQ(NativePath(t.Path("x/Abc/f")), t.Path("x/ABC/f"));  // first in byte order
+}
+
+TEST(Folders, CreateAndRemove) {
+  TempDir t;
+  EXPECT_TRUE(ForceDirectories(t.Path("a\\b\\c\\")));
+  EXPECT_TRUE(DirectoryExists(t.Path("a/b/c")));
+  EXPECT_TRUE(ForceDirectories(t.Path("A/B/C")));  // already there, whatever the case
+  EXPECT_EQ(t.List("a/b"), (std::vector<std::string>{"c"}));
+  t.Write("a/b/file", "x");
+  EXPECT_FALSE(ForceDirectories(t.Path("a/b/file/sub")));
+  EXPECT_FALSE(ForceDirectories(""));
+  EXPECT_FALSE(RemoveDir(t.Path("a/b")));  // not empty
+  EXPECT_FALSE(DeleteFile(t.Path("a/b/c")));  // a folder is no file
+  EXPECT_TRUE(RemoveDir(t.Path("A/B/C\\")));
+  EXPECT_FALSE(t.Exists("a/b/c"));
+}
+
+TEST(Files, ReadOnlyFilesAreNotDeleted) {
+  TempDir t;
+  t.Write("ro.epub", "x");
+  EXPECT_EQ(FileSetAttr(t.Path("ro.epub"), faReadOnly), 0);
+  EXPECT_EQ(FileGetAttr(t.Path("ro.epub")) & faReadOnly, faReadOnly);
+  EXPECT_TRUE(GetFileAttributesA(t.Path("ro.epub").c_str()) & FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(DeleteFile(t.Path("ro.epub")));
+  EXPECT_EQ(GetLastError(), 5u);
+  EXPECT_TRUE(t.Exists("ro.epub"));
+  EXPECT_TRUE(SetFileAttributesA(t.Path("ro.epub").c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_TRUE(DeleteFile(t.Path("ro.epub")));
+  EXPECT_FALSE(DeleteFile(t.Path("ro.epub")));
+  EXPECT_EQ(GetFileAttributesA(t.Path("ro.epub").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Files, TimesInDosForm) {
+  TempDir t;
+  t.Write("f", "x");
+  const TDateTime when = EncodeDate(2020, 5, 6) + EncodeTime(7, 8, 10, 0);
+  const int dos = DateTimeToFileDate(when);
+  EXPECT_EQ(FileDateToDateTime(dos), when);
+  EXPECT_TRUE(FileSetDate(t.Path("f"), dos));
+  EXPECT_EQ(FileAge(t.Path("f")), dos);
+  EXPECT_EQ(FileAge(t.Path("missing")), -1);
+  EXPECT_EQ(DateTimeToFileDate(EncodeDate(1970, 1, 1)), DateTimeToFileDate(EncodeDate(1980, 1, 1)));
+}
+
+TEST(Files, RenameNeverReplaces) {
+  TempDir t;
+  t.Write("a", "A");
+  t.Write("b", "B");
+  EXPECT_FALSE(RenameFile(t.Path("a"), t.Path("b")));
+  EXPECT_EQ(t.Read("b"), "B");
+  EXPECT_TRUE(RenameFile(t.Path("A"), t.Path("c")));
+  EXPECT_EQ(t.Read("c"), "A");
+}
+
+// ---- CopyFileA --------------------------------------------------------------------------
+
+TEST(Copy, CopiesBytesAndKeepsTheFileTime) {
+  TempDir t;
+  t.Write("src/book.epub", std::string(3 << 20, 'b') + "end");
+  SetMTime(t.Path("src/book.epub"), 1000000000);
+  std::filesystem::create_directory(t.Path("Dst"));
+  EXPECT_TRUE(CopyFileA(t.Path("SRC/BOOK.EPUB").c_str(), (UpperCase(t.Path("DST")) + "\\book.epub").c_str(), TRUE_));
+  EXPECT_EQ(t.Read("Dst/book.epub"), t.Read("src/book.epub"));
+  struct stat st{};
+  ASSERT_EQ(stat(t.Path("Dst/book.epub").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1000000000);
+  EXPECT_EQ(t.List("Dst"), (std::vector<std::string>{"book.epub"}));
+}
+
+TEST(Copy, AnExistingTargetIsLeftUntouched) {
+  TempDir t;
+  t.Write("src.epub", "new");
+  t.Write("dst/src.epub", "old");
+  SetMTime(t.Path("dst/src.epub"), 123456789);
+  EXPECT_FALSE(CopyFileA(t.Path("src.epub").c_str(), t.Path("dst/src.epub").c_str(), TRUE_));
+  EXPECT_EQ(GetLastError(), 80u);
+  EXPECT_EQ(t.Read("dst/src.epub"), "old");
+  struct stat st{};
+  ASSERT_EQ(stat(t.Path("dst/src.epub").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 123456789);
+  EXPECT_EQ(t.List("dst"), (std::vector<std::string>{"src.epub"}));
+  // Without fail-if-exists it is replaced.
+  EXPECT_TRUE(CopyFileA(t.Path("src.epub").c_str(), t.Path("dst/src.epub").c_str(), FALSE_));
+  EXPECT_EQ(t.Read("dst/src.epub"), "new");
+}
+
+TEST(Copy, FailuresLeaveNothingBehind) {
+  TempDir t;
+  t.Write("src.epub", std::string(3 << 20, 'x'));
+  t.Write("dst/ro.epub", "old");
+  chmod(t.Path("dst/ro.epub").c_str(), 0444);
+  std::filesystem::create_directory(t.Path("dir.epub"));
+  const std::vector<std::string> before = t.List("dst");
+  struct Case {
+    const char* What;
+    std::string From, To;
+    BOOL FailIfExists;
+  } cases[] = {
+      {"missing source", t.Path("nope.epub"), t.Path("dst/a.epub"), TRUE_},
+      {"missing folder", t.Path("src.epub"), t.Path("no/such/a.epub"), TRUE_},
+      {"folder as source", t.Path("dir.epub"), t.Path("dst/b.epub"), TRUE_},
+      {"read-only target", t.Path("src.epub"), t.Path("dst/ro.epub"), FALSE_},
+      {"onto a folder", t.Path("src.epub"), t.Path("dir.epub"), FALSE_},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(CopyFileA(c.From.c_str(), c.To.c_str(), c.FailIfExists)) << c.What;
+    EXPECT_EQ(t.List("dst"), before) << c.What;
+  }
+  EXPECT_EQ(t.Read("dst/ro.epub"), "old");
+  EXPECT_FALSE(t.Exists("no"));
+  EXPECT_EQ(t.List("dir.epub"), std::vector<std::string>{});
+}
+
+TEST(Copy, AWriteFaultMidwayLeavesNoPartialTarget) {
+  TempDir t;
+  t.Write("src.epub", std::string(3 << 20, 'x'));
+  std::filesystem::create_directory(t.Path("dst"));
+  RemoveHook cleanup;
+  std::vector<std::int64_t> offsets;
+  SetWriteFaultHook([&](const std::string& target, std::int64_t offset) {
+    EXPECT_EQ(target, t.Path("dst/src.epub"));
+    offsets.push_back(offset);
+    return offset == 0;  // the first block goes, the second finds the disk full
+  });
+  for (BOOL failIfExists : {TRUE_, FALSE_}) {
+    offsets.clear();
+    EXPECT_FALSE(CopyFileA(t.Path("src.epub").c_str(), t.Path("dst/src.epub").c_str(), failIfExists));
+    EXPECT_EQ(GetLastError(), 112u);
+    EXPECT_EQ(offsets.size(), 2u);
+    EXPECT_EQ(t.List("dst"), std::vector<std::string>{});
+  }
+  SetWriteFaultHook(nullptr);
+  EXPECT_TRUE(CopyFileA(t.Path("src.epub").c_str(), t.Path("dst/src.epub").c_str(), TRUE_));
+}
+
+TEST(Copy, IntoAReadOnlyFolder) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  TempDir t;
+  t.Write("src.epub", "x");
+  std::filesystem::create_directory(t.Path("ro"));
+  chmod(t.Path("ro").c_str(), 0555);
+  EXPECT_FALSE(CopyFileA(t.Path("src.epub").c_str(), t.Path("ro/src.epub").c_str(), TRUE_));
+  EXPECT_EQ(GetLastError(), 5u);
+  chmod(t.Path("ro").c_str(), 0755);
+  EXPECT_EQ(t.List("ro"), std::vector<std::string>{});
+}
