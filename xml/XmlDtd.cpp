@@ -198,6 +198,7 @@ void TXmlParser::AnalyzeExternalSubset(const TExternalID& id) {
     FDtdBaseDepth = savedBase;
   }
   delete ext;
+  ForgetSemicolon();  // its memo may lie in the text just freed
 }
 
 void TXmlParser::AnalyzeDtdElements(const char* start, const char*& pos) {

@@ -77,6 +77,7 @@ const char* TEntityStack::Pop() {
   FItems.pop_back();
   const char* pos = node->LastPos;
   if (!node->Encoding.empty()) FOwner->ActiveEncoding = node->Encoding;
+  FOwner->ForgetSemicolon();  // the search memo may lie in the text just left
   if (node->Instance) {
     FOwner->FRetired.emplace_back(node->Instance);
     node->Instance = nullptr;
@@ -169,7 +170,7 @@ void TXmlParser::Clear() {
   FRetiredDecls.clear();
   FNext = nullptr;
   FExpanded = 0;
-  FSemiFrom = FSemiFound = FSemiEnd = nullptr;
+  ForgetSemicolon();
   FTreeRoot.clear();
 }
 
@@ -273,7 +274,7 @@ void TXmlParser::StartScan() {
   FRetired.clear();
   FNext = nullptr;
   FExpanded = 0;
-  FSemiFrom = FSemiFound = FSemiEnd = nullptr;
+  ForgetSemicolon();
 }
 
 std::int64_t TXmlParser::ExpansionBudget() const {
@@ -305,7 +306,7 @@ const char* TXmlParser::FindSemicolon(const char* from) {
 const char* TXmlParser::PopToLiveText(const char* p) {
   while (*p == 0 && PendingEntities->Count() > 0) {
     p = PendingEntities->Pop();
-    FSemiFrom = FSemiFound = FSemiEnd = nullptr;
+    ForgetSemicolon();
   }
   return p;
 }
@@ -644,7 +645,7 @@ const char* TXmlParser::EnterEntityText(TEntityDef* def, const char* after, cons
   } else if (fits && ExpansionBudget() > FExpanded) {
     TXmlParser* ext = LoadExternalEntity(def->SystemId, def->PublicId, def->NotationName);
     const char* text = ext ? ext->GetDocBuffer() : "";
-    if (ChargeExpansion(static_cast<std::int64_t>(std::strlen(text)))) {
+    if (ChargeExpansion(static_cast<std::int64_t>(std::strlen(text)) + ExternalLoadCost)) {
       PendingEntities->Push(ext, after);
       if (StartsWith(text, "\xEF\xBB\xBF")) text += 3;
       return text;
@@ -689,7 +690,7 @@ void TXmlParser::ReplaceGeneralEntities(AnsiString& text, int depth) {
         repl = ReadExternalText(def->SystemId, def->PublicId, def->NotationName);
       else if (ok)
         repl = def->Value;
-      ok = ok && ChargeExpansion(static_cast<std::int64_t>(repl.size()));
+      ok = ok && ChargeExpansion(static_cast<std::int64_t>(repl.size()) + (def->IsExternal ? ExternalLoadCost : 0));
       if (ok) {
         ReplaceGeneralEntities(repl, depth + 1);
         out += repl;

@@ -243,6 +243,10 @@ public:
   // External files (the external subset and external entities) are at most
   // this large.
   static constexpr std::int64_t MaxExternalSize = 16 << 20;
+  // What loading an external entity costs the budget beyond its text, so
+  // that references to an empty file cannot make the reader open it without
+  // end.
+  static constexpr std::int64_t ExternalLoadCost = 256;
 
 protected:
   // True when TranslateEncoding is replaced by something other than the
@@ -278,6 +282,7 @@ private:
   bool ChargeExpansion(std::int64_t bytes);
   AnsiString ReadExternalText(const AnsiString& systemId, const AnsiString& publicId, const AnsiString& notation);
   const char* FindSemicolon(const char* from);
+  void ForgetSemicolon() { FSemiFrom = FSemiFound = FSemiEnd = nullptr; }
   // DTD analysis
   void AnalyzeDtdc();
   void SkipForeignDoctype();
