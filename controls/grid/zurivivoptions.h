@@ -40,13 +40,7 @@ enum TInsertPosition { pInsertBefore, pInsertAfter };
 enum TClipboardPasteAction { paReplace, paInsert };
 enum THomeEndAction { heFirstLastColumn, heFirstLastRow };
 
-class TNavigation : public TPersistent {
-public:
-  void Assign(TPersistent* source) override;
-  TAdvanceDirection GetAdvanceDirection() const { return FAdvanceDirection; }
-  void SetAdvanceDirection(TAdvanceDirection v);
-  bool GetAdvanceInsert() const { return FAdvanceInsert; }
-  void SetAdvanceInsert(bool v);
+struct TNavigationData {
   bool AllowInsertRow = false, AllowDeleteRow = false, AlwaysEdit = false, AdvanceOnEnter = false,
        AutoGotoWhenSorted = false, AutoGotoIncremental = false, AutoComboDropSize = false,
        AllowClipboardShortCuts = false, AllowSmartClipboard = false, AllowRTFClipboard = false,
@@ -61,6 +55,15 @@ public:
   TInsertPosition InsertPosition = pInsertBefore;
   TClipboardPasteAction ClipboardPasteAction = paReplace;
   THomeEndAction HomeEndKey = heFirstLastColumn;
+};
+
+class TNavigation : public TPersistent, public TNavigationData {
+public:
+  void Assign(TPersistent* source) override;
+  TAdvanceDirection GetAdvanceDirection() const { return FAdvanceDirection; }
+  void SetAdvanceDirection(TAdvanceDirection v);
+  bool GetAdvanceInsert() const { return FAdvanceInsert; }
+  void SetAdvanceInsert(bool v);
   TNotifyEvent OnChange;
 private:
   TAdvanceDirection FAdvanceDirection = adLeftRight;
@@ -70,7 +73,20 @@ private:
 enum TGridFixedCellEdit { fceNone, fceDblClick, fceLeftClick, fceRightClick };
 enum TWheelAction { waMoveSelection, waScroll };
 
-class TMouseActions : public TPersistent {
+struct TMouseActionsData {
+  bool AllColumnSize = false, AllRowSize = false, AllSelect = false, CaretPositioning = false,
+       CheckAllCheck = false, ColSelect = false, DirectComboClose = false, DirectComboDrop = false,
+       DirectDateClose = false, DirectDateDrop = false, DirectEdit = false,
+       DisjunctRowSelectNoCtrl = false, MoveRowOnNodeClick = false, NoAutoRangeScroll = false,
+       NodeAllExpandContract = false, NoScrollOnPartialRow = false, PreciseCheckBoxCheck = false,
+       RangeSelectAndEdit = false, RowSelect = false, RowSelectPersistent = false,
+       SelectOnRightClick = false, SizeFixedCol = false, SizeFixedRow = false;
+  bool AutoSizeColOnDblClick = true, PreciseNodeClick = true;
+  TGridFixedCellEdit FixedRowsEdit = fceNone, FixedColsEdit = fceNone;
+  int WheelIncrement = 0;
+};
+
+class TMouseActions : public TPersistent, public TMouseActionsData {
 public:
   explicit TMouseActions(host::TComponent* owner);
   void Assign(TPersistent* source) override;
@@ -86,16 +102,6 @@ public:
   void SetDisjunctCellSelect(bool v);
   TWheelAction GetWheelAction() const { return FWheelAction; }
   void SetWheelAction(TWheelAction v);
-  bool AllColumnSize = false, AllRowSize = false, AllSelect = false, CaretPositioning = false,
-       CheckAllCheck = false, ColSelect = false, DirectComboClose = false, DirectComboDrop = false,
-       DirectDateClose = false, DirectDateDrop = false, DirectEdit = false,
-       DisjunctRowSelectNoCtrl = false, MoveRowOnNodeClick = false, NoAutoRangeScroll = false,
-       NodeAllExpandContract = false, NoScrollOnPartialRow = false, PreciseCheckBoxCheck = false,
-       RangeSelectAndEdit = false, RowSelect = false, RowSelectPersistent = false,
-       SelectOnRightClick = false, SizeFixedCol = false, SizeFixedRow = false;
-  bool AutoSizeColOnDblClick = true, PreciseNodeClick = true;
-  TGridFixedCellEdit FixedRowsEdit = fceNone, FixedColsEdit = fceNone;
-  int WheelIncrement = 0;
   TNotifyEvent OnChange;
 private:
   TZidAdorezErav* FGrid;
@@ -144,16 +150,19 @@ private:
   TBitmap* FContractGlyph;
 };
 
-class THTMLSettings : public TPersistent {
+struct THTMLSettingsData {
+  bool AutoPreview = false, ConvertSpecialChars = false, NonBreakingText = false, XHTML = false;
+  bool SaveColor = true, SaveFonts = true, ExportImages = true;
+  int BorderSize = 1, CellSpacing = 0, CellPadding = 0, Width = 100;
+  AnsiString FooterFile, HeaderFile, PrefixTag, SuffixTag, Summary, TableStyle;
+};
+
+class THTMLSettings : public TPersistent, public THTMLSettingsData {
 public:
   THTMLSettings() : FColWidths(new TIntList(0, 0)) {}
   ~THTMLSettings() override { delete FColWidths; }
   void Assign(TPersistent* source) override;
   TIntList* ColWidths() const { return FColWidths; }
-  bool AutoPreview = false, ConvertSpecialChars = false, NonBreakingText = false, XHTML = false;
-  bool SaveColor = true, SaveFonts = true, ExportImages = true;
-  int BorderSize = 1, CellSpacing = 0, CellPadding = 0, Width = 100;
-  AnsiString FooterFile, HeaderFile, PrefixTag, SuffixTag, Summary, TableStyle;
 private:
   TIntList* FColWidths;
 };
@@ -164,17 +173,7 @@ enum TPrintBorders { pbNoborder, pbSingle, pbDouble, pbVertical, pbHorizontal, p
 enum TPrinterOrientation { poPortrait, poLandscape };
 enum TFitToPage { fpNever, fpGrow, fpShrink, fpAlways, fpCustom };
 
-class TPrintSettings : public TPersistent {
-public:
-  explicit TPrintSettings(TZidAdorezErav* grid);
-  ~TPrintSettings() override;
-  // A source of another class raises the host's invalid-cast error.
-  void Assign(TPersistent* source) override;
-  TFont* Font() const { return FFont; }
-  TFont* FixedFont() const { return FFixedFont; }
-  TFont* HeaderFont() const { return FHeaderFont; }
-  TFont* FooterFont() const { return FFooterFont; }
-  host::TStringList* TitleLines() const { return FTitleLines; }
+struct TPrintSettingsData {
   TPrintPosition Time = ppNone, Date = ppNone, PageNr = ppNone, Title = ppNone;
   AnsiString DateFormat = "dd/mm/yyyy", PageNumSep = "/";
   AnsiString TitleText, PagePrefix, PageSuffix, JobName;
@@ -188,6 +187,19 @@ public:
       TitleSpacing = 0, PageNumberOffset = 0, MaxPagesOffset = 0, FixedWidth = 0, FixedHeight = 0;
   TPrinterOrientation Orientation = poPortrait;
   TFitToPage FitToPage = fpNever;
+};
+
+class TPrintSettings : public TPersistent, public TPrintSettingsData {
+public:
+  explicit TPrintSettings(TZidAdorezErav* grid);
+  ~TPrintSettings() override;
+  // A source of another class raises the host's invalid-cast error.
+  void Assign(TPersistent* source) override;
+  TFont* Font() const { return FFont; }
+  TFont* FixedFont() const { return FFixedFont; }
+  TFont* HeaderFont() const { return FHeaderFont; }
+  TFont* FooterFont() const { return FFooterFont; }
+  host::TStringList* TitleLines() const { return FTitleLines; }
 private:
   TZidAdorezErav* FGrid;
   TFont *FFont, *FFixedFont, *FHeaderFont, *FFooterFont;
@@ -317,9 +329,7 @@ private:
   dropdown::TFooterAppearance* FFooter;
 };
 
-class TGrouping : public TPersistent {
-public:
-  void Assign(TPersistent* source) override;
+struct TGroupingData {
   TColor HeaderColor = host::clNone, HeaderColorTo = host::clNone, HeaderTextColor = host::clNone,
          SummaryColor = host::clNone, SummaryColorTo = host::clNone, SummaryTextColor = host::clNone;
   TColor HeaderLineColor = host::clBlue, SummaryLineColor = host::clBlue;
@@ -327,6 +337,11 @@ public:
   bool HeaderUnderline = false, SummaryLine = false, MergeHeader = false, MergeSummary = false,
        Summary = false, ShowGroupCount = false, AutoSelectGroup = false;
   AnsiString GroupCountFormat;
+};
+
+class TGrouping : public TPersistent, public TGroupingData {
+public:
+  void Assign(TPersistent* source) override;
 };
 
 class TShowModified : public TPersistent {

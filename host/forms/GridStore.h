@@ -50,6 +50,9 @@ public:
   void InsertCols(int at, int count);
   void DeleteCols(int at, int count);
   void Clear() { FRows.clear(); }
+  // Whole-store access for passes that rebuild the row order in one go
+  // (hiding or showing many rows at once).
+  std::vector<TGridRowData>& Rows() { return FRows; }
   // Objects of a row, for the caller that frees them before a delete.
   template <class F>
   void ForEachObject(int row, F&& f) const {
@@ -87,6 +90,8 @@ public:
   void Erase(int at, int count);
   void Move(int from, int to);
   int Default() const { return FDefault; }
+  const std::vector<int>& Sizes() const { return FSize; }
+  void Assign(std::vector<int> sizes) { FSize = std::move(sizes); Rebuild(); }
 private:
   void Rebuild();
   std::vector<int> FSize;

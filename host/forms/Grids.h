@@ -13,6 +13,7 @@
 
 #include "host/forms/Controls.h"
 #include "host/forms/GridStore.h"
+#include "host/forms/StdCtrls.h"
 
 namespace host {
 
@@ -33,8 +34,6 @@ enum TGridDrawStateFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 
 using TGridDrawState = unsigned;
 
 enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing, gsRowMoving, gsColMoving };
-
-enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
 struct TGridCoord {
   int X = 0, Y = 0;
@@ -120,6 +119,11 @@ public:
   // owner of the cell store moves the cells).
   void InsertGridRows(int at, int count);
   void DeleteGridRows(int at, int count);
+  void InsertGridCols(int at, int count, int width);
+  void DeleteGridCols(int at, int count);
+  // The geometry was rebuilt by the caller (row sizes assigned in one go):
+  // take the new count and keep positions inside it.
+  void RowsRebuilt();
 
 protected:
   friend class TInplaceEdit;
