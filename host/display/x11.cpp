@@ -1,29 +1,468 @@
 #include "host/display/x11.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <map>
+
 #include "host/rtl/sysutils.h"
 
 namespace host {
 
-struct TX11Display::TImpl {};
+namespace {
 
-TX11Display::TX11Display(const char* displayName) : F(nullptr) {
-  (void)displayName;
-  throw Exception("The X11 display is not available yet");
+struct TNative {
+  Window Win = 0;
+  XIC Ic = nullptr;
+  cairo_surface_t* Surface = nullptr;   // on the X window
+  bool Decorated = false;
+  TPoint Inset;                         // where the X window's (0, 0) lies in our image
+  TRect Outer;                          // what we last asked for
+  int W = 1, H = 1;
+};
+
+WORD KeySymToVk(KeySym k) {
+  if (k >= XK_a && k <= XK_z) return static_cast<WORD>('A' + (k - XK_a));
+  if (k >= XK_A && k <= XK_Z) return static_cast<WORD>('A' + (k - XK_A));
+  if (k >= XK_0 && k <= XK_9) return static_cast<WORD>('0' + (k - XK_0));
+  if (k >= XK_F1 && k <= XK_F12) return static_cast<WORD>(VK_F1 + (k - XK_F1));
+  if (k >= XK_KP_0 && k <= XK_KP_9) return static_cast<WORD>(VK_NUMPAD0 + (k - XK_KP_0));
+  switch (k) {
+    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
+    case XK_BackSpace: return VK_BACK;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_Delete: case XK_KP_Delete: return VK_DELETE;
+    case XK_Insert: case XK_KP_Insert: return VK_INSERT;
+    case XK_Home: case XK_KP_Home: return VK_HOME;
+    case XK_End: case XK_KP_End: return VK_END;
+    case XK_Prior: case XK_KP_Prior: return VK_PRIOR;
+    case XK_Next: case XK_KP_Next: return VK_NEXT;
+    case XK_Left: case XK_KP_Left: return VK_LEFT;
+    case XK_Right: case XK_KP_Right: return VK_RIGHT;
+    case XK_Up: case XK_KP_Up: return VK_UP;
+    case XK_Down: case XK_KP_Down: return VK_DOWN;
+    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_MENU;
+    case XK_space: return VK_SPACE;
+    case XK_Caps_Lock: return VK_CAPITAL;
+    case XK_Pause: return VK_PAUSE;
+    case XK_Menu: return VK_APPS;
+    case XK_comma: return VK_OEM_COMMA;
+    case XK_period: return VK_OEM_PERIOD;
+    case XK_minus: return VK_OEM_MINUS;
+    case XK_plus: case XK_equal: return VK_OEM_PLUS;
+    case XK_KP_Add: return VK_ADD;
+    case XK_KP_Subtract: return VK_SUBTRACT;
+    case XK_KP_Multiply: return VK_MULTIPLY;
+    case XK_KP_Divide: return VK_DIVIDE;
+    case XK_KP_Decimal: return VK_DECIMAL;
+  }
+  return 0;
 }
-TX11Display::~TX11Display() = default;
-TRect TX11Display::ScreenRect() { return Rect(0, 0, 1920, 1080); }
-TRect TX11Display::WorkArea() { return Rect(0, 0, 1920, 1080); }
-void TX11Display::WindowCreated(HWND) {}
-void TX11Display::WindowDestroyed(HWND) {}
-void TX11Display::WindowVisibility(HWND, bool) {}
-void TX11Display::WindowBounds(HWND, const TRect&) {}
-void TX11Display::WindowTitle(HWND, std::string_view) {}
-void TX11Display::WindowRaised(HWND) {}
-void TX11Display::WindowFocus(HWND) {}
-void TX11Display::Present(HWND, const TRect&) {}
-void TX11Display::CursorChanged(TCursorShape, bool) {}
-void TX11Display::ClipboardOwned() {}
-bool TX11Display::ForeignClipboardText(std::string&) { return false; }
-bool TX11Display::Pump(int) { return false; }
+
+}  // namespace
+
+struct TX11Display::TImpl {
+  ::Display* Dpy = nullptr;
+  int Scr = 0;
+  Window Root = 0;
+  Window Helper = 0;   // owns the selection
+  XIM Im = nullptr;
+  Atom WmProtocols = 0, WmDelete = 0, Clipboard = 0, Utf8 = 0, Targets = 0, Text = 0;
+  Atom NetWmName = 0, NetWorkArea = 0, Transfer = 0;
+  std::map<HWND, TNative> Wins;
+  std::map<Window, HWND> ByX;
+  Cursor Cursors[int(TCursorShape::Help) + 2] = {};
+  Cursor Blank = 0;
+  Cursor Current = 0;
+
+  HWND Find(Window w) {
+    auto it = ByX.find(w);
+    return it == ByX.end() ? nullptr : it->second;
+  }
+  TPoint ToScreen(HWND h, int x, int y) {
+    TRect r;
+    GetWindowRect(h, &r);
+    const TNative& n = Wins[h];
+    return Point(r.Left + n.Inset.X + x, r.Top + n.Inset.Y + y);
+  }
+};
+
+TX11Display::TX11Display(const char* displayName) : F(new TImpl) {
+  std::setlocale(LC_CTYPE, "");
+  XSetLocaleModifiers("");
+  F->Dpy = XOpenDisplay(displayName);
+  if (!F->Dpy) {
+    delete F;
+    F = nullptr;
+    throw Exception(AnsiString("Cannot open the X display \"") + (displayName ? displayName : "") + "\"");
+  }
+  F->Scr = DefaultScreen(F->Dpy);
+  F->Root = RootWindow(F->Dpy, F->Scr);
+  F->WmProtocols = XInternAtom(F->Dpy, "WM_PROTOCOLS", False);
+  F->WmDelete = XInternAtom(F->Dpy, "WM_DELETE_WINDOW", False);
+  F->Clipboard = XInternAtom(F->Dpy, "CLIPBOARD", False);
+  F->Utf8 = XInternAtom(F->Dpy, "UTF8_STRING", False);
+  F->Targets = XInternAtom(F->Dpy, "TARGETS", False);
+  F->Text = XInternAtom(F->Dpy, "TEXT", False);
+  F->NetWmName = XInternAtom(F->Dpy, "_NET_WM_NAME", False);
+  F->NetWorkArea = XInternAtom(F->Dpy, "_NET_WORKAREA", False);
+  F->Transfer = XInternAtom(F->Dpy, "LORVIND_SELECTION", False);
+  F->Helper = XCreateSimpleWindow(F->Dpy, F->Root, -10, -10, 1, 1, 0, 0, 0);
+  F->Im = XOpenIM(F->Dpy, nullptr, nullptr, nullptr);
+  static const unsigned shapes[] = {XC_left_ptr, XC_xterm, XC_watch, XC_crosshair, XC_sb_up_arrow,
+                                    XC_bottom_right_corner, XC_bottom_left_corner, XC_sb_h_double_arrow,
+                                    XC_sb_v_double_arrow, XC_fleur, XC_X_cursor, XC_hand2, XC_watch,
+                                    XC_question_arrow, XC_left_ptr};
+  for (int i = 0; i < int(TCursorShape::Help) + 2; ++i) F->Cursors[i] = XCreateFontCursor(F->Dpy, shapes[i]);
+  char none[8] = {};
+  Pixmap pm = XCreateBitmapFromData(F->Dpy, F->Root, none, 8, 8);
+  XColor black{};
+  F->Blank = XCreatePixmapCursor(F->Dpy, pm, pm, &black, &black, 0, 0);
+  XFreePixmap(F->Dpy, pm);
+  F->Current = F->Cursors[0];
+}
+
+TX11Display::~TX11Display() {
+  if (!F) return;
+  for (auto& [h, n] : F->Wins) {
+    if (n.Surface) cairo_surface_destroy(n.Surface);
+    if (n.Ic) XDestroyIC(n.Ic);
+    XDestroyWindow(F->Dpy, n.Win);
+  }
+  if (F->Im) XCloseIM(F->Im);
+  XDestroyWindow(F->Dpy, F->Helper);
+  XCloseDisplay(F->Dpy);
+  delete F;
+}
+
+TRect TX11Display::ScreenRect() {
+  return Rect(0, 0, DisplayWidth(F->Dpy, F->Scr), DisplayHeight(F->Dpy, F->Scr));
+}
+
+TRect TX11Display::WorkArea() {
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  TRect r = ScreenRect();
+  if (XGetWindowProperty(F->Dpy, F->Root, F->NetWorkArea, 0, 4, False, XA_CARDINAL, &type, &format, &n,
+                         &after, &data) == Success && data) {
+    if (n >= 4 && format == 32) {
+      long* v = reinterpret_cast<long*>(data);
+      r = Rect(int(v[0]), int(v[1]), int(v[0] + v[2]), int(v[1] + v[3]));
+    }
+    XFree(data);
+  }
+  return r;
+}
+
+void TX11Display::WindowCreated(HWND wnd) {
+  TNative n;
+  DWORD style = static_cast<DWORD>(GetWindowLong(wnd, GWL_STYLE));
+  n.Decorated = (style & WS_CAPTION) == WS_CAPTION;
+  TRect outer;
+  GetWindowRect(wnd, &outer);
+  TRect in = GetNonClientInsets(wnd);
+  // Decorated windows show our client area and leave the frame to the
+  // window manager; the others (popups, hints) show everything and are
+  // placed by us alone.
+  n.Inset = n.Decorated ? Point(in.Left, in.Top) : Point(0, 0);
+  n.W = std::max(1, outer.Width() - (n.Decorated ? in.Left + in.Right : 0));
+  n.H = std::max(1, outer.Height() - (n.Decorated ? in.Top + in.Bottom : 0));
+  n.Outer = outer;
+  XSetWindowAttributes a{};
+  a.override_redirect = n.Decorated ? False : True;
+  a.background_pixel = WhitePixel(F->Dpy, F->Scr);
+  a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                 PointerMotionMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask | EnterWindowMask;
+  a.cursor = F->Current;
+  n.Win = XCreateWindow(F->Dpy, F->Root, outer.Left + n.Inset.X, outer.Top + n.Inset.Y, unsigned(n.W), unsigned(n.H), 0,
+                        CopyFromParent, InputOutput, CopyFromParent,
+                        CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor, &a);
+  XSetWMProtocols(F->Dpy, n.Win, &F->WmDelete, 1);
+  XSizeHints hints{};
+  hints.flags = PPosition | USPosition;
+  hints.x = outer.Left + n.Inset.X;
+  hints.y = outer.Top + n.Inset.Y;
+  XSetWMNormalHints(F->Dpy, n.Win, &hints);
+  XClassHint cls{const_cast<char*>("lorvind"), const_cast<char*>("Lorvind")};
+  XSetClassHint(F->Dpy, n.Win, &cls);
+  if (F->Im)
+    n.Ic = XCreateIC(F->Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, n.Win,
+                     XNFocusWindow, n.Win, nullptr);
+  n.Surface = cairo_xlib_surface_create(F->Dpy, n.Win, DefaultVisual(F->Dpy, F->Scr), n.W, n.H);
+  F->ByX[n.Win] = wnd;
+  F->Wins[wnd] = n;
+  XFlush(F->Dpy);
+}
+
+void TX11Display::WindowDestroyed(HWND wnd) {
+  auto it = F->Wins.find(wnd);
+  if (it == F->Wins.end()) return;
+  TNative& n = it->second;
+  if (n.Surface) cairo_surface_destroy(n.Surface);
+  if (n.Ic) XDestroyIC(n.Ic);
+  F->ByX.erase(n.Win);
+  XDestroyWindow(F->Dpy, n.Win);
+  F->Wins.erase(it);
+  XFlush(F->Dpy);
+}
+
+void TX11Display::WindowVisibility(HWND wnd, bool visible) {
+  auto it = F->Wins.find(wnd);
+  if (it == F->Wins.end()) return;
+  if (visible) XMapRaised(F->Dpy, it->second.Win);
+  else XUnmapWindow(F->Dpy, it->second.Win);
+  XFlush(F->Dpy);
+}
+
+void TX11Display::WindowBounds(HWND wnd, const TRect& outer) {
+  auto it = F->Wins.find(wnd);
+  if (it == F->Wins.end()) return;
+  TNative& n = it->second;
+  TRect in = GetNonClientInsets(wnd);
+  int w = std::max(1, outer.Width() - (n.Decorated ? in.Left + in.Right : 0));
+  int h = std::max(1, outer.Height() - (n.Decorated ? in.Top + in.Bottom : 0));
+  n.Inset = n.Decorated ? Point(in.Left, in.Top) : Point(0, 0);
+  if (outer == n.Outer && w == n.W && h == n.H) return;
+  n.Outer = outer;
+  n.W = w;
+  n.H = h;
+  XMoveResizeWindow(F->Dpy, n.Win, outer.Left + n.Inset.X, outer.Top + n.Inset.Y, unsigned(w), unsigned(h));
+  cairo_xlib_surface_set_size(n.Surface, w, h);
+  XFlush(F->Dpy);
+}
+
+void TX11Display::WindowTitle(HWND wnd, std::string_view ansiTitle) {
+  auto it = F->Wins.find(wnd);
+  if (it == F->Wins.end()) return;
+  std::string utf8 = AnsiToUtf8(ansiTitle);
+  XChangeProperty(F->Dpy, it->second.Win, F->NetWmName, F->Utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
+  std::string ascii(ansiTitle);
+  XStoreName(F->Dpy, it->second.Win, ascii.c_str());
+  XFlush(F->Dpy);
+}
+
+void TX11Display::WindowRaised(HWND wnd) {
+  auto it = F->Wins.find(wnd);
+  if (it != F->Wins.end()) XRaiseWindow(F->Dpy, it->second.Win);
+}
+
+void TX11Display::WindowFocus(HWND wnd) {
+  auto it = F->Wins.find(wnd);
+  if (it == F->Wins.end() || !it->second.Decorated) return;
+  XWindowAttributes a;
+  if (XGetWindowAttributes(F->Dpy, it->second.Win, &a) && a.map_state == IsViewable)
+    XSetInputFocus(F->Dpy, it->second.Win, RevertToParent, CurrentTime);
+}
+
+void TX11Display::Present(HWND wnd, const TRect& r) {
+  auto it = F->Wins.find(wnd);
+  if (it == F->Wins.end()) return;
+  TNative& n = it->second;
+  cairo_surface_t* img = GetWindowSurface(wnd);
+  if (!img) return;
+  cairo_surface_flush(img);
+  cairo_t* cr = cairo_create(n.Surface);
+  cairo_rectangle(cr, r.Left - n.Inset.X, r.Top - n.Inset.Y, r.Width(), r.Height());
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, img, -n.Inset.X, -n.Inset.Y);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(n.Surface);
+  XFlush(F->Dpy);
+}
+
+void TX11Display::CursorChanged(TCursorShape shape, bool visible) {
+  Cursor c = visible ? F->Cursors[int(shape)] : F->Blank;
+  if (c == F->Current) return;
+  F->Current = c;
+  for (auto& [h, n] : F->Wins) XDefineCursor(F->Dpy, n.Win, c);
+  XFlush(F->Dpy);
+}
+
+void TX11Display::ClipboardOwned() {
+  XSetSelectionOwner(F->Dpy, F->Clipboard, F->Helper, CurrentTime);
+  XFlush(F->Dpy);
+}
+
+bool TX11Display::ForeignClipboardText(std::string& utf8) {
+  if (XGetSelectionOwner(F->Dpy, F->Clipboard) == None) return false;
+  XConvertSelection(F->Dpy, F->Clipboard, F->Utf8, F->Transfer, F->Helper, CurrentTime);
+  XFlush(F->Dpy);
+  // Wait up to two seconds for the owner's answer; other events stay queued.
+  std::uint64_t until = Clock().Milliseconds() + 2000;
+  XEvent ev;
+  while (true) {
+    if (XCheckTypedWindowEvent(F->Dpy, F->Helper, SelectionNotify, &ev)) break;
+    std::uint64_t now = Clock().Milliseconds();
+    if (now >= until) return false;
+    pollfd p{ConnectionNumber(F->Dpy), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(std::min<std::uint64_t>(until - now, 50)));
+  }
+  if (ev.xselection.property == None) return false;
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool ok = XGetWindowProperty(F->Dpy, F->Helper, F->Transfer, 0, 1 << 24, True, AnyPropertyType, &type,
+                               &format, &n, &after, &data) == Success;
+  if (ok && data && format == 8) utf8.assign(reinterpret_cast<char*>(data), n);
+  if (data) XFree(data);
+  return ok;
+}
+
+bool TX11Display::Pump(int timeoutMs) {
+  ::Display* d = F->Dpy;
+  if (!XPending(d) && timeoutMs != 0) {
+    pollfd p{ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs);
+  }
+  while (XPending(d)) {
+    XEvent ev;
+    XNextEvent(d, &ev);
+    if (XFilterEvent(&ev, None)) continue;
+    HWND h = F->Find(ev.xany.window);
+    switch (ev.type) {
+      case Expose:
+        if (h) {
+          const TNative& n = F->Wins[h];
+          Present(h, Rect(ev.xexpose.x + n.Inset.X, ev.xexpose.y + n.Inset.Y, ev.xexpose.x + n.Inset.X + ev.xexpose.width,
+                          ev.xexpose.y + n.Inset.Y + ev.xexpose.height));
+        }
+        break;
+      case MotionNotify:
+        if (h) InputMouseMove(F->ToScreen(h, ev.xmotion.x, ev.xmotion.y));
+        break;
+      case ButtonPress:
+      case ButtonRelease:
+        if (h) {
+          TPoint p = F->ToScreen(h, ev.xbutton.x, ev.xbutton.y);
+          unsigned b = ev.xbutton.button;
+          if (b == 4 || b == 5) {
+            if (ev.type == ButtonPress) InputMouseWheel(b == 4 ? WHEEL_DELTA : -WHEEL_DELTA, p);
+          } else if (b <= 3) {
+            TMouseButtonId id = b == 1 ? TMouseButtonId::Left : b == 2 ? TMouseButtonId::Middle : TMouseButtonId::Right;
+            InputMouseMove(p);
+            InputMouseButton(id, ev.type == ButtonPress, p);
+          }
+        }
+        break;
+      case LeaveNotify:
+        if (h && ev.xcrossing.mode == NotifyNormal) InputMouseLeft();
+        break;
+      case KeyPress:
+      case KeyRelease: {
+        if (!h) break;
+        KeySym ks = XLookupKeysym(&ev.xkey, 0);
+        WORD vk = KeySymToVk(ks);
+        if (vk) InputKey(vk, ev.type == KeyPress);
+        if (ev.type != KeyPress) break;
+        char buf[64];
+        int len = 0;
+        KeySym sym = 0;
+        const TNative& n = F->Wins[h];
+        if (n.Ic) {
+          Status st;
+          len = Xutf8LookupString(n.Ic, &ev.xkey, buf, sizeof buf - 1, &sym, &st);
+          if (st != XLookupChars && st != XLookupBoth) len = 0;
+        } else {
+          len = XLookupString(&ev.xkey, buf, sizeof buf - 1, &sym, nullptr);
+        }
+        if (len <= 0) break;
+        AnsiString text = n.Ic ? Utf8ToAnsi(std::string_view(buf, size_t(len))) : AnsiString(buf, size_t(len));
+        // The platform sends no character for Delete.
+        for (unsigned char c : text)
+          if (c != 0x7F) InputChar(c);
+        break;
+      }
+      case ConfigureNotify:
+        if (h) {
+          TNative& n = F->Wins[h];
+          if (!n.Decorated) break;
+          int x = 0, y = 0;
+          Window child;
+          XTranslateCoordinates(d, n.Win, F->Root, 0, 0, &x, &y, &child);
+          TRect in = GetNonClientInsets(h);
+          TRect outer = Rect(x - n.Inset.X, y - n.Inset.Y, x - n.Inset.X + ev.xconfigure.width + in.Left + in.Right,
+                             y - n.Inset.Y + ev.xconfigure.height + in.Top + in.Bottom);
+          if (ev.xconfigure.width != n.W || ev.xconfigure.height != n.H || outer.Left != n.Outer.Left ||
+              outer.Top != n.Outer.Top) {
+            n.W = ev.xconfigure.width;
+            n.H = ev.xconfigure.height;
+            n.Outer = outer;
+            cairo_xlib_surface_set_size(n.Surface, n.W, n.H);
+            InputWindowBounds(h, outer);
+          }
+        }
+        break;
+      case ClientMessage:
+        if (h && ev.xclient.message_type == F->WmProtocols && Atom(ev.xclient.data.l[0]) == F->WmDelete)
+          InputCloseRequest(h);
+        break;
+      case FocusIn:
+        if (h) {
+          if (F->Wins[h].Ic) XSetICFocus(F->Wins[h].Ic);
+          if (GetActiveWindow() != h) InputActivate(h);
+        }
+        break;
+      case FocusOut:
+        if (h && F->Wins[h].Ic) XUnsetICFocus(F->Wins[h].Ic);
+        break;
+      case SelectionRequest: {
+        XSelectionRequestEvent& rq = ev.xselectionrequest;
+        XSelectionEvent reply{};
+        reply.type = SelectionNotify;
+        reply.display = d;
+        reply.requestor = rq.requestor;
+        reply.selection = rq.selection;
+        reply.target = rq.target;
+        reply.time = rq.time;
+        reply.property = None;
+        Atom prop = rq.property == None ? rq.target : rq.property;
+        if (rq.target == F->Targets) {
+          Atom targets[] = {F->Targets, F->Utf8, XA_STRING, F->Text};
+          XChangeProperty(d, rq.requestor, prop, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<unsigned char*>(targets), 4);
+          reply.property = prop;
+        } else if (rq.target == F->Utf8 || rq.target == XA_STRING || rq.target == F->Text) {
+          std::string data = GetClipboardData(CF_TEXT);
+          auto z = data.find('\0');
+          if (z != std::string::npos) data.resize(z);
+          std::string out = rq.target == XA_STRING ? data : AnsiToUtf8(data);
+          if (rq.target == XA_STRING) {
+            // Latin-1 wants the 1252 extras as '?'.
+            for (char& c : out)
+              if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0) c = '?';
+          }
+          XChangeProperty(d, rq.requestor, prop, rq.target == XA_STRING ? XA_STRING : F->Utf8, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(out.data()), int(out.size()));
+          reply.property = prop;
+        }
+        XSendEvent(d, rq.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+        XFlush(d);
+        break;
+      }
+      case SelectionClear:
+        if (ev.xselectionclear.selection == F->Clipboard) InputClipboardLost();
+        break;
+    }
+  }
+  return true;
+}
 
 }  // namespace host
