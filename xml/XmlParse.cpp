@@ -505,6 +505,7 @@ bool TXmlParser::ScanText() {
   const char* p = PartBegin;
   const char* run = p;
   for (;;) {
+    while (!Is(p[0], ccTextStop) && !Is(p[1], ccTextStop) && !Is(p[2], ccTextStop) && !Is(p[3], ccTextStop)) p += 4;
     while (!Is(*p, ccTextStop)) ++p;
     if (*p == '<') break;
     if (*p == 0) {
@@ -528,21 +529,24 @@ bool TXmlParser::ScanText() {
   return true;
 }
 
-// Trims and collapses white-space runs into one blank, in place.
+// Trims and collapses white-space runs into one blank, in place. Runs of
+// other characters move as blocks, and not at all while nothing was dropped.
 void TXmlParser::NormalizeText(AnsiString& s) {
-  size_t w = 0;
-  bool pendingBlank = false;
-  for (size_t r = 0; r < s.size(); ++r) {
-    char c = s[r];
-    if (IsWs(c)) {
-      pendingBlank = w > 0;
-      continue;
+  char* d = s.data();
+  const size_t n = s.size();
+  size_t r = 0, w = 0;
+  while (r < n && IsWs(d[r])) ++r;
+  while (r < n) {
+    size_t start = r;
+    while (r < n && !IsWs(d[r])) ++r;
+    if (w != start) std::memmove(d + w, d + start, r - start);
+    w += r - start;
+    size_t blanks = r;
+    while (r < n && IsWs(d[r])) ++r;
+    if (r < n) {
+      if (r - blanks != 1 || d[blanks] != ' ' || w != blanks) d[w] = ' ';
+      ++w;
     }
-    if (pendingBlank) {
-      s[w++] = ' ';
-      pendingBlank = false;
-    }
-    s[w++] = c;
   }
   s.resize(w);
 }

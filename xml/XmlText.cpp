@@ -1,6 +1,7 @@
 // Text routines of the XML unit: white space, the Windows-1252 table and the
 // UTF-8 translation.
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "xml/XmlChars.h"
@@ -86,6 +87,12 @@ void AppendUtf8AsAnsi(AnsiString& out, const char* first, const char* end, unsig
   const auto* e = reinterpret_cast<const unsigned char*>(end);
   while (p < e) {
     const unsigned char* run = p;
+    while (e - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (w & 0x8080808080808080ull) break;
+      p += 8;
+    }
     while (p < e && *p < 0x80) ++p;
     if (p > run) out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
     if (p >= e) break;
