@@ -43,8 +43,19 @@ void TPersistent::AssignTo(TPersistent* dest) {
 
 // ---- TComponent -------------------------------------------------------------------
 
+// The owner takes the component at once, so it is freed with the owner even
+// when its Create step never runs; the owner hears of it in Create, when a
+// Notification handler can see the component's real class.
 TComponent::TComponent(TComponent* owner) {
-  if (owner) owner->InsertComponent(this);
+  if (owner) {
+    owner->FComponents.push_back(this);
+    FOwner = owner;
+  }
+}
+
+void TComponent::Create() {
+  TPersistent::Create();
+  if (FOwner) FOwner->Notification(this, opInsert);
 }
 
 TComponent::~TComponent() {
@@ -118,7 +129,7 @@ void TComponent::Notification(TComponent* comp, TOperation op) {
   if (FComponents.empty()) return;
   std::vector<TComponent*> owned = FComponents;
   for (auto it = owned.rbegin(); it != owned.rend(); ++it)
-    if (std::find(FComponents.begin(), FComponents.end(), *it) != FComponents.end())
+    if (*it != comp && std::find(FComponents.begin(), FComponents.end(), *it) != FComponents.end())
       (*it)->Notification(comp, op);
 }
 

@@ -74,6 +74,9 @@ class TComponent : public TPersistent {
 public:
   explicit TComponent(TComponent* owner);
   ~TComponent() override;
+  // Tells the owner (and its components) of the new component, now that it
+  // is whole; overrides call it first, as the original constructor did.
+  void Create() override;
   void BeforeDestruction() override;
 
   TComponent* Owner() const { return FOwner; }
