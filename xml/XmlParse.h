@@ -117,7 +117,9 @@ public:
   TAttrDefault DefaultType = adDefault;
 };
 
-class TElemDef : public TSortedList<TNvpNode> {
+// Its Name field is the element's name; the attribute definitions' names
+// are read through AttrDef.
+class TElemDef : public TNvpList {
 public:
   TAttrDef* AttrDef(int index) const { return static_cast<TAttrDef*>(Node(index)); }
   TAttrDef* AttrDef(std::string_view name) const { return static_cast<TAttrDef*>(Node(name)); }

@@ -115,6 +115,10 @@ std::vector<Case> Cases() {
        {"DTD Declaration\tr\t\t", "Empty Tag\ta\t\t"}},
       {"declarations cut off by the end", "<!DOCTYPE r [<!ATTLIST e a (x|y", {"AttList e: a(Enumeration,(x|y,Default,'')"},
        {"DTD Declaration\tr\t\t"}},
+      {"parameter entity redeclared inside its own text",
+       "<!DOCTYPE r [<!ENTITY % p \"<!ENTITY % p 'x'><!ELEMENT z ANY>\"> %p; %p;]>",
+       {"PEntity p '<!ENTITY % p 'x'><!ELEMENT z ANY>'", "PEntity p 'x'", "Element z ANY Any"},
+       {"DTD Declaration\tr\t\t"}},
       {"entity literal cut off by the end", "<!DOCTYPE r [<!ENTITY e \"abc", {"Entity e 'abc'"}, {"DTD Declaration\tr\t\t"}},
   };
 }
