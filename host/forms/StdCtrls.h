@@ -1,0 +1,361 @@
+// The standard controls: labels, push buttons, check boxes, the single-line
+// edit and the memo. There are no native controls underneath: each one
+// paints itself and answers the platform's messages (BM_ for buttons, EM_
+// for edits) through its own dispatch, so code that sends numbers works.
+//
+// TCustomEdit is the base for every text input of the library (the mask
+// edit, the grid's inplace editor, the typed edits): it owns the caret, the
+// selection, keyboard editing, the clipboard and a one-step undo, and fires
+// OnChange synchronously for every change of its text, as EN_CHANGE does.
+// TCustomMemo keeps its text as lines, so appending a line costs the same
+// however long the memo already is.
+#pragma once
+#include <vector>
+
+#include "host/forms/Forms.h"
+#include "host/forms/Graphics.h"
+
+namespace host {
+
+using TBorderStyle = TFormBorderStyle;   // bsNone or bsSingle for controls
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+enum TCheckBoxState { cbUnchecked, cbChecked, cbGrayed };
+
+inline constexpr UINT BM_GETCHECK = 0x00F0;
+inline constexpr UINT BM_SETCHECK = 0x00F1;
+inline constexpr UINT BM_GETSTATE = 0x00F2;
+inline constexpr UINT BM_SETSTATE = 0x00F3;
+inline constexpr UINT BM_CLICK = 0x00F5;
+inline constexpr WPARAM BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2;
+
+// ---- labels ---------------------------------------------------------------------
+
+class TCustomLabel : public TGraphicControl {
+public:
+  explicit TCustomLabel(TComponent* owner);
+  void Create() override;
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment a);
+  TTextLayout Layout() const { return FLayout; }
+  void SetLayout(TTextLayout l);
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool v);
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool v);
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool v);
+  bool ShowAccelChar = true;
+  TWinControl* FocusControl = nullptr;
+  void Loaded() override;
+
+protected:
+  void Paint() override;
+  void CMTextChanged(TMessage& m) override;
+  void CMFontChanged(TMessage& m) override;
+  // The DrawText flags for the current settings.
+  UINT DrawTextFlags() const;
+  void AdjustBounds();
+
+  TAlignment FAlignment = taLeftJustify;
+  TTextLayout FLayout = tlTop;
+  bool FWordWrap = false;
+  bool FAutoSize = true;
+  bool FTransparent = false;
+};
+
+class TLabel : public TCustomLabel {
+public:
+  explicit TLabel(TComponent* owner) : TCustomLabel(owner) {}
+};
+
+// ---- buttons --------------------------------------------------------------------
+
+class TButtonControl : public TCustomControl {
+public:
+  explicit TButtonControl(TComponent* owner);
+  void Create() override;
+
+protected:
+  void CMFocusChanged(TMessage& m) override;
+  void CMEnabledChanged(TMessage& m) override;
+  void CMTextChanged(TMessage& m) override;
+  void WndProc(TMessage& m) override;
+  virtual void BMClick(TMessage& m);
+  virtual void BMGetCheck(TMessage& m) { m.Result = 0; }
+  virtual void BMSetCheck(TMessage& m) { (void)m; }
+  virtual void BMGetState(TMessage& m);
+  virtual void BMSetState(TMessage& m);
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void MouseMove(TShiftState s, int x, int y) override;
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyUp(WORD& key, TShiftState shift) override;
+  void CMDialogChar(TMessage& m) override;
+  // Pressed by the mouse or the space bar, not yet released.
+  bool FPressed = false;
+  bool FTracking = false;
+};
+
+class TButton : public TButtonControl {
+public:
+  explicit TButton(TComponent* owner);
+  void Create() override;
+  // Enter presses the default button, Escape the cancel button, of the form.
+  bool Default = false;
+  bool Cancel = false;
+  TModalResult ModalResult = mrNone;
+  void Click() override;
+
+protected:
+  void Paint() override;
+  void WMGetDlgCode(TMessage& m) override;
+  void CMDialogKey(TMessage& m) override;
+};
+
+class TCustomCheckBox : public TButtonControl {
+public:
+  explicit TCustomCheckBox(TComponent* owner);
+  void Create() override;
+  bool Checked() const { return FState == cbChecked; }
+  void SetChecked(bool v) { SetState(v ? cbChecked : cbUnchecked); }
+  TCheckBoxState State() const { return FState; }
+  void SetState(TCheckBoxState s);
+  bool AllowGrayed = false;
+  TAlignment Alignment = taRightJustify;   // the caption's side of the box
+  void Click() override;
+
+protected:
+  void Paint() override;
+  virtual void Toggle();
+  void BMGetCheck(TMessage& m) override;
+  void BMSetCheck(TMessage& m) override;
+  void WMGetDlgCode(TMessage& m) override;
+  TCheckBoxState FState = cbUnchecked;
+  bool FClicksDisabled = false;
+};
+
+class TCheckBox : public TCustomCheckBox {
+public:
+  explicit TCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
+};
+
+// ---- edits ----------------------------------------------------------------------
+
+class TCustomEdit : public TCustomControl {
+public:
+  explicit TCustomEdit(TComponent* owner);
+  void Create() override;
+  ~TCustomEdit() override;
+
+  AnsiString GetText() const override;
+  void SetText(const AnsiString& s) override;
+  // The length of the text without building it.
+  virtual int TextLength() const;
+
+  int SelStart() const;
+  void SetSelStart(int v);
+  int SelLength() const;
+  void SetSelLength(int v);
+  AnsiString SelText() const;
+  void SetSelText(const AnsiString& s);   // replaces the selection as typing would
+  void SelectAll();
+  void ClearSelection();
+  void Clear() { SetText(""); }
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanUndo() const { return FCanUndo; }
+  void Undo();
+  void ClearUndo() { FCanUndo = false; }
+
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int v);
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool v);
+  bool Modified() const { return FModified; }
+  void SetModified(bool v) { FModified = v; }
+  TEditCharCase CharCase() const { return FCharCase; }
+  void SetCharCase(TEditCharCase c);
+  char PasswordChar() const { return FPasswordChar; }
+  void SetPasswordChar(char c);
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle b);
+  bool AutoSelect = true;
+  bool HideSelection = true;
+  bool AutoSize = true;
+  TNotifyEvent OnChange;
+
+  // The caret's position in the text (the moving end of the selection).
+  int CaretPos() const { return FCaret; }
+
+protected:
+  virtual void Change();
+  void CreateParams(TCreateParams& params) override;
+  void Paint() override;
+  void WndProc(TMessage& m) override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char& key) override;
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void MouseMove(TShiftState s, int x, int y) override;
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+  void DblClick() override;
+  void DoEnter() override;
+  void WMSetFocus(TMessage& m) override;
+  void WMKillFocus(TMessage& m) override;
+  void WMGetDlgCode(TMessage& m) override;
+  void WMSetText(TMessage& m) override;
+  void WMCut(TMessage& m) override;
+  void WMCopy(TMessage& m) override;
+  void WMPaste(TMessage& m) override;
+  void WMSize(TMessage& m) override;
+  void CMFontChanged(TMessage& m) override;
+  void CMEnabledChanged(TMessage& m) override;
+  // The EM_ messages; each answers as the platform's edit does.
+  virtual void EMMessage(TMessage& m);
+
+  // ---- the text model; the memo keeps lines instead of one string ----
+  virtual AnsiString TextRange(int start, int end) const;
+  // Replaces [start, end) without events or undo.
+  virtual void ReplaceRange(int start, int end, const AnsiString& s);
+  virtual int LineCount() const { return 1; }
+  virtual int LineIndex(int line) const { return line == 0 ? 0 : -1; }
+  virtual int LineFromChar(int pos) const { (void)pos; return 0; }
+  virtual int LineLength(int line) const { return line == 0 ? TextLength() : 0; }
+  // A position moved one step left/right, past a line break as one step.
+  virtual int StepLeft(int pos) const { return pos > 0 ? pos - 1 : 0; }
+  virtual int StepRight(int pos) const { return pos < TextLength() ? pos + 1 : pos; }
+  // Where pos lies in client coordinates (its caret's top left) and back.
+  virtual TPoint PosToClient(int pos);
+  virtual int ClientToPos(TPoint p);
+  // Scrolls so that the caret shows.
+  virtual void ScrollCaret();
+  virtual bool MultiLine() const { return false; }
+  virtual bool WantReturns() const { return false; }
+
+  // The user's edit: replaces the selection with s after the checks of
+  // ReadOnly, MaxLength and CharCase, keeping one step of undo.
+  void UserReplace(const AnsiString& s);
+  // Moves the caret; with extend the anchor stays and the selection grows.
+  void MoveCaret(int pos, bool extend);
+  void SetSelection(int anchor, int caret);
+  void TextChanged();       // invalidates, fires Change
+  void UpdateCaret();
+  int LineHeight();
+  TRect TextRect() const;   // the client area inside the border and margins
+  AnsiString DisplayText(int start, int end) const;   // with the password character
+  int WordStart(int pos) const;
+  int WordEnd(int pos) const;
+
+  AnsiString FValue;        // the single-line text
+  int FAnchor = 0, FCaret = 0;
+  int FScrollX = 0;
+  int FMaxLength = 0;
+  bool FReadOnly = false;
+  bool FModified = false;
+  TEditCharCase FCharCase = ecNormal;
+  char FPasswordChar = 0;
+  TBorderStyle FBorderStyle = bsSingle;
+  bool FCanUndo = false;
+  AnsiString FUndoText;
+  int FUndoAnchor = 0, FUndoCaret = 0;
+  bool FSelecting = false;
+  bool FHasCaret = false;
+  int FLineHeight = 0;
+  int FMarginLeft = 2, FMarginRight = 2;
+};
+
+class TEdit : public TCustomEdit {
+public:
+  explicit TEdit(TComponent* owner) : TCustomEdit(owner) {}
+};
+
+class TCustomMemo;
+
+// The memo's Lines: a view on the memo's own line store.
+class TMemoStrings : public TStrings {
+public:
+  explicit TMemoStrings(TCustomMemo* memo) : FMemo(memo) {}
+  int Count() const override;
+  AnsiString Get(int i) const override;
+  void Put(int i, const AnsiString& s) override;
+  void Insert(int i, const AnsiString& s) override;
+  void Delete(int i) override;
+  void Clear() override;
+  int Add(const AnsiString& s) override;
+protected:
+  void SetUpdateState(bool updating) override;
+private:
+  TCustomMemo* FMemo;
+};
+
+class TCustomMemo : public TCustomEdit {
+public:
+  explicit TCustomMemo(TComponent* owner);
+  void Create() override;
+  ~TCustomMemo() override;
+
+  TStrings* Lines() const { return FLines; }
+  void SetLines(TStrings* s) { FLines->Assign(s); }
+  TScrollStyle ScrollBars() const { return FScrollBars; }
+  void SetScrollBars(TScrollStyle s);
+  bool WantReturns_ = true;
+  bool WantTabs = false;
+  bool WordWrap = true;   // kept for stored forms; long lines scroll sideways instead
+  TAlignment Alignment = taLeftJustify;
+  int TopLine() const { return FTopLine; }
+  int VisibleLineCount();
+
+  AnsiString GetText() const override;
+  int TextLength() const override { return FTextLength; }
+
+protected:
+  friend class TMemoStrings;
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void WMGetDlgCode(TMessage& m) override;
+  void WMVScroll(TMessage& m) override;
+  void WMHScroll(TMessage& m) override;
+  void WMSize(TMessage& m) override;
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+
+  AnsiString TextRange(int start, int end) const override;
+  void ReplaceRange(int start, int end, const AnsiString& s) override;
+  int LineCount() const override { return static_cast<int>(FRows.size()); }
+  int LineIndex(int line) const override;
+  int LineFromChar(int pos) const override;
+  int LineLength(int line) const override;
+  int StepLeft(int pos) const override;
+  int StepRight(int pos) const override;
+  TPoint PosToClient(int pos) override;
+  int ClientToPos(TPoint p) override;
+  void ScrollCaret() override;
+  int PosAt(int line, int clientX);
+  bool MultiLine() const override { return true; }
+  bool WantReturns() const override { return WantReturns_; }
+
+  // The line store. Starts holds the offset of each line; it is kept
+  // exact for appends and rebuilt from the first changed line otherwise.
+  void LinesChanged(int fromLine);
+  void SetTopLine(int line);
+  void UpdateScrollBars();
+  void EnsureStarts() const;
+
+  std::vector<AnsiString> FRows;
+  mutable std::vector<int> FStarts;
+  mutable int FStartsValid = 0;   // FStarts[0..FStartsValid) are right
+  int FTextLength = 0;
+  int FTopLine = 0;
+  int FUpdating = 0;
+  TScrollStyle FScrollBars = ssNone;
+  TMemoStrings* FLines = nullptr;
+};
+
+class TMemo : public TCustomMemo {
+public:
+  explicit TMemo(TComponent* owner) : TCustomMemo(owner) {}
+};
+
+}  // namespace host
