@@ -55,7 +55,11 @@ bool THeadlessDisplay::RunScript(HWND modalWnd) {
   FScript.pop_front();
   if (step.Answer != 0) {
     if (!IsWindow(modalWnd)) return false;
-    if (!Dialogs.empty()) Dialogs.back().Scripted = true;
+    for (auto r = Dialogs.rbegin(); r != Dialogs.rend(); ++r)
+      if (r->Wnd == modalWnd) {
+        r->Scripted = true;
+        break;
+      }
     HWND button = GetDlgItem(modalWnd, step.Answer);
     if (!button) {
       // A box without that button: closing it is the nearest answer.
@@ -81,8 +85,8 @@ void THeadlessDisplay::ModalLoopStarted(HWND wnd) {
 
 void THeadlessDisplay::DialogShown(HWND wnd, std::string_view kind, std::string_view caption,
                                    std::string_view text, UINT flags) {
-  (void)wnd;
   TDialogRecord r;
+  r.Wnd = wnd;
   r.Kind = std::string(kind);
   r.Caption = AnsiString(caption);
   r.Text = AnsiString(text);
@@ -93,7 +97,12 @@ void THeadlessDisplay::DialogShown(HWND wnd, std::string_view kind, std::string_
 void THeadlessDisplay::DialogClosed(HWND wnd, int result) {
   auto it = std::find(FOpenDialogs.rbegin(), FOpenDialogs.rend(), wnd);
   if (it != FOpenDialogs.rend()) FOpenDialogs.erase(std::next(it).base());
-  if (!Dialogs.empty()) Dialogs.back().Result = result;
+  for (auto r = Dialogs.rbegin(); r != Dialogs.rend(); ++r)
+    if (r->Wnd == wnd) {
+      r->Result = result;
+      r->Wnd = nullptr;
+      break;
+    }
 }
 
 // ---- input ---------------------------------------------------------------------------------

@@ -34,6 +34,7 @@ struct TDialogRecord {
   UINT Flags = 0;
   int Result = 0;
   bool Scripted = false; // answered from the script (else: closed by default)
+  HWND Wnd = nullptr;
 };
 
 class THeadlessDisplay : public IDisplay {

@@ -7,6 +7,7 @@
 #include "host/forms/ControlCanvas.h"
 #include "host/forms/Graphics.h"
 #include "host/gdi/gdi.h"
+#include "host/win/display.h"
 
 namespace host {
 
@@ -16,6 +17,8 @@ namespace {
 // The windowless control that holds the mouse (its parent window holds the
 // window system's capture for it).
 TControl* gCaptureControl = nullptr;
+
+constexpr UINT CM_POINTERLEFT = CM_BASE + 0x3F0;
 
 bool IsWin(const TControl* c) { return dynamic_cast<const TWinControl*>(c) != nullptr; }
 
@@ -361,11 +364,11 @@ void TControl::WndProc(TMessage& m) {
     switch (m.Msg) {
       case WM_LBUTTONDOWN:
       case WM_LBUTTONDBLCLK:
-        if ((ControlStyle & csCaptureMouse) && !IsWin(this)) SetMouseCapture(true);
+        if (ControlStyle & csCaptureMouse) SetMouseCapture(true);
         if (ControlStyle & csClickEvents) ControlState |= csClicked;
         break;
       case WM_LBUTTONUP:
-        if (!IsWin(this) && gCaptureControl == this) SetMouseCapture(false);
+        if (ControlStyle & csCaptureMouse) SetMouseCapture(false);
         break;
       case WM_MOUSEMOVE:
         if (Application) Application->UpdateMouseControl(this);
@@ -972,6 +975,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   RequestAlign();
   if (sized) {
     Realign();
+    TRect c = GetClientRect();
+    FResizedTo = Point(c.Width(), c.Height());
     Resize();
   }
 }
@@ -1106,12 +1111,21 @@ void TWinControl::WndProc(TMessage& m) {
             if (f->OnKeyDown) f->OnKeyDown(f, k, KeyDataToShiftState(m.LParam));
             if (k == 0) return;
           }
-          if (f->Perform(CM_DIALOGKEY, key, m.LParam) != 0) return;
+          if (f->Perform(CM_DIALOGKEY, key, m.LParam) != 0) {
+            // A key used for the dialog types nothing.
+            DiscardTypedChar();
+            return;
+          }
         }
       }
       break;
     }
     case WM_MOUSELEAVE:
+      // Decided later: when the pointer went straight to another control of
+      // ours, its move arrives first and nobody sees an empty moment.
+      if (FHandle) PostMessage(FHandle, CM_POINTERLEFT, 0, 0);
+      return;
+    case CM_POINTERLEFT:
       if (Application) {
         TControl* mc = Application->MouseControl();
         if (mc && (mc == this || (!IsWin(mc) && mc->FParent == this))) Application->UpdateMouseControl(nullptr);
@@ -1195,7 +1209,12 @@ void TWinControl::WMSize(TMessage& m) {
   }
   if (IsLoading()) return;
   Realign();
-  Resize();
+  TRect c = GetClientRect();
+  TPoint now = Point(c.Width(), c.Height());
+  if (now != FResizedTo) {
+    FResizedTo = now;
+    Resize();
+  }
 }
 
 void TWinControl::WMMove(TMessage& m) {

@@ -424,6 +424,7 @@ protected:
   bool FRecreating = false;
   HDC FPaintDC = nullptr;   // while a paint runs: the DC windowless children share
   DWORD FExtraStyle = 0;    // scroll bar styles a control asks for in CreateParams
+  TPoint FResizedTo{-1, -1}; // the client size OnResize last reported
   friend LRESULT ControlWndProcThunk(TWinControl* c, HWND wnd, UINT msg, WPARAM w, LPARAM l);
 };
 

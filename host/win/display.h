@@ -74,6 +74,9 @@ void InputWindowBounds(HWND topLevel, const TRect& outer);
 void InputCloseRequest(HWND topLevel);
 void InputActivate(HWND topLevel);
 bool InputPending();
+// Drops the character the key now being handled typed (a dialog key such as
+// Tab or Enter that moved the focus types nothing).
+void DiscardTypedChar();
 // Another program took the desktop's clipboard: what we held is gone.
 void InputClipboardLost();
 // When the next timer is due on the host clock (UINT64_MAX: none).

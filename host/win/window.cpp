@@ -940,6 +940,11 @@ void InputActivate(HWND topLevel) {
   r.Wnd = topLevel;
   WS().Input.push_back(r);
 }
+void DiscardTypedChar() {
+  auto& in = WS().Input;
+  if (!in.empty() && in.front().K == TRawInput::Char) in.pop_front();
+}
+
 bool InputPending() { return !WS().Input.empty() || !WS().Posted.empty(); }
 
 namespace {

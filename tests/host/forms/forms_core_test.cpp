@@ -1,0 +1,489 @@
+// The forms core on the headless display: input order, focus and tabs,
+// painting, modal loops inside running loops, timers, images, exceptions.
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/display/headless.h"
+#include "host/forms/Clipbrd.h"
+#include "host/forms/Dialogs.h"
+#include "host/forms/Forms.h"
+#include "host/forms/Graphics.h"
+#include "host/forms/Timer.h"
+
+using namespace host;
+
+namespace {
+
+std::vector<std::string> gLog;
+
+void Log(const std::string& s) { gLog.push_back(s); }
+
+// A control that writes down everything it is told.
+class TRecorder : public TCustomControl {
+public:
+  explicit TRecorder(TComponent* owner) : TCustomControl(owner) {
+    FTabStop = true;
+    FColor = clWhite;
+    FParentColor = false;
+  }
+  TColor Fill = clWhite;
+  int Paints = 0;
+  LRESULT DlgCode = 0;
+
+protected:
+  void Paint() override {
+    ++Paints;
+    Canvas()->Brush->SetColor(Fill);
+    Canvas()->FillRect(ClientRect());
+  }
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+    Log(Name + " down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y) +
+        ((s & ssDouble) ? " dbl" : ""));
+    if (CanFocus()) SetFocus();
+    TCustomControl::MouseDown(b, s, x, y);
+  }
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override {
+    Log(Name + " up " + std::to_string(x) + "," + std::to_string(y));
+    TCustomControl::MouseUp(b, s, x, y);
+  }
+  void KeyDown(WORD& key, TShiftState s) override {
+    Log(Name + " keydown " + std::to_string(key) + ((s & ssShift) ? " shift" : ""));
+    TCustomControl::KeyDown(key, s);
+  }
+  void KeyUp(WORD& key, TShiftState s) override {
+    Log(Name + " keyup " + std::to_string(key));
+    TCustomControl::KeyUp(key, s);
+  }
+  void KeyPress(char& key) override {
+    Log(Name + " char " + std::string(1, key));
+    TCustomControl::KeyPress(key);
+  }
+  void WMGetDlgCode(TMessage& m) override { m.Result = DlgCode; }
+  void DoEnter() override {
+    Log(Name + " enter");
+    TCustomControl::DoEnter();
+  }
+  void DoExit() override {
+    Log(Name + " exit");
+    TCustomControl::DoExit();
+  }
+  void CMMouseEnter(TMessage& m) override {
+    Log(Name + " mouseenter");
+    TCustomControl::CMMouseEnter(m);
+  }
+  void CMMouseLeave(TMessage& m) override {
+    Log(Name + " mouseleave");
+    TCustomControl::CMMouseLeave(m);
+  }
+};
+
+class TBox : public TGraphicControl {
+public:
+  explicit TBox(TComponent* owner) : TGraphicControl(owner) {}
+  TColor Fill = clBlue;
+protected:
+  void Paint() override {
+    Canvas()->Brush->SetColor(Fill);
+    Canvas()->FillRect(ClientRect());
+  }
+};
+
+class FormsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    gLog.clear();
+    D = &UseHeadlessDisplay();
+    Form = New<TForm>(nullptr);
+    Form->SetBounds(100, 100, 400, 300);
+    Form->SetCaption("Test");
+  }
+  void TearDown() override {
+    Free(Form);
+    Application->Clear();
+  }
+  template <class T>
+  T* Add(const char* name, int l, int t, int w, int h, TWinControl* parent = nullptr) {
+    T* c = New<T>(Form);
+    c->Name = name;
+    c->SetBounds(l, t, w, h);
+    c->SetParent(parent ? parent : Form);
+    return c;
+  }
+  THeadlessDisplay* D = nullptr;
+  TForm* Form = nullptr;
+};
+
+TEST_F(FormsTest, InputArrivesInOrderAtTheControlUnderTheMouseAndTheFocus) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  auto* b = Add<TRecorder>("b", 10, 80, 100, 50);
+  (void)a;
+  Form->Show();
+  D->Flush();
+  gLog.clear();
+  D->Click(b->Handle(), 5, 6);
+  D->TypeText("xY");
+  D->PressKey(VK_RETURN);
+  std::vector<std::string> want = {
+      "b mouseenter", "b down 0 5,6", "a exit", "b enter", "b up 5,6",
+      "b keydown 88", "b char x", "b keyup 88",
+      "b keydown 16 shift", "b keydown 89 shift", "b char Y", "b keyup 89", "b keyup 16",
+      "b keydown 13", "b char \r", "b keyup 13"};
+  // The first control had the focus when the form came up.
+  EXPECT_EQ(gLog, want);
+}
+
+TEST_F(FormsTest, DoubleClickAndCaptureFollowTheButton) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  Form->Show();
+  D->Flush();
+  gLog.clear();
+  D->DblClick(a->Handle(), 3, 4);
+  // A press outside the control while the button is held still goes to it.
+  D->MouseDown(a->Handle(), 3, 4);
+  D->MouseUp(a->Handle(), 250, 200);
+  std::vector<std::string> want = {"a mouseenter", "a down 0 3,4", "a up 3,4", "a down 0 3,4 dbl", "a up 3,4",
+                                   "a down 0 3,4", "a up 250,200"};
+  EXPECT_EQ(gLog, want);
+}
+
+TEST_F(FormsTest, MouseEnterAndLeaveFollowThePointer) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  auto* b = Add<TRecorder>("b", 10, 80, 100, 50);
+  Form->Show();
+  D->Flush();
+  gLog.clear();
+  D->MouseMove(a->Handle(), 5, 5);
+  D->MouseMove(a->Handle(), 6, 6);
+  D->MouseMove(b->Handle(), 5, 5);
+  D->MouseMove(Form->Handle(), 300, 250);
+  std::vector<std::string> want = {"a mouseenter", "a mouseleave", "b mouseenter", "b mouseleave"};
+  EXPECT_EQ(gLog, want);
+}
+
+TEST_F(FormsTest, TabAndShiftTabWalkTheTabOrderAndFireEnterExit) {
+  auto* a = Add<TRecorder>("a", 10, 10, 50, 20);
+  auto* b = Add<TRecorder>("b", 10, 40, 50, 20);
+  auto* c = Add<TRecorder>("c", 10, 70, 50, 20);
+  c->SetTabOrder(0);
+  a->SetTabOrder(1);
+  b->SetTabOrder(2);
+  b->SetTabStop(false);
+  Form->Show();
+  D->Flush();
+  EXPECT_TRUE(c->Focused());
+  gLog.clear();
+  D->PressKey(VK_TAB);
+  EXPECT_TRUE(a->Focused());
+  D->PressKey(VK_TAB);   // b has no tab stop
+  EXPECT_TRUE(c->Focused());
+  D->PressKey(VK_TAB, true);
+  EXPECT_TRUE(a->Focused());
+  // The Tab moved the focus and typed nothing; the new control sees its release.
+  std::vector<std::string> want = {"c exit", "a enter", "a keyup 9", "a exit", "c enter", "c keyup 9",
+                                   "c keydown 16 shift", "c exit", "a enter", "a keyup 9", "a keyup 16"};
+  EXPECT_EQ(gLog, want);
+  EXPECT_EQ(Form->ActiveControl(), a);
+  // A control that asks for tabs keeps them.
+  a->DlgCode = DLGC_WANTTAB;
+  gLog.clear();
+  D->PressKey(VK_TAB);
+  EXPECT_TRUE(a->Focused());
+  EXPECT_EQ(gLog.front(), "a keydown 9");
+}
+
+TEST_F(FormsTest, KeyPreviewSeesKeysFirstAndMaySwallowThem) {
+  auto* a = Add<TRecorder>("a", 10, 10, 50, 20);
+  (void)a;
+  Form->KeyPreview = true;
+  Form->OnKeyDown = [](TObject*, WORD& key, TShiftState) {
+    Log("form keydown " + std::to_string(key));
+    if (key == 'Q') key = 0;
+  };
+  Form->Show();
+  D->Flush();
+  gLog.clear();
+  D->PressKey('Q');
+  D->PressKey('W');
+  std::vector<std::string> want = {"form keydown 81", "a char q", "a keyup 81",
+                                   "form keydown 87", "a keydown 87", "a char w", "a keyup 87"};
+  EXPECT_EQ(gLog, want);
+}
+
+TEST_F(FormsTest, InvalidationsCoalesceIntoOnePaint) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  Form->Show();
+  D->Flush();
+  int before = a->Paints;
+  for (int i = 0; i < 5; ++i) a->InvalidateRect(Rect(i, i, i + 10, i + 10));
+  a->Invalidate();
+  D->Flush();
+  EXPECT_EQ(a->Paints, before + 1);
+  D->Flush();
+  EXPECT_EQ(a->Paints, before + 1);
+  // Repaint paints at once, without a trip through the queue.
+  a->Repaint();
+  EXPECT_EQ(a->Paints, before + 2);
+}
+
+TEST_F(FormsTest, WindowImageShowsWhatWasPaintedAndSavesAsPng) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  a->Fill = clRed;
+  auto* box = Add<TBox>("box", 200, 10, 40, 40);
+  box->Fill = clLime;
+  Form->SetColor(clYellow);
+  Form->Show();
+  D->Flush();
+  EXPECT_EQ(D->Pixel(a->Handle(), 50, 25), RGB(255, 0, 0));
+  EXPECT_EQ(D->Pixel(Form->Handle(), 220, 30), RGB(0, 255, 0));
+  EXPECT_EQ(D->Pixel(Form->Handle(), 300, 200), RGB(255, 255, 0));
+  std::string path = ::testing::TempDir() + "forms_png_test.png";
+  ASSERT_TRUE(D->SavePng(Form->Handle(), path));
+  cairo_surface_t* img = cairo_image_surface_create_from_png(path.c_str());
+  ASSERT_EQ(cairo_surface_status(img), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(cairo_image_surface_get_width(img), 400);
+  EXPECT_EQ(cairo_image_surface_get_height(img), 300);
+  TRect in = GetNonClientInsets(Form->Handle());
+  auto at = [&](int x, int y) {
+    auto* p = cairo_image_surface_get_data(img) + y * cairo_image_surface_get_stride(img) + x * 4;
+    return *reinterpret_cast<std::uint32_t*>(p) & 0xFFFFFF;
+  };
+  EXPECT_EQ(at(in.Left + 60, in.Top + 35), 0xFF0000u);
+  EXPECT_EQ(at(in.Left + 220, in.Top + 30), 0x00FF00u);
+  cairo_surface_destroy(img);
+  std::remove(path.c_str());
+  // A hidden control leaves its parent's colour behind.
+  a->Hide();
+  D->Flush();
+  EXPECT_EQ(D->Pixel(Form->Handle(), 60, 35), RGB(255, 255, 0));
+}
+
+TEST_F(FormsTest, TimerOfOneHundredMillisecondsFiresTenTimesInOneSecond) {
+  TTimer* t = New<TTimer>(Form);
+  int fired = 0;
+  t->SetInterval(100);
+  t->OnTimer = [&](TObject*) { ++fired; };
+  t->SetEnabled(false);
+  t->SetEnabled(true);
+  D->Advance(1000);
+  EXPECT_EQ(fired, 10);
+  t->SetEnabled(false);
+  D->Advance(1000);
+  EXPECT_EQ(fired, 10);
+}
+
+TEST_F(FormsTest, MessageBoxAndShowModalNestInsideARunningLoopWithoutLosingMessages) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  Form->Show();
+  D->Flush();
+  UINT ping = RegisterWindowMessage("FormsTestPing");
+  std::vector<int> answers;
+  int pings = 0;
+  HWND target = a->Handle();
+  WNDPROC old = SetWindowProc(target, {});
+  SetWindowProc(target, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == ping) {
+      ++pings;
+      return 0;
+    }
+    return old(h, m, w, l);
+  });
+  TForm* dialog = New<TForm>(nullptr);
+  dialog->SetBounds(0, 0, 200, 100);
+  a->OnClick = [&](TObject*) {
+    PostMessage(target, ping, 0, 0);
+    answers.push_back(Application->MessageBox("Doorgaan?", "Waarschuwing", MB_YESNO | MB_ICONQUESTION));
+    PostMessage(target, ping, 0, 0);
+    answers.push_back(dialog->ShowModal());
+  };
+  D->AnswerMessageBox(IDNO);
+  D->PushModalAction([&](HWND wnd) {
+    EXPECT_EQ(wnd, dialog->Handle());
+    EXPECT_FALSE(IsWindowEnabled(Form->Handle()));
+    dialog->SetModalResult(mrOk);
+  });
+  D->Click(a->Handle(), 5, 5);
+  EXPECT_EQ(answers, (std::vector<int>{IDNO, mrOk}));
+  EXPECT_EQ(pings, 2);
+  ASSERT_EQ(D->Dialogs.size(), 1u);
+  EXPECT_EQ(D->Dialogs[0].Caption, "Waarschuwing");
+  EXPECT_EQ(D->Dialogs[0].Text, "Doorgaan?");
+  EXPECT_EQ(D->Dialogs[0].Result, IDNO);
+  EXPECT_TRUE(D->Dialogs[0].Scripted);
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+  EXPECT_FALSE(dialog->Visible());
+  Free(dialog);
+  SetWindowProc(target, old);
+}
+
+TEST_F(FormsTest, UnansweredBoxesTakeTheirDefaultAnswer) {
+  struct Case {
+    UINT Flags;
+    int Want;
+  } cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO, IDYES}, {MB_YESNO | MB_DEFBUTTON2, IDNO},
+               {MB_YESNOCANCEL, IDCANCEL}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(Application->MessageBox("t", "c", c.Flags), c.Want) << c.Flags;
+    EXPECT_FALSE(D->Dialogs.back().Scripted);
+  }
+}
+
+TEST_F(FormsTest, AnExceptionInAHandlerIsShownAndTheLoopGoesOn) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  Form->Show();
+  D->Flush();
+  Application->SetTitle("Lorvind");
+  int clicks = 0;
+  a->OnClick = [&](TObject*) {
+    ++clicks;
+    throw EConvertError("'x' is not a valid integer value");
+  };
+  D->AnswerMessageBox(IDOK);
+  D->Click(a->Handle(), 5, 5);
+  ASSERT_EQ(D->Dialogs.size(), 1u);
+  EXPECT_EQ(D->Dialogs[0].Caption, "Lorvind");
+  EXPECT_EQ(D->Dialogs[0].Text, "'x' is not a valid integer value.");
+  // Abort is silent.
+  a->OnClick = [&](TObject*) {
+    ++clicks;
+    Abort();
+  };
+  D->Click(a->Handle(), 5, 5);
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(D->Dialogs.size(), 1u);
+}
+
+TEST_F(FormsTest, AlignLaysOutTopBottomLeftRightAndClient) {
+  Form->SetClientSize(400, 300);
+  auto* top = Add<TRecorder>("top", 0, 0, 10, 30);
+  auto* bottom = Add<TRecorder>("bottom", 0, 0, 10, 40);
+  auto* left = Add<TRecorder>("left", 0, 0, 50, 10);
+  auto* right = Add<TRecorder>("right", 0, 0, 60, 10);
+  auto* client = Add<TRecorder>("client", 0, 0, 10, 10);
+  top->SetAlign(alTop);
+  bottom->SetAlign(alBottom);
+  left->SetAlign(alLeft);
+  right->SetAlign(alRight);
+  client->SetAlign(alClient);
+  struct Case {
+    TControl* C;
+    TRect Want;
+  } cases[] = {{top, Rect(0, 0, 400, 30)}, {bottom, Rect(0, 260, 400, 300)}, {left, Rect(0, 30, 50, 260)},
+               {right, Rect(340, 30, 400, 260)}, {client, Rect(50, 30, 340, 260)}};
+  for (auto& c : cases) EXPECT_EQ(c.C->BoundsRect(), c.Want) << c.C->Name;
+  Form->Show();
+  Form->SetClientSize(500, 400);
+  EXPECT_EQ(client->BoundsRect(), Rect(50, 30, 440, 360));
+  EXPECT_EQ(bottom->BoundsRect(), Rect(0, 360, 500, 400));
+}
+
+TEST_F(FormsTest, FormEventsRunInOrderAndCloseCanBeRefused) {
+  TForm* f = New<TForm>(nullptr);
+  bool allow = false;
+  f->OnShow = [](TObject*) { Log("show"); };
+  f->OnResize = [](TObject*) { Log("resize"); };
+  f->OnCloseQuery = [&](TObject*, bool& can) {
+    Log("closequery");
+    can = allow;
+  };
+  f->OnClose = [](TObject*, TCloseAction& a) {
+    Log("close");
+    a = caHide;
+  };
+  f->OnDestroy = [](TObject*) { Log("destroy"); };
+  f->SetBounds(0, 0, 300, 200);
+  f->Show();
+  D->Flush();
+  f->Close();
+  EXPECT_TRUE(f->Visible());
+  allow = true;
+  InputCloseRequest(f->Handle());
+  D->Flush();
+  EXPECT_FALSE(f->Visible());
+  Free(f);
+  std::vector<std::string> want = {"resize", "show", "closequery", "closequery", "close", "destroy"};
+  EXPECT_EQ(gLog, want);
+}
+
+TEST_F(FormsTest, PlacementAndWindowState) {
+  Form->SetPosition(poScreenCenter);
+  Form->Show();
+  TRect wa = Screen->WorkAreaRect();
+  EXPECT_EQ(Form->Left(), (wa.Width() - 400) / 2);
+  EXPECT_EQ(Form->Top(), (wa.Height() - 300) / 2);
+  Form->SetWindowState(wsMaximized);
+  EXPECT_EQ(Form->BoundsRect(), wa);
+  EXPECT_EQ(Form->WindowState(), wsMaximized);
+  Form->SetWindowState(wsNormal);
+  EXPECT_EQ(Form->Width(), 400);
+  EXPECT_EQ(Form->Height(), 300);
+  // A second form centres on the main one.
+  TForm* main = Form;
+  Application->SetMainForm(main);
+  TForm* f = New<TForm>(nullptr);
+  f->SetBounds(0, 0, 100, 80);
+  f->SetPosition(poMainFormCenter);
+  f->Show();
+  EXPECT_EQ(f->Left(), main->Left() + 150);
+  EXPECT_EQ(f->Top(), main->Top() + 110);
+  Free(f);
+  Application->SetMainForm(nullptr);
+}
+
+TEST_F(FormsTest, ClipboardHoldsSeveralFormatsOfOneCopy) {
+  UINT cells = RegisterClipboardFormat("TZidAdorezErav Cells");
+  EXPECT_EQ(cells, RegisterClipboardFormat("tzidadorezerav cells"));
+  EXPECT_GE(cells, 0xC000u);
+  TClipboard* c = Clipboard();
+  c->Open();
+  c->SetAsText(Ansi("één\ttwee"));
+  c->SetAsData(cells, std::string("\x01\x02\0\x03", 4));
+  c->Close();
+  EXPECT_EQ(c->AsText(), Ansi("één\ttwee"));
+  EXPECT_EQ(c->GetAsData(cells), std::string("\x01\x02\0\x03", 4));
+  EXPECT_TRUE(c->HasFormat(CF_TEXT));
+  // A new copy replaces both.
+  c->SetAsText("x");
+  EXPECT_FALSE(c->HasFormat(cells));
+  EXPECT_EQ(c->AsText(), "x");
+}
+
+TEST_F(FormsTest, CursorFollowsControlsScreenAndShowCursor) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  a->SetCursor(crHandPoint);
+  Form->Show();
+  D->Flush();
+  D->MouseMove(a->Handle(), 5, 5);
+  EXPECT_EQ(D->CursorShape(), TCursorShape::Hand);
+  D->MouseMove(Form->Handle(), 300, 200);
+  EXPECT_EQ(D->CursorShape(), TCursorShape::Arrow);
+  Screen->SetCursor(crHourGlass);
+  D->MouseMove(a->Handle(), 5, 5);
+  EXPECT_EQ(D->CursorShape(), TCursorShape::Wait);
+  Screen->SetCursor(crDefault);
+  EXPECT_EQ(D->CursorShape(), TCursorShape::Hand);
+  EXPECT_EQ(ShowCursor(FALSE_), -1);
+  EXPECT_FALSE(D->CursorVisible());
+  EXPECT_EQ(ShowCursor(TRUE_), 0);
+  EXPECT_TRUE(D->CursorVisible());
+}
+
+TEST_F(FormsTest, HintOfTheControlUnderTheMouseReachesTheApplication) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  auto* b = Add<TRecorder>("b", 10, 80, 100, 50);
+  a->Hint = "Kort|Lange uitleg";
+  Form->Hint = "Formulier";
+  std::vector<AnsiString> seen;
+  Application->AddHintListener(Form, [&](const AnsiString& h) { seen.push_back(h); });
+  Form->Show();
+  D->Flush();
+  D->MouseMove(a->Handle(), 5, 5);
+  D->MouseMove(b->Handle(), 5, 5);
+  Application->RemoveHintListener(Form);
+  EXPECT_EQ(seen, (std::vector<AnsiString>{"Lange uitleg", "Formulier"}));
+}
+
+}  // namespace
