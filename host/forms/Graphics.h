@@ -227,7 +227,9 @@ public:
   void SetBrush(TBrush* b) { Brush->Assign(b); }
 
   HDC GetHandle();               // asks CreateHandle when there is none
-  void SetHandle(HDC dc);        // the canvas does not own a handle given this way
+  // The canvas does not own a handle given this way; whoever owns the DC
+  // calls SetHandle(nullptr) before deleting it.
+  void SetHandle(HDC dc);
   bool HandleAllocated() const { return FHandle != nullptr; }
 
   TPoint GetPenPos() const { return FPenPos; }
@@ -403,7 +405,6 @@ private:
   TColor FTransparentColor = clDefault;
   HBITMAP FHandle = nullptr;
   std::unique_ptr<TCanvas> FCanvas;
-  HDC FDC = nullptr;
 };
 
 // A raster image held as one ARGB surface (PNG, JPEG, the frames of a GIF,
@@ -447,6 +448,7 @@ public:
 class TGIFImage : public TRasterImage {
 public:
   ~TGIFImage() override;
+  void Assign(TPersistent* source) override;  // frames included
   void LoadFromStream(TStream& s) override;  // the first frame shows; all are kept
   void SaveToStream(TStream& s) override;    // EInvalidGraphicOperation: not supported
   struct TFrame {

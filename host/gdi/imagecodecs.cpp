@@ -1,0 +1,613 @@
+#include "host/gdi/imagecodecs.h"
+
+#include <cairo.h>
+#include <gif_lib.h>
+#include <png.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+// libjpeg's header wants FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "host/gdi/gdiint.h"
+
+namespace host {
+
+static_assert(std::endian::native == std::endian::little,
+              "the codecs write Cairo's 0xAARRGGBB pixels as B, G, R, A bytes");
+
+namespace {
+
+constexpr int KMaxDim = 32767;
+
+std::uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+
+void Put16(std::vector<unsigned char>& v, unsigned x) {
+  v.push_back(x & 0xFF);
+  v.push_back((x >> 8) & 0xFF);
+}
+void Put32(std::vector<unsigned char>& v, std::uint32_t x) {
+  Put16(v, x & 0xFFFF);
+  Put16(v, x >> 16);
+}
+
+cairo_surface_t* NewArgb(int w, int h) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  cairo_surface_flush(s);
+  return s;
+}
+
+std::uint32_t* Row(cairo_surface_t* s, int y) {
+  return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(s) +
+                                          static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
+}
+
+void Premultiply(cairo_surface_t* s) {
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  for (int y = 0; y < h; ++y) {
+    std::uint32_t* r = Row(s, y);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t p = r[x], a = p >> 24;
+      if (a == 255) continue;
+      auto m = [&](int sh) { return ((((p >> sh) & 0xFF) * a + 127) / 255) << sh; };
+      r[x] = (a << 24) | m(16) | m(8) | m(0);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+}
+
+// Straight (not premultiplied) B, G, R, A bytes of a surface, top row first.
+std::vector<unsigned char> StraightBgra(cairo_surface_t* s) {
+  cairo_surface_flush(s);
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+  std::vector<unsigned char> out(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y) {
+    const std::uint32_t* r = Row(s, y);
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t p = r[x];
+      unsigned a = alpha ? p >> 24 : 255;
+      auto un = [&](int sh) -> unsigned char {
+        unsigned v = (p >> sh) & 0xFF;
+        return static_cast<unsigned char>(a == 0 ? 0 : a == 255 ? v : std::min(255u, (v * 255 + a / 2) / a));
+      };
+      unsigned char* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+      o[0] = un(0);
+      o[1] = un(8);
+      o[2] = un(16);
+      o[3] = static_cast<unsigned char>(a);
+    }
+  }
+  return out;
+}
+
+bool ValidSurface(cairo_surface_t* s) {
+  return s && cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE &&
+         (cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32 ||
+          cairo_image_surface_get_format(s) == CAIRO_FORMAT_RGB24);
+}
+
+// The BITMAPINFO of a DIB at `p` (header, masks, palette) laid out as
+// DibToSurface reads it; the core header of old files is widened. `used`
+// gets the bytes the header and palette take; false when they do not fit.
+bool ReadDibHeader(const unsigned char* p, size_t len, std::vector<unsigned char>& info, size_t& used,
+                   std::string& error) {
+  if (len < 12) { error = "Bitmap header is truncated"; return false; }
+  std::uint32_t hsize = U32(p);
+  BITMAPINFOHEADER h;
+  size_t palEntry = 4, pos;
+  if (hsize == 12) {
+    h.biWidth = U16(p + 4);
+    h.biHeight = static_cast<std::int16_t>(U16(p + 6));
+    h.biBitCount = U16(p + 10);
+    palEntry = 3;
+    pos = 12;
+  } else if (hsize >= 40 && hsize <= 4096) {
+    if (len < hsize) { error = "Bitmap header is truncated"; return false; }
+    std::memcpy(&h, p, sizeof h);
+    pos = hsize;
+  } else {
+    error = "Bitmap header is not valid";
+    return false;
+  }
+  if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS) {
+    error = "Bitmap compression is not supported";
+    return false;
+  }
+  info.assign(reinterpret_cast<unsigned char*>(&h), reinterpret_cast<unsigned char*>(&h) + sizeof h);
+  if (hsize > 40) {
+    info.assign(p, p + hsize);
+  } else {
+    reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biSize = 40;
+  }
+  if (h.biCompression == BI_BITFIELDS && hsize == 40) {
+    if (len < pos + 12) { error = "Bitmap header is truncated"; return false; }
+    info.insert(info.end(), p + pos, p + pos + 12);
+    pos += 12;
+  }
+  if (h.biBitCount <= 8 && h.biBitCount > 0) {
+    size_t count = h.biClrUsed && h.biClrUsed <= (1u << h.biBitCount) ? h.biClrUsed : (1u << h.biBitCount);
+    if (hsize == 12) count = 1u << h.biBitCount;
+    if (len < pos + count * palEntry) { error = "Bitmap palette is truncated"; return false; }
+    for (size_t i = 0; i < count; ++i) {
+      const unsigned char* e = p + pos + i * palEntry;
+      info.insert(info.end(), {e[0], e[1], e[2], 0});
+    }
+    pos += count * palEntry;
+    reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biClrUsed = static_cast<DWORD>(count);
+  } else if (h.biClrUsed && h.biClrUsed < 65536) {
+    // Palettes of true-colour bitmaps only suggest colours; skip them.
+    pos += std::min<size_t>(len - pos, size_t(h.biClrUsed) * 4);
+  }
+  used = pos;
+  return true;
+}
+
+}  // namespace
+
+// ---- BMP ------------------------------------------------------------------------------
+
+cairo_surface_t* DecodeBmp(const unsigned char* data, size_t len, bool keepAlpha, std::string& error) {
+  if (len < 14 + 12 || data[0] != 'B' || data[1] != 'M') {
+    error = "Bitmap image is not valid";
+    return nullptr;
+  }
+  std::vector<unsigned char> info;
+  size_t used = 0;
+  if (!ReadDibHeader(data + 14, len - 14, info, used, error)) return nullptr;
+  size_t off = U32(data + 10);
+  // Some writers leave the offset at 0; the bits follow the palette then.
+  if (off < 14 + used || off >= len) off = 14 + used;
+  if (off >= len) {
+    error = "Bitmap image has no pixels";
+    return nullptr;
+  }
+  cairo_surface_t* s =
+      DibToSurface(reinterpret_cast<const BITMAPINFO*>(info.data()), data + off, len - off, keepAlpha);
+  if (!s) error = "Bitmap image is not valid";
+  return s;
+}
+
+std::vector<unsigned char> EncodeBmp(cairo_surface_t* s, bool alpha) {
+  std::vector<unsigned char> out;
+  if (!ValidSurface(s)) return out;
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  int bpp = alpha ? 32 : 24;
+  size_t stride = ((static_cast<size_t>(w) * bpp + 31) / 32) * 4;
+  size_t bits = stride * h;
+  out.reserve(54 + bits);
+  out.push_back('B');
+  out.push_back('M');
+  Put32(out, static_cast<std::uint32_t>(54 + bits));
+  Put32(out, 0);
+  Put32(out, 54);
+  Put32(out, 40);
+  Put32(out, static_cast<std::uint32_t>(w));
+  Put32(out, static_cast<std::uint32_t>(h));
+  Put16(out, 1);
+  Put16(out, static_cast<unsigned>(bpp));
+  Put32(out, BI_RGB);
+  Put32(out, static_cast<std::uint32_t>(bits));
+  Put32(out, 3780);  // 96 dpi
+  Put32(out, 3780);
+  Put32(out, 0);
+  Put32(out, 0);
+  std::vector<unsigned char> px = StraightBgra(s);
+  for (int y = h - 1; y >= 0; --y) {
+    size_t start = out.size();
+    for (int x = 0; x < w; ++x) {
+      const unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      out.insert(out.end(), p, p + (alpha ? 4 : 3));
+    }
+    out.resize(start + stride, 0);
+  }
+  return out;
+}
+
+// ---- ICO ------------------------------------------------------------------------------
+
+cairo_surface_t* DecodeIco(const unsigned char* data, size_t len, std::string& error) {
+  if (len < 6 || U16(data) != 0 || (U16(data + 2) != 1 && U16(data + 2) != 2) || U16(data + 4) == 0) {
+    error = "Icon image is not valid";
+    return nullptr;
+  }
+  size_t count = U16(data + 4);
+  if (len < 6 + 16 * count) {
+    error = "Icon directory is truncated";
+    return nullptr;
+  }
+  // The largest image, and of those the deepest.
+  size_t best = 0;
+  long bestScore = -1;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char* e = data + 6 + 16 * i;
+    long w = e[0] ? e[0] : 256, h = e[1] ? e[1] : 256, bpp = U16(e + 6);
+    long score = w * h * 64 + bpp;
+    if (score > bestScore) { bestScore = score; best = i; }
+  }
+  const unsigned char* e = data + 6 + 16 * best;
+  size_t size = U32(e + 8), off = U32(e + 12);
+  if (off >= len || size > len - off) {
+    error = "Icon image data lies outside the file";
+    return nullptr;
+  }
+  const unsigned char* img = data + off;
+  if (size >= 8 && std::memcmp(img, "\x89PNG", 4) == 0) return DecodePng(img, size, error);
+  std::vector<unsigned char> info;
+  size_t used = 0;
+  if (!ReadDibHeader(img, size, info, used, error)) return nullptr;
+  auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+  // The height counts the colour image and the mask below it.
+  int w = h->biWidth, hh = std::abs(h->biHeight) / 2;
+  if (w <= 0 || hh <= 0) {
+    error = "Icon image is not valid";
+    return nullptr;
+  }
+  h->biHeight = hh;
+  size_t xorStride = ((static_cast<size_t>(w) * h->biBitCount + 31) / 32) * 4;
+  if (used > size || (size - used) / xorStride < static_cast<size_t>(hh)) {
+    error = "Icon image is truncated";
+    return nullptr;
+  }
+  cairo_surface_t* colour = DibToSurface(reinterpret_cast<const BITMAPINFO*>(info.data()), img + used,
+                                         size - used, true);
+  if (!colour) {
+    error = "Icon image is not valid";
+    return nullptr;
+  }
+  bool hasAlpha = cairo_image_surface_get_format(colour) == CAIRO_FORMAT_ARGB32;
+  cairo_surface_t* s = NewArgb(w, hh);
+  if (!s) {
+    cairo_surface_destroy(colour);
+    error = "Out of memory";
+    return nullptr;
+  }
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_surface(cr, colour, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(colour);
+  cairo_surface_flush(s);
+  size_t maskStride = ((static_cast<size_t>(w) + 31) / 32) * 4;
+  const unsigned char* mask = img + used + xorStride * hh;
+  bool haveMask = (size - used - xorStride * hh) / maskStride >= static_cast<size_t>(hh);
+  if (!hasAlpha && haveMask) {
+    for (int y = 0; y < hh; ++y) {
+      const unsigned char* m = mask + static_cast<size_t>(hh - 1 - y) * maskStride;
+      std::uint32_t* r = Row(s, y);
+      for (int x = 0; x < w; ++x)
+        if ((m[x / 8] >> (7 - (x & 7))) & 1) r[x] = 0;
+    }
+    cairo_surface_mark_dirty(s);
+  }
+  return s;
+}
+
+std::vector<unsigned char> EncodeIco(cairo_surface_t* s) {
+  std::vector<unsigned char> out;
+  if (!ValidSurface(s)) return out;
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  if (w > 256 || h > 256) return out;
+  std::vector<unsigned char> bmp = EncodeBmp(s, true);
+  size_t maskStride = ((static_cast<size_t>(w) + 31) / 32) * 4;
+  size_t dib = bmp.size() - 14 + maskStride * h;
+  Put16(out, 0);
+  Put16(out, 1);
+  Put16(out, 1);
+  out.push_back(static_cast<unsigned char>(w & 0xFF));
+  out.push_back(static_cast<unsigned char>(h & 0xFF));
+  out.push_back(0);
+  out.push_back(0);
+  Put16(out, 1);
+  Put16(out, 32);
+  Put32(out, static_cast<std::uint32_t>(dib));
+  Put32(out, 22);
+  size_t hdr = out.size();
+  out.insert(out.end(), bmp.begin() + 14, bmp.end());
+  std::uint32_t doubled = static_cast<std::uint32_t>(h * 2);  // colour image plus mask
+  std::memcpy(&out[hdr + 8], &doubled, 4);
+  out.resize(out.size() + maskStride * h, 0);
+  return out;
+}
+
+// ---- PNG ------------------------------------------------------------------------------
+
+cairo_surface_t* DecodePng(const unsigned char* data, size_t len, std::string& error) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, data, len)) {
+    error = std::string("PNG image is not valid: ") + img.message;
+    png_image_free(&img);
+    return nullptr;
+  }
+  if (img.width == 0 || img.height == 0 || img.width > KMaxDim || img.height > KMaxDim) {
+    png_image_free(&img);
+    error = "PNG image is too large";
+    return nullptr;
+  }
+  img.format = PNG_FORMAT_BGRA;
+  cairo_surface_t* s = NewArgb(static_cast<int>(img.width), static_cast<int>(img.height));
+  if (!s) {
+    png_image_free(&img);
+    error = "Out of memory";
+    return nullptr;
+  }
+  if (!png_image_finish_read(&img, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s),
+                             nullptr)) {
+    error = std::string("PNG image is not valid: ") + img.message;
+    png_image_free(&img);
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  Premultiply(s);
+  return s;
+}
+
+std::vector<unsigned char> EncodePng(cairo_surface_t* s) {
+  std::vector<unsigned char> out;
+  if (!ValidSurface(s)) return out;
+  std::vector<unsigned char> px = StraightBgra(s);
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  img.width = static_cast<png_uint_32>(cairo_image_surface_get_width(s));
+  img.height = static_cast<png_uint_32>(cairo_image_surface_get_height(s));
+  img.format = PNG_FORMAT_BGRA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&img, nullptr, &size, 0, px.data(), 0, nullptr)) return out;
+  out.resize(size);
+  if (!png_image_write_to_memory(&img, out.data(), &size, 0, px.data(), 0, nullptr)) return {};
+  out.resize(size);
+  return out;
+}
+
+// ---- JPEG -----------------------------------------------------------------------------
+
+namespace {
+
+// libjpeg's error handler must not return. Ours throws; libjpeg is built
+// with unwind tables, and the codec objects are destroyed by their guards.
+struct TJpegFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr c) {
+  char msg[JMSG_LENGTH_MAX];
+  c->err->format_message(c, msg);
+  throw TJpegFailure(msg);
+}
+
+void JpegSilence(j_common_ptr, int) {}
+
+struct TDecompress {
+  jpeg_decompress_struct C{};
+  jpeg_error_mgr E{};
+  TDecompress() {
+    C.err = jpeg_std_error(&E);
+    E.error_exit = JpegErrorExit;
+    E.emit_message = JpegSilence;
+    jpeg_create_decompress(&C);
+  }
+  ~TDecompress() { jpeg_destroy_decompress(&C); }
+};
+
+struct TCompress {
+  jpeg_compress_struct C{};
+  jpeg_error_mgr E{};
+  unsigned char* Buf = nullptr;
+  unsigned long Size = 0;
+  TCompress() {
+    C.err = jpeg_std_error(&E);
+    E.error_exit = JpegErrorExit;
+    E.emit_message = JpegSilence;
+    jpeg_create_compress(&C);
+  }
+  ~TCompress() {
+    jpeg_destroy_compress(&C);
+    std::free(Buf);
+  }
+};
+
+}  // namespace
+
+cairo_surface_t* DecodeJpeg(const unsigned char* data, size_t len, std::string& error) {
+  cairo_surface_t* s = nullptr;
+  try {
+    TDecompress d;
+    jpeg_mem_src(&d.C, data, static_cast<unsigned long>(len));
+    jpeg_read_header(&d.C, TRUE);
+    if (d.C.image_width == 0 || d.C.image_height == 0 || d.C.image_width > KMaxDim || d.C.image_height > KMaxDim) {
+      error = "JPEG image is too large";
+      return nullptr;
+    }
+    bool cmyk = d.C.jpeg_color_space == JCS_CMYK || d.C.jpeg_color_space == JCS_YCCK;
+    d.C.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    jpeg_start_decompress(&d.C);
+    s = NewArgb(static_cast<int>(d.C.output_width), static_cast<int>(d.C.output_height));
+    if (!s) {
+      error = "Out of memory";
+      return nullptr;
+    }
+    while (d.C.output_scanline < d.C.output_height) {
+      auto* row = reinterpret_cast<unsigned char*>(Row(s, static_cast<int>(d.C.output_scanline)));
+      JSAMPROW rows[1] = {row};
+      jpeg_read_scanlines(&d.C, rows, 1);
+      if (cmyk) {
+        // Adobe writes CMYK inverted: each byte is 255 - ink.
+        for (unsigned x = 0; x < d.C.output_width; ++x) {
+          unsigned char* p = row + x * 4;
+          unsigned c = p[0], m = p[1], y = p[2], k = p[3];
+          p[2] = static_cast<unsigned char>(c * k / 255);
+          p[1] = static_cast<unsigned char>(m * k / 255);
+          p[0] = static_cast<unsigned char>(y * k / 255);
+          p[3] = 255;
+        }
+      }
+    }
+    jpeg_finish_decompress(&d.C);
+    cairo_surface_mark_dirty(s);
+    return s;
+  } catch (const TJpegFailure& e) {
+    if (s) cairo_surface_destroy(s);
+    error = std::string("JPEG image is not valid: ") + e.what();
+    return nullptr;
+  }
+}
+
+std::vector<unsigned char> EncodeJpeg(cairo_surface_t* s, int quality, bool grayscale) {
+  if (!ValidSurface(s)) return {};
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  // Transparent parts come out white, as they show on a white page.
+  std::vector<unsigned char> px = StraightBgra(s);
+  for (size_t i = 0; i < px.size(); i += 4) {
+    unsigned a = px[i + 3];
+    for (int c = 0; c < 3; ++c) px[i + c] = static_cast<unsigned char>((px[i + c] * a + 255 * (255 - a) + 127) / 255);
+    px[i + 3] = 255;
+  }
+  try {
+    TCompress c;
+    jpeg_mem_dest(&c.C, &c.Buf, &c.Size);
+    c.C.image_width = static_cast<JDIMENSION>(w);
+    c.C.image_height = static_cast<JDIMENSION>(h);
+    std::vector<unsigned char> grey;
+    if (grayscale) {
+      c.C.input_components = 1;
+      c.C.in_color_space = JCS_GRAYSCALE;
+      grey.resize(static_cast<size_t>(w) * h);
+      for (size_t i = 0; i < grey.size(); ++i)
+        grey[i] = static_cast<unsigned char>((px[i * 4 + 2] * 299 + px[i * 4 + 1] * 587 + px[i * 4] * 114) / 1000);
+    } else {
+      c.C.input_components = 4;
+      c.C.in_color_space = JCS_EXT_BGRA;
+    }
+    jpeg_set_defaults(&c.C);
+    jpeg_set_quality(&c.C, std::clamp(quality, 1, 100), TRUE);
+    jpeg_start_compress(&c.C, TRUE);
+    while (c.C.next_scanline < c.C.image_height) {
+      size_t y = c.C.next_scanline;
+      JSAMPROW row[1] = {grayscale ? &grey[y * w] : &px[y * w * 4]};
+      jpeg_write_scanlines(&c.C, row, 1);
+    }
+    jpeg_finish_compress(&c.C);
+    return std::vector<unsigned char>(c.Buf, c.Buf + c.Size);
+  } catch (const TJpegFailure&) {
+    return {};
+  }
+}
+
+// ---- GIF ------------------------------------------------------------------------------
+
+namespace {
+
+struct TGifSource {
+  const unsigned char* Data;
+  size_t Len, Pos;
+};
+
+int GifRead(GifFileType* gif, GifByteType* buf, int n) {
+  auto* src = static_cast<TGifSource*>(gif->UserData);
+  size_t k = std::min(static_cast<size_t>(std::max(n, 0)), src->Len - src->Pos);
+  std::memcpy(buf, src->Data + src->Pos, k);
+  src->Pos += k;
+  return static_cast<int>(k);
+}
+
+int LoopCountOf(const SavedImage& img) {
+  for (int i = 0; i + 1 < img.ExtensionBlockCount; ++i) {
+    const ExtensionBlock& b = img.ExtensionBlocks[i];
+    if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+        std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0) {
+      const ExtensionBlock& d = img.ExtensionBlocks[i + 1];
+      if (d.ByteCount >= 3 && d.Bytes[0] == 1) return d.Bytes[1] | (d.Bytes[2] << 8);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool DecodeGif(const unsigned char* data, size_t len, TGifFrames& out, std::string& error) {
+  TGifSource src{data, len, 0};
+  int err = 0;
+  GifFileType* gif = DGifOpen(&src, GifRead, &err);
+  if (!gif) {
+    error = std::string("GIF image is not valid: ") + GifErrorString(err);
+    return false;
+  }
+  struct TClose {
+    GifFileType* G;
+    ~TClose() {
+      int e;
+      DGifCloseFile(G, &e);
+    }
+  } closer{gif};
+  if (DGifSlurp(gif) != GIF_OK && gif->ImageCount == 0) {
+    error = std::string("GIF image is not valid: ") + GifErrorString(gif->Error);
+    return false;
+  }
+  int sw = gif->SWidth, sh = gif->SHeight;
+  if (gif->ImageCount > 0 && (sw <= 0 || sh <= 0)) {
+    sw = gif->SavedImages[0].ImageDesc.Width;
+    sh = gif->SavedImages[0].ImageDesc.Height;
+  }
+  if (gif->ImageCount == 0 || sw <= 0 || sh <= 0 || sw > KMaxDim || sh > KMaxDim) {
+    error = "GIF image has no frames";
+    return false;
+  }
+  // Every frame is a whole screen; keep an animation within 512 MiB.
+  size_t frameBytes = static_cast<size_t>(sw) * sh * 4;
+  size_t maxFrames = std::max<size_t>(1, (size_t(512) << 20) / frameBytes);
+  std::vector<std::uint32_t> screen(static_cast<size_t>(sw) * sh, 0), previous;
+  out.LoopCount = LoopCountOf(gif->SavedImages[0]);
+  for (int i = 0; i < gif->ImageCount && out.Frames.size() < maxFrames; ++i) {
+    const SavedImage& img = gif->SavedImages[i];
+    const GifImageDesc& d = img.ImageDesc;
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map || !img.RasterBits) break;  // what decoded before stays
+    GraphicsControlBlock gcb{};
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(gif, i, &gcb);
+    if (gcb.DisposalMode == DISPOSE_PREVIOUS) previous = screen;
+    for (int y = 0; y < d.Height; ++y) {
+      int sy = d.Top + y;
+      if (sy < 0 || sy >= sh) continue;
+      for (int x = 0; x < d.Width; ++x) {
+        int sx = d.Left + x;
+        if (sx < 0 || sx >= sw) continue;
+        int idx = img.RasterBits[static_cast<size_t>(y) * d.Width + x];
+        if (idx == gcb.TransparentColor || idx >= map->ColorCount) continue;
+        const GifColorType& c = map->Colors[idx];
+        screen[static_cast<size_t>(sy) * sw + sx] = 0xFF000000u | (c.Red << 16) | (c.Green << 8) | c.Blue;
+      }
+    }
+    cairo_surface_t* f = NewArgb(sw, sh);
+    if (!f) break;
+    for (int y = 0; y < sh; ++y) std::memcpy(Row(f, y), &screen[static_cast<size_t>(y) * sw], static_cast<size_t>(sw) * 4);
+    cairo_surface_mark_dirty(f);
+    out.Frames.push_back({f, gcb.DelayTime * 10});
+    if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
+      for (int y = std::max(0, d.Top); y < std::min(sh, d.Top + d.Height); ++y)
+        for (int x = std::max(0, d.Left); x < std::min(sw, d.Left + d.Width); ++x) screen[static_cast<size_t>(y) * sw + x] = 0;
+    } else if (gcb.DisposalMode == DISPOSE_PREVIOUS && !previous.empty()) {
+      screen = previous;
+    }
+  }
+  if (out.Frames.empty()) {
+    error = "GIF image has no frames";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host
