@@ -192,7 +192,9 @@ void TZWKUnZip::DefaultGetNextDisk(TObject*, int nextDisk, AnsiString& fName) {
 // file twice (the default one always does) will not produce it by asking
 // again, so that ends the asking instead of looping for ever.
 host::TStream* TZWKUnZip::SwapDisk(int disk) {
-  if (FArchive && !FCallerStream) delete FArchive;
+  // A caller's stream has no other parts to change to (and stays owned here).
+  if (FCallerStream) throw EFatalUnzipError("Premature end of file reached");
+  delete FArchive;
   FArchive = nullptr;
   AnsiString name = FZipName, lastMissing;
   for (;;) {

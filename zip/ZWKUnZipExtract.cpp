@@ -51,8 +51,8 @@ std::vector<AnsiString> SafeComponents(const AnsiString& path) {
 
 // What a compressed size can honestly expand to: a block of the stated size
 // is taken only within this bound, so a forged header cannot ask for gigabytes.
-bool BelievableSize(const TZipHeaderInfo& e) {
-  const std::uint64_t c = e.compressed_size;
+bool BelievableSize(const TZipHeaderInfo& e, std::uint64_t available) {
+  const std::uint64_t c = std::min<std::uint64_t>(e.compressed_size, available);
   switch (e.compression_method) {
     case 0: return e.uncompressed_size <= c;
     case 8: return e.uncompressed_size <= c * 1032 + 1024;
@@ -327,7 +327,10 @@ void TUnzipRun::ExtractOne(int index) {
         Mem = *Z.FDestBuffer;
         Room = std::min<std::size_t>(Z.FDestBufferSize, W.uncompressed_size);
       } else {
-        if (BelievableSize(W)) owned.reset(new (std::nothrow) std::uint8_t[std::max<std::uint32_t>(W.uncompressed_size, 1)]);
+        // What the archive holds after the data start bounds the compressed size too.
+        const std::int64_t here = Z.FArchive->GetPosition(), size = Z.FArchive->GetSize();
+        const std::uint64_t available = static_cast<std::uint64_t>(std::max<std::int64_t>(size - here, 0)) * Z.FNumDisks;
+        if (BelievableSize(W, available)) owned.reset(new (std::nothrow) std::uint8_t[std::max<std::uint32_t>(W.uncompressed_size, 1)]);
         if (!owned) {
           Skip(srCreateError, W.FullName(), index);
           return;
