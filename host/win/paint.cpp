@@ -423,10 +423,10 @@ void StartScrollTrack(HWND w, int bar, TPoint p) {
 }
 
 namespace {
-int TrackPosFor(HWND w, int bar, TPoint p) {
+int TrackPosFor(HWND w, int bar, TPoint p, int grabOffset) {
   TBarGeometry g = BarGeometry(w, bar);
   const TScrollBarState& sb = bar == SB_VERT ? w->VBar : w->HBar;
-  int c = (g.Vertical ? p.Y - g.Bar.Top : p.X - g.Bar.Left) - g.Arrow - WS().Track.GrabOffset;
+  int c = (g.Vertical ? p.Y - g.Bar.Top : p.X - g.Bar.Left) - g.Arrow - grabOffset;
   int room = g.TrackLen - g.ThumbLen;
   int range = sb.Max - sb.Min + 1;
   int span = sb.Page > 0 ? range - static_cast<int>(sb.Page) : range - 1;
@@ -440,7 +440,7 @@ void ScrollTrackMove(TPoint screen) {
   TScrollTrack& t = WS().Track;
   if (!Alive(t.Wnd) || t.Part != 3) return;
   HWND w = t.Wnd;
-  int pos = TrackPosFor(w, t.Bar, ToWindow(w, screen));
+  int pos = TrackPosFor(w, t.Bar, ToWindow(w, screen), t.GrabOffset);
   TScrollBarState& s = t.Bar == SB_VERT ? w->VBar : w->HBar;
   if (pos == s.TrackPos) return;
   s.TrackPos = pos;
@@ -452,7 +452,7 @@ void ScrollTrackEnd(TPoint screen) {
   WS().Track = TScrollTrack{};
   if (!Alive(t.Wnd)) return;
   if (t.Part == 3) {
-    int pos = TrackPosFor(t.Wnd, t.Bar, ToWindow(t.Wnd, screen));
+    int pos = TrackPosFor(t.Wnd, t.Bar, ToWindow(t.Wnd, screen), t.GrabOffset);
     SendScroll(t.Wnd, t.Bar, SB_THUMBPOSITION, pos);
   }
   if (Alive(t.Wnd)) SendScroll(t.Wnd, t.Bar, SB_ENDSCROLL, 0);
