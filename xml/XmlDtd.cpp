@@ -106,6 +106,7 @@ void TXmlParser::AnalyzeDtdc() {
   FDoctypeBegin = PartBegin;
   FDtdBaseDepth = 0;
   enum { BeforeName, AfterName, InSubset, AfterSubset } state = BeforeName;
+  bool subsetRead = false;
   const char* pos = PartBegin + 9;
   for (;;) {
     char c = *pos;
@@ -139,7 +140,10 @@ void TXmlParser::AnalyzeDtdc() {
       } else if (state == AfterName) {
         if (StartsWith(pos, "SYSTEM") || StartsWith(pos, "PUBLIC")) {
           TExternalID id = ReadExternalID(pos);
-          AnalyzeExternalSubset(id);
+          // One external subset per declaration: a repeated identifier must
+          // not read the same large file again and again.
+          if (!subsetRead) AnalyzeExternalSubset(id);
+          subsetRead = true;
           pos = id.Final;
         }
       } else {
@@ -350,6 +354,9 @@ void TXmlParser::AnalyzeAttListDecl(const char* start, const char*& pos) {
         ReplaceCharRefs(def->TypeDef, true);
         def->AttrType = atEnumeration;
         state = 4;
+        // Without ")" the enumeration took the rest of the text: the walk
+        // ends there rather than search it again for every attribute.
+        if (!close) pos = end - 1;
       } else if (StartsWith(pos, "NOTATION")) {
         def->AttrType = atNotation;
         pos += 8;
