@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Starts the probe under its own Xvfb, types and clicks with xdotool and
+# checks the clipboard both ways with xclip. Skips (77) without the tools.
+set -u
+PROBE=$1
+for tool in Xvfb xdotool xclip; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+TMP=$(mktemp -d)
+cleanup() {
+  [ -n "${PROBE_PID:-}" ] && kill "$PROBE_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$TMP"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
+[ -s "$TMP/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$TMP/display")"
+
+"$PROBE" "$TMP/out.txt" 2>"$TMP/probe.log" &
+PROBE_PID=$!
+WID=$(timeout 10 xdotool search --sync --name LorvindX11Probe | head -1)
+[ -n "$WID" ] || fail "no probe window"
+sleep 0.3
+
+xdotool mousemove --window "$WID" 20 20 click 1
+sleep 0.2
+xdotool type --delay 30 "hallo wereld"
+sleep 0.2
+xdotool mousemove --window "$WID" 50 75 click 1
+sleep 0.3
+GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+[ "$GOT" = "hallo wereld" ] || fail "clipboard read back '$GOT'"
+
+# xclip serves one paste and then ends by itself.
+printf 'van buiten' | xclip -i -selection clipboard -loops 1 2>/dev/null
+sleep 0.3
+xdotool mousemove --window "$WID" 20 20
+xdotool key ctrl+v
+sleep 0.5
+xdotool key Escape
+for _ in $(seq 100); do kill -0 "$PROBE_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$PROBE_PID" 2>/dev/null && fail "probe did not end"
+wait "$PROBE_PID"
+RC=$?
+PROBE_PID=
+[ "$RC" = 0 ] || fail "probe ended with $RC: $(cat "$TMP/probe.log")"
+OUT=$(cat "$TMP/out.txt" 2>/dev/null)
+[ "$OUT" = "hallo wereldvan buiten" ] || fail "probe text '$OUT' ($(cat "$TMP/probe.log"))"
+echo "ok"
