@@ -73,6 +73,10 @@ COLORREF ColorToRGB(TColor color);
 // nothing outside `clip` (surface coordinates) is touched. The window layer
 // makes one per paint for a window inside its top-level surface.
 HDC CreateSurfaceDC(cairo_surface_t* target, TPoint origin, TRect clip);
+// Takes a rectangle (device coordinates) out of what the DC may touch, for
+// good: unlike ExcludeClipRect it survives SelectClipRgn and RestoreDC, as a
+// window's covered parts must (siblings and children on top of it).
+int ExcludeVisibleRect(HDC hdc, const TRect& r);
 // A DC over a whole surface (an image, a PDF page).
 HDC CreateSurfaceDC(cairo_surface_t* target);
 HDC CreateCompatibleDC(HDC hdc);  // hdc may be null; starts with a 1x1 bitmap

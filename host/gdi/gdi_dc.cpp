@@ -715,6 +715,15 @@ TRect DeviceRect(HDC dc, int l, int t, int r, int b) {
 }
 }  // namespace
 
+int ExcludeVisibleRect(HDC dc, const TRect& r) {
+  if (!dc) return RGN_ERROR;
+  cairo_rectangle_int_t cr{r.Left + dc->Origin.X, r.Top + dc->Origin.Y, std::max(0, r.Width()),
+                           std::max(0, r.Height())};
+  cairo_region_subtract_rectangle(dc->Bounds, &cr);
+  dc->ClipDirty = true;
+  return RegionKind(EffectiveClip(dc));
+}
+
 int SelectClipRgn(HDC dc, HRGN rgn) { return ExtSelectClipRgn(dc, rgn, RGN_COPY); }
 
 int ExtSelectClipRgn(HDC dc, HRGN rgn, int mode) {

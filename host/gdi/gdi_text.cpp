@@ -16,6 +16,11 @@
 
 #include "host/gdi/gdiint.h"
 
+// fontconfig 2.14 loses a block while it parses its configuration; nothing
+// of ours can free it, and a leak check that stops every program drawing
+// text would hide real leaks. Read only by LeakSanitizer builds.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace host {
 
 namespace {
@@ -154,18 +159,6 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
   em = std::max(em, 1.0);
   inst->Em = em;
   TEXTMETRICA& tm = inst->Tm;
-  if (height > 0) {
-    int cell = std::max(1, Round(height * scale));
-    tm.tmAscent = Round(winA * em / upem);
-    tm.tmDescent = cell - tm.tmAscent;
-  } else {
-    // Rounded up, as the platform's rasteriser reserves the pixels that
-    // hinted glyphs reach into.
-    tm.tmAscent = static_cast<int>(std::ceil(winA * em / upem - 0.05));
-    tm.tmDescent = static_cast<int>(std::ceil(winD * em / upem - 0.05));
-  }
-  tm.tmHeight = tm.tmAscent + tm.tmDescent;
-  tm.tmInternalLeading = std::max(0, tm.tmHeight - Round(em));
   tm.tmExternalLeading = Round(lineGap * em / upem);
   tm.tmAveCharWidth = std::max(1, Round(WeightedAverageUnits(ft) * em / upem));
   if (face->Mono) {
@@ -199,6 +192,11 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
   inst->Scaled = cairo_scaled_font_create(face->Face, &fm, &ctm, opt);
   cairo_font_options_destroy(opt);
 
+  // The platform takes ascent and descent from the hinted extremes of the
+  // glyphs at each size (a table the fonts carry); measured here on the
+  // ANSI repertoire, which gives the same figures for the metric-compatible
+  // families.
+  FT_Pos top = 0, bottom = 0;
   FT_Face locked = cairo_ft_scaled_font_lock_face(inst->Scaled);
   if (locked) {
     for (int b = 0; b < 256; ++b) {
@@ -206,11 +204,26 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
       if (cp < 32 || (cp >= 0x7F && cp < 0xA0)) continue;  // controls draw nothing
       FT_UInt gi = FT_Get_Char_Index(locked, cp);
       inst->AnsiGlyph[b] = gi;
-      if (FT_Load_Glyph(locked, gi, FT_LOAD_DEFAULT) == 0)
+      if (gi && FT_Load_Glyph(locked, gi, FT_LOAD_DEFAULT) == 0) {
+        const FT_Glyph_Metrics& m = locked->glyph->metrics;
         inst->AnsiAdvance[b] = static_cast<int>((locked->glyph->advance.x + 32) >> 6);
+        top = std::max(top, m.horiBearingY);
+        bottom = std::min(bottom, m.horiBearingY - m.height);
+      }
     }
     cairo_ft_scaled_font_unlock_face(inst->Scaled);
   }
+  if (height > 0) {
+    // A cell height is kept exactly; the ascent takes its share.
+    int cell = std::max(1, Round(height * scale));
+    tm.tmAscent = std::min(cell, Round(winA * em / upem));
+    tm.tmDescent = cell - tm.tmAscent;
+  } else {
+    tm.tmAscent = std::max(static_cast<int>((top + 63) >> 6), Round(winA * em / upem));
+    tm.tmDescent = std::max(static_cast<int>((-bottom + 63) >> 6), Round(winD * em / upem));
+  }
+  tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  tm.tmInternalLeading = std::max(0, tm.tmHeight - Round(em));
   return inst;
 }
 
