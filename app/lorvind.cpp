@@ -1,11 +1,4 @@
-// Entry point of the tool. The windows arrive with the GUI layer; until then
-// the program only proves that it builds and starts.
-#include <cstdio>
+// The tool's entry routine; everything else lives in the app library.
+#include "app/mainform.h"
 
-#include "host/rtl/sysutils.h"
-
-int main(int argc, char** argv) {
-  host::SetProgramArgs(argc, argv);
-  std::printf("Lorvind\n");
-  return 0;
-}
+int main(int argc, char** argv) { return app::LorvindMain(argc, argv); }

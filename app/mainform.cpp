@@ -1,0 +1,358 @@
+#include "app/mainform.h"
+
+#include "app/epubsform.h"
+#include "app/versioninfo.h"
+#include <cstdio>
+
+#include "host/forms/Dialogs.h"
+#include "host/win/display.h"
+#include "host/rtl/files.h"
+#include "host/rtl/inifiles.h"
+
+namespace app {
+
+using namespace host;
+
+TfMain* fMain = nullptr;
+
+AnsiString MakerNotice() { return "Lorvind, gemaakt voor eigen gebruik"; }
+
+namespace {
+
+// Gives a control a font of its own: the form's family at another height.
+void OwnFont(TControl* c, int height, bool bold = false) {
+  c->SetParentFont(false);
+  c->Font()->SetName("Arial");
+  c->Font()->SetHeight(height);
+  c->Font()->SetStyle(bold ? fsBold : 0);
+}
+
+}  // namespace
+
+// ---- the stored form ----------------------------------------------------------------
+
+void TfMain::LoadStoredForm() {
+  Loading();
+  Name = "fMain";
+  SetCaption("Lorvind");
+  SetClientSize(850, 672);
+  SetColor(clBtnFace);
+  Font()->SetName("Arial");
+  Font()->SetHeight(-20);
+  SetPosition(poMainFormCenter);
+  PixelsPerInch = 120;
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+  OnResize = [this](TObject* s) { FormResize(s); };
+  OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
+  OnDestroy = [this](TObject* s) { FormDestroy(s); };
+
+  std::vector<TComponent*> made;
+  auto make = [&](auto* c, const char* name, TWinControl* parent) {
+    c->Loading();
+    c->Name = name;
+    c->SetParent(parent);
+    made.push_back(c);
+    return c;
+  };
+
+  pBoven = make(New<TPanel>(this), "pBoven", this);
+  pBoven->SetAlign(alTop);
+  pBoven->SetHeight(79);
+  pBoven->SetBevelOuter(bvNone);
+  OwnFont(pBoven, -17);
+
+  lHulp = make(New<TLabel>(this), "lHulp", pBoven);
+  lHulp->SetAlign(alClient);
+  lHulp->SetAlignment(taCenter);
+  lHulp->SetLayout(tlCenter);
+  lHulp->SetWordWrap(true);
+  OwnFont(lHulp, -22);
+  lHulp->SetCaption(Ansi(
+      "Doel van dit tooltje: zoek in de downloadmap naar epubs en kopieer die naar een door u "
+      "aangewezen map; wis daarna (mits 'Wissen na het kopiëren' is aangevinkt) de map met "
+      "eventueel andere bestanden. Een handig hulpmiddel bij het downloaden met een downloadprogramma."));
+
+  auto folderEdit = [&](TLorDirectoryEdit*& e, const char* name, const char* label, const char* dialog,
+                        const char* hint, int left, int tab) {
+    e = make(New<TLorDirectoryEdit>(this), name, this);
+    e->SetBounds(left, 100, 395, 33);
+    e->SetLabelCaption(label);
+    e->LabelPosition = lpTopLeft;
+    OwnFont(e->EditLabel(), -16, true);
+    e->BrowseDialogText = dialog;
+    e->Hint = hint;
+    OwnFont(e, -22);
+    e->ButtonWidth = 18;
+    e->SetCursor(crHandPoint);
+    e->SetTabOrder(tab);
+  };
+  folderEdit(eBeginmap, "eBeginmap", "In welke map begint het zoeken?", "Kies de beginmap",
+             "Pas op: alle onderliggende mappen worden gewist!", 15, 0);
+  eBeginmap->OnChange = [this](TObject* s) { eBeginmapChange(s); };
+  folderEdit(eDoelmap, "eDoelmap", "In welke map komt de epub?", "Kies de verzamelmap",
+             "Map mag submap van beginmap zijn...", 440, 1);
+  eDoelmap->OnChange = [this](TObject* s) { eDoelmapChange(s); };
+
+  auto button = [&](TButton*& b, const char* name, const char* caption, const char* hint, int left,
+                    int tab, void (TfMain::*handler)(TObject*)) {
+    b = make(New<TButton>(this), name, this);
+    b->SetBounds(left, 145, 166, 32);
+    b->SetCaption(caption);
+    b->Hint = hint;
+    b->SetTabOrder(tab);
+    b->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
+  };
+  button(bStart, "bStart", "BEGINNEN", "Begin het zoeken naar epubs...", 15, 3, &TfMain::bStartClick);
+  button(bOnderbreek, "bOnderbreek", "ONDERBREKEN", "Onderbreek direct het zoeken...", 244, 4,
+         &TfMain::bOnderbreekClick);
+  button(bEpubs, "bEpubs", "EPUBS", "Naar de epubs...", 458, 8, &TfMain::bEpubsClick);
+  button(bStop, "bStop", "STOPPEN", "Stop met dit programma", 654, 2, &TfMain::bStopClick);
+
+  Progress = make(New<TLorCircularProgress>(this), "Progress", this);
+  Progress->SetBounds(440, 148, 77, 77);
+  Progress->SetEnabled(false);
+  Progress->SetInterval(100);
+
+  cbWissen = make(New<TCheckBox>(this), "cbWissen", this);
+  cbWissen->SetBounds(15, 187, 247, 22);
+  cbWissen->SetCaption(Ansi("Wissen na het kopiëren"));
+  cbWissen->Hint = "Pas op als u deze optie gebruikt!";
+  cbWissen->SetTabOrder(7);
+
+  pOnder = make(New<TPanel>(this), "pOnder", this);
+  pOnder->SetAlign(alBottom);
+  pOnder->SetHeight(400);
+  pOnder->SetBevelOuter(bvNone);
+
+  Stat = make(New<TStatusBar>(this), "Stat", pOnder);
+  Stat->SetAlign(alBottom);
+  Stat->SetHeight(36);
+  Stat->SetAutoHint(true);
+  for (auto [w, a] : {std::pair{50, taLeftJustify}, {100, taCenter}, {200, taCenter}}) {
+    TStatusPanel* p = Stat->Panels()->Add();
+    p->SetWidth(w);
+    p->SetAlignment(a);
+  }
+
+  Memo = make(New<TMemo>(this), "Memo", pOnder);
+  Memo->SetAlign(alClient);
+  Memo->SetReadOnly(true);
+  Memo->SetScrollBars(ssVertical);
+  Memo->SetColor(clNavy);
+  OwnFont(Memo, -22);
+  Memo->Font()->SetColor(clWhite);
+  Memo->Lines()->Add("Memo");
+
+  for (TComponent* c : made) c->Loaded();
+  Loaded();
+}
+
+// ---- form events -----------------------------------------------------------------------
+
+void TfMain::FormCreate(TObject*) { Subfolders = new TStringList(); }
+
+void TfMain::FormDestroy(TObject*) {
+  delete Subfolders;
+  Subfolders = nullptr;
+}
+
+void TfMain::FormShow(TObject*) {
+  if (FShownOnce) return;
+  FShownOnce = true;
+  AnsiString program = ParamStr(0);
+  ProgramName = ChangeFileExt(ExtractFileName(program), "");
+  ProgramFolder = IncludeTrailingPathDelimiter(UpperCase(ExtractFilePath(program)));
+  // Without a version block the title shows the program's name alone.
+  AnsiString version = GetFileVersionText("FileVersion");
+  Application->SetTitle(version.empty() ? ProgramName : ProgramName + " (" + version + ")");
+  Stat->Panels()->Items(1)->SetText(version.empty() ? AnsiString("-") : version);
+  Stat->Panels()->Items(2)->SetText(MakerNotice());
+  LoadSettings();
+  eBeginmap->SetText(IncludeTrailingPathDelimiter(UpperCase(BeginFolder)));
+  eDoelmap->SetText(IncludeTrailingPathDelimiter(UpperCase(TargetFolder)));
+  bOnderbreek->Hide();
+  Memo->Lines()->Clear();
+  if (Memo->CanFocus()) Memo->SetFocus();
+}
+
+void TfMain::FormResize(TObject*) {
+  if (!Stat || !eDoelmap) return;
+  int w = Width(), h = Height();
+  int half = (w - 60) / 2;
+  Stat->Panels()->Items(0)->SetWidth(w - 300);
+  eBeginmap->SetBounds(15, 100, half, eBeginmap->Height());
+  eDoelmap->SetBounds(half + 30, 100, half, eDoelmap->Height());
+  bStart->SetBounds(15, 145, bStart->Width(), bStart->Height());
+  bOnderbreek->SetBounds(half - bOnderbreek->Width() + 15, 145, bOnderbreek->Width(), bOnderbreek->Height());
+  bStop->SetBounds(w - bStop->Width() - 30, 145, bStop->Width(), bStop->Height());
+  bEpubs->SetBounds(bStop->Left() - bEpubs->Width() - 30, 145, bEpubs->Width(), bEpubs->Height());
+  Progress->SetBounds(eDoelmap->Left(), eDoelmap->GetHeightEx() + eDoelmap->Top() + 15, Progress->Width(),
+                      Progress->Height());
+  cbWissen->SetTop(bEpubs->Top() + bEpubs->Height() + 10);
+  pOnder->SetHeight(h - cbWissen->Top() - cbWissen->Height() - 60);
+}
+
+// A run that goes on holds the window open: closing now would pull the
+// window out from under the run's own stack. The run is told to quit, and
+// the window closes (settings saved) as soon as it has.
+void TfMain::FormCloseQuery(TObject*, bool& canClose) {
+  if (Running()) {
+    FCloseAfterRun = true;
+    RequestQuit();
+    canClose = false;
+    return;
+  }
+  try {
+    SaveSettings();
+  } catch (const Exception&) {
+    // A settings file that cannot be written must not keep the program
+    // from closing.
+  }
+}
+
+void TfMain::FolderChanged(TLorDirectoryEdit* edit, AnsiString& field) {
+  AnsiString s = IncludeTrailingPathDelimiter(UpperCase(edit->GetText()));
+  field = s;
+  // Normalising replaces the whole text; the caret stays where the user
+  // was typing rather than jumping to the start.
+  int caret = edit->Edit()->SelStart();
+  bool changed = s != edit->GetText();
+  edit->SetText(s);
+  if (changed) edit->Edit()->SetSelStart(caret);
+}
+
+void TfMain::eBeginmapChange(TObject*) { FolderChanged(eBeginmap, BeginFolder); }
+void TfMain::eDoelmapChange(TObject*) { FolderChanged(eDoelmap, TargetFolder); }
+
+void TfMain::bStartClick(TObject*) { Collect(); }
+
+void TfMain::bOnderbreekClick(TObject*) {
+  RequestStop();
+  Progress->SetEnabled(false);
+  Progress->SetPosition(0);
+  bOnderbreek->Hide();
+  ShowMessage("U heeft op ONDERBREKEN geklikt...");
+}
+
+// The list reads the collection folder the run is filling; it waits until
+// the run is over.
+void TfMain::bEpubsClick(TObject*) {
+  if (Running() || !fEpubs) return;
+  fEpubs->ShowModal();
+}
+
+void TfMain::bStopClick(TObject*) {
+  if (Running()) {
+    FCloseAfterRun = true;
+    RequestQuit();
+    return;
+  }
+  Close();
+}
+
+// ---- the run's hooks ---------------------------------------------------------------------
+
+void TfMain::ClearLog() { Memo->Lines()->Clear(); }
+
+void TfMain::AddLogLine(const AnsiString& line, bool scroll) {
+  Memo->Lines()->Add(line);
+  if (!scroll) return;
+  Memo->SetSelLength(0);
+  // The memo keeps its length, so finding the end costs nothing however
+  // long the log has grown.
+  Memo->SetSelStart(Memo->TextLength());
+  Memo->Perform(EM_SCROLLCARET, 0, 0);
+}
+
+void TfMain::ProcessMessages() { Application->ProcessMessages(); }
+
+bool TfMain::WipeWanted() { return cbWissen->Checked(); }
+
+void TfMain::ShowRunning(bool running) {
+  if (running) {
+    bOnderbreek->Show();
+    Progress->SetEnabled(true);
+  } else {
+    Progress->SetEnabled(false);
+    Progress->SetPosition(0);
+    bOnderbreek->Hide();
+  }
+}
+
+void TfMain::RefuseRun(const AnsiString& text) {
+  Application->MessageBox(text, "Mededeling", MB_OK | MB_ICONINFORMATION);
+}
+
+void TfMain::RunEnded() {
+  if (FCloseAfterRun) {
+    FCloseAfterRun = false;
+    Close();
+  }
+}
+
+// ---- settings -------------------------------------------------------------------------------
+
+AnsiString TfMain::SettingsFile() const { return ProgramFolder + ProgramName + ".ini"; }
+
+void TfMain::LoadSettings() {
+  AnsiString path = SettingsFile();
+  if (!FileExists(path)) {
+    BeginFolder = ProgramFolder;
+    TargetFolder = ProgramFolder;
+    return;
+  }
+  TIniFile ini(path);
+  ini.UpdateFile();
+  int state = ini.ReadInteger("Scherm", "Windowstate", 0);
+  // A number outside the three states is read as the normal one.
+  SetWindowState(state == 1 ? wsMinimized : state == 2 ? wsMaximized : wsNormal);
+  if (WindowState() == wsNormal) {
+    SetWidth(ini.ReadInteger("Scherm", "Width", 832));
+    SetHeight(ini.ReadInteger("Scherm", "Height", 615));
+    SetTop(ini.ReadInteger("Scherm", "Top", 111));
+    SetLeft(ini.ReadInteger("Scherm", "Left", 191));
+  }
+  if (fEpubs) fEpubs->DropboxFolder = ini.ReadString("Mappen", "DROPBOX", "");
+  BeginFolder = ini.ReadString("Mappen", "BEGINMAP", "");
+  TargetFolder = ini.ReadString("Mappen", "DOELMAP", "");
+  cbWissen->SetChecked(ini.ReadBool("Mappen", "Wissen", false));
+}
+
+void TfMain::SaveSettings() {
+  TIniFile ini(SettingsFile());
+  ini.WriteInteger("Scherm", "Windowstate", static_cast<int>(WindowState()));
+  if (WindowState() == wsNormal) {
+    ini.WriteInteger("Scherm", "Width", Width());
+    ini.WriteInteger("Scherm", "Height", Height());
+    ini.WriteInteger("Scherm", "Top", Top());
+    ini.WriteInteger("Scherm", "Left", Left());
+  }
+  ini.WriteString("Mappen", "DROPBOX", fEpubs ? fEpubs->DropboxFolder : AnsiString());
+  ini.WriteString("Mappen", "BEGINMAP", eBeginmap->GetText());
+  ini.WriteString("Mappen", "DOELMAP", eDoelmap->GetText());
+  ini.WriteBool("Mappen", "Wissen", cbWissen->Checked());
+  ini.UpdateFile();
+}
+
+// ---- the entry routine ------------------------------------------------------------------------
+
+int LorvindMain(int argc, char** argv) {
+  SetProgramArgs(argc, argv);
+  try {
+    Application->Initialize();
+    Application->SetTitle("Lorvind");
+    Application->CreateForm(fMain);
+    Application->CreateForm(fEpubs);
+    Application->Run();
+  } catch (const Exception& e) {
+    if (HasDisplay()) Application->ShowException(e);
+    else std::fprintf(stderr, "%s\n", e.what());
+  }
+  Application->DestroyComponents();
+  fMain = nullptr;
+  fEpubs = nullptr;
+  return 0;
+}
+
+}  // namespace app

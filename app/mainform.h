@@ -1,0 +1,78 @@
+// The main window: two folder fields, the buttons of the collect run, the
+// wipe option and the log pane. The run itself lives in TCollectRun; the
+// window gives it its log, its message pump and its look.
+#pragma once
+#include "app/collect.h"
+#include "app/standins.h"
+#include "host/forms/ComCtrls.h"
+#include "host/forms/ExtCtrls.h"
+#include "host/forms/StdCtrls.h"
+
+namespace app {
+
+class TfMain : public host::TForm, public TCollectRun {
+public:
+  explicit TfMain(host::TComponent* owner) : host::TForm(owner) {}
+
+  // Fields beyond the controls, besides the run's own (BeginFolder,
+  // Subfolders, SubfolderIndex, CopyCount, StopRequested, TargetFolder).
+  host::AnsiString ProgramName;
+  host::AnsiString ProgramFolder;   // upper case, trailing '/'
+
+  host::TPanel* pBoven = nullptr;
+  host::TLabel* lHulp = nullptr;
+  TLorDirectoryEdit* eBeginmap = nullptr;
+  TLorDirectoryEdit* eDoelmap = nullptr;
+  host::TButton* bStart = nullptr;
+  host::TButton* bOnderbreek = nullptr;
+  host::TButton* bEpubs = nullptr;
+  host::TButton* bStop = nullptr;
+  TLorCircularProgress* Progress = nullptr;
+  host::TCheckBox* cbWissen = nullptr;
+  host::TPanel* pOnder = nullptr;
+  host::TMemo* Memo = nullptr;
+  host::TStatusBar* Stat = nullptr;
+
+  void FormCreate(host::TObject* sender);
+  void FormShow(host::TObject* sender);
+  void FormResize(host::TObject* sender);
+  void FormCloseQuery(host::TObject* sender, bool& canClose);
+  void FormDestroy(host::TObject* sender);
+  void eBeginmapChange(host::TObject* sender);
+  void eDoelmapChange(host::TObject* sender);
+  void bStartClick(host::TObject* sender);
+  void bOnderbreekClick(host::TObject* sender);
+  void bEpubsClick(host::TObject* sender);
+  void bStopClick(host::TObject* sender);
+
+  void LoadSettings();
+  void SaveSettings();
+  host::AnsiString SettingsFile() const;
+
+protected:
+  void LoadStoredForm() override;
+
+  void ClearLog() override;
+  void AddLogLine(const host::AnsiString& line, bool scroll) override;
+  void ProcessMessages() override;
+  bool WipeWanted() override;
+  void ShowRunning(bool running) override;
+  void RefuseRun(const host::AnsiString& text) override;
+  void RunEnded() override;
+
+private:
+  void FolderChanged(TLorDirectoryEdit* edit, host::AnsiString& field);
+  bool FShownOnce = false;
+  bool FCloseAfterRun = false;
+};
+
+extern TfMain* fMain;
+
+// The maker's one-line notice in the status bars.
+host::AnsiString MakerNotice();
+
+// The entry routine: the application with its two windows and the message
+// loop. Returns the process's exit code.
+int LorvindMain(int argc, char** argv);
+
+}  // namespace app

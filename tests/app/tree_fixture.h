@@ -1,0 +1,110 @@
+// A temporary folder tree for the collect run's tests, and the table of run
+// cases the main window's end-to-end test drives through the real window.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/rtl/files.h"
+#include "host/rtl/sysutils.h"
+
+namespace fs = std::filesystem;
+using host::AnsiString;
+
+// A fresh folder tree under /tmp; entries are "dir/", "file" or "file=text",
+// and "link->target" for a symbolic link.
+class TreeTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/lorvind-collect-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    Root = tmpl;
+  }
+  void TearDown() override {
+    host::SetWriteFaultHook(nullptr);
+    fs::remove_all(Root);
+  }
+  void Make(const std::vector<std::string>& entries) {
+    for (const std::string& e : entries) {
+      size_t arrow = e.find("->");
+      if (arrow != std::string::npos) {
+        fs::path link = Root / e.substr(0, arrow);
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(e.substr(arrow + 2), link);
+      } else if (e.back() == '/') {
+        fs::create_directories(Root / e);
+      } else {
+        size_t eq = e.find('=');
+        fs::path file = Root / e.substr(0, eq);
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << (eq == std::string::npos ? "epub " + e : e.substr(eq + 1));
+      }
+    }
+  }
+  // The folder as the run writes it: upper case, trailing '/'.
+  AnsiString Up(const std::string& rel) const {
+    return host::UpperCase((Root / rel).string()) + (rel.empty() || rel.back() == '/' ? "" : "/");
+  }
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(Root / rel);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path Root;
+};
+
+struct RunCase {
+  const char* Name;
+  std::vector<std::string> Tree;
+  std::string Start, Target;
+  bool Wipe;
+  int StopAfterLines;          // press stop in the first pump once the log is this long; 0 never
+  std::string FaultyName;      // the copy of this file fails as on a full disk
+  std::vector<std::string> Log;  // "{R}" is the upper-cased root with its '/'
+  std::vector<std::string> Present, Absent;
+};
+
+const RunCase kRunCases[] = {
+    {"NoEpubs", {"dl/a/readme.txt", "coll/"}, "dl/", "coll/", true, 0, "",
+     {"Klaar is Cees..."}, {"dl/a/readme.txt"}, {}},
+    {"TwoEpubsOneNested", {"dl/a/x.epub", "dl/a/sub/y.EPUB", "coll/"}, "dl/", "coll/", false, 0, "",
+     {"{R}DL/A/x.epub", "{R}DL/A/SUB/y.EPUB", "2 naar '{R}COLL/' gekopieerd...",
+      "'{R}DL/A/' kan worden gewist", "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
+     {"coll/x.epub", "coll/y.EPUB", "dl/a/x.epub"}, {}},
+    {"NameAlreadyCollected", {"dl/a/x.epub=new", "coll/x.epub=old"}, "dl/", "coll/", true, 0, "",
+     {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
+      "'{R}DL/A/' werd gewist...", "", "Klaar is Cees..."},
+     {"coll/x.epub"}, {"dl/a"}},
+    {"EpubsInStartFolderStay", {"dl/x.epub", "coll/"}, "dl/", "coll/", true, 0, "",
+     {"Klaar is Cees..."}, {"dl/x.epub"}, {"coll/x.epub"}},
+    {"CollectionIsSubfolder", {"dl/coll/old.epub", "dl/b/y.epub"}, "dl/", "dl/coll/", true, 0, "",
+     {"{R}DL/B/y.epub", "1 naar '{R}DL/COLL/' gekopieerd...", "'{R}DL/B/' kan worden gewist",
+      "'{R}DL/B/' werd gewist...", "", "Klaar is Cees..."},
+     {"dl/coll/old.epub", "dl/coll/y.epub"}, {"dl/b"}},
+    // The walk reaches the collection folder after its own copy landed there
+    // and meets that copy too.
+    {"CollectionDeeperIsKept", {"dl/a/x.epub", "dl/a/coll/"}, "dl/", "dl/a/coll/", true, 0, "",
+     {"{R}DL/A/x.epub", "{R}DL/A/COLL/x.epub", "2 naar '{R}DL/A/COLL/' gekopieerd...",
+      "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
+     {"dl/a/x.epub", "dl/a/coll/x.epub"}, {}},
+    {"StopDuringSecondCopy", {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/"}, "dl/", "coll/", true, 1, "",
+     {"{R}DL/A/x.epub", "Het zoeken werd onderbroken..."},
+     {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/x.epub", "coll/y.epub"}, {}},
+    {"NoWipeAfterStop", {"dl/a/x.epub", "coll/"}, "dl/", "coll/", true, 1, "",
+     {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
+      "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
+     {"dl/a/x.epub", "coll/x.epub"}, {}},
+    {"FailedCopyKeepsFolder", {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/"}, "dl/", "coll/", true, 0, "y.epub",
+     {"{R}DL/A/x.epub", "'{R}DL/A/SUB/y.epub' niet gekopieerd...", "1 naar '{R}COLL/' gekopieerd...",
+      "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
+     {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/x.epub"}, {"coll/y.epub"}},
+    {"LinksAreNotFollowed",
+     {"dl/a/x.epub", "dl/a/loop->..", "dl/a/out->../../outside", "outside/keep.epub", "coll/"},
+     "dl/", "coll/", true, 0, "",
+     {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
+      "'{R}DL/A/' werd gewist...", "", "Klaar is Cees..."},
+     {"outside/keep.epub", "coll/x.epub"}, {"dl/a", "coll/keep.epub"}},
+};
