@@ -646,6 +646,12 @@ bool TBaseGrid::SelectCell(int aCol, int aRow) {
   RepaintCell(Col(), Row());
   bool ok = TStringGrid::SelectCell(aCol, aRow);
   RepaintCell(aCol, aRow);
+  // The active row's colour spans the row: both rows must be painted again,
+  // not only the two cells.
+  if (ok && FActiveRowShow && aRow != Row()) {
+    InvalidateRow(Row());
+    InvalidateRow(aRow);
+  }
   return ok;
 }
 

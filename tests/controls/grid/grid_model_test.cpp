@@ -1,0 +1,369 @@
+// The grid component without a window: cells and their property objects,
+// merged areas, hidden rows and columns with their maps, row removal, the
+// update lock, the owner form's resize chain and the option objects.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "controls/grid/zuriviv.h"
+#include "host/display/headless.h"
+#include "host/forms/Forms.h"
+
+using namespace host;
+using namespace grid;
+
+namespace {
+
+class GridModel : public ::testing::Test {
+protected:
+  void SetUp() override {
+    UseHeadlessDisplay();
+    Form = New<TForm>(nullptr);
+    G = New<TZidAdorezErav>(Form);
+  }
+  void TearDown() override {
+    Free(Form);
+    Application->Clear();
+  }
+  // Column 0 of every row holds "R<real row>".
+  void Label(int rows, int cols = 5) {
+    G->SetColCount(cols);
+    G->SetRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) G->SetCells(c, r, "R" + std::to_string(r) + "C" + std::to_string(c));
+  }
+  TForm* Form = nullptr;
+  TZidAdorezErav* G = nullptr;
+};
+
+TEST_F(GridModel, UntouchedCellsCostNothing) {
+  EXPECT_EQ(G->Cells(3, 7), "");
+  EXPECT_EQ(G->GetObjectEx(3, 7), nullptr);
+  EXPECT_FALSE(G->HasCellProperties(3, 7));
+  EXPECT_EQ(G->GetColors(3, 7), clNone);
+  EXPECT_FALSE(G->FHasCellProps);
+  G->ClearProps();  // nothing to do, nothing to break
+  G->SetObjectEx(2, 2, G);
+  EXPECT_EQ(G->Cells(2, 2), "") << "an empty cell stays empty";
+  EXPECT_EQ(G->GetObjectEx(2, 2), G);
+}
+
+TEST_F(GridModel, MergedAreaReadsAndWritesItsBaseCell) {
+  Label(6);
+  G->MergeCells(1, 1, 3, 2);
+  EXPECT_EQ(G->GetCellEx(3, 2), "R1C1");
+  G->SetCellEx(2, 2, "x");
+  EXPECT_EQ(G->GetGridCell(1, 1), "x");
+  EXPECT_EQ(G->CellSpan(3, 2), Point(2, 1));
+  EXPECT_EQ(G->CellExt(2, 1), Point(1, 1));
+  EXPECT_TRUE(G->IsMergedCell(1, 1));
+  EXPECT_TRUE(G->IsMergedNonBaseCell(3, 2));
+  EXPECT_FALSE(G->ColSpanIdentical(0, 4));
+  G->SplitCells(3, 2);
+  for (int c = 1; c <= 3; ++c)
+    for (int r = 1; r <= 2; ++r) {
+      EXPECT_FALSE(G->IsMergedCell(c, r));
+      EXPECT_TRUE(G->HasCellProperties(c, r)) << "split keeps the property objects";
+    }
+}
+
+TEST_F(GridModel, StaleSpanNeverReadsANegativeCell) {
+  Label(6);
+  G->MergeCells(0, 0, 2, 2);
+  // A span left behind by structure changes can point before the grid.
+  G->GetCellProperties(1, 1)->CellSpanX = 5;
+  EXPECT_EQ(G->GetCellEx(1, 1), "R1C1");
+  EXPECT_EQ(G->BaseCell(1, 1), Point(1, 1));
+}
+
+TEST_F(GridModel, CopyRowsGivesTheCopyItsOwnPropertyObject) {
+  Label(5);
+  G->SetColors(2, 1, clRed);
+  G->CopyRows(3, 1);
+  EXPECT_EQ(G->Cells(2, 3), "R1C2");
+  EXPECT_EQ(G->GetColors(2, 3), clRed);
+  EXPECT_NE(G->GetCellProperties(2, 3), G->GetCellProperties(2, 1));
+  G->SetColors(2, 1, clBlue);
+  EXPECT_EQ(G->GetColors(2, 3), clRed);
+}  // both objects are freed once each when the grid goes (ASan watches)
+
+TEST_F(GridModel, LoweredRowCountKeepsTexts) {
+  Label(10);
+  G->SetRowCount(3);
+  EXPECT_EQ(G->RowCount(), 3);
+  G->SetRowCount(10);
+  EXPECT_EQ(G->Cells(1, 8), "R8C1");
+}
+
+TEST_F(GridModel, HiddenColumnKeepsItsCellsAndWidth) {
+  Label(4);
+  G->SetColWidths(2, 77);
+  G->HideColumn(2);
+  EXPECT_EQ(G->ColCount(), 4);
+  EXPECT_EQ(G->RemapCol(2), 3);
+  EXPECT_EQ(G->RemapColInv(3), 2);
+  EXPECT_EQ(G->GetCellsEx(2, 1), "R1C2");
+  EXPECT_EQ(G->GetAllColWidths(2), 77);
+  G->UnHideColumn(2);
+  EXPECT_EQ(G->ColCount(), 5);
+  EXPECT_EQ(G->ColWidths(2), 77);
+}
+
+TEST_F(GridModel, HiddenRowsRoundTrip) {
+  Label(10);
+  G->SetRowHeights(3, 40);
+  G->SetRowHeights(5, 50);
+  G->HideRow(3);
+  G->HideRow(5);
+  EXPECT_EQ(G->RemapRow(6), 4);
+  EXPECT_EQ(G->RemapRowInv(4), 6);
+  EXPECT_TRUE(G->IsHiddenRow(5));
+  EXPECT_EQ(G->TotalRowCount(), G->RowCount() + 2);
+  EXPECT_EQ(G->GetCellsEx(0, 5), "R5C0");
+  EXPECT_EQ(G->Cells(0, 3), "R4C0");
+  G->UnHideRowsAll();
+  EXPECT_EQ(G->RowCount(), 10);
+  EXPECT_EQ(G->RowHeights(3), 40);
+  EXPECT_EQ(G->RowHeights(5), 50);
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(G->Cells(0, r), "R" + std::to_string(r) + "C0");
+}
+
+TEST_F(GridModel, HidingARangeAroundAHiddenRow) {
+  Label(10);
+  G->HideRow(4);
+  G->HideRows(2, 6);
+  EXPECT_EQ(G->NumHiddenRows(), 5);
+  EXPECT_EQ(G->RowCount(), 5);
+  G->UnHideRows(3, 6);  // first row visible? no: 3 is hidden, so this works
+  G->UnHideRows(2, 6);
+  for (int r = 0; r < 10; ++r) EXPECT_EQ(G->Cells(0, r), "R" + std::to_string(r) + "C0");
+  G->UnHideRows(1, 3);  // 1 is visible: nothing happens
+  EXPECT_EQ(G->RowCount(), 10);
+}
+
+TEST_F(GridModel, RemovedRowsMoveHiddenRowsByWhatWasRemovedBeforeThem) {
+  Label(10);
+  G->HideRow(5);
+  G->RemoveRows(2, 1);                 // real row 2
+  EXPECT_TRUE(G->IsHiddenRow(4));
+  EXPECT_EQ(G->GetCellsEx(0, 4), "R5C0");
+  G->HideRow(6);                       // real rows now: 0 1 3 4 (5h) 6 7 8 9 -> hide "R7"
+  // Remove the displayed rows on both sides of the hidden real row 4.
+  int d = G->RemapRow(3);
+  G->RemoveRows(d, 2);                 // removes "R4" and "R6"
+  EXPECT_EQ(G->GetCellsEx(0, 3), "R5C0") << "the hidden row keeps its place among the rest";
+  EXPECT_TRUE(G->IsHiddenRow(3));
+  G->UnHideRowsAll();
+  const char* want[] = {"R0C0", "R1C0", "R3C0", "R5C0", "R7C0", "R8C0", "R9C0"};
+  ASSERT_EQ(G->RowCount(), 7);
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(G->Cells(0, r), want[r]);
+}
+
+TEST_F(GridModel, RandomHideShowRemoveAgainstAModel) {
+  std::mt19937 rng(4711);
+  for (int round = 0; round < 20; ++round) {
+    const int n = 12 + static_cast<int>(rng() % 20);
+    Label(n, 2);
+    std::vector<std::string> rows;      // texts in real order
+    std::vector<bool> hidden;
+    for (int r = 0; r < n; ++r) rows.push_back("R" + std::to_string(r) + "C0"), hidden.push_back(false);
+    for (int step = 0; step < 25; ++step) {
+      int total = static_cast<int>(rows.size());
+      int a = static_cast<int>(rng() % total), b = std::min(total - 1, a + static_cast<int>(rng() % 4));
+      switch (rng() % 5) {
+        case 0:
+          G->HideRows(a, b);
+          for (int r = a; r <= b; ++r) hidden[r] = true;
+          break;
+        case 1:
+          if (hidden[a]) {
+            G->UnHideRows(a, b);
+            for (int r = a; r <= b; ++r) hidden[r] = false;
+          }
+          break;
+        case 2:
+          G->UnHideRowsAll();
+          std::fill(hidden.begin(), hidden.end(), false);
+          break;
+        case 3: {
+          if (G->RowCount() < 4) break;
+          int d = 1 + static_cast<int>(rng() % (G->RowCount() - 1));
+          int real = G->RemapRowInv(d);
+          G->RemoveRows(d, 1);
+          rows.erase(rows.begin() + real);
+          hidden.erase(hidden.begin() + real);
+          break;
+        }
+        default: {
+          std::vector<int> list;
+          for (int d = 1; d < G->RowCount(); d += 3) list.push_back(d);
+          if (list.size() + 1 >= static_cast<size_t>(G->RowCount())) break;
+          for (int d : list) hidden[G->RemapRowInv(d)] = true;
+          G->HideRowList(list);
+          break;
+        }
+      }
+      ASSERT_EQ(G->TotalRowCount(), static_cast<int>(rows.size())) << round << "/" << step;
+      int displ = 0;
+      for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        ASSERT_EQ(G->IsHiddenRow(r), hidden[r]) << round << "/" << step << " row " << r;
+        ASSERT_EQ(G->GetCellsEx(0, r), rows[r]);
+        if (!hidden[r]) {
+          ASSERT_EQ(G->RemapRow(r), displ);
+          ASSERT_EQ(G->RemapRowInv(displ), r);
+          ASSERT_EQ(G->Cells(0, displ), rows[r]);
+          ++displ;
+        }
+      }
+    }
+    G->UnHideRowsAll();
+    G->FHideLevel = 0;
+  }
+}
+
+TEST_F(GridModel, RowOperationsOfTheListWindow) {
+  G->SetColCount(4);
+  G->SetRowCount(5);
+  G->SetFixedRows(1);
+  for (int r = 1; r < 5; ++r) G->SetCells(1, r, "book" + std::to_string(r));
+  G->RemoveRows(2, 1);
+  EXPECT_EQ(G->RowCount(), 4);
+  EXPECT_EQ(G->Cells(1, 2), "book3");
+  G->AutoNumberCol(0);
+  EXPECT_EQ(G->Cells(0, 1), "1");
+  EXPECT_EQ(G->Cells(0, 3), "3");
+  G->Rows(2)->Clear();
+  EXPECT_EQ(G->Cells(1, 2), "");
+  EXPECT_EQ(G->Cells(0, 2), "");
+  G->AutoSizeColumns(true, 1);
+  EXPECT_GT(G->ColWidths(1), G->ColWidths(2)) << "a column with text is wider than an empty one";
+  G->RemoveRows(1, 3);
+  EXPECT_EQ(G->RowCount(), 1) << "the last normal row can go";
+  G->RemoveRows(5, 1);  // past the end: nothing
+  EXPECT_EQ(G->RowCount(), 1);
+}
+
+TEST_F(GridModel, StretchColumn) {
+  G->SetColCount(3);
+  G->ColumnSize()->SetStretch(true);
+  G->StretchColumn(-1);
+  EXPECT_EQ(G->ColWidths(2), G->ClientWidth() - G->ColWidths(0) - G->ColWidths(1) - 1);
+  EXPECT_THROW(G->StretchColumn(3), Exception);
+}
+
+TEST_F(GridModel, UpdateLockNestsAndNeverSticks) {
+  Form->Show();
+  G->SetParent(Form);
+  G->BeginUpdate();
+  G->BeginUpdate();
+  G->EndUpdate();
+  EXPECT_TRUE(G->GetLockFlag());
+  G->EndUpdate();
+  EXPECT_FALSE(G->GetLockFlag());
+  G->EndUpdate();
+  EXPECT_EQ(G->UpdateCount(), 0);
+  // Hidden inside a batch: the closing EndUpdate still unlocks.
+  G->BeginUpdate();
+  G->SetVisible(false);
+  G->EndUpdate();
+  EXPECT_FALSE(G->GetLockFlag());
+  G->BeginUpdate();  // invisible: no lock taken
+  EXPECT_FALSE(G->GetLockFlag());
+}
+
+TEST(GridForm, ResizeChainSurvivesAnyDestructionOrder) {
+  for (int order = 0; order < 2; ++order) {
+    UseHeadlessDisplay();
+    TForm* form = New<TForm>(nullptr);
+    int own = 0;
+    form->OnResize = [&](TObject*) { ++own; };
+    auto* a = New<TZidAdorezErav>(form);
+    auto* b = New<TZidAdorezErav>(form);
+    Free(order == 0 ? static_cast<TObject*>(a) : b);
+    form->OnResize(form);
+    EXPECT_EQ(own, 1);
+    Free(order == 0 ? static_cast<TObject*>(b) : a);
+    form->OnResize(form);
+    EXPECT_EQ(own, 2);
+    Free(form);
+  }
+  UseHeadlessDisplay();
+  TForm* bare = New<TForm>(nullptr);
+  Free(New<TZidAdorezErav>(bare));
+  EXPECT_FALSE(bare->OnResize) << "a form without a handler gets none back";
+  Free(bare);
+  Application->Clear();
+}
+
+TEST_F(GridModel, ComponentFacts) {
+  EXPECT_EQ(G->GetVersion(), "5.0.4.1");
+  G->SetVersion("9.9");
+  EXPECT_EQ(G->GetVersion(), "5.0.4.1");
+  EXPECT_EQ(G->RowCount(), 10);
+  EXPECT_EQ(G->DefaultRowHeight(), 22);
+  EXPECT_EQ(G->Width(), 400);
+  auto* n = New<TGridChangeNotifier>(Form);
+  int heard = 0;
+  struct Counter : TGridChangeNotifier {
+    using TGridChangeNotifier::TGridChangeNotifier;
+    int* Heard = nullptr;
+    void CellsChanged(TRect) override { ++*Heard; }
+  };
+  auto* c = New<Counter>(Form);
+  c->Heard = &heard;
+  G->RegisterNotifier(c);
+  G->RegisterNotifier(c);
+  G->UnRegisterNotifier(n);
+  G->CellsChanged(Rect(0, 0, 1, 1));
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(G->SafeFormat("%.2f", 1.5), "1.50");
+  EXPECT_EQ(G->SafeFormat("%d %s", 1.5), "1.5") << "a bad user format shows the value";
+}
+
+TEST_F(GridModel, OptionObjectDefaults) {
+  EXPECT_EQ(G->ColumnSize()->StretchColumn, -1);
+  EXPECT_EQ(G->CellNode()->GetNodeType(), cnXP);
+  EXPECT_EQ(G->ControlLook()->GetControlStyle(), csTheme);
+  EXPECT_EQ(G->ControlLook()->GetCheckSize(), 15);
+  EXPECT_FALSE(G->Bands()->GetActive());
+  EXPECT_EQ(G->ShowModified()->GetColor(), clYellow);
+  EXPECT_EQ(G->ProgressAppearance()->Steps(), 11);
+  EXPECT_EQ(G->DragScrollOptions()->Delays()->InitialDelay, 1000);
+  EXPECT_EQ(G->ControlLook()->DropDownHeader()->Height, 22);
+  EXPECT_TRUE(G->ControlLook()->DropDownFooter()->SizeGrip);
+}
+
+TEST_F(GridModel, OptionObjectsAssignAndNotify) {
+  TNavigation a, b;
+  b.TabAdvanceDirection = adTopBottom;
+  b.KeepScrollOnSort = true;
+  b.SetAdvanceDirection(adTopBottom);
+  int notes = 0;
+  a.OnChange = [&](TObject*) { ++notes; };
+  a.Assign(&b);
+  EXPECT_EQ(a.TabAdvanceDirection, adTopBottom);
+  EXPECT_TRUE(a.KeepScrollOnSort);
+  EXPECT_EQ(a.GetAdvanceDirection(), adTopBottom);
+  EXPECT_EQ(notes, 0);
+
+  TGridProgressAppearance p, q;
+  q.SetColor(TGridProgressAppearance::pcLevel0Color, clRed);
+  q.SetInt(TGridProgressAppearance::piSteps, 3);
+  int changes = 0;
+  p.OnChange = [&](TObject*) { ++changes; };
+  p.Assign(&q);
+  EXPECT_EQ(changes, 1) << "one notice per assignment";
+  p.SetInt(TGridProgressAppearance::piSteps, 3);
+  EXPECT_EQ(changes, 1) << "no notice without a change";
+
+  G->ControlLook()->SetFixedGradient(fgFrom, clNone);
+  EXPECT_EQ(G->FGrad[fgFrom], clNone);
+  G->ControlLook()->SetFixedGradient(fgFrom, clBtnFace);
+  EXPECT_EQ(G->FGrad[fgFrom], static_cast<TColor>(ColorToRGB(clBtnFace)));
+
+  TPrintSettings ps(nullptr);
+  EXPECT_THROW(ps.Assign(&a), EConvertError);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// A grid on a form of the headless display: filled, scrolled with keys and
+// the scroll bar, and painted; the saved picture is checked by its pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "controls/grid/zuriviv.h"
+#include "host/display/headless.h"
+#include "host/forms/Forms.h"
+
+using namespace host;
+using grid::TZidAdorezErav;
+
+namespace {
+
+class GridPaintTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    D = &UseHeadlessDisplay();
+    Form = New<TForm>(nullptr);
+    Form->SetBounds(50, 50, 520, 320);
+    Grid = New<TZidAdorezErav>(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 480, 260);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(200);
+    Grid->SetFixedRows(1);
+    for (int c = 0; c < 4; ++c) Grid->SetCells(c, 0, "Kop " + std::to_string(c));
+    for (int r = 1; r < 200; ++r)
+      for (int c = 0; c < 4; ++c) Grid->SetCells(c, r, "r" + std::to_string(r) + "c" + std::to_string(c));
+    Grid->SetActiveRowShow(true);
+    Form->Show();
+    D->Flush();
+    Grid->SetFocus();
+    D->Flush();
+  }
+  void TearDown() override {
+    Free(Form);
+    Application->Clear();
+  }
+  DWORD At(int x, int y) { return D->Pixel(Grid->Handle(), x, y); }
+  // A pixel inside the cell, away from its text and lines.
+  DWORD CellPixel(int c, int r) {
+    TRect rc = Grid->CellRect(c, r);
+    return At(rc.Right - 4, rc.Top + 2);
+  }
+  THeadlessDisplay* D = nullptr;
+  TForm* Form = nullptr;
+  TZidAdorezErav* Grid = nullptr;
+};
+
+TEST_F(GridPaintTest, KeysAndScrollBarMoveAndThePictureShowsTheLooks) {
+  EXPECT_EQ(Grid->Row(), 1);
+  for (int i = 0; i < 3; ++i) D->PressKey(VK_DOWN);
+  D->Flush();
+  EXPECT_EQ(Grid->Row(), 4);
+  D->PressKey(VK_NEXT);
+  D->Flush();
+  EXPECT_GT(Grid->TopRow(), 1) << "Page Down scrolls";
+  int top = Grid->TopRow();
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  D->Flush();
+  EXPECT_EQ(Grid->TopRow(), top + 1);
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+  D->Flush();
+  EXPECT_GT(Grid->TopRow(), top + 1);
+  // Back to a known place, then a two-row selection with Shift+Down.
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_TOP, 0);
+  D->Flush();
+  EXPECT_EQ(Grid->TopRow(), 1);
+  Grid->FocusCell(1, 2, true);
+  D->PressKey(VK_DOWN, true);
+  D->Flush();
+  ASSERT_EQ(Grid->Row(), 3);
+  EXPECT_EQ(Grid->Selection(), (TGridRect{1, 2, 1, 3}));
+
+  const std::string png = ::testing::TempDir() + "grid_paint.png";
+  ASSERT_TRUE(D->SavePng(Grid->Handle(), png));
+
+  struct Probe {
+    const char* What;
+    int Col, Row;
+    COLORREF Want;
+  } probes[] = {
+      {"fixed cell", 2, 0, ColorToRGB(Grid->FixedColor())},
+      {"selected cell", 1, 2, ColorToRGB(Grid->SelectionColor)},
+      {"active row", 2, 3, ColorToRGB(Grid->ActiveRowColor())},
+      {"plain cell", 2, 6, ColorToRGB(Grid->Color())},
+  };
+  for (const Probe& p : probes) EXPECT_EQ(CellPixel(p.Col, p.Row), p.Want) << p.What;
+  // Grid lines sit on the last pixel row and column inside each cell.
+  TRect rc = Grid->CellRect(2, 6);
+  EXPECT_EQ(At(rc.Left + 5, rc.Bottom - 1), ColorToRGB(Grid->GridLineColor())) << "horizontal line";
+  EXPECT_EQ(At(rc.Right - 1, rc.Top + 5), ColorToRGB(Grid->GridLineColor())) << "vertical line";
+  TRect fx = Grid->CellRect(2, 0);
+  EXPECT_EQ(At(fx.Left + 5, fx.Bottom - 1), ColorToRGB(Grid->GridFixedLineColor())) << "fixed line";
+  // Some text was drawn in a plain cell: a dark pixel in its left part.
+  bool dark = false;
+  for (int x = rc.Left + 2; x < rc.Left + 30 && !dark; ++x)
+    for (int y = rc.Top + 2; y < rc.Bottom - 2 && !dark; ++y) dark = GetGValue(At(x, y)) < 100;
+  EXPECT_TRUE(dark) << "cell text";
+}
+
+TEST_F(GridPaintTest, ClickOnACellSelectsItAndFiresOnClick) {
+  int clicks = 0;
+  Grid->OnClick = [&](TObject*) { ++clicks; };
+  TRect rc = Grid->CellRect(3, 5);
+  D->Click(Grid->Handle(), rc.Left + 5, rc.Top + 5);
+  D->Flush();
+  EXPECT_EQ(Grid->Col(), 3);
+  EXPECT_EQ(Grid->Row(), 5);
+  EXPECT_GE(clicks, 1);
+}
+
+}  // namespace
