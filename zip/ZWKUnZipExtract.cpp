@@ -13,6 +13,7 @@
 #include "host/rtl/files.h"
 #include "zip/ZWKUnZip.h"
 #include "zip/zipcrypt.h"
+#include "zip/zipexplode.h"
 #include "zip/zipinflate.h"
 #include "zip/zipmatch.h"
 #include "zip/ziputil.h"
@@ -182,6 +183,15 @@ bool TUnzipRun::Decode() {
         WriteOutput(Buf.get(), n);
       }
       return true;
+    case 1:
+      return UnShrink(*this) == oeOk;
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+      return UnReduce(*this, W.compression_method - 1, W.uncompressed_size) == oeOk;
+    case 6:
+      return Explode(*this, W.general_purpose_bit_flag, W.uncompressed_size) == oeOk;
     case 8:
       return Z.FInflater->Inflate(*this) == ieOk;
     default:

@@ -58,12 +58,12 @@ TEST(Tools, SameTreeAsUnzip) {
   };
   for (const auto& m : makers) {
     SCOPED_TRACE(m.Name);
-    ASSERT_EQ(ztest::Run(m.Command), 0) << m.Command;
+    ASSERT_EQ(RunShell(m.Command), 0) << m.Command;
     const std::string archive = t / m.Name;
     const std::string ours = t / (std::string("ours-") + m.Name), theirs = t / (std::string("unzip-") + m.Name);
-    EXPECT_EQ(ztest::Run(std::string(ZWKUNZIP_TOOL) + " -d " + ours + " " + archive), 0);
-    ASSERT_EQ(ztest::Run("unzip -qo " + archive + " -d " + theirs), 0);
-    EXPECT_EQ(ztest::Run("diff -r " + ours + " " + theirs), 0);
+    EXPECT_EQ(RunShell(std::string(ZWKUNZIP_TOOL) + " -d " + ours + " " + archive), 0);
+    ASSERT_EQ(RunShell("unzip -qo " + archive + " -d " + theirs), 0);
+    EXPECT_EQ(RunShell("diff -r " + ours + " " + theirs), 0);
   }
 }
 
@@ -74,12 +74,12 @@ TEST(Tools, ListAndExitCodes) {
   WriteFile(t / "mixed.zip", MakeZip({Stored("dir/a.txt", "alpha"), bad}));
   WriteFile(t / "junk.zip", "not a zip at all");
   const std::string tool = ZWKUNZIP_TOOL;
-  EXPECT_EQ(ztest::Run(tool + " -l " + t / "mixed.zip" + " > " + t / "list.txt"), 0);
+  EXPECT_EQ(RunShell(tool + " -l " + t / "mixed.zip" + " > " + t / "list.txt"), 0);
   EXPECT_EQ(ReadFile(t / "list.txt"), "5\tdir/a.txt\n7\tbad.txt\n");
-  EXPECT_EQ(ztest::Run(tool + " -d " + t / "out " + t / "mixed.zip"), 2);
+  EXPECT_EQ(RunShell(tool + " -d " + t / "out " + t / "mixed.zip"), 2);
   EXPECT_EQ(ReadFile(t / "out/dir/a.txt"), "alpha");
   EXPECT_FALSE(fs::exists(t / "out/bad.txt"));
-  EXPECT_EQ(ztest::Run(tool + " -l " + t / "junk.zip" + " 2> " + t / "err.txt"), 1);
+  EXPECT_EQ(RunShell(tool + " -l " + t / "junk.zip" + " 2> " + t / "err.txt"), 1);
   EXPECT_EQ(ReadFile(t / "err.txt"), "Incomplete Zip File\n");
 }
 
@@ -87,9 +87,9 @@ TEST(Tools, Passwords) {
   TTempDir t;
   const Bytes secret = Text(30000, 8);
   WriteFile(t / "s.txt", secret);
-  ASSERT_EQ(ztest::Run("cd " + t.Str() + " && zip -q -P right plain.zip s.txt"), 0);
+  ASSERT_EQ(RunShell("cd " + t.Str() + " && zip -q -P right plain.zip s.txt"), 0);
   // Written to a pipe, the CRC is not known in time: the check byte comes from the time.
-  ASSERT_EQ(ztest::Run("cd " + t.Str() + " && zip -q -P right - s.txt | cat > piped.zip"), 0);
+  ASSERT_EQ(RunShell("cd " + t.Str() + " && zip -q -P right - s.txt | cat > piped.zip"), 0);
   struct {
     const char* Password;
     std::vector<std::string> Answers;  // what OnBadPassword answers, in turn; none: no handler
@@ -135,7 +135,7 @@ TEST(Tools, SplitSetAsNumberedParts) {
   const Bytes big = Random(200000, 21);
   WriteFile(t / "big.bin", big);
   WriteFile(t / "small.txt", Text(5000));
-  ASSERT_EQ(ztest::Run("cd " + t.Str() + " && zip -q -s 64k set.zip big.bin small.txt"), 0);
+  ASSERT_EQ(RunShell("cd " + t.Str() + " && zip -q -s 64k set.zip big.bin small.txt"), 0);
   // Info-ZIP names the parts .z01, .z02 ... and the last .zip; here they are .001, .002 ...
   int parts = 0;
   while (fs::exists(t / ("set.z" + std::string(parts + 1 < 10 ? "0" : "") + std::to_string(parts + 1)))) parts++;

@@ -178,7 +178,7 @@ inline Bytes ReadFile(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(f), {});
 }
 
-inline int Run(const std::string& cmd) {
+inline int RunShell(const std::string& cmd) {
   const int rc = std::system(("(" + cmd + ") >/dev/null 2>&1").c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
