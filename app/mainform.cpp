@@ -71,7 +71,7 @@ void TfMain::LoadStoredForm() {
   lHulp->SetCaption(Ansi(
       "Doel van dit tooltje: zoek in de downloadmap naar epubs en kopieer die naar een door u "
       "aangewezen map; wis daarna (mits 'Wissen na het kopiëren' is aangevinkt) de map met "
-      "eventueel andere bestanden. Een handig hulpmiddel bij het downloaden met een downloadprogramma."));
+      "eventueel andere bestanden. Handig bij downloaden met een downloadprogramma."));
 
   auto folderEdit = [&](TLorDirectoryEdit*& e, const char* name, const char* label, const char* dialog,
                         const char* hint, int left, int tab) {

@@ -18,7 +18,7 @@ using host::AnsiString;
 // A fresh folder tree under /tmp; entries are "dir/", "file" or "file=text",
 // and "link->target" for a symbolic link.
 class TreeTest : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     char tmpl[] = "/tmp/lorvind-collect-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);

@@ -1,0 +1,322 @@
+// The main window end to end on the headless display: the test clicks,
+// types and answers boxes as a user would, against real folder trees, and
+// reads the log pane, the folders and the settings file afterwards.
+//
+// The settings file lies beside the program, so this binary runs as one
+// process (not one per test) and each test starts without it.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/epubsform.h"
+#include "app/mainform.h"
+#include "host/display/headless.h"
+#include "host/forms/Clipbrd.h"
+#include "host/rtl/inifiles.h"
+#include "tests/app/tree_fixture.h"
+
+using namespace host;
+using app::fEpubs;
+using app::fMain;
+
+namespace {
+
+class MainWindow : public TreeTest {
+public:
+  void SetUp() override {
+    TreeTest::SetUp();
+    Display = &UseHeadlessDisplay();
+    AnsiString exe = ParamStr(0);
+    IniPath = ExtractFilePath(exe) + ChangeFileExt(ExtractFileName(exe), ".ini");
+    fs::remove(IniPath);
+  }
+  void TearDown() override {
+    if (fMain) fMain->Memo->OnChange = nullptr;
+    Application->DestroyComponents();
+    Application->Clear();
+    fMain = nullptr;
+    fEpubs = nullptr;
+    ResetWindowSystem();
+    fs::remove(IniPath);
+    TreeTest::TearDown();
+  }
+  void Open() {
+    Application->CreateForm(fMain);
+    Application->CreateForm(fEpubs);
+    fMain->Show();
+    Display->Flush();
+  }
+  void WriteIni(const std::string& text) { std::ofstream(IniPath) << text; }
+  TPoint Middle(TControl* c) { return Point(c->Width() / 2, c->Height() / 2); }
+  void ClickOn(TWinControl* c) { Display->Click(c->Handle(), c->Width() / 2, c->Height() / 2); }
+  // A click that waits in the queue for the next time the run lets the
+  // message loop run.
+  void QueueClick(TWinControl* c) {
+    TPoint p = c->ClientToScreen(Middle(c));
+    InputMouseMove(p);
+    InputMouseButton(TMouseButtonId::Left, true, p);
+    InputMouseButton(TMouseButtonId::Left, false, p);
+  }
+  // Pastes text over the whole field, as a user replacing it would.
+  void PasteInto(app::TLorDirectoryEdit* e, const AnsiString& text) {
+    Clipboard()->SetAsText(text);
+    ClickOn(e->Edit());
+    Display->PressKey('A', false, true);
+    Display->PressKey('V', false, true);
+  }
+  std::vector<std::string> Log() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < fMain->Memo->Lines()->Count(); ++i) lines.push_back(fMain->Memo->Lines()->Get(i));
+    return lines;
+  }
+  // Runs fn once, the first time the log reaches n lines.
+  void WhenLogHas(int n, std::function<void()> fn) {
+    fMain->Memo->OnChange = [this, n, fn, done = false](TObject*) mutable {
+      if (!done && fMain->Memo->Lines()->Count() >= n) {
+        done = true;
+        fn();
+      }
+    };
+  }
+  THeadlessDisplay* Display = nullptr;
+  AnsiString IniPath;
+};
+
+class RunThroughWindow : public MainWindow, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(RunThroughWindow, LogAndFolders) {
+  const RunCase& c = GetParam();
+  Make(c.Tree);
+  Open();
+  PasteInto(fMain->eBeginmap, (Root / c.Start).string());
+  PasteInto(fMain->eDoelmap, (Root / c.Target).string());
+  if (c.Wipe) ClickOn(fMain->cbWissen);
+  ASSERT_EQ(fMain->cbWissen->Checked(), c.Wipe);
+  if (c.StopAfterLines) {
+    Display->AnswerMessageBox(IDOK);
+    WhenLogHas(c.StopAfterLines, [this] { QueueClick(fMain->bOnderbreek); });
+  }
+  if (!c.FaultyName.empty())
+    SetWriteFaultHook([&](const std::string& target, std::int64_t) {
+      return fs::path(target).filename() != c.FaultyName;
+    });
+  ClickOn(fMain->bStart);
+
+  std::vector<std::string> want;
+  AnsiString root = UpperCase(Root.string()) + "/";
+  for (std::string line : c.Log) {
+    for (size_t p; (p = line.find("{R}")) != std::string::npos;) line.replace(p, 3, root);
+    want.push_back(line);
+  }
+  EXPECT_EQ(Log(), want);
+  for (const std::string& p : c.Present) EXPECT_TRUE(fs::exists(Root / p)) << p;
+  for (const std::string& p : c.Absent) EXPECT_FALSE(fs::exists(fs::symlink_status(Root / p))) << p;
+  // Back to the idle look, whatever way the run ended.
+  EXPECT_FALSE(fMain->bOnderbreek->Visible());
+  EXPECT_FALSE(fMain->Progress->Enabled());
+  if (c.StopAfterLines) {
+    ASSERT_EQ(Display->Dialogs.size(), 1u);
+    EXPECT_EQ(Display->Dialogs[0].Text, "U heeft op ONDERBREKEN geklikt...");
+  } else {
+    EXPECT_TRUE(Display->Dialogs.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Collect, RunThroughWindow, ::testing::ValuesIn(kRunCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- faults of a run that goes on while the user clicks ------------------------------------
+
+TEST_F(MainWindow, StartAndEpubsDoNothingDuringARun) {
+  Make({"dl/a/x.epub", "dl/a/sub/y.epub", "coll/"});
+  Open();
+  PasteInto(fMain->eBeginmap, (Root / "dl").string());
+  PasteInto(fMain->eDoelmap, (Root / "coll").string());
+  WhenLogHas(1, [this] {
+    QueueClick(fMain->bStart);
+    QueueClick(fMain->bEpubs);
+  });
+  ClickOn(fMain->bStart);
+  std::vector<std::string> log = Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Klaar is Cees..."), 1);
+  EXPECT_EQ(log.size(), 7u);
+  EXPECT_FALSE(fEpubs->Visible());
+}
+
+TEST_F(MainWindow, ClosingDuringARunStopsItThenClosesWithSettings) {
+  struct {
+    const char* How;
+    std::function<void(MainWindow*)> Close;
+  } ways[] = {
+      {"STOPPEN", [](MainWindow* t) { t->QueueClick(fMain->bStop); }},
+      {"close box", [](MainWindow*) { InputCloseRequest(fMain->Handle()); }},
+  };
+  for (auto& way : ways) {
+    SCOPED_TRACE(way.How);
+    Make({"dl/a/x.epub", "dl/b/sub1/", "dl/b/sub2/", "dl/b/sub3/y.epub", "coll/"});
+    Open();
+    PasteInto(fMain->eBeginmap, (Root / "dl").string());
+    PasteInto(fMain->eDoelmap, (Root / "coll").string());
+    ClickOn(fMain->cbWissen);
+    WhenLogHas(1, [&] { way.Close(this); });
+    ClickOn(fMain->bStart);
+    std::vector<std::string> log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "Het zoeken werd onderbroken...");
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_TRUE(fs::exists(Root / "dl/a/x.epub"));
+    TIniFile ini(IniPath);
+    EXPECT_EQ(ini.ReadString("Mappen", "BEGINMAP", ""), UpperCase((Root / "dl").string()) + "/");
+    EXPECT_TRUE(ini.ReadBool("Mappen", "Wissen", false));
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MainWindow, StartFolderThatCannotStartARun) {
+  Make({"dl/a/x.epub", "coll/"});
+  Open();
+  PasteInto(fMain->eDoelmap, (Root / "coll").string());
+  struct {
+    const char* Name;
+    std::function<void(MainWindow*)> Set;
+  } cases[] = {
+      {"cleared", [](MainWindow* t) {
+         t->ClickOn(fMain->eBeginmap->Edit());
+         t->Display->PressKey('A', false, true);
+         t->Display->PressKey(VK_DELETE);
+       }},
+      {"missing", [](MainWindow* t) { t->PasteInto(fMain->eBeginmap, (t->Root / "nope").string()); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Display->Dialogs.clear();
+    c.Set(this);
+    Display->AnswerMessageBox(IDOK);
+    ClickOn(fMain->bStart);
+    ASSERT_EQ(Display->Dialogs.size(), 1u);
+    EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+    EXPECT_TRUE(Log().empty());
+  }
+  EXPECT_EQ(fMain->eBeginmap->GetText(), UpperCase((Root / "nope").string()) + "/");
+  EXPECT_TRUE(fs::exists(Root / "dl/a/x.epub"));
+}
+
+// ---- start-up, settings and layout --------------------------------------------------------
+
+TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
+  Open();
+  AnsiString folder = IncludeTrailingPathDelimiter(UpperCase(ExtractFilePath(ParamStr(0))));
+  EXPECT_EQ(fMain->eBeginmap->GetText(), folder);
+  EXPECT_EQ(fMain->eDoelmap->GetText(), folder);
+  EXPECT_EQ(fMain->BeginFolder, folder);
+  EXPECT_EQ(fMain->TargetFolder, folder);
+  EXPECT_EQ(fEpubs->DropboxFolder, "");
+  EXPECT_FALSE(fMain->cbWissen->Checked());
+  EXPECT_EQ(fMain->ClientWidth(), 850);
+  EXPECT_EQ(fMain->ClientHeight(), 672);
+  EXPECT_EQ(fMain->Caption(), "Lorvind");
+  EXPECT_EQ(Application->Title(), fMain->ProgramName + " (1.0.0.4)");
+  EXPECT_EQ(fMain->Stat->Panels()->Items(1)->Text(), "1.0.0.4");
+  EXPECT_FALSE(fMain->bOnderbreek->Visible());
+  EXPECT_EQ(fMain->Memo->Lines()->Count(), 0);
+
+  // Closing writes every key, the bounds among them.
+  ClickOn(fMain->bStop);
+  TIniFile ini(IniPath);
+  EXPECT_EQ(ini.ReadInteger("Scherm", "Windowstate", -1), 0);
+  EXPECT_EQ(ini.ReadInteger("Scherm", "Width", -1), fMain->Width());
+  EXPECT_EQ(ini.ReadInteger("Scherm", "Left", -1), fMain->Left());
+  EXPECT_EQ(ini.ReadString("Mappen", "DOELMAP", ""), folder);
+  EXPECT_EQ(ini.ReadString("Mappen", "Wissen", ""), "0");
+}
+
+TEST_F(MainWindow, MaximisedWindowKeepsTheStoredBounds) {
+  WriteIni(
+      "[Scherm]\r\nWindowstate=2\r\nWidth=777\r\nHeight=555\r\nTop=11\r\nLeft=22\r\n"
+      "[Mappen]\r\nDROPBOX=/dropbox/\r\nBEGINMAP=/tmp/a\r\nDOELMAP=/tmp/b/\r\nWissen=1\r\n");
+  Open();
+  EXPECT_EQ(fMain->WindowState(), wsMaximized);
+  EXPECT_NE(fMain->Width(), 777);
+  EXPECT_EQ(fMain->eBeginmap->GetText(), "/TMP/A/");
+  EXPECT_EQ(fEpubs->DropboxFolder, "/dropbox/");
+  EXPECT_TRUE(fMain->cbWissen->Checked());
+  ClickOn(fMain->bStop);
+  TIniFile ini(IniPath);
+  EXPECT_EQ(ini.ReadInteger("Scherm", "Windowstate", -1), 2);
+  EXPECT_EQ(ini.ReadInteger("Scherm", "Width", -1), 777);
+  EXPECT_EQ(ini.ReadInteger("Scherm", "Height", -1), 555);
+  EXPECT_EQ(ini.ReadInteger("Scherm", "Top", -1), 11);
+  EXPECT_EQ(ini.ReadInteger("Scherm", "Left", -1), 22);
+  EXPECT_EQ(ini.ReadString("Mappen", "BEGINMAP", ""), "/TMP/A/");
+}
+
+TEST_F(MainWindow, FolderFieldsAreNormalised) {
+  Open();
+  struct {
+    const char* Typed;
+    const char* Shown;
+  } cases[] = {
+      {"/tmp/some dir/boeken", "/TMP/SOME DIR/BOEKEN/"},
+      {"/Tmp/Mixed/", "/TMP/MIXED/"},
+      {"", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    PasteInto(fMain->eBeginmap, c.Typed);
+    PasteInto(fMain->eDoelmap, c.Typed);
+    EXPECT_EQ(fMain->eBeginmap->GetText(), c.Shown);
+    EXPECT_EQ(fMain->BeginFolder, c.Shown);
+    EXPECT_EQ(fMain->eDoelmap->GetText(), c.Shown);
+    EXPECT_EQ(fMain->TargetFolder, c.Shown);
+  }
+  // Typing keeps the caret where the user types.
+  PasteInto(fMain->eBeginmap, "/");
+  Display->PressKey(VK_END);
+  Display->TypeText("ab");
+  EXPECT_EQ(fMain->eBeginmap->GetText(), "/AB/");
+}
+
+TEST_F(MainWindow, LayoutOfAWindowAThousandPixelsWide) {
+  Open();
+  fMain->SetBounds(fMain->Left(), fMain->Top(), 1000, 700);
+  Display->Flush();
+  struct {
+    const char* What;
+    int Got, Want;
+  } cases[] = {
+      {"status panel 0", fMain->Stat->Panels()->Items(0)->Width(), 700},
+      {"eBeginmap left", fMain->eBeginmap->Left(), 15},
+      {"eBeginmap width", fMain->eBeginmap->Width(), 470},
+      {"eDoelmap left", fMain->eDoelmap->Left(), 500},
+      {"eDoelmap width", fMain->eDoelmap->Width(), 470},
+      {"bStart left", fMain->bStart->Left(), 15},
+      {"bOnderbreek left", fMain->bOnderbreek->Left(), 470 - 166 + 15},
+      {"bStop left", fMain->bStop->Left(), 1000 - 166 - 30},
+      {"bEpubs left", fMain->bEpubs->Left(), 1000 - 166 - 30 - 166 - 30},
+      {"Progress left", fMain->Progress->Left(), 500},
+      {"Progress top", fMain->Progress->Top(), fMain->eDoelmap->GetHeightEx() + 100 + 15},
+      {"cbWissen top", fMain->cbWissen->Top(), 145 + 32 + 10},
+      {"pOnder height", fMain->pOnder->Height(), 700 - 187 - 22 - 60},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.Got, c.Want) << c.What;
+}
+
+TEST_F(MainWindow, LogPaneScrollsToTheLastCopy) {
+  std::vector<std::string> tree = {"coll/"};
+  for (int i = 0; i < 60; ++i) tree.push_back("dl/a/s" + std::to_string(i) + "/b" + std::to_string(i) + ".epub");
+  Make(tree);
+  Open();
+  PasteInto(fMain->eBeginmap, (Root / "dl").string());
+  PasteInto(fMain->eDoelmap, (Root / "coll").string());
+  ClickOn(fMain->bStart);
+  EXPECT_EQ(fMain->Memo->Lines()->Count(), 60 + 5);
+  // The caret went to the end after the last copy; the pane shows it.
+  int top = fMain->Memo->TopLine();
+  EXPECT_GT(top, 0);
+  EXPECT_LE(top, 60);
+  EXPECT_GE(top + fMain->Memo->VisibleLineCount(), 61);
+  EXPECT_TRUE(Display->SavePng(fMain->Handle(), "/tmp/lorvind-e2e-main.png"));
+}
+
+}  // namespace
