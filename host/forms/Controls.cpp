@@ -1183,6 +1183,11 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
 void TWinControl::WMPaint(TMessage& m) { PaintHandler(m); }
 
 void TWinControl::WMEraseBkgnd(TMessage& m) {
+  // An opaque control paints every pixel itself.
+  if (ControlStyle & csOpaque) {
+    m.Result = 1;
+    return;
+  }
   HDC dc = reinterpret_cast<HDC>(m.WParam);
   TRect r = GetClientRect();
   HBRUSH b = CreateSolidBrush(ColorToRGB(FColor));

@@ -59,21 +59,19 @@ HDC MakeWindowDC(HWND w, bool client, const TRect* clientClip) {
   if (clientClip) vis = Intersect(vis, Offset(*clientClip, o.X, o.Y));
   HDC dc = CreateSurfaceDC(root->Surface, o, Empty(vis) ? Rect(0, 0, 0, 0) : vis);
   if (!dc || Empty(vis)) return dc;
-  auto exclude = [&](HWND x) {
-    TPoint xo = WindowOriginInSurface(x);
-    TRect xr = Rect(xo.X, xo.Y, xo.X + x->Rect.Width(), xo.Y + x->Rect.Height());
-    if (!Overlaps(xr, vis)) return;
-    ExcludeClipRect(dc, xr.Left - o.X, xr.Top - o.Y, xr.Right - o.X, xr.Bottom - o.Y);
-  };
-  if (client || true)
-    for (HWND c : w->Children)
-      if (c->Style & WS_VISIBLE) exclude(c);
-  for (HWND x = w; x->Parent; x = x->Parent) {
-    for (HWND sib : x->Parent->Children) {
-      if (sib == x) break;   // the rest lie behind
-      if (sib->Style & WS_VISIBLE) exclude(sib);
+  // Siblings share their parent's origin: one lookup per level keeps this
+  // linear in the number of windows that could cover w.
+  auto excludeAll = [&](const std::vector<HWND>& list, HWND stopAt, TPoint base) {
+    for (HWND x : list) {
+      if (x == stopAt) break;   // the rest lie behind
+      if (!(x->Style & WS_VISIBLE)) continue;
+      TRect xr = Offset(x->Rect, base.X, base.Y);
+      if (!Overlaps(xr, vis)) continue;
+      ExcludeClipRect(dc, xr.Left - o.X, xr.Top - o.Y, xr.Right - o.X, xr.Bottom - o.Y);
     }
-  }
+  };
+  if (!w->Children.empty()) excludeAll(w->Children, nullptr, ClientOriginInSurface(w));
+  for (HWND x = w; x->Parent; x = x->Parent) excludeAll(x->Parent->Children, x, ClientOriginInSurface(x->Parent));
   return dc;
 }
 
