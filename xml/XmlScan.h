@@ -1,4 +1,4 @@
-// The scanner components a form holds: TXmlScanner raises every event;
+// The scanner components a form holds: TXmlScanner offers every event;
 // TSimpleXmlScanner offers a smaller set and reports CDATA as ordinary text.
 #pragma once
 #include "xml/XmlParse.h"
@@ -14,6 +14,17 @@ class TSimpleXmlScanner : public TCustomXmlScanner {
 public:
   using TCustomXmlScanner::TCustomXmlScanner;
   void WhenCData(const AnsiString& content) override;
+
+private:
+  // Not offered by the simple scanner.
+  using TCustomXmlScanner::OnAttList;
+  using TCustomXmlScanner::OnCData;
+  using TCustomXmlScanner::OnDtdError;
+  using TCustomXmlScanner::OnDtdRead;
+  using TCustomXmlScanner::OnElement;
+  using TCustomXmlScanner::OnEntity;
+  using TCustomXmlScanner::OnNotation;
+  using TCustomXmlScanner::OnXmlProlog;
 };
 
 }  // namespace xml

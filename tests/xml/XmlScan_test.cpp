@@ -12,12 +12,9 @@ namespace {
 using Lines = std::vector<std::string>;
 using xml::AnsiString;
 
-// Binds every event of a scanner to a line in Events.
+// Binds the events both scanners offer to a line in ev; RecordDtd the rest.
 template <class S>
 void Record(S& s, Lines& ev) {
-  s.OnXmlProlog = [&](host::TObject*, const AnsiString& v, const AnsiString& e, bool st) {
-    ev.push_back("prolog " + v + " " + e + (st ? " standalone" : ""));
-  };
   s.OnComment = [&](host::TObject*, const AnsiString& c) { ev.push_back("comment " + c); };
   s.OnPI = [&](host::TObject*, const AnsiString& t, const AnsiString& c, xml::TAttrList*) {
     ev.push_back("pi " + t + " [" + c + "]");
@@ -31,6 +28,9 @@ void Record(S& s, Lines& ev) {
 }
 
 void RecordDtd(xml::TXmlScanner& s, Lines& ev) {
+  s.OnXmlProlog = [&](host::TObject*, const AnsiString& v, const AnsiString& e, bool st) {
+    ev.push_back("prolog " + v + " " + e + (st ? " standalone" : ""));
+  };
   s.OnCData = [&](host::TObject*, const AnsiString& c) { ev.push_back("cdata " + c); };
   s.OnDtdRead = [&](host::TObject*, const AnsiString& r) { ev.push_back("dtd " + r); };
   s.OnElement = [&](host::TObject*, xml::TElemDef* d) { ev.push_back("element " + d->Name); };
