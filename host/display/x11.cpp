@@ -86,6 +86,7 @@ struct TX11Display::TImpl {
   Cursor Cursors[int(TCursorShape::Help) + 2] = {};
   Cursor Blank = 0;
   Cursor Current = 0;
+  cairo_device_t* Device = nullptr;   // Cairo's per-display state, finished before the display closes
 
   HWND Find(Window w) {
     auto it = ByX.find(w);
@@ -143,6 +144,10 @@ TX11Display::~TX11Display() {
   }
   if (F->Im) XCloseIM(F->Im);
   XDestroyWindow(F->Dpy, F->Helper);
+  if (F->Device) {
+    cairo_device_finish(F->Device);
+    cairo_device_destroy(F->Device);
+  }
   XCloseDisplay(F->Dpy);
   delete F;
 }
@@ -203,6 +208,7 @@ void TX11Display::WindowCreated(HWND wnd) {
     n.Ic = XCreateIC(F->Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, n.Win,
                      XNFocusWindow, n.Win, nullptr);
   n.Surface = cairo_xlib_surface_create(F->Dpy, n.Win, DefaultVisual(F->Dpy, F->Scr), n.W, n.H);
+  if (!F->Device && cairo_surface_get_device(n.Surface)) F->Device = cairo_device_reference(cairo_surface_get_device(n.Surface));
   F->ByX[n.Win] = wnd;
   F->Wins[wnd] = n;
   XFlush(F->Dpy);
@@ -276,8 +282,29 @@ void TX11Display::Present(HWND wnd, const TRect& r) {
   cairo_surface_t* img = GetWindowSurface(wnd);
   if (!img) return;
   cairo_surface_flush(img);
+  int iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
+  // The part of r that is both in our image and on the X window.
+  int x0 = std::max({r.Left, n.Inset.X, 0}), y0 = std::max({r.Top, n.Inset.Y, 0});
+  int x1 = std::min({r.Right, n.Inset.X + n.W, iw}), y1 = std::min({r.Bottom, n.Inset.Y + n.H, ih});
+  if (x1 <= x0 || y1 <= y0) return;
+  int depth = DefaultDepth(F->Dpy, F->Scr);
+  if (depth == 24 || depth == 32) {
+    // Our image is already in the server's 32-bit pixel layout: hand it
+    // over as it is.
+    XImage* xi = XCreateImage(F->Dpy, DefaultVisual(F->Dpy, F->Scr), unsigned(depth), ZPixmap, 0,
+                              reinterpret_cast<char*>(cairo_image_surface_get_data(img)), unsigned(iw), unsigned(ih),
+                              32, cairo_image_surface_get_stride(img));
+    if (xi) {
+      XPutImage(F->Dpy, n.Win, DefaultGC(F->Dpy, F->Scr), xi, x0, y0, x0 - n.Inset.X, y0 - n.Inset.Y,
+                unsigned(x1 - x0), unsigned(y1 - y0));
+      xi->data = nullptr;
+      XDestroyImage(xi);
+      XFlush(F->Dpy);
+      return;
+    }
+  }
   cairo_t* cr = cairo_create(n.Surface);
-  cairo_rectangle(cr, r.Left - n.Inset.X, r.Top - n.Inset.Y, r.Width(), r.Height());
+  cairo_rectangle(cr, x0 - n.Inset.X, y0 - n.Inset.Y, x1 - x0, y1 - y0);
   cairo_clip(cr);
   cairo_set_source_surface(cr, img, -n.Inset.X, -n.Inset.Y);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);

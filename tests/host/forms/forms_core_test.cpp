@@ -16,9 +16,6 @@
 
 using namespace host;
 
-// Font and drawing libraries keep caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
-
 namespace {
 
 std::vector<std::string> gLog;

@@ -165,6 +165,13 @@ TEST(IniFile, WritesThatCannotHappenRaiseAndDestroyNothing) {
   EXPECT_THROW(notAFile.WriteString("S", "k", "v"), EIniFileException);
   EXPECT_EQ(t.Read("dir.ini/inside"), "keep");
 
+  // A read-only settings file is not replaced.
+  t.Write("ro.ini", "[S]\r\nk=old\r\n");
+  chmod(t.Path("ro.ini").c_str(), 0444);
+  TIniFile readOnly(t.Path("ro.ini"));
+  EXPECT_THROW(readOnly.WriteString("S", "k", "new"), EIniFileException);
+  EXPECT_EQ(readOnly.ReadString("S", "k", ""), "old");
+
   // Names and values that would change the file's structure.
   TIniFile ini(t.Path("ok.ini"));
   ini.WriteString("S", "k", "v");

@@ -1,0 +1,388 @@
+// The standard controls on the headless display, driven by real input: the
+// edit's keyboard and clipboard, its EM_ messages and change events, the
+// memo's line store, buttons, check boxes, the status bar's hints and the
+// folder browser.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "host/display/headless.h"
+#include "host/forms/Clipbrd.h"
+#include "host/forms/ComCtrls.h"
+#include "host/forms/ExtCtrls.h"
+#include "host/forms/ShlObj.h"
+#include "host/forms/StdCtrls.h"
+
+using namespace host;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StdCtrls : public ::testing::Test {
+public:
+  void SetUp() override {
+    D = &UseHeadlessDisplay();
+    Form = New<TForm>(nullptr);
+    Form->SetBounds(100, 100, 500, 400);
+    Form->Font()->SetName("Arial");
+    Form->Font()->SetHeight(-16);
+  }
+  void TearDown() override {
+    Free(Form);
+    Application->Clear();
+    ResetWindowSystem();
+  }
+  template <class T>
+  T* Add(int l, int t, int w, int h, TWinControl* parent = nullptr) {
+    T* c = New<T>(Form);
+    c->SetBounds(l, t, w, h);
+    c->SetParent(parent ? parent : Form);
+    return c;
+  }
+  void ShowForm() {
+    Form->Show();
+    D->Flush();
+  }
+  void ClickOn(TWinControl* c) { D->Click(c->Handle(), c->Width() / 2, c->Height() / 2); }
+  THeadlessDisplay* D = nullptr;
+  TForm* Form = nullptr;
+};
+
+// ---- the edit --------------------------------------------------------------------
+
+// One step of keyboard input: text to type, or a key with Shift/Ctrl.
+struct Key {
+  const char* Text = nullptr;
+  WORD Vk = 0;
+  bool Shift = false, Ctrl = false;
+};
+Key T(const char* s) { return Key{s}; }
+Key K(WORD vk, bool shift = false, bool ctrl = false) { return Key{nullptr, vk, shift, ctrl}; }
+
+struct EditCase {
+  const char* Name;
+  std::function<void(TEdit*)> Setup;
+  std::vector<Key> Keys;
+  const char* Text;
+  int SelStart, SelLength;
+};
+
+const EditCase kEditCases[] = {
+    {"TypeAndSelectOverwrite", nullptr, {T("hello"), K(VK_HOME), K(VK_END, true), T("X")}, "X", 1, 0},
+    {"BackspaceAndDelete", nullptr, {T("abcd"), K(VK_LEFT), K(VK_BACK), K(VK_HOME), K(VK_DELETE)}, "bd", 0, 0},
+    {"WordMoves", nullptr, {T("one two three"), K(VK_LEFT, false, true), K(VK_LEFT, true, true)}, "one two three", 4, 4},
+    {"LeftCollapsesASelection", nullptr, {T("abc"), K(VK_LEFT, true), K(VK_LEFT, true), K(VK_LEFT)}, "abc", 1, 0},
+    {"MaxLength", [](TEdit* e) { e->SetMaxLength(3); }, {T("abcdef")}, "abc", 3, 0},
+    {"ReadOnly", [](TEdit* e) { e->SetReadOnly(true); }, {T("abc"), K(VK_BACK)}, "", 0, 0},
+    {"UpperCase", [](TEdit* e) { e->SetCharCase(ecUpperCase); }, {T("aBc")}, "ABC", 3, 0},
+    {"UndoTakesBackTheLastEdit", nullptr, {T("ab"), K('Z', false, true)}, "a", 1, 0},
+    {"UndoTwiceRedoes", nullptr, {T("ab"), K('Z', false, true), K('Z', false, true)}, "ab", 2, 0},
+    {"SelectAllAndType", nullptr, {T("abc"), K('A', false, true), T("z")}, "z", 1, 0},
+};
+
+class EditKeys : public StdCtrls, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EditKeys, TextAndSelection) {
+  const EditCase& c = GetParam();
+  auto* e = Add<TEdit>(10, 10, 200, 28);
+  if (c.Setup) c.Setup(e);
+  ShowForm();
+  ClickOn(e);
+  for (const Key& k : c.Keys) {
+    if (k.Text) D->TypeText(k.Text);
+    else D->PressKey(k.Vk, k.Shift, k.Ctrl);
+  }
+  EXPECT_EQ(e->GetText(), c.Text);
+  EXPECT_EQ(e->SelStart(), c.SelStart);
+  EXPECT_EQ(e->SelLength(), c.SelLength);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edit, EditKeys, ::testing::ValuesIn(kEditCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(StdCtrls, EditClipboard) {
+  auto* e = Add<TEdit>(10, 10, 200, 28);
+  auto* pw = Add<TEdit>(10, 50, 200, 28);
+  pw->SetPasswordChar('*');
+  ShowForm();
+  ClickOn(e);
+  D->TypeText("hello world");
+  D->PressKey(VK_LEFT, true, true);   // select "world"
+  D->PressKey('C', false, true);
+  EXPECT_EQ(Clipboard()->AsText(), "world");
+  D->PressKey('X', false, true);
+  EXPECT_EQ(e->GetText(), "hello ");
+  D->PressKey(VK_HOME);
+  D->PressKey('V', false, true);
+  EXPECT_EQ(e->GetText(), "worldhello ");
+  // A single-line edit takes the first line of what was copied.
+  Clipboard()->SetAsText("one\r\ntwo");
+  D->PressKey(VK_INSERT, true);
+  EXPECT_EQ(e->GetText(), "worldonehello ");
+  // A password never reaches the clipboard.
+  ClickOn(pw);
+  D->TypeText("secret");
+  D->PressKey('A', false, true);
+  D->PressKey('C', false, true);
+  D->PressKey('X', false, true);
+  EXPECT_EQ(Clipboard()->AsText(), "one\r\ntwo");
+  EXPECT_EQ(pw->GetText(), "secret");
+}
+
+TEST_F(StdCtrls, EditChangeIsReportedAtOnce) {
+  auto* e = Add<TEdit>(10, 10, 200, 28);
+  std::vector<std::string> seen;
+  e->OnChange = [&](TObject*) { seen.push_back(e->GetText()); };
+  ShowForm();
+  e->SetText("abc");
+  e->SetText("abc");   // the same text again: no change
+  SendMessage(e->Handle(), EM_SETSEL, 1, 2);
+  SendMessage(e->Handle(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("XY"));
+  AnsiString t = "new";
+  SendMessage(e->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&t));
+  EXPECT_EQ(seen, (std::vector<std::string>{"abc", "aXYc", "new"}));
+  DWORD s = 9, en = 9;
+  SendMessage(e->Handle(), EM_SETSEL, 1, -1);
+  SendMessage(e->Handle(), EM_GETSEL, reinterpret_cast<WPARAM>(&s), reinterpret_cast<LPARAM>(&en));
+  EXPECT_EQ(s, 1u);
+  EXPECT_EQ(en, 3u);
+  EXPECT_EQ(SendMessage(e->Handle(), WM_GETTEXTLENGTH, 0, 0), 3);
+  // Code may replace text a read-only edit keeps from the user.
+  e->SetReadOnly(true);
+  SendMessage(e->Handle(), EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("!"));
+  EXPECT_EQ(e->GetText(), "n!");
+}
+
+TEST_F(StdCtrls, EditMouseSelectsAndDoubleClickTakesAWord) {
+  auto* e = Add<TEdit>(10, 10, 300, 28);
+  ShowForm();
+  e->SetText("alpha beta gamma");
+  TPoint b = Point(0, 0);
+  // Where "beta" starts and ends, as the edit itself places characters.
+  LRESULT pos = SendMessage(e->Handle(), EM_POSFROMCHAR, 6, 0);
+  b = Point(static_cast<short>(LoWord(static_cast<DWORD>(pos))) + 2, e->Height() / 2);
+  D->DblClick(e->Handle(), b.X, b.Y);
+  EXPECT_EQ(e->SelText(), "beta");
+  LRESULT endPos = SendMessage(e->Handle(), EM_POSFROMCHAR, 16, 0);
+  D->MouseDown(e->Handle(), 3, b.Y);
+  D->MouseMove(e->Handle(), static_cast<short>(LoWord(static_cast<DWORD>(endPos))) + 20, b.Y);
+  D->MouseUp(e->Handle(), static_cast<short>(LoWord(static_cast<DWORD>(endPos))) + 20, b.Y);
+  EXPECT_EQ(e->SelText(), "alpha beta gamma");
+}
+
+// ---- the memo --------------------------------------------------------------------
+
+TEST_F(StdCtrls, MemoLinesAndText) {
+  auto* m = Add<TMemo>(10, 10, 300, 120);
+  ShowForm();
+  TStrings* l = m->Lines();
+  l->Add("one");
+  l->Add("two");
+  l->Insert(1, "between");
+  l->Put(0, "ONE");
+  l->Add("last");
+  l->Delete(3);
+  EXPECT_EQ(l->Count(), 3);
+  EXPECT_EQ(m->GetText(), "ONE\r\nbetween\r\ntwo\r\n");
+  EXPECT_EQ(m->TextLength(), static_cast<int>(m->GetText().size()));
+  struct {
+    UINT Msg;
+    WPARAM W;
+    LRESULT Want;
+  } msgs[] = {
+      {EM_GETLINECOUNT, 0, 4}, {EM_LINEINDEX, 1, 5}, {EM_LINEINDEX, 3, 20},
+      {EM_LINEFROMCHAR, 6, 1}, {EM_LINELENGTH, 6, 7}, {EM_LINEFROMCHAR, 20, 3},
+  };
+  for (const auto& c : msgs) EXPECT_EQ(SendMessage(m->Handle(), c.Msg, c.W, 0), c.Want) << c.Msg << " " << c.W;
+  m->SetText("a\nb\r\nc");
+  EXPECT_EQ(l->Count(), 3);
+  EXPECT_EQ(l->Get(1), "b");
+  EXPECT_EQ(m->GetText(), "a\r\nb\r\nc");
+  l->Clear();
+  EXPECT_EQ(m->TextLength(), 0);
+  EXPECT_EQ(l->Count(), 0);
+}
+
+TEST_F(StdCtrls, MemoTypingAndArrowKeys) {
+  auto* m = Add<TMemo>(10, 10, 300, 120);
+  ShowForm();
+  ClickOn(m);
+  D->TypeText("first");
+  D->PressKey(VK_RETURN);
+  D->TypeText("second");
+  D->PressKey(VK_UP);
+  D->PressKey(VK_END);
+  D->TypeText("!");
+  D->PressKey(VK_RIGHT);   // over the line break in one step
+  D->PressKey(VK_DELETE);
+  EXPECT_EQ(m->GetText(), "first!\r\necond");
+  EXPECT_EQ(m->Lines()->Count(), 2);
+}
+
+TEST_F(StdCtrls, MemoScrollsTheCaretIntoView) {
+  auto* m = Add<TMemo>(10, 10, 300, 100);
+  m->SetScrollBars(ssVertical);
+  m->SetReadOnly(true);
+  ShowForm();
+  for (int i = 0; i < 200; ++i) m->Lines()->Add("line " + IntToStr(i));
+  EXPECT_EQ(m->TopLine(), 0);
+  m->SetSelLength(0);
+  m->SetSelStart(m->TextLength());
+  m->Perform(EM_SCROLLCARET, 0, 0);
+  EXPECT_EQ(m->TopLine() + m->VisibleLineCount(), 201);
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  GetScrollInfo(m->Handle(), SB_VERT, &si);
+  EXPECT_EQ(si.nPos, m->TopLine());
+  EXPECT_EQ(si.nMax, 200);
+  SendMessage(m->Handle(), WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(m->TopLine(), 0);
+  EXPECT_EQ(SendMessage(m->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// ---- buttons, check boxes, labels, panels, status bar -------------------------------------------
+
+TEST_F(StdCtrls, ButtonsAndCheckBoxes) {
+  auto* ok = Add<TButton>(10, 10, 100, 30);
+  auto* cb = Add<TCheckBox>(10, 50, 200, 22);
+  auto* edit = Add<TEdit>(10, 80, 100, 28);
+  ok->Default = true;
+  int clicks = 0, cbClicks = 0;
+  ok->OnClick = [&](TObject*) { ++clicks; };
+  cb->OnClick = [&](TObject*) { ++cbClicks; };
+  ShowForm();
+  ClickOn(ok);
+  D->MouseDown(ok->Handle(), 5, 5);
+  D->MouseUp(ok->Handle(), 500, 500);   // released elsewhere: no click
+  ClickOn(edit);
+  D->PressKey(VK_RETURN);                // the default button
+  EXPECT_EQ(clicks, 2);
+  ClickOn(cb);
+  EXPECT_TRUE(cb->Checked());
+  D->PressKey(VK_SPACE);
+  EXPECT_FALSE(cb->Checked());
+  EXPECT_EQ(cbClicks, 2);
+  SendMessage(cb->Handle(), BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_EQ(SendMessage(cb->Handle(), BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_CHECKED));
+  EXPECT_EQ(cbClicks, 2);
+  cb->SetChecked(false);   // by code: OnClick, as the platform does
+  EXPECT_EQ(cbClicks, 3);
+  ok->ModalResult = mrOk;
+  SendMessage(ok->Handle(), BM_CLICK, 0, 0);
+  EXPECT_EQ(Form->ModalResult(), mrOk);
+}
+
+TEST_F(StdCtrls, LabelWrapsAndPanelKeepsItsBevelFree) {
+  auto* p = Add<TPanel>(10, 10, 300, 200);
+  p->SetBevelOuter(bvRaised);
+  p->SetBevelInner(bvLowered);
+  p->SetBevelWidth(2);
+  auto* l = Add<TLabel>(0, 0, 120, 20, p);
+  l->SetAlign(alTop);
+  ShowForm();
+  int oneLine = l->Height();
+  l->SetWordWrap(true);
+  l->SetCaption("a caption long enough to need several lines in this panel width");
+  EXPECT_GT(l->Height(), 2 * oneLine);
+  EXPECT_EQ(l->Left(), 4);
+  EXPECT_EQ(l->Top(), 4);
+  EXPECT_EQ(l->Width(), 300 - 8);
+}
+
+TEST_F(StdCtrls, StatusBarPanelsAndAutoHint) {
+  auto* b = Add<TButton>(10, 10, 100, 30);
+  b->Hint = "Druk hier";
+  auto* sb = Add<TStatusBar>(0, 0, 0, 0);
+  for (int w : {50, 100, 200}) sb->Panels()->Add()->SetWidth(w);
+  sb->SetAutoHint(true);
+  ShowForm();
+  EXPECT_EQ(sb->Align(), alBottom);
+  EXPECT_EQ(sb->PanelRect(1), Rect(50, 0, 150, sb->ClientHeight()));
+  EXPECT_EQ(sb->PanelRect(2).Right, sb->ClientWidth());
+  D->MouseMove(b->Handle(), 5, 5);
+  D->Advance(100);
+  EXPECT_EQ(sb->Panels()->Items(0)->Text(), "Druk hier");
+}
+
+// ---- the folder browser ------------------------------------------------------------------------
+
+class FolderBrowser : public StdCtrls {
+public:
+  void SetUp() override {
+    StdCtrls::SetUp();
+    char tmpl[] = "/tmp/lorvind-browse-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    Root = tmpl;
+    fs::create_directories(Root / "Boeken" / "Nieuw");
+    fs::create_directories(Root / "Muziek");
+  }
+  void TearDown() override {
+    fs::remove_all(Root);
+    StdCtrls::TearDown();
+  }
+  // Runs the dialog with the callback starting it in start; act works in it.
+  AnsiString Browse(const std::string& start, std::function<void(HWND)> act) {
+    D->PushModalAction(std::move(act));
+    BROWSEINFOA bi;
+    char name[MAX_PATH] = {};
+    bi.pszDisplayName = name;
+    bi.lpszTitle = "Kies de beginmap";
+    bi.ulFlags = BIF_RETURNONLYFSDIRS;
+    bi.lpfn = [&](HWND wnd, UINT msg, LPARAM, LPARAM) {
+      if (msg == BFFM_INITIALIZED) SendMessage(wnd, BFFM_SETSELECTIONA, 1, reinterpret_cast<LPARAM>(start.c_str()));
+      return 0;
+    };
+    LPITEMIDLIST pidl = SHBrowseForFolderA(&bi);
+    if (!pidl) return "<cancel>";
+    char path[MAX_PATH];
+    EXPECT_TRUE(SHGetPathFromIDListA(pidl, path));
+    CoTaskMemFree(pidl);
+    return path;
+  }
+  TEdit* PathEdit(HWND dlg) { return dynamic_cast<TEdit*>(FindControl(GetDlgItem(dlg, 0x3744))); }
+  void Press(HWND dlg, int id) {
+    HWND b = GetDlgItem(dlg, id);
+    D->Click(b, 5, 5);
+  }
+  fs::path Root;
+};
+
+TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {
+  std::string boeken = (Root / "Boeken").string();
+  AnsiString seen;
+  AnsiString got = Browse(boeken, [&](HWND dlg) {
+    seen = PathEdit(dlg)->GetText();
+    // Double-clicking the only subfolder opens it.
+    TControl* list = FindControl(GetDlgItem(dlg, 0x3741));
+    D->DblClick(static_cast<TWinControl*>(list)->Handle(), 10, 5 + 20);
+    Press(dlg, IDOK);
+  });
+  EXPECT_EQ(seen, boeken);
+  EXPECT_EQ(got, (Root / "Boeken" / "Nieuw").string());
+  EXPECT_EQ(D->Dialogs.back().Kind, "BrowseForFolder");
+  EXPECT_EQ(D->Dialogs.back().Text, "Kies de beginmap");
+}
+
+TEST_F(FolderBrowser, TypedPathCancelAndMissingFolders) {
+  std::string muziek = (Root / "Muziek").string();
+  EXPECT_EQ(Browse(Root.string(), [&](HWND dlg) {
+              PathEdit(dlg)->SetText(muziek);
+              Press(dlg, IDOK);
+            }),
+            muziek);
+  EXPECT_EQ(Browse(Root.string(), [&](HWND dlg) { Press(dlg, IDCANCEL); }), "<cancel>");
+  // A path that is no folder cannot be chosen; the dialog stays open.
+  bool stayed = false;
+  EXPECT_EQ(Browse(Root.string(), [&](HWND dlg) {
+              PathEdit(dlg)->SetText((Root / "nergens").string());
+              Press(dlg, IDOK);
+              stayed = IsWindowVisible(dlg);
+              Press(dlg, IDCANCEL);
+            }),
+            "<cancel>");
+  EXPECT_TRUE(stayed);
+}
+
+}  // namespace
