@@ -395,7 +395,8 @@ void TXmlParser::ScanComment() {
 // PartAttributes; returns its last character.
 const char* TXmlParser::ReadPI(const char* at) {
   const char* target = at + 2;
-  const char* targetEnd = *target ? NameEnd(target, ccPIDelim) : target;
+  const char* targetEnd = target;
+  while (!Is(*targetEnd, ccPIDelim)) ++targetEnd;
   PartName.assign(target, targetEnd);
   const char* q = std::strstr(at + 2, "?>");
   const char* textEnd = q ? q : target + std::strlen(target);

@@ -64,6 +64,7 @@ std::vector<Case> Cases() {
       {"unclosed comment", "<!-- c", true, {L("Comment", "", "", "<!-- c")}},
       {"unclosed cdata", "<![CDATA[x", true, {L("CDATA", "", "", "x")}},
       {"unclosed pi", "<?p x", true, {L("PI", "p", "", " x")}},
+      {"pi without target", "<? x?><?" "?>", true, {L("PI", "", "", " x"), L("PI", "", "", "")}},
       {"document ends in <", "a<", true, {L("Text", "", "", "a"), L("Start Tag", "", "", "")}},
       {"end tag at the very end", "</", true, {L("End Tag", "", "", "")}},
       {"unclosed attribute value", "<a b=\"xyz", true, {L("Start Tag", "a", "b=\"xyz\"", "")}},
