@@ -161,18 +161,20 @@ TOldMethodError UnShrink(IDecoderIO& io) {
       stack[--top] = b;
       return true;
     };
+    // A free code on the way stands for the previous string plus its first
+    // byte. The previous code may itself have been freed by a partial clear:
+    // then nothing defines the string, and the entry is bad.
     std::uint32_t cur = code;
-    if (parent[cur] < 0) {
-      if (!push(final)) return oeChainTooLong;
-      cur = prev;
-    }
-    while (cur > 256) {
-      if (!push(value[cur])) return oeChainTooLong;
-      cur = static_cast<std::uint32_t>(parent[cur]);
+    for (;;) {
       if (cur > 256 && parent[cur] < 0) {
+        if (cur == prev) return oeBadCode;
         if (!push(final)) return oeChainTooLong;
         cur = prev;
+        continue;
       }
+      if (cur <= 256) break;
+      if (!push(value[cur])) return oeChainTooLong;
+      cur = static_cast<std::uint32_t>(parent[cur]);
     }
     if (cur == 256) return oeBadCode;
     final = static_cast<std::uint8_t>(cur);
