@@ -1,10 +1,342 @@
 #include "host/forms/ShlObj.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/forms/StdCtrls.h"
+#include "host/gdi/gdi.h"
+#include "host/rtl/files.h"
+#include "host/win/display.h"
+
 namespace host {
-LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA*) { return nullptr; }
-BOOL SHGetPathFromIDListA(LPCITEMIDLIST, char* path) { if (path) *path = 0; return FALSE_; }
-LPITEMIDLIST ILCreateFromPathA(const char*) { return nullptr; }
-void ILFree(LPITEMIDLIST) {}
-void CoTaskMemFree(void*) {}
-HWND BrowseForFolderWindow() { return nullptr; }
+
+// An item list is the folder's path with its closing zero, in memory the
+// caller frees with CoTaskMemFree.
+struct ITEMIDLIST {
+  char Path[1];
+};
+
+LPITEMIDLIST ILCreateFromPathA(const char* path) {
+  if (!path) return nullptr;
+  size_t n = std::strlen(path);
+  auto* p = static_cast<char*>(std::malloc(n + 1));
+  if (!p) return nullptr;
+  std::memcpy(p, path, n + 1);
+  return reinterpret_cast<LPITEMIDLIST>(p);
+}
+
+void ILFree(LPITEMIDLIST pidl) { std::free(pidl); }
+void CoTaskMemFree(void* p) { std::free(p); }
+
+BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, char* path) {
+  if (!path) return FALSE_;
+  path[0] = 0;
+  if (!pidl) return FALSE_;
+  size_t n = std::strlen(pidl->Path);
+  // A path the caller's MAX_PATH buffer cannot hold is refused rather than
+  // cut, since a cut path names another folder.
+  if (n == 0 || n >= static_cast<size_t>(MAX_PATH)) return FALSE_;
+  std::memcpy(path, pidl->Path, n + 1);
+  return TRUE_;
+}
+
+namespace {
+
+HWND gBrowseWindow = nullptr;
+
+inline constexpr int kPathEditId = 0x3744;
+inline constexpr int kFolderListId = 0x3741;
+
+// A folder as the dialog shows it: without a trailing delimiter, except the
+// root.
+AnsiString BareFolder(const AnsiString& path) {
+  AnsiString p = ExcludeTrailingPathDelimiter(path);
+  return p.empty() ? AnsiString("/") : p;
+}
+
+AnsiString ParentFolder(const AnsiString& folder) {
+  if (folder == "/") return folder;
+  return BareFolder(ExtractFilePath(BareFolder(folder)));
+}
+
+AnsiString Join(const AnsiString& folder, const AnsiString& name) {
+  return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// The subfolders of one folder, one a row; ".." leads up.
+class TFolderList : public TCustomControl {
+public:
+  explicit TFolderList(TComponent* owner) : TCustomControl(owner) {}
+  void Create() override {
+    TCustomControl::Create();
+    FTabStop = true;
+    FParentColor = false;
+    FColor = clWindow;
+    ControlStyle |= csDoubleClicks;
+  }
+  std::vector<AnsiString> Items;
+  int ItemIndex = -1;
+  std::function<void()> OnSelect;
+  std::function<void()> OnOpen;
+
+  void SetItems(std::vector<AnsiString> items) {
+    Items = std::move(items);
+    ItemIndex = -1;
+    FTop = 0;
+    Invalidate();
+  }
+  void Select(int i) {
+    i = std::clamp(i, -1, static_cast<int>(Items.size()) - 1);
+    if (i == ItemIndex) return;
+    ItemIndex = i;
+    int rows = std::max(1, Height() / RowHeight());
+    if (i >= 0 && i < FTop) FTop = i;
+    if (i >= FTop + rows) FTop = i - rows + 1;
+    Invalidate();
+    if (OnSelect) OnSelect();
+  }
+
+protected:
+  void CreateParams(TCreateParams& params) override {
+    TCustomControl::CreateParams(params);
+    params.ExStyle |= WS_EX_CLIENTEDGE;
+  }
+  int RowHeight() {
+    Canvas()->Font->Assign(Font());
+    return Canvas()->TextHeight("Wg") + 2;
+  }
+  void Paint() override {
+    TCanvas* c = Canvas();
+    c->Brush->SetColor(Color());
+    c->FillRect(ClientRect());
+    c->Font->Assign(Font());
+    int rh = RowHeight();
+    for (int i = FTop, y = 0; i < static_cast<int>(Items.size()) && y < Height(); ++i, y += rh) {
+      bool sel = i == ItemIndex;
+      c->Brush->SetColor(sel ? clHighlight : Color());
+      c->Font->SetColor(sel ? clHighlightText : clWindowText);
+      c->FillRect(Rect(0, y, ClientWidth(), y + rh));
+      c->Brush->SetStyle(bsClear);
+      c->TextOut(4, y + 1, Items[size_t(i)]);
+      c->Brush->SetStyle(bsSolid);
+    }
+  }
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
+    if (CanFocus() && !Focused()) SetFocus();
+    if (b == mbLeft) {
+      int i = FTop + y / RowHeight();
+      if (i < static_cast<int>(Items.size())) Select(i);
+    }
+    TCustomControl::MouseDown(b, s, x, y);
+  }
+  void DblClick() override {
+    if (ItemIndex >= 0 && OnOpen) OnOpen();
+    TCustomControl::DblClick();
+  }
+  void KeyDown(WORD& key, TShiftState shift) override {
+    TCustomControl::KeyDown(key, shift);
+    switch (key) {
+      case VK_UP: Select(std::max(0, ItemIndex - 1)); break;
+      case VK_DOWN: Select(ItemIndex + 1); break;
+      case VK_HOME: Select(0); break;
+      case VK_END: Select(static_cast<int>(Items.size()) - 1); break;
+      case VK_RETURN:
+        if (ItemIndex >= 0 && OnOpen) OnOpen();
+        break;
+      default: return;
+    }
+    key = 0;
+  }
+  void WMGetDlgCode(TMessage& m) override { m.Result = DLGC_WANTARROWS; }
+  bool DoMouseWheel(TShiftState shift, int delta, TPoint p) override {
+    if (TCustomControl::DoMouseWheel(shift, delta, p)) return true;
+    int rows = std::max(1, Height() / RowHeight());
+    FTop = std::clamp(FTop - 3 * delta / WHEEL_DELTA, 0, std::max(0, static_cast<int>(Items.size()) - rows));
+    Invalidate();
+    return true;
+  }
+  void CMFocusChanged(TMessage& m) override {
+    TCustomControl::CMFocusChanged(m);
+    Invalidate();
+  }
+
+private:
+  int FTop = 0;
+};
+
+class TBrowseForm : public TForm {
+public:
+  explicit TBrowseForm(TComponent* owner) : TForm(owner) {}
+  BROWSEINFOA* Info = nullptr;
+  AnsiString Root = "/";
+  AnsiString Folder;   // the folder whose subfolders show
+  TLabel* lTitle = nullptr;
+  TFolderList* List = nullptr;
+  TEdit* ePath = nullptr;
+  TButton* bOK = nullptr;
+  TButton* bCancel = nullptr;
+
+  void Build() {
+    SetCaption("Bladeren naar map");
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+    SetClientSize(420, 420);
+    lTitle = New<TLabel>(this);
+    lTitle->SetParent(this);
+    lTitle->SetWordWrap(true);
+    lTitle->SetAutoSize(false);
+    lTitle->SetBounds(12, 10, 396, 36);
+    lTitle->SetCaption(Info->lpszTitle ? Info->lpszTitle : "");
+    List = New<TFolderList>(this);
+    List->SetParent(this);
+    List->SetBounds(12, 50, 396, 270);
+    List->OnSelect = [this] { Selected(); };
+    List->OnOpen = [this] { Open(); };
+    ePath = New<TEdit>(this);
+    ePath->SetParent(this);
+    ePath->SetBounds(12, 330, 396, 25);
+    ePath->OnChange = [this](TObject*) { PathTyped(); };
+    bOK = New<TButton>(this);
+    bOK->SetParent(this);
+    bOK->SetCaption("OK");
+    bOK->SetBounds(226, 380, 88, 28);
+    bOK->Default = true;
+    bOK->OnClick = [this](TObject*) { Accept(); };
+    bCancel = New<TButton>(this);
+    bCancel->SetParent(this);
+    bCancel->SetCaption("Annuleren");
+    bCancel->SetBounds(320, 380, 88, 28);
+    bCancel->Cancel = true;
+    bCancel->ModalResult = mrCancel;
+    HandleNeeded();
+    // The ids let a script find the parts as the platform's dialog has them.
+    SetWindowLong(bOK->Handle(), GWL_ID, IDOK);
+    SetWindowLong(bCancel->Handle(), GWL_ID, IDCANCEL);
+    SetWindowLong(ePath->Handle(), GWL_ID, kPathEditId);
+    SetWindowLong(List->Handle(), GWL_ID, kFolderListId);
+    FActiveControl = List;
+  }
+
+  // Shows folder's subfolders with folder itself as the selection.
+  void ShowFolder(const AnsiString& path) {
+    AnsiString folder = BareFolder(path);
+    if (!DirectoryExists(folder)) return;
+    Folder = folder;
+    std::vector<AnsiString> names;
+    TSearchRec rec;
+    if (FindFirst(IncludeTrailingPathDelimiter(folder) + "*", faDirectory, rec) == 0) {
+      do {
+        if ((rec.Attr & faDirectory) && !(rec.Attr & faSymLink) && rec.Name != "." && rec.Name != "..")
+          names.push_back(rec.Name);
+      } while (FindNext(rec) == 0);
+      FindClose(rec);
+    }
+    std::sort(names.begin(), names.end(),
+              [](const AnsiString& a, const AnsiString& b) { return AnsiCompareText(a, b) < 0; });
+    if (Folder != Root && Folder != "/") names.insert(names.begin(), "..");
+    List->SetItems(std::move(names));
+    SetPath(Folder);
+  }
+
+  LRESULT Callback(UINT msg, LPARAM lParam) {
+    if (!Info->lpfn) return 0;
+    return Info->lpfn(Handle(), msg, lParam, Info->lParam);
+  }
+
+protected:
+  void WndProc(TMessage& m) override {
+    switch (m.Msg) {
+      case BFFM_SETSELECTIONA: {
+        AnsiString path;
+        if (m.WParam) path = reinterpret_cast<const char*>(m.LParam) ? reinterpret_cast<const char*>(m.LParam) : "";
+        else if (m.LParam) path = reinterpret_cast<const ITEMIDLIST*>(m.LParam)->Path;
+        ShowFolder(path);
+        m.Result = 1;
+        return;
+      }
+      case BFFM_ENABLEOK: bOK->SetEnabled(m.LParam != 0); return;
+      case BFFM_SETSTATUSTEXTA: return;
+    }
+    TForm::WndProc(m);
+  }
+
+private:
+  void SetPath(const AnsiString& path) {
+    FSettingPath = true;
+    ePath->SetText(path);
+    FSettingPath = false;
+    if (LPITEMIDLIST pidl = ILCreateFromPathA(path.c_str())) {
+      Callback(BFFM_SELCHANGED, reinterpret_cast<LPARAM>(pidl));
+      ILFree(pidl);
+    }
+  }
+  AnsiString ItemPath(int i) const {
+    const AnsiString& name = List->Items[size_t(i)];
+    return name == ".." ? ParentFolder(Folder) : Join(Folder, name);
+  }
+  void Selected() {
+    if (List->ItemIndex >= 0) SetPath(ItemPath(List->ItemIndex));
+  }
+  void Open() { ShowFolder(ItemPath(List->ItemIndex)); }
+  void PathTyped() {
+    if (FSettingPath) return;
+    bOK->SetEnabled(!ePath->GetText().empty());
+  }
+  // Only an existing folder can be the answer.
+  void Accept() {
+    AnsiString path = BareFolder(ePath->GetText());
+    if (ePath->GetText().empty() || !DirectoryExists(path)) {
+      MessageBeep(0);
+      return;
+    }
+    Chosen = path;
+    SetModalResult(mrOk);
+  }
+  bool FSettingPath = false;
+
+public:
+  AnsiString Chosen;
+};
+
+}  // namespace
+
+HWND BrowseForFolderWindow() { return gBrowseWindow; }
+
+LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
+  if (!bi) return nullptr;
+  TBrowseForm* form = new TBrowseForm(Application);
+  LPITEMIDLIST result = nullptr;
+  HWND previous = gBrowseWindow;
+  try {
+    form->Create();
+    form->Info = bi;
+    if (bi->pidlRoot) form->Root = BareFolder(bi->pidlRoot->Path);
+    form->Build();
+    form->ShowFolder(form->Root);
+    gBrowseWindow = form->Handle();
+    form->Callback(BFFM_INITIALIZED, 0);
+    if (HasDisplay())
+      Display().DialogShown(form->Handle(), "BrowseForFolder", form->Caption(),
+                            bi->lpszTitle ? bi->lpszTitle : "", bi->ulFlags);
+    if (form->ShowModal() == mrOk && !form->Chosen.empty()) {
+      result = ILCreateFromPathA(form->Chosen.c_str());
+      if (bi->pszDisplayName) {
+        AnsiString name = form->Chosen == "/" ? AnsiString("/") : ExtractFileName(form->Chosen);
+        size_t n = std::min(name.size(), static_cast<size_t>(MAX_PATH - 1));
+        std::memcpy(bi->pszDisplayName, name.data(), n);
+        bi->pszDisplayName[n] = 0;
+      }
+    }
+  } catch (...) {
+    gBrowseWindow = previous;
+    Free(form);
+    throw;
+  }
+  gBrowseWindow = previous;
+  Free(form);
+  return result;
+}
+
 }  // namespace host

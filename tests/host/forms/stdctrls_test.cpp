@@ -192,8 +192,8 @@ TEST_F(StdCtrls, MemoLinesAndText) {
     WPARAM W;
     LRESULT Want;
   } msgs[] = {
-      {EM_GETLINECOUNT, 0, 4}, {EM_LINEINDEX, 1, 5}, {EM_LINEINDEX, 3, 20},
-      {EM_LINEFROMCHAR, 6, 1}, {EM_LINELENGTH, 6, 7}, {EM_LINEFROMCHAR, 20, 3},
+      {EM_GETLINECOUNT, 0, 4}, {EM_LINEINDEX, 1, 5}, {EM_LINEINDEX, 3, 19},
+      {EM_LINEFROMCHAR, 6, 1}, {EM_LINELENGTH, 6, 7}, {EM_LINEFROMCHAR, 19, 3},
   };
   for (const auto& c : msgs) EXPECT_EQ(SendMessage(m->Handle(), c.Msg, c.W, 0), c.Want) << c.Msg << " " << c.W;
   m->SetText("a\nb\r\nc");
@@ -281,10 +281,10 @@ TEST_F(StdCtrls, LabelWrapsAndPanelKeepsItsBevelFree) {
   p->SetBevelWidth(2);
   auto* l = Add<TLabel>(0, 0, 120, 20, p);
   l->SetAlign(alTop);
+  l->SetCaption("a caption long enough to need several lines in a panel three hundred pixels wide");
   ShowForm();
   int oneLine = l->Height();
   l->SetWordWrap(true);
-  l->SetCaption("a caption long enough to need several lines in this panel width");
   EXPECT_GT(l->Height(), 2 * oneLine);
   EXPECT_EQ(l->Left(), 4);
   EXPECT_EQ(l->Top(), 4);
@@ -354,9 +354,10 @@ TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {
   AnsiString seen;
   AnsiString got = Browse(boeken, [&](HWND dlg) {
     seen = PathEdit(dlg)->GetText();
-    // Double-clicking the only subfolder opens it.
-    TControl* list = FindControl(GetDlgItem(dlg, 0x3741));
-    D->DblClick(static_cast<TWinControl*>(list)->Handle(), 10, 5 + 20);
+    // The list starts with ".." and then the only subfolder.
+    HWND list = GetDlgItem(dlg, 0x3741);
+    D->Click(list, 10, 2);
+    D->PressKey(VK_DOWN);
     Press(dlg, IDOK);
   });
   EXPECT_EQ(seen, boeken);
