@@ -620,6 +620,14 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
 }
 
 int TCanvas::SaveState() {
+  // The DC's part (clip, origins) is saved too, so a canvas that has none
+  // yet takes one now where it can.
+  if (!FHandle) {
+    try {
+      RequiredState(csHandleValid);
+    } catch (const EInvalidOperation&) {
+    }
+  }
   TSavedState s;
   s.Font.reset(new TFont);
   s.Font->Assign(Font);

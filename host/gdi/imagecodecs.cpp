@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -99,8 +100,11 @@ bool ValidSurface(cairo_surface_t* s) {
 // The BITMAPINFO of a DIB at `p` (header, masks, palette) laid out as
 // DibToSurface reads it; the core header of old files is widened. `used`
 // gets the bytes the header and palette take; false when they do not fit.
+// `paletteRoom` bounds the palette where the file says where its bits
+// start: writers of the old core format often store fewer entries than
+// the depth allows, and the missing ones read as black.
 bool ReadDibHeader(const unsigned char* p, size_t len, std::vector<unsigned char>& info, size_t& used,
-                   std::string& error) {
+                   std::string& error, size_t paletteRoom = SIZE_MAX) {
   if (len < 12) { error = "Bitmap header is truncated"; return false; }
   std::uint32_t hsize = U32(p);
   BITMAPINFOHEADER h;
@@ -137,12 +141,14 @@ bool ReadDibHeader(const unsigned char* p, size_t len, std::vector<unsigned char
   if (h.biBitCount <= 8 && h.biBitCount > 0) {
     size_t count = h.biClrUsed && h.biClrUsed <= (1u << h.biBitCount) ? h.biClrUsed : (1u << h.biBitCount);
     if (hsize == 12) count = 1u << h.biBitCount;
-    if (len < pos + count * palEntry) { error = "Bitmap palette is truncated"; return false; }
+    size_t stored = std::min(count, paletteRoom / palEntry);
+    if (len < pos + stored * palEntry) { error = "Bitmap palette is truncated"; return false; }
     for (size_t i = 0; i < count; ++i) {
       const unsigned char* e = p + pos + i * palEntry;
-      info.insert(info.end(), {e[0], e[1], e[2], 0});
+      if (i < stored) info.insert(info.end(), {e[0], e[1], e[2], 0});
+      else info.insert(info.end(), {0, 0, 0, 0});
     }
-    pos += count * palEntry;
+    pos += stored * palEntry;
     reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biClrUsed = static_cast<DWORD>(count);
   } else if (h.biClrUsed && h.biClrUsed < 65536) {
     // Palettes of true-colour bitmaps only suggest colours; skip them.
@@ -163,8 +169,12 @@ cairo_surface_t* DecodeBmp(const unsigned char* data, size_t len, bool keepAlpha
   }
   std::vector<unsigned char> info;
   size_t used = 0;
-  if (!ReadDibHeader(data + 14, len - 14, info, used, error)) return nullptr;
   size_t off = U32(data + 10);
+  // The header's own size, read first, says how much room the palette has.
+  size_t hsize = U32(data + 14);
+  size_t room = off > 14 + hsize && off <= len && hsize <= 4096 ? off - 14 - hsize : SIZE_MAX;
+  if (U32(data + 30) == BI_BITFIELDS && hsize == 40 && room != SIZE_MAX) room = room >= 12 ? room - 12 : 0;
+  if (!ReadDibHeader(data + 14, len - 14, info, used, error, room)) return nullptr;
   // Some writers leave the offset at 0; the bits follow the palette then.
   if (off < 14 + used || off >= len) off = 14 + used;
   if (off >= len) {
