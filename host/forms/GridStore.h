@@ -31,6 +31,9 @@ public:
   // Hint for the width of new rows, so that a fill allocates each row once.
   void SetColHint(int cols) { FColHint = cols > 0 ? cols : 1; }
   int RowSlots() const { return static_cast<int>(FRows.size()); }
+  // Room for this many row handles (a grid given a large row count fills
+  // without moving its handles again and again).
+  void Reserve(int rows) { if (rows > 0) FRows.reserve(static_cast<size_t>(rows)); }
 
   const AnsiString& GetText(int col, int row) const;
   void SetText(int col, int row, AnsiString s);

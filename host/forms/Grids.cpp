@@ -1083,6 +1083,7 @@ void TStringGrid::RowMoved(int fromIndex, int toIndex) {
 
 void TStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
   FStore.SetColHint(FColCount);
+  FStore.Reserve(FRowCount);
   TDrawGrid::SizeChanged(oldColCount, oldRowCount);
 }
 
