@@ -1,6 +1,9 @@
 // The single-entry operations, the entry queries and the archive name rules.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
 #include "host/rtl/files.h"
 #include "tests/zip/ZipFixture.h"
 #include "zip/ZWKUnZip.h"
@@ -154,4 +157,84 @@ TEST(ZipName, EmptyDestDirIsTheCurrentFolder) {
   EXPECT_EQ(ReadFile(t / "rootfile-zwk.txt"), "r");
   EXPECT_EQ(ReadFile(t / "sub/x.txt"), "x");
   EXPECT_FALSE(fs::exists("/rootfile-zwk.txt"));
+}
+
+namespace {
+
+// "  key:   value" lines of one entry of zipinfo -v, and its comment.
+struct TZipinfoEntry {
+  std::map<std::string, std::string> Fields;
+  std::string Comment;
+};
+
+std::vector<TZipinfoEntry> Zipinfo(const std::string& text) {
+  std::vector<TZipinfoEntry> entries;
+  std::istringstream in(text);
+  std::string line;
+  bool inComment = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("Central directory entry #", 0) == 0) {
+      entries.emplace_back();
+      continue;
+    }
+    if (entries.empty()) continue;
+    if (line.find("file comment begins") != std::string::npos) {
+      inComment = true;
+      continue;
+    }
+    if (line.find("file comment ends") != std::string::npos) {
+      inComment = false;
+      continue;
+    }
+    if (inComment) {
+      entries.back().Comment += line;
+      continue;
+    }
+    const auto colon = line.find(":  ");
+    if (line.rfind("  ", 0) != 0 || colon == std::string::npos) continue;
+    std::string key = line.substr(2, colon - 2), value = line.substr(colon + 1);
+    value.erase(0, value.find_first_not_of(' '));
+    entries.back().Fields[key] = value;
+  }
+  return entries;
+}
+
+}  // namespace
+
+TEST(SingleEntry, PropertiesMatchZipinfo) {
+  TTempDir t;
+  WriteFile(t / "a.txt", Text(3000, 1));
+  WriteFile(t / "n.txt", Random(900, 2));
+  WriteFile(t / "d/e/s.txt", Text(500, 3));
+  ASSERT_EQ(RunShell("cd " + t.Str() + " && printf 'note for a\\n' | zip -q -c m.zip a.txt && zip -q -0 m.zip n.txt && "
+                     "zip -q -P pw m.zip d/e/s.txt && zipinfo -v m.zip > info.txt"),
+            0);
+  const auto info = Zipinfo(ReadFile(t / "info.txt"));
+  TUnzipper z;
+  z->SetZipName(t / "m.zip");
+  z->ReadZip();
+  ASSERT_EQ(z->Count(), 3);
+  ASSERT_EQ(info.size(), 3u);
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    const auto& f = info[static_cast<size_t>(i)].Fields;
+    const std::map<std::string, std::string> methods = {{"deflated", "DEF"}, {"none (stored)", "STOR"}};
+    EXPECT_EQ(z->CompressMethodStr(i), methods.at(f.at("compression method")));
+    EXPECT_EQ(z->IsEncrypted(i), f.at("file security status") == "encrypted");
+    EXPECT_EQ(std::to_string(z->CompressedSize(i)) + " bytes", f.at("compressed size"));
+    EXPECT_EQ(std::to_string(z->UnCompressedSize(i)) + " bytes", f.at("uncompressed size"));
+    EXPECT_EQ(host::LowerCase(host::Format("%.8x", {static_cast<std::int64_t>(z->Crc(i))})), f.at("32-bit CRC value (hex)"));
+    EXPECT_EQ("disk " + std::to_string(z->DiskNo(i)), f.at("disk number on which file begins"));
+    EXPECT_EQ(std::to_string(z->FileComment(i).size()) + " characters", f.at("length of file comment"));
+    EXPECT_EQ(z->FileComment(i), info[static_cast<size_t>(i)].Comment);
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    int y, mo, d, h, mi, s, ms;
+    host::DecodeDate(z->DateTime(i), y, mo, d);
+    host::DecodeTime(z->DateTime(i), h, mi, s, ms);
+    EXPECT_EQ(host::Format("%d %s %2.2d %2.2d:%2.2d:%2.2d", {y, months[mo - 1], d, h, mi, s}),
+              f.at("file last modified on (DOS date/time)"));
+  }
+  // The entry comment is read once and kept.
+  fs::remove(t / "m.zip");
+  EXPECT_EQ(z->FileComment(0), "note for a");
 }
