@@ -1,0 +1,98 @@
+// Wide text in 8-bit cells, line helpers and the cell drawing primitives,
+// drawn into a bitmap and read back pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "controls/common/celldraw.h"
+#include "controls/common/textutils.h"
+
+using namespace host;
+using namespace common;
+
+namespace {
+
+TEST(WideText, EncodeDecodeRoundTrip) {
+  const WideString w = u"A\u00e9\u20ac\U0001F600";
+  AnsiString e = EncodeWideStr(w);
+  ASSERT_EQ(e.substr(0, 2), "|\\");
+  EXPECT_EQ(e.size(), 2 + w.size() * 2);
+  EXPECT_EQ(e[2], '\0') << "high byte first";
+  EXPECT_EQ(e[3], 'A');
+  EXPECT_EQ(DecodeWideStr(e), w);
+  EXPECT_EQ(DecodeWideStr(e + "x"), w) << "an odd last byte is ignored";
+  EXPECT_EQ(DecodeWideStr("caf\xE9"), u"caf\u00e9") << "other text is widened from 1252";
+  EXPECT_EQ(DecodeWideStr("x|\\"), u"x|\\") << "the marker counts only at the start";
+}
+
+TEST(TextLines, NextLineAndCount) {
+  struct Case { const char* In; bool Multi; const char* Line; const char* Rest; int Lines; } cases[] = {
+      {"a\r\nb\r\nc", true, "a", "b\r\nc", 3},
+      {"a\r\nb", false, "a", "", 1},
+      {"abc", true, "abc", "", 1},
+      {"a\rb", true, "a", "b", 2},
+  };
+  for (const Case& c : cases) {
+    AnsiString text = c.In, line;
+    GetNextLine(text, c.Multi, line);
+    EXPECT_EQ(line, c.Line) << c.In;
+    EXPECT_EQ(text, c.Rest) << c.In;
+    EXPECT_EQ(LinesInText(c.In, c.Multi), c.Lines) << c.In;
+  }
+  EXPECT_EQ(HTMLStrip("<b>fat</b> &amp; <i>thin</i>"), "fat & thin");
+}
+
+TEST(Numbers, LimitsAndColours) {
+  struct Case { int V, Lo, Hi, Want; } cases[] = {{5, 3, 3, 5}, {1, 3, 9, 3}, {12, 3, 9, 9}, {-4, -1, 9, -4}, {6, 3, 9, 6}};
+  for (const Case& c : cases) EXPECT_EQ(CheckLimits(c.V, c.Lo, c.Hi), c.Want);
+  EXPECT_EQ(DarkenColor(0xFF80FE), 0x7F407F);
+  EXPECT_EQ(GradientAt(clRed, clNone, 0, 5, 10), clRed);
+  EXPECT_EQ(GradientAt(0x000000, 0x0000FF, 0, 5, 10), 0x000080);
+  EXPECT_EQ(GradientAt(0x000000, 0x0000FF, 4, 4, 4), 0x000000) << "a zero range is no division";
+}
+
+class Drawing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    B = std::make_unique<TBitmap>();
+    B->SetSize(120, 40);
+    C = B->GetCanvas();
+    C->Brush->SetColor(clWhite);
+    C->FillRect(Rect(0, 0, 120, 40));
+  }
+  TColor Px(int x, int y) { return C->GetPixel(x, y); }
+  std::unique_ptr<TBitmap> B;
+  TCanvas* C = nullptr;
+};
+
+TEST_F(Drawing, GradientBands) {
+  DrawGradient(C, clBlack, clWhite, 4, Rect(0, 0, 100, 20), true);
+  struct Band { int X; int Grey; } bands[] = {{0, 0}, {24, 0}, {26, 64}, {51, 128}, {76, 191}, {99, 191}};
+  for (const Band& b : bands) EXPECT_EQ(Px(b.X, 10), RGB(b.Grey, b.Grey, b.Grey)) << b.X;
+  EXPECT_EQ(Px(101, 10), clWhite);
+  DrawGradient(C, clRed, clNone, 4, Rect(0, 20, 100, 40), true);
+  EXPECT_EQ(Px(50, 30), clRed) << "no second colour: one plain fill";
+}
+
+TEST_F(Drawing, VistaGradientBorderOnlyWithoutFill) {
+  DrawVistaGradient(C, Rect(10, 5, 60, 30), clRed, clBlue, clNone, clNone, true, clBlack, false, false);
+  EXPECT_EQ(Px(30, 15), clWhite);
+  EXPECT_EQ(Px(10, 15), clBlack);
+  EXPECT_EQ(Px(30, 5), clBlack);
+}
+
+TEST_F(Drawing, SelectionMiddlePartHasNoCorners) {
+  DrawSelectionGradient(C, clYellow, clNone, clNone, clNone, clLime, clLime, clBlue, clRed, clGray,
+                        Rect(10, 0, 60, 30), gpMiddle);
+  for (int y = 0; y < 28; ++y) {
+    EXPECT_NE(Px(10, y), clRed);
+    EXPECT_NE(Px(10, y), clGray);
+  }
+  EXPECT_EQ(Px(10, 10), clYellow) << "the fill reaches the left edge";
+  DrawSelectionGradient(C, clYellow, clNone, clNone, clNone, clLime, clLime, clBlue, clRed, clGray,
+                        Rect(70, 0, 110, 30), gpFull);
+  EXPECT_EQ(Px(70, 0), clGray) << "outer corner";
+  EXPECT_EQ(Px(71, 1), clRed) << "inner corner";
+}
+
+}  // namespace
