@@ -58,6 +58,9 @@ AnsiString PictureFromStrftime(const char* f, char& sep) {
       case 'M': r += "nn"; break;
       case 'S': r += "ss"; break;
       case 'p': r += "ampm"; break;
+      case 'T': r += "hh:nn:ss"; if (!sep) sep = ':'; break;
+      case 'R': r += "hh:nn"; if (!sep) sep = ':'; break;
+      case 'D': r += "mm/dd/yy"; if (!sep) sep = '/'; break;
       case 'b': r += "mmm"; break;
       case 'B': r += "mmmm"; break;
       case 'a': r += "ddd"; break;

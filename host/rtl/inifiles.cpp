@@ -141,12 +141,16 @@ std::string WriteTarget(const std::string& native) {
 
 int WriteAtomically(const std::string& target, const AnsiString& text) {
   std::string dir = target.substr(0, target.rfind('/') + 1);
+  struct stat st{};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  // A read-only settings file stays as it is, as the platform keeps it: the
+  // rename would otherwise replace it regardless of its permissions.
+  if (exists && !(st.st_mode & S_IWUSR)) return EACCES;
+  const mode_t mode = exists ? (st.st_mode & 0777) : 0644;
   std::string temp = dir + ".~ini-XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   int err = 0;
-  struct stat st{};
-  mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644;
   if (::fchmod(fd, mode) != 0) err = errno;
   size_t done = 0;
   while (!err && done < text.size()) {
