@@ -231,8 +231,11 @@ namespace {
 
 // The platform's Val for integers: leading blanks, a sign, decimal digits or
 // '$'/'0x' hexadecimal. Returns 0 or the 1-based position of the first bad
-// character (one past the end when the text stops too early).
+// character (one past the end when the text stops too early). On an error
+// out holds what the digits before it made, without the sign, as the
+// platform's Val leaves it for callers that ignore the error.
 int ParseInt64(std::string_view s, std::int64_t& out, std::int64_t lo, std::int64_t hi) {
+  out = 0;
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool neg = false;
@@ -249,15 +252,18 @@ int ParseInt64(std::string_view s, std::int64_t& out, std::int64_t lo, std::int6
   const std::uint64_t limit =
       base == 16 ? (hi == INT32_MAX ? 0xFFFFFFFFull : ~0ull)
                  : (neg ? static_cast<std::uint64_t>(-(lo + 1)) + 1 : static_cast<std::uint64_t>(hi));
+  auto partial = [&] {
+    out = hi == INT32_MAX ? static_cast<std::int32_t>(static_cast<std::uint32_t>(acc)) : static_cast<std::int64_t>(acc);
+    return static_cast<int>(i) + 1;
+  };
   for (; i < s.size(); ++i) {
     char c = s[i];
     int d;
     if (c >= '0' && c <= '9') d = c - '0';
     else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
     else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return static_cast<int>(i) + 1;
-    if (acc > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base))
-      return static_cast<int>(i) + 1;
+    else return partial();
+    if (acc > (limit - static_cast<std::uint64_t>(d)) / static_cast<std::uint64_t>(base)) return partial();
     acc = acc * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
   }
   std::int64_t v;
@@ -274,7 +280,10 @@ int ParseInt64(std::string_view s, std::int64_t& out, std::int64_t lo, std::int6
 }  // namespace
 
 bool TryStrToInt64(std::string_view s, std::int64_t& v) {
-  return ParseInt64(s, v, INT64_MIN, INT64_MAX) == 0;
+  std::int64_t r;
+  if (ParseInt64(s, r, INT64_MIN, INT64_MAX) != 0) return false;
+  v = r;
+  return true;
 }
 
 bool TryStrToInt(std::string_view s, int& v) {
@@ -309,7 +318,7 @@ std::int64_t StrToInt64Def(std::string_view s, std::int64_t def) {
 void Val(std::string_view s, int& value, int& code) {
   std::int64_t r = 0;
   code = ParseInt64(s, r, INT32_MIN, INT32_MAX);
-  value = code == 0 ? static_cast<int>(r) : 0;
+  value = static_cast<int>(r);
 }
 
 namespace {
@@ -331,6 +340,16 @@ int ParseFloat(std::string_view s, char sep, bool trailingBlanks, double& out) {
     ++i;
     while (i < n && s[i] >= '0' && s[i] <= '9') norm += s[i++], digits = true;
   }
+  // On an error out holds the value of the valid text before it.
+  auto partial = [&](size_t at) {
+    while (!norm.empty() && (norm.back() < '0' || norm.back() > '9')) norm.pop_back();
+    double p = 0;
+    const char* b = norm.data() + (!norm.empty() && norm[0] == '-');
+    if (b < norm.data() + norm.size() && std::from_chars(b, norm.data() + norm.size(), p).ec == std::errc())
+      out = norm[0] == '-' ? -p : p;
+    return static_cast<int>(at) + 1;
+  };
+  out = 0;
   if (!digits) return static_cast<int>(i) + 1;
   if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     norm += 'e';
@@ -338,11 +357,11 @@ int ParseFloat(std::string_view s, char sep, bool trailingBlanks, double& out) {
     if (i < n && (s[i] == '+' || s[i] == '-')) norm += s[i++];
     bool expDigits = false;
     while (i < n && s[i] >= '0' && s[i] <= '9') norm += s[i++], expDigits = true;
-    if (!expDigits) return static_cast<int>(i) + 1;
+    if (!expDigits) return partial(i);
   }
   if (trailingBlanks)
     while (i < n && s[i] == ' ') ++i;
-  if (i < n) return static_cast<int>(i) + 1;
+  if (i < n) return partial(i);
   double v = 0;
   const char* b = norm.data();
   if (*b == '-') ++b;
@@ -381,10 +400,15 @@ int ParseFloat(std::string_view s, char sep, bool trailingBlanks, double& out) {
 void Val(std::string_view s, double& value, int& code) {
   double v = 0;
   code = ParseFloat(s, '.', false, v);
-  value = code == 0 ? v : 0;
+  value = v;
 }
 
-bool TryStrToFloat(std::string_view s, double& v) { return ParseFloat(s, DecimalSeparator, true, v) == 0; }
+bool TryStrToFloat(std::string_view s, double& v) {
+  double r;
+  if (ParseFloat(s, DecimalSeparator, true, r) != 0) return false;
+  v = r;
+  return true;
+}
 
 double StrToFloat(std::string_view s) {
   double v;

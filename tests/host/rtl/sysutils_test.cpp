@@ -152,11 +152,15 @@ TEST(Numbers, StrToIntAcceptsThePlatformsForms) {
   }
 }
 
+// On an error the value is what the digits before it made, without the
+// sign: callers that ignore the error position rely on it.
 TEST(Numbers, ValPointsAtTheFirstBadCharacter) {
   struct Case {
     const char* Text;
     int Value, Code;
-  } cases[] = {{"12", 12, 0}, {"  7", 7, 0}, {"12a", 0, 3}, {"", 0, 1}, {"-", 0, 2}, {"2147483648", 0, 10}};
+  } cases[] = {{"12", 12, 0},  {"  7", 7, 0},  {"-12", -12, 0},          {"12a", 12, 3},
+               {"-12a", 12, 4}, {"", 0, 1},    {"-", 0, 2},              {"abc", 0, 1},
+               {"$1G", 1, 3},  {"3,5", 3, 2},  {"2147483648", 214748364, 10}};
   for (const auto& c : cases) {
     int v = -1, code = -1;
     Val(c.Text, v, code);
@@ -170,6 +174,10 @@ TEST(Numbers, ValPointsAtTheFirstBadCharacter) {
   EXPECT_EQ(d, 1500.0);
   Val("1,5", d, code);
   EXPECT_EQ(code, 2);
+  EXPECT_EQ(d, 1.0);
+  Val("-2.5e", d, code);
+  EXPECT_EQ(code, 6);
+  EXPECT_EQ(d, -2.5);
 }
 
 TEST_F(FixedLocale, StrToFloatFollowsTheDecimalSeparator) {
