@@ -2,6 +2,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -235,12 +236,12 @@ AnsiString SpecialValue(double v) {
   return {};
 }
 
-AnsiString FormatFixed(double v, int decimals, bool thousands) {
+AnsiString FormatFixed(double v, int decimals, bool thousands, int sig = 17, int maxIntDigits = 18) {
   if (!std::isfinite(v)) return SpecialValue(v);
   std::string ip, fr;
   bool neg;
-  if (SignificantDigits(v, 17).Exp > 18) return {};  // caller falls back to exponent form
-  FixedDigits(v, decimals, 17, ip, fr, neg);
+  if (SignificantDigits(v, sig).Exp > maxIntDigits) return {};  // caller falls back to exponent form
+  FixedDigits(v, decimals, sig, ip, fr, neg);
   AnsiString r = neg ? "-" : "";
   r += thousands ? Grouped(ip) : AnsiString(ip);
   if (decimals > 0) r += DecimalSeparator, r += fr;
@@ -271,7 +272,7 @@ AnsiString FormatExponent(double v, int precision, int expDigits) {
   return r;
 }
 
-AnsiString FormatGeneral(double v, int precision) {
+AnsiString FormatGeneral(double v, int precision, int expDigits = 0) {
   if (!std::isfinite(v)) return SpecialValue(v);
   if (precision < 1 || precision > 18) precision = 15;
   TDecimal d = SignificantDigits(v, precision);
@@ -283,7 +284,7 @@ AnsiString FormatGeneral(double v, int precision) {
     r += g[0];
     if (g.size() > 1) r += DecimalSeparator, r += g.substr(1);
     r += 'E';
-    r += ExponentDigits(d.Exp - 1, 0, false);
+    r += ExponentDigits(d.Exp - 1, expDigits, false);
   } else if (d.Exp <= 0) {
     r += '0';
     r += DecimalSeparator;
@@ -303,8 +304,8 @@ AnsiString FormatGeneral(double v, int precision) {
   return r;
 }
 
-AnsiString FormatCurrency(double v, int decimals) {
-  AnsiString num = FormatFixed(std::fabs(v), decimals, true);
+AnsiString FormatCurrency(double v, int decimals, int sig = 17) {
+  AnsiString num = FormatFixed(std::fabs(v), decimals, true, sig);
   if (num.empty()) num = FormatExponent(std::fabs(v), 15, 3);
   bool neg = v < 0 && num.find_first_of("123456789") != AnsiString::npos;
   const AnsiString& c = CurrencyString;
@@ -339,6 +340,22 @@ AnsiString FormatCurrency(double v, int decimals) {
 }  // namespace
 
 AnsiString FloatToStr(double v) { return FormatGeneral(v, 15); }
+
+AnsiString FloatToStrF(double v, TFloatFormat format, int precision, int digits) {
+  precision = std::clamp(precision, 1, 18);
+  digits = std::clamp(digits, 0, 18);
+  switch (format) {
+    case ffExponent: return FormatExponent(v, precision, std::min(digits, 4));
+    case ffFixed:
+    case ffNumber: {
+      // Wider than the precision: the exponent form, as the platform shows it.
+      AnsiString r = FormatFixed(v, digits, format == ffNumber, precision, precision);
+      return r.empty() ? FormatGeneral(v, precision) : r;
+    }
+    case ffCurrency: return FormatCurrency(v, digits, precision);
+    default: return FormatGeneral(v, precision, std::min(digits, 4));
+  }
+}
 
 TVarRec::TVarRec(const WideString& s) : VType(vtWideString), VStr(WideToAnsi(s)) {}
 

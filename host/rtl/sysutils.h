@@ -87,6 +87,10 @@ double StrToFloat(std::string_view s);               // uses DecimalSeparator
 double StrToFloatDef(std::string_view s, double def);
 bool TryStrToFloat(std::string_view s, double& v);
 AnsiString FloatToStr(double v);                     // 15 significant digits
+enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+// precision: significant digits (at most 18); digits: decimals for fixed,
+// number and currency, the least exponent digits for general and exponent.
+AnsiString FloatToStrF(double v, TFloatFormat format, int precision, int digits);
 // The platform's Val: code is 0 on success, else the 1-based position of the
 // first bad character.
 void Val(std::string_view s, int& value, int& code);

@@ -205,6 +205,24 @@ TEST_F(FixedLocale, FloatToStrShowsFifteenDigits) {
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.Value), c.Text) << c.Text;
   DecimalSeparator = ',';
   EXPECT_EQ(FloatToStr(1.5), "1,5");
+  DecimalSeparator = '.';
+  struct FCase {
+    double Value;
+    TFloatFormat Format;
+    int Precision, Digits;
+    const char* Text;
+  } fcases[] = {
+      {2.5, ffFixed, 15, 0, "3"},
+      {1234.5678, ffFixed, 15, 2, "1234.57"},
+      {1234.5678, ffFixed, 4, 2, "1235.00"},  // four significant digits
+      {1234.5678, ffFixed, 3, 2, "1.23E3"},  // wider than the precision
+      {123456.0, ffFixed, 4, 1, "1.235E5"},
+      {1234567.891, ffNumber, 15, 1, "1,234,567.9"},
+      {0.000123, ffExponent, 3, 2, "1.23E-04"},
+      {1e20, ffGeneral, 15, 0, "1E20"},
+      {1e20, ffGeneral, 15, 3, "1E020"},
+  };
+  for (const auto& c : fcases) EXPECT_EQ(FloatToStrF(c.Value, c.Format, c.Precision, c.Digits), c.Text) << c.Text;
 }
 
 // ---- Format ------------------------------------------------------------------------
