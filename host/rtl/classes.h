@@ -149,7 +149,7 @@ public:
   int AddObject(const AnsiString& s, TObject* obj);
   void InsertObject(int i, const AnsiString& s, TObject* obj);
   void AddStrings(const TStrings& other);
-  virtual int IndexOf(std::string_view s) const;    // CompareText-equal
+  virtual int IndexOf(std::string_view s) const;    // equal ignoring case (1252 letters)
   int IndexOfName(std::string_view name) const;
   int IndexOfObject(TObject* obj) const;
   virtual void Exchange(int a, int b);
