@@ -110,6 +110,8 @@ public:
   void SetEditorMode(bool v);
   TInplaceEdit* InplaceEditor() const { return FInplaceEdit; }
   TGridState GridState() const { return FGridState; }
+  // Makes a cell current as a user's move would (selection, scrolling, OnClick).
+  void FocusCell(int aCol, int aRow, bool moveAnchor);
 
   TMovedEvent OnColumnMoved;
   TMovedEvent OnRowMoved;
@@ -125,11 +127,11 @@ public:
   // take the new count and keep positions inside it.
   void RowsRebuilt();
 
+  // Public so that New<T>() can run the second construction step.
+  void Create() override;
+
 protected:
   friend class TInplaceEdit;
-
-HOST_EXCEPTION(EInvalidGridOperation, Exception);
-  void Create() override;
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void Paint() override;
@@ -176,7 +178,6 @@ HOST_EXCEPTION(EInvalidGridOperation, Exception);
   void UpdateText();
   void ScrollBarsChanged() { UpdateScrollBars(); }
   void UpdateScrollBars();
-  void FocusCell(int aCol, int aRow, bool moveAnchor);
   // The first row/column that can be at the top/left with the grid scrolled
   // to its end.
   int MaxTopRow() const;
