@@ -127,27 +127,26 @@ bool ReadDibHeader(const unsigned char* p, size_t len, std::vector<unsigned char
     error = "Bitmap compression is not supported";
     return false;
   }
+  // One layout whatever the file had: the 40-byte header, the three masks
+  // of a bit-field image right after it, then the palette.
+  h.biSize = 40;
   info.assign(reinterpret_cast<unsigned char*>(&h), reinterpret_cast<unsigned char*>(&h) + sizeof h);
-  if (hsize > 40) {
-    info.assign(p, p + hsize);
-  } else {
-    reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biSize = 40;
-  }
-  if (h.biCompression == BI_BITFIELDS && hsize == 40) {
-    if (len < pos + 12) { error = "Bitmap header is truncated"; return false; }
-    info.insert(info.end(), p + pos, p + pos + 12);
-    pos += 12;
+  if (h.biCompression == BI_BITFIELDS) {
+    size_t at = hsize >= 52 ? 40 : pos;
+    if (len < at + 12) { error = "Bitmap header is truncated"; return false; }
+    info.insert(info.end(), p + at, p + at + 12);
+    if (hsize < 52) pos += 12;
   }
   if (h.biBitCount <= 8 && h.biBitCount > 0) {
     size_t count = h.biClrUsed && h.biClrUsed <= (1u << h.biBitCount) ? h.biClrUsed : (1u << h.biBitCount);
     if (hsize == 12) count = 1u << h.biBitCount;
     size_t stored = std::min(count, paletteRoom / palEntry);
     if (len < pos + stored * palEntry) { error = "Bitmap palette is truncated"; return false; }
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < stored; ++i) {
       const unsigned char* e = p + pos + i * palEntry;
-      if (i < stored) info.insert(info.end(), {e[0], e[1], e[2], 0});
-      else info.insert(info.end(), {0, 0, 0, 0});
+      info.insert(info.end(), {e[0], e[1], e[2], 0});
     }
+    info.resize(info.size() + (count - stored) * 4, 0);
     pos += stored * palEntry;
     reinterpret_cast<BITMAPINFOHEADER*>(info.data())->biClrUsed = static_cast<DWORD>(count);
   } else if (h.biClrUsed && h.biClrUsed < 65536) {
@@ -257,8 +256,10 @@ cairo_surface_t* DecodeIco(const unsigned char* data, size_t len, std::string& e
   if (!ReadDibHeader(img, size, info, used, error)) return nullptr;
   auto* h = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
   // The height counts the colour image and the mask below it.
-  int w = h->biWidth, hh = std::abs(h->biHeight) / 2;
-  if (w <= 0 || hh <= 0) {
+  int bpp = h->biBitCount;
+  bool depthOk = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+  int w = h->biWidth, hh = h->biHeight > 0 ? h->biHeight / 2 : 0;
+  if (!depthOk || w <= 0 || hh <= 0 || w > KMaxDim || hh > KMaxDim) {
     error = "Icon image is not valid";
     return nullptr;
   }
@@ -533,6 +534,12 @@ int GifRead(GifFileType* gif, GifByteType* buf, int n) {
   return static_cast<int>(k);
 }
 
+// giflib has no text for some of its codes.
+std::string GifError(int code) {
+  const char* s = GifErrorString(code);
+  return std::string("GIF image is not valid: ") + (s ? s : "error " + std::to_string(code));
+}
+
 int LoopCountOf(const SavedImage& img) {
   for (int i = 0; i + 1 < img.ExtensionBlockCount; ++i) {
     const ExtensionBlock& b = img.ExtensionBlocks[i];
@@ -552,7 +559,7 @@ bool DecodeGif(const unsigned char* data, size_t len, TGifFrames& out, std::stri
   int err = 0;
   GifFileType* gif = DGifOpen(&src, GifRead, &err);
   if (!gif) {
-    error = std::string("GIF image is not valid: ") + GifErrorString(err);
+    error = GifError(err);
     return false;
   }
   struct TClose {
@@ -563,7 +570,7 @@ bool DecodeGif(const unsigned char* data, size_t len, TGifFrames& out, std::stri
     }
   } closer{gif};
   if (DGifSlurp(gif) != GIF_OK && gif->ImageCount == 0) {
-    error = std::string("GIF image is not valid: ") + GifErrorString(gif->Error);
+    error = GifError(gif->Error);
     return false;
   }
   int sw = gif->SWidth, sh = gif->SHeight;

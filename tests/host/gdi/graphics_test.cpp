@@ -127,7 +127,11 @@ TEST(Bitmaps, BadFilesRaiseInvalidGraphic) {
   badHeader[14] = 99;
   Bytes tiny{'B', 'M', 0};
   Bytes hugeHeight = MakeBmp(2, static_cast<int>(0x80000000u), 24, {}, Bytes(16, 0));
-  for (const Bytes* b : {&truncated, &huge, &oddDepth, &rle, &badHeader, &tiny, &hugeHeight})
+  // A bit-field header of an odd size whose masks would lie past the end.
+  Bytes oddFields = MakeBmp(1, 1, 16, {}, {}, 3);
+  oddFields[14] = 44;
+  oddFields.resize(14 + 44);
+  for (const Bytes* b : {&truncated, &huge, &oddDepth, &rle, &badHeader, &tiny, &hugeHeight, &oddFields})
     EXPECT_THROW(Load<TBitmap>(*b), EInvalidGraphic);
   Bytes empty;
   EXPECT_THROW(Load<TBitmap>(empty), EInvalidGraphic);
@@ -389,6 +393,9 @@ TEST(Images, IconsReadTheirMaskAndEmbeddedPng) {
   EXPECT_THROW(Load<TIcon>(outside), EInvalidGraphic);
   Bytes manyEntries{0, 0, 1, 0, 0xFF, 0xFF};
   EXPECT_THROW(Load<TIcon>(manyEntries), EInvalidGraphic);
+  Bytes noDepth = MakeIco();
+  noDepth[22 + 14] = 0;  // bits per pixel of the image's own header
+  EXPECT_THROW(Load<TIcon>(noDepth), EInvalidGraphic);
 
   TMemoryStream ms;
   ico->SaveToStream(ms);
