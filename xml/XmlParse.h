@@ -240,7 +240,7 @@ public:
   // were expanded in one scan (at least 1 MiB, else ten times the document),
   // so that self-referencing or exponentially nested entities end.
   static constexpr int MaxEntityDepth = 16;
-  std::int64_t ExpansionBudget() const;
+  virtual std::int64_t ExpansionBudget() const;
 
   // External files (the external subset and external entities) are at most
   // this large.
