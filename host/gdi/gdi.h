@@ -64,7 +64,8 @@ enum : int {
 };
 COLORREF GetSysColor(int index);     // the classic scheme; 0 for an unknown index
 HBRUSH GetSysColorBrush(int index);  // a stock brush, never to be deleted
-// A TColor (system colours as 0x80000000 + index) as a plain 0x00BBGGRR value.
+// A TColor (system colours as 0x80000000 + index) as a plain 0x00BBGGRR
+// value; other values come back unchanged.
 COLORREF ColorToRGB(TColor color);
 
 // ---- device contexts -------------------------------------------------------------

@@ -24,8 +24,10 @@ COLORREF GetSysColor(int index) {
 
 COLORREF ColorToRGB(TColor color) {
   auto u = static_cast<std::uint32_t>(color);
+  // Only system colours change; anything else (clNone too) passes as it
+  // is, and the drawing calls look at the low three bytes.
   if (u & 0x80000000u) return GetSysColor(static_cast<int>(u & 0xFF));
-  return u & 0x00FFFFFFu;
+  return u;
 }
 
 }  // namespace host

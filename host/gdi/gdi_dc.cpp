@@ -502,8 +502,16 @@ BOOL SetBrushOrgEx(HDC dc, int x, int y, TPoint* old) {
 }
 
 int GetDeviceCaps(HDC dc, int index) {
-  TRect ext = dc && dc->Bounds ? TRect{} : TRect{};
-  if (dc && dc->Surface) ext = SurfaceExtent(dc->Surface);
+  // An image has its size; a page (a PDF surface) the rectangle its DC was
+  // made with.
+  TRect ext;
+  if (dc && dc->Surface && cairo_surface_get_type(dc->Surface) == CAIRO_SURFACE_TYPE_IMAGE) {
+    ext = SurfaceExtent(dc->Surface);
+  } else if (dc && dc->Bounds) {
+    cairo_rectangle_int_t e;
+    cairo_region_get_extents(dc->Bounds, &e);
+    ext = TRect{0, 0, e.x + e.width, e.y + e.height};
+  }
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return 96;

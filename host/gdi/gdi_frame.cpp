@@ -1,6 +1,7 @@
 // The platform's 3-D frames and frame controls, drawn in the classic scheme
 // from whole-pixel fills.
 #include <algorithm>
+#include <cmath>
 
 #include "host/gdi/gdiint.h"
 
@@ -109,35 +110,29 @@ void CheckBox(HDC dc, const TRect& rect, UINT state) {
     CheckMark(dc, r, (state & (DFCS_INACTIVE | DFCS_BUTTON3STATE)) ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
 }
 
-void Circle(HDC dc, const TRect& r, int pen, int brush) {
-  HGDIOBJ oldPen = SelectObject(dc, pen < 0 ? GetStockObject(NULL_PEN) : CreatePen(PS_SOLID, 1, GetSysColor(pen)));
-  HGDIOBJ oldBrush = SelectObject(dc, brush < 0 ? GetStockObject(NULL_BRUSH) : GetSysColorBrush(brush));
-  Ellipse(dc, r.Left, r.Top, r.Right, r.Bottom);
-  DeleteObject(SelectObject(dc, oldPen));
-  SelectObject(dc, oldBrush);
-}
-
+// A round button drawn pixel by pixel: two rings, shaded dark on the upper
+// left and light on the lower right like the sunken square of a check box,
+// around a white face with an optional dot.
 void RadioButton(HDC dc, const TRect& rect, UINT state) {
   TRect r = CenteredSquare(rect);
+  int n = r.Width();
+  if (n <= 0) return;
+  double c = (n - 1) / 2.0, outer = n / 2.0;
   bool grey = state & (DFCS_PUSHED | DFCS_INACTIVE);
-  Circle(dc, r, COLOR_BTNHIGHLIGHT, grey ? COLOR_BTNFACE : COLOR_WINDOW);
-  // The shadowed upper-left half: the top-left arc again in the shadow colours.
-  int saved = SaveDC(dc);
-  TPoint tri[3] = {{r.Left, r.Top}, {r.Right, r.Top}, {r.Left, r.Bottom}};
-  TPoint dev[3] = {tri[0], tri[1], tri[2]};
-  LPtoDP(dc, dev, 3);
-  HRGN half = CreatePolygonRgn(dev, 3, ALTERNATE);
-  ExtSelectClipRgn(dc, half, RGN_AND);
-  DeleteObject(half);
-  Circle(dc, r, COLOR_BTNSHADOW, -1);
-  TRect in{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
-  Circle(dc, in, COLOR_3DDKSHADOW, -1);
-  RestoreDC(dc, saved);
-  if (state & DFCS_CHECKED) {
-    int d = std::max(2, r.Width() / 3);
-    int l = r.Left + (r.Width() - d) / 2, t = r.Top + (r.Height() - d) / 2;
-    Circle(dc, TRect{l, t, l + d, t + d}, (state & DFCS_INACTIVE) ? COLOR_BTNSHADOW : COLOR_BTNTEXT,
-           (state & DFCS_INACTIVE) ? COLOR_BTNSHADOW : COLOR_BTNTEXT);
+  int dot = (state & DFCS_INACTIVE) ? COLOR_BTNSHADOW : COLOR_BTNTEXT;
+  double dotRadius = std::max(1.0, n / 6.0);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      double d = std::hypot(x - c, y - c);
+      bool upperLeft = x + y < n - 1;
+      int colour;
+      if (d > outer) continue;
+      else if (d > outer - 1) colour = upperLeft ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT;
+      else if (d > outer - 2) colour = upperLeft ? COLOR_3DDKSHADOW : COLOR_3DLIGHT;
+      else if ((state & DFCS_CHECKED) && d <= dotRadius) colour = dot;
+      else colour = grey ? COLOR_BTNFACE : COLOR_WINDOW;
+      Fill(dc, r.Left + x, r.Top + y, r.Left + x + 1, r.Top + y + 1, colour);
+    }
   }
 }
 
