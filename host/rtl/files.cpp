@@ -662,8 +662,8 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
   }
   // The copy is made under a temporary name beside the target and put in
   // place whole, so no failure can leave a partial target behind.
-  AnsiString dir = ExtractFilePath(dst);
-  std::string temp = JoinNative(dir.empty() ? std::string() : std::string(dir), ".~copy-XXXXXX");
+  const size_t slash = dst.rfind('/');
+  std::string temp = JoinNative(slash == std::string::npos ? std::string() : dst.substr(0, slash + 1), ".~copy-XXXXXX");
   TFd out(::mkostemp(temp.data(), O_CLOEXEC));
   if (out.Fd < 0) return Fail(errno);
   int err = CopyData(in.Fd, out.Fd, dst);
