@@ -257,9 +257,11 @@ std::int64_t FindSignature(host::TStream& s, std::int64_t from, const std::funct
 bool FindDescriptor(host::TStream& s, std::int64_t dataStart, TZipHeaderInfo& e, std::int64_t& next) {
   const std::int64_t size = s.GetSize();
   std::vector<std::uint8_t> buf;
-  const std::int64_t chunk = 1 << 20;
+  // Small steps first: most entries are small, and reading far ahead for
+  // each of many entries would read the archive many times over.
+  std::int64_t chunk = 1 << 16;
   std::int64_t at = dataStart;
-  while (at < size) {
+  for (; at < size; at += chunk, chunk = std::min<std::int64_t>(chunk * 2, 1 << 22)) {
     const std::int64_t n = std::min(chunk + 24, size - at);
     buf.resize(static_cast<size_t>(n));
     s.Seek(at, host::soBeginning);
@@ -299,7 +301,6 @@ bool FindDescriptor(host::TStream& s, std::int64_t dataStart, TZipHeaderInfo& e,
         }
       }
     }
-    at += chunk;
   }
   return false;
 }
