@@ -279,3 +279,33 @@ TEST(UnZip, HostileNamesStayInside) {
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(t / "dest/symlink")));
   EXPECT_EQ(ReadFile(t / "dest/symlink"), "/etc/passwd");
 }
+
+TEST(UnZip, ReadOnlyTargetsAndAttributes) {
+  struct {
+    bool ReplaceReadOnly, RetainAttributes;
+    bool Replaced, ReadOnlyAfter;
+  } cases[] = {
+      {false, true, false, true},
+      {true, true, true, true},
+      {true, false, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ReplaceReadOnly) + std::to_string(c.RetainAttributes));
+    TTempDir t;
+    TEntry e = Stored("r.txt", "new");
+    e.ExternalAttr = 0x21;  // read-only, archive
+    WriteFile(t / "r.zip", MakeZip({e}));
+    WriteFile(t / "out/r.txt", "old");
+    host::FileSetAttr(t / "out/r.txt", host::faReadOnly);
+    TUnzipper z;
+    z->ReplaceReadOnly = c.ReplaceReadOnly;
+    z->RetainAttributes = c.RetainAttributes;
+    zip::TSkipReason reason = zip::srFileOpenError;
+    z->OnSkippingFile = [&](host::TObject*, zip::TSkipReason r, const AnsiString&, int) { reason = r; };
+    EXPECT_EQ(ExtractAll(*z, t / "r.zip", t / "out"), c.Replaced ? 1 : 0);
+    EXPECT_EQ(ReadFile(t / "out/r.txt"), c.Replaced ? "new" : "old");
+    if (!c.Replaced) EXPECT_EQ(reason, zip::srCreateError);
+    EXPECT_EQ((host::FileGetAttr(t / "out/r.txt") & host::faReadOnly) != 0, c.ReadOnlyAfter);
+    host::FileSetAttr(t / "out/r.txt", 0);
+  }
+}

@@ -2,7 +2,9 @@
 
 #include "host/rtl/classes.h"
 #include "tests/zip/ZipFixture.h"
+#include "zip/zipbufstrm.h"
 #include "zip/zipdir.h"
+#include "zip/ziputil.h"
 
 using namespace ztest;
 
@@ -77,4 +79,56 @@ TEST(Entry, SplitsNameAndFolder) {
   e.Setdirectory("META-INF");
   EXPECT_EQ(e.directory, "META-INF\\");
   EXPECT_EQ(e.filename_length, 18);
+}
+
+TEST(BufferStream, SeekAndShortReads) {
+  Bytes data = Random(30000, 5);
+  host::TStringStream under(data);
+  zip::TS_BufferStream s(&under);
+  // 22 bytes before the end, whichever sign the offset has.
+  for (std::int64_t off : {-22, 22}) {
+    EXPECT_EQ(s.Seek(off, host::soEnd), 30000 - 22);
+    char tail[40];
+    EXPECT_EQ(s.Read(tail, 40), 22);  // a read across the end gives what there is
+    EXPECT_EQ(Bytes(tail, 22), data.substr(30000 - 22));
+  }
+  EXPECT_THROW(s.Seek(0, static_cast<host::TSeekOrigin>(7)), host::Exception);
+  s.Seek(100, host::soBeginning);
+  char a[10];
+  s.Read(a, 10);
+  EXPECT_EQ(s.GetPosition(), 110);
+  s.PutBack('Z');
+  EXPECT_EQ(s.GetPosition(), 109);
+  EXPECT_EQ(zip::CRate(0, 5), 0);
+  EXPECT_EQ(zip::CRate(10, 15), 100);
+  EXPECT_EQ(zip::CRate(200, 1), 1);  // 0.5 rounds up
+}
+
+TEST(SortedZip, DuplicatesAndOrder) {
+  auto entry = [](const char* dir, const char* name, std::uint32_t offset) {
+    auto* e = new zip::TZipHeaderInfo();
+    e->Setdirectory(dir);
+    e->Setfilename(name);
+    e->relative_offset = offset;
+    return e;
+  };
+  zip::TSortedZip master(host::dupError);
+  master.AddObject(entry("", "b", 10));
+  master.AddObject(entry("", "a", 5));
+  auto* dup = entry("", "c", 10);
+  EXPECT_THROW(master.AddObject(dup), host::EListError);
+  delete dup;
+  EXPECT_EQ(master.Entry(0)->filename, "a");
+  zip::TSortedZip byName(host::dupAccept);
+  byName.OwnsObjects = false;
+  byName.SortMode = zip::ByName;
+  auto* first = entry("x\\", "same", 1);
+  auto* second = entry("X\\", "SAME", 2);
+  byName.AddObject(first);
+  byName.AddObject(second);
+  ASSERT_EQ(byName.Count(), 2);
+  EXPECT_EQ(byName.Entry(0), second);  // equal names: the later one first
+  EXPECT_THROW(byName.Put(0, first), host::EListError);
+  delete first;
+  delete second;
 }
