@@ -309,3 +309,56 @@ TEST(UnZip, ReadOnlyTargetsAndAttributes) {
     host::FileSetAttr(t / "out/r.txt", 0);
   }
 }
+
+// Boxes, dialogs and the message loop come from the host through hooks; a
+// script answers them here.
+TEST(UnZip, HostSeam) {
+  TTempDir t;
+  TEntry tok = Stored("tok.bin", "xyz");
+  tok.Method = 7;
+  WriteFile(t / "s.zip", MakeZip({Stored("a.txt", Random(40000)), tok}));
+  WriteFile(t / "out/a.txt", "old");
+  TUnzipper z;
+  std::vector<std::string> boxes;
+  z->UI.MessageBox = [&](const AnsiString& text, const AnsiString& caption, zip::TZipBoxButtons) {
+    boxes.push_back(caption + ": " + text);
+    return zip::zaYes;
+  };
+  int loops = 0;
+  z->UI.ProcessMessages = [&] { loops++; };
+  z->SetZipName(t / "s.zip");
+  z->SetDestDir(t / "out");
+  z->DoAll = true;
+  EXPECT_EQ(z->UnZip(), 1);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"File Exists Alert: Replace existing file a.txt?",
+                                             "Zip Error: Unknown Compression Method"}));
+  EXPECT_EQ(loops, 3);  // one per input block: 16000 + 16000 + 8000
+  z->DoProcessMessages = false;
+  loops = 0;
+  z->UnZip();
+  EXPECT_EQ(loops, 0);
+
+  // Dialogs: "?" asks; a cancelled dialog raises with the reader's own text.
+  z->UI.OpenFile = [&](AnsiString& name, const AnsiString& title, const AnsiString&, const AnsiString&) {
+    EXPECT_EQ(title, "Open a Zip File");
+    name = t / "s.zip";
+    return true;
+  };
+  z->SetZipName("?");
+  EXPECT_EQ(z->ZipName(), t / "s.zip");
+  z->UI.SelectDirectory = [](AnsiString&) { return false; };
+  try {
+    z->SetDestDir("?");
+    ADD_FAILURE();
+  } catch (const zip::EUserCanceled& e) {
+    EXPECT_EQ(e.Message, "User canceled Set Desination Directory");
+  }
+  // An archive without an end record: the handler may choose a rebuild.
+  TArchiveOptions noEnd;
+  noEnd.NoEndRecord = true;
+  WriteFile(t / "n.zip", MakeZip({Stored("b.txt", "b")}, noEnd));
+  z->OnInCompleteZip = [](host::TObject*, zip::TIncompleteZipMode& mode) { mode = zip::izAssumeBad; };
+  z->SetZipName(t / "n.zip");
+  z->ReadZip();
+  EXPECT_EQ(z->Count(), 1);
+}
