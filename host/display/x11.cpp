@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <vector>
 #include <clocale>
 #include <cstring>
 #include <map>
@@ -28,6 +29,10 @@ struct TNative {
   TPoint Inset;                         // where the X window's (0, 0) lies in our image
   TRect Outer;                          // what we last asked for
   int W = 1, H = 1;
+  // Bounds asked for whose ConfigureNotify may still be on its way. A late
+  // notice of an older request must not be fed back as a move by the user,
+  // or two quick moves chase each other for ever.
+  std::vector<TRect> Requested;
 };
 
 WORD KeySymToVk(KeySym k) {
@@ -246,6 +251,8 @@ void TX11Display::WindowBounds(HWND wnd, const TRect& outer) {
   n.Outer = outer;
   n.W = w;
   n.H = h;
+  n.Requested.push_back(outer);
+  if (n.Requested.size() > 16) n.Requested.erase(n.Requested.begin());
   XMoveResizeWindow(F->Dpy, n.Win, outer.Left + n.Inset.X, outer.Top + n.Inset.Y, unsigned(w), unsigned(h));
   cairo_xlib_surface_set_size(n.Surface, w, h);
   XFlush(F->Dpy);
@@ -427,6 +434,11 @@ bool TX11Display::Pump(int timeoutMs) {
           TRect in = GetNonClientInsets(h);
           TRect outer = Rect(x - n.Inset.X, y - n.Inset.Y, x - n.Inset.X + ev.xconfigure.width + in.Left + in.Right,
                              y - n.Inset.Y + ev.xconfigure.height + in.Top + in.Bottom);
+          auto asked = std::find(n.Requested.begin(), n.Requested.end(), outer);
+          if (asked != n.Requested.end()) {
+            n.Requested.erase(n.Requested.begin(), asked + 1);
+            break;
+          }
           if (ev.xconfigure.width != n.W || ev.xconfigure.height != n.H || outer.Left != n.Outer.Left ||
               outer.Top != n.Outer.Top) {
             n.W = ev.xconfigure.width;
