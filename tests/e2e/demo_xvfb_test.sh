@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The demonstration form under its own Xvfb: text typed with xdotool and
+# copied by the form's button reaches other programs' clipboard (xclip), and
+# text another program put there pastes into the edit.
+# Skips (77) without Xvfb, xdotool or xclip.
+set -u
+DEMO=$1
+for tool in Xvfb xdotool xclip; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+TMP=$(mktemp -d)
+cleanup() {
+  [ -n "${DEMO_PID:-}" ] && kill "$DEMO_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$TMP"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
+[ -s "$TMP/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$TMP/display")"
+
+"$DEMO" 2>"$TMP/demo.log" &
+DEMO_PID=$!
+WID=$(timeout 10 xdotool search --sync --name '^Lorvind demo$' | head -1)
+[ -n "$WID" ] || fail "no demo window ($(cat "$TMP/demo.log"))"
+sleep 0.3
+
+# The edit at (80, 60) 250 x 28, "Kopieer" at (340, 60) 100 x 28,
+# "Hoofdletters" at (80, 100).
+xdotool mousemove --window "$WID" 200 74 click 1
+xdotool type --delay 20 "hallo demo"
+xdotool key BackSpace BackSpace Left
+xdotool type --delay 20 "X"
+xdotool mousemove --window "$WID" 390 74 click 1
+sleep 0.3
+GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+[ "$GOT" = "hallo dXe" ] || fail "clipboard read back '$GOT'"
+
+printf 'van buiten' | xclip -i -selection clipboard -loops 1 2>/dev/null
+sleep 0.3
+xdotool mousemove --window "$WID" 200 74 click 1
+xdotool key ctrl+a ctrl+v
+sleep 0.3
+xdotool mousemove --window "$WID" 90 111 click 1
+xdotool mousemove --window "$WID" 390 74 click 1
+sleep 0.3
+GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+[ "$GOT" = "VAN BUITEN" ] || fail "pasted and upper-cased text read back '$GOT'"
+echo "ok"

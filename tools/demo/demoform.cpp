@@ -1,0 +1,91 @@
+#include "tools/demo/demoform.h"
+
+#include "host/forms/Clipbrd.h"
+#include "host/forms/ShlObj.h"
+
+namespace demo {
+
+using namespace host;
+
+void TDemoForm::LoadStoredForm() {
+  SetCaption("Lorvind demo");
+  SetClientSize(560, 420);
+  SetPosition(poDesigned);
+  SetBounds(0, 0, Width(), Height());
+  Font()->SetName("Arial");
+  Font()->SetHeight(-16);
+
+  pTop = New<TPanel>(this);
+  pTop->SetParent(this);
+  pTop->SetAlign(alTop);
+  pTop->SetHeight(40);
+  pTop->SetBevelInner(bvLowered);
+  pTop->SetCaption("Alle standaardbesturingselementen");
+
+  lNaam = New<TLabel>(this);
+  lNaam->SetParent(this);
+  lNaam->SetBounds(12, 64, 60, 20);
+  lNaam->SetCaption("Naam:");
+
+  eNaam = New<TEdit>(this);
+  eNaam->SetParent(this);
+  eNaam->SetBounds(80, 60, 250, 28);
+  eNaam->Hint = "Typ hier een naam";
+
+  bKopieer = New<TButton>(this);
+  bKopieer->SetParent(this);
+  bKopieer->SetBounds(340, 60, 100, 28);
+  bKopieer->SetCaption("Kopieer");
+  bKopieer->Hint = "Zet de naam op het klembord";
+  bKopieer->OnClick = [this](TObject*) {
+    Clipboard()->SetAsText(eNaam->GetText());
+    Memo->Lines()->Add("Gekopieerd: " + eNaam->GetText());
+    Stat->Panels()->Items(1)->SetText(IntToStr(Memo->Lines()->Count()) + " regels");
+  };
+
+  bMap = New<TButton>(this);
+  bMap->SetParent(this);
+  bMap->SetBounds(448, 60, 100, 28);
+  bMap->SetCaption("Map...");
+  bMap->Hint = "Kies een map";
+  bMap->OnClick = [this](TObject*) {
+    BROWSEINFOA bi;
+    bi.lpszTitle = "Kies een map";
+    bi.ulFlags = BIF_RETURNONLYFSDIRS;
+    if (LPITEMIDLIST pidl = SHBrowseForFolderA(&bi)) {
+      char path[MAX_PATH];
+      if (SHGetPathFromIDListA(pidl, path)) eNaam->SetText(path);
+      CoTaskMemFree(pidl);
+    }
+  };
+
+  cbHoofd = New<TCheckBox>(this);
+  cbHoofd->SetParent(this);
+  cbHoofd->SetBounds(80, 100, 200, 22);
+  cbHoofd->SetCaption("Hoofdletters");
+  cbHoofd->Hint = "Alles in hoofdletters";
+  cbHoofd->OnClick = [this](TObject*) { eNaam->SetCharCase(cbHoofd->Checked() ? ecUpperCase : ecNormal); };
+
+  lUitleg = New<TLabel>(this);
+  lUitleg->SetParent(this);
+  lUitleg->SetAutoSize(false);
+  lUitleg->SetWordWrap(true);
+  lUitleg->SetAlignment(taRightJustify);
+  lUitleg->SetBounds(290, 100, 258, 44);
+  lUitleg->SetCaption("Een label dat rechts uitgelijnd over twee regels loopt.");
+
+  Stat = New<TStatusBar>(this);
+  Stat->SetParent(this);
+  Stat->Panels()->Add()->SetWidth(300);
+  Stat->Panels()->Add()->SetAlignment(taCenter);
+  Stat->SetAutoHint(true);
+
+  Memo = New<TMemo>(this);
+  Memo->SetParent(this);
+  Memo->SetBounds(12, 150, 536, 230);
+  Memo->SetScrollBars(ssVertical);
+  Memo->Lines()->Add("Een memo met regels;");
+  Memo->Lines()->Add("typ, kies en kopieer hierboven.");
+}
+
+}  // namespace demo
