@@ -1,5 +1,10 @@
 #include "controls/grid/vizova.h"
 
+#include <memory>
+
+#include "controls/common/celldraw.h"
+#include "controls/common/textutils.h"
+
 namespace grid {
 
 using namespace host;
@@ -143,9 +148,11 @@ void TControlList::RemoveControl(int index) {
   Delete(index);
 }
 
-bool TControlList::HasHandle(const std::function<bool(TControl*)>& isHandle) const {
-  for (int i = 0; i < Count(); ++i)
-    if (GetControl(i)->Object && isHandle(GetControl(i)->Object)) return true;
+bool TControlList::HasHandle(HWND handle) const {
+  for (int i = 0; i < Count(); ++i) {
+    auto* w = dynamic_cast<TWinControl*>(GetControl(i)->Object);
+    if (w && w->HandleAllocated() && w->Handle() == handle) return true;
+  }
   return false;
 }
 
@@ -159,6 +166,111 @@ void TFileStringList::ReadLn(AnsiString& s) {
 void TFileStringList::WriteLn(std::string_view s) {
   Add(FPending + AnsiString(s));
   FPending.clear();
+}
+
+// ---- TFilePicture -------------------------------------------------------------------
+
+void TFilePicture::SetFileName(const AnsiString& name) {
+  FFilename = name;
+  auto pic = std::make_unique<TPicture>();
+  pic->LoadFromFile(name);
+  FWidth = pic->GetWidth();
+  FHeight = pic->GetHeight();
+}
+
+void TFilePicture::DrawPicture(TCanvas* canvas, const TRect& r) {
+  if (FFilename.empty()) return;
+  auto pic = std::make_unique<TPicture>();
+  pic->LoadFromFile(FFilename);
+  canvas->StretchDraw(r, pic->GetGraphic());
+}
+
+void TFilePicture::Assign(TPersistent* source) {
+  auto* s = dynamic_cast<TFilePicture*>(source);
+  if (!s) return;
+  FFilename = s->FFilename;
+  FWidth = s->FWidth;
+  FHeight = s->FHeight;
+}
+
+// ---- TArrowWindow ----------------------------------------------------------------------
+
+namespace {
+constexpr TPoint ArrowPoints[4][7] = {
+    {{5, 0}, {10, 5}, {7, 5}, {7, 9}, {3, 9}, {3, 5}, {0, 5}},
+    {{3, 0}, {7, 0}, {7, 4}, {9, 4}, {5, 8}, {1, 4}, {3, 4}},
+    {{0, 3}, {0, 7}, {4, 7}, {4, 10}, {8, 5}, {4, 0}, {4, 3}},
+    {{0, 5}, {4, 10}, {4, 7}, {8, 7}, {8, 3}, {4, 3}, {4, 0}},
+};
+}  // namespace
+
+void TArrowWindow::Create() {
+  TPanel::Create();
+  SetColor(0x00FF00);
+  if (auto* w = dynamic_cast<TWinControl*>(Owner())) SetParent(w);
+  SetVisible(false);
+}
+
+const TPoint* TArrowWindow::Points() const { return ArrowPoints[FDirection]; }
+
+void TArrowWindow::CreateParams(TCreateParams& params) {
+  TPanel::CreateParams(params);
+  params.Style = WS_POPUP;
+}
+
+void TArrowWindow::Paint() {
+  // The window layer has no window regions; the arrow is painted on the
+  // panel's own colour instead of cutting the window to its shape.
+  TCanvas* c = Canvas();
+  c->Pen->SetColor(Color());
+  c->Brush->SetColor(Color());
+  SetPolyFillMode(c->GetHandle(), WINDING);
+  c->Polygon(Points(), 7);
+}
+
+// ---- TPopupButton ------------------------------------------------------------------------
+
+void TPopupButton::Create() {
+  TCustomControl::Create();
+  GradFrom = GradTo = clNone;
+  Images = nullptr;
+}
+
+void TPopupButton::CreateParams(TCreateParams& params) {
+  TCustomControl::CreateParams(params);
+  params.Style = WS_POPUP | WS_DISABLED | WS_BORDER;
+  SetColor(clBtnFace);
+}
+
+void TPopupButton::CreateWnd() {
+  TCustomControl::CreateWnd();
+  SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void TPopupButton::Paint() {
+  TCanvas* c = Canvas();
+  TRect r = ClientRect();
+  c->Brush->SetColor(Color());
+  c->FillRect(r);
+  if (!Flat) {
+    c->Pen->SetColor(clWhite);
+    c->MoveTo(r.Left, r.Bottom - 1);
+    c->LineTo(r.Left, r.Top);
+    c->LineTo(r.Right - 1, r.Top);
+    c->Pen->SetColor(clGray);
+    c->LineTo(r.Right - 1, r.Bottom - 1);
+    c->LineTo(r.Left, r.Bottom - 1);
+    r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+  }
+  common::DrawVistaGradient(c, r, GradFrom, GradTo, GradMirrorFrom, GradMirrorTo, true, clNone, false, true);
+  c->Brush->SetStyle(bsClear);
+  // A markup caption shows its plain text until the markup renderer exists.
+  AnsiString text = Caption.find("</") != AnsiString::npos ? common::HTMLStrip(Caption) : Caption;
+  HDC dc = c->GetHandle();
+  SetBkMode(dc, TRANSPARENT);
+  SelectObject(dc, Font()->GetHandle());
+  DrawTextExA(dc, text.data(), static_cast<int>(text.size()), &r, DT_CENTER | DT_END_ELLIPSIS, nullptr);
+  c->Brush->SetStyle(bsSolid);
 }
 
 }  // namespace grid

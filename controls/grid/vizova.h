@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/forms/ExtCtrls.h"
+#include "host/forms/Graphics.h"
 #include "host/rtl/classes.h"
-
-namespace host { class TControl; }
 
 namespace grid {
 
@@ -68,8 +68,7 @@ public:
   TControlItem* GetControl(int index) const { return static_cast<TControlItem*>(Get(index)); }
   void RemoveControl(int index);
   // Whether some item's control is a windowed control with this window.
-  // The test is handed in by the caller that knows the window layer.
-  bool HasHandle(const std::function<bool(host::TControl*)>& isHandle) const;
+  bool HasHandle(host::HWND handle) const;
 };
 
 class TFileStringList : public host::TStringList {
@@ -82,6 +81,53 @@ public:
 private:
   int FLinePos = 0;
   AnsiString FPending;
+};
+
+// A picture known by its file name; loaded only while measured or drawn.
+class TFilePicture : public host::TPersistent {
+public:
+  const AnsiString& Filename() const { return FFilename; }
+  void SetFileName(const AnsiString& name);   // the host's picture errors for a bad file
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void DrawPicture(host::TCanvas* canvas, const host::TRect& r);
+  void Assign(host::TPersistent* source) override;
+private:
+  AnsiString FFilename;
+  int FWidth = 0, FHeight = 0;
+};
+
+enum TArrowDirection { arrUp, arrDown, arrLeft, arrRight };
+
+// The marker shown beside the drop place while a column or row is dragged.
+class TArrowWindow : public host::TPanel {
+public:
+  TArrowWindow(host::TComponent* owner, TArrowDirection dir) : TPanel(owner), FDirection(dir) {}
+  void Create() override;
+  TArrowDirection Direction() const { return FDirection; }
+  // The seven corners of the arrow, in the window's coordinates.
+  const host::TPoint* Points() const;
+protected:
+  void CreateParams(host::TCreateParams& params) override;
+  void Paint() override;
+private:
+  TArrowDirection FDirection;
+};
+
+// The floating picture of a fixed cell being dragged.
+class TPopupButton : public host::TCustomControl {
+public:
+  explicit TPopupButton(host::TComponent* owner) : TCustomControl(owner) {}
+  void Create() override;
+  AnsiString Caption;
+  bool Flat = false;
+  host::TColor GradFrom = host::clNone, GradTo = host::clNone;
+  host::TColor GradMirrorFrom = host::clNone, GradMirrorTo = host::clNone;
+  host::TObject* Images = nullptr;   // image list for a markup caption, not owned
+protected:
+  void CreateParams(host::TCreateParams& params) override;
+  void CreateWnd() override;
+  void Paint() override;
 };
 
 }  // namespace grid

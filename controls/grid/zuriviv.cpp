@@ -275,8 +275,8 @@ void TZidAdorezErav::CellsChanged(TRect r) {
 }
 
 void TZidAdorezErav::SetBackground(TBackGround* v) {
-  (void)v;  // one background cannot be assigned to another (host rule)
-  throw EConvertError("Cannot assign a TBackGround to a TBackGround");
+  FBackGround->Assign(v);   // the host's Assign: one background takes no other
+  Invalidate();
 }
 
 AnsiString TZidAdorezErav::SafeFormat(const AnsiString& fmt, double value) const {

@@ -280,6 +280,14 @@ public:
   bool ShowDesignHelper = true;
   TScrollBarAlways ScrollBarAlways = saNone;
 
+  // ---- clipboard copy (zurivivclip.cpp) ----
+  void CopySelectionToClipboard();
+  void CorrectSelection();
+  bool IncludeFixedCells = true;
+  bool FCopyLineBreaksAsCSV = false;
+  TPoint FClipOrigin{-1, -1};
+  bool FClipWasCopy = false;
+
   // ---- notifiers, version ----
   void RegisterNotifier(TGridChangeNotifier* n);
   void UnRegisterNotifier(TGridChangeNotifier* n);
@@ -335,6 +343,10 @@ protected:
   std::shared_ptr<TResizeLink> FResizeLink;
   int FFormWidth = 0, FFormHeight = 0;
 
+  void CopyFunc(TGridRect r, bool disjunct);
+  void CopyRTFFunc(int aCol, int aRow);
+  AnsiString ClipboardCellText(int aCol, int aRow);
+  TGridRect SaveRange() const;
   void PaintBackground();
   void CellControlsUpdate();
   // Rows [at, at + count) of the store and geometry, hidden rows kept in step.

@@ -113,3 +113,35 @@ TEST_F(GridPaintTest, ClickOnACellSelectsItAndFiresOnClick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridPaintTest, TimerEndsTypeAheadAndBlinks) {
+  Grid->Navigation()->AutoGotoIncremental = true;
+  Grid->FTypeAheadText = "ab";
+  Grid->FTypeAheadTicks = 0;
+  D->Advance(3 * 500);
+  EXPECT_EQ(Grid->FTypeAheadText, "ab");
+  D->Advance(500);
+  EXPECT_EQ(Grid->FTypeAheadText, "") << "cleared on the fourth tick";
+  Grid->EnableBlink = true;
+  bool phase = Grid->FBlinkPhase;
+  D->Advance(500);
+  EXPECT_NE(Grid->FBlinkPhase, phase);
+  EXPECT_GE(Grid->FTimerTicks, 5);
+}
+
+TEST_F(GridPaintTest, LockHoldsPaintingBack) {
+  Grid->BeginUpdate();
+  Grid->SetCells(2, 2, "");
+  Grid->SetColors(2, 2, clRed);
+  D->Flush();
+  EXPECT_NE(D->Pixel(Grid->Handle(), Grid->CellRect(2, 2).Right - 4, Grid->CellRect(2, 2).Top + 2),
+            ColorToRGB(clRed));
+  Grid->EndUpdate();
+  D->Flush();
+  EXPECT_EQ(D->Pixel(Grid->Handle(), Grid->CellRect(2, 2).Right - 4, Grid->CellRect(2, 2).Top + 2),
+            ColorToRGB(clRed));
+}
+
+}  // namespace
