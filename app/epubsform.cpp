@@ -1,12 +1,76 @@
 #include "app/epubsform.h"
 
+#include <type_traits>
+
+#include "app/collect.h"
 #include "app/mainform.h"
+#include "host/rtl/files.h"
 
 namespace app {
 
 using namespace host;
 
 TfEpubs* fEpubs = nullptr;
+
+namespace {
+
+void OwnFont(TControl* c, int height, bool bold = false) {
+  c->SetParentFont(false);
+  c->Font()->SetName("Arial");
+  c->Font()->SetHeight(height);
+  c->Font()->SetStyle(bold ? fsBold : 0);
+}
+
+void ArialFont(TFont* f, int height, bool bold) {
+  f->SetName("Arial");
+  f->SetHeight(height);
+  f->SetStyle(bold ? fsBold : 0);
+}
+
+// Anything at all under that name, a dangling link included.
+bool SomethingAt(const AnsiString& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES || IsSymbolicLink(path);
+}
+
+// The "EPUBS" look of the main window during a fill, and its way back
+// however the fill ends.
+class TFillLook {
+public:
+  TFillLook() {
+    ShowCursor(FALSE_);
+    if (fMain) {
+      fMain->Progress->SetEnabled(true);
+      fMain->bEpubs->Hide();
+    }
+  }
+  ~TFillLook() {
+    if (fMain) {
+      fMain->bEpubs->Show();
+      fMain->Progress->SetEnabled(false);
+      fMain->Progress->SetPosition(0);
+    }
+    ShowCursor(TRUE_);
+  }
+  TFillLook(const TFillLook&) = delete;
+  TFillLook& operator=(const TFillLook&) = delete;
+};
+
+class TFindHandle {
+public:
+  explicit TFindHandle(HANDLE h) : FHandle(h) {}
+  ~TFindHandle() {
+    if (FHandle != INVALID_HANDLE_VALUE) FindClose(FHandle);
+  }
+  TFindHandle(const TFindHandle&) = delete;
+  TFindHandle& operator=(const TFindHandle&) = delete;
+  HANDLE Get() const { return FHandle; }
+private:
+  HANDLE FHandle;
+};
+
+}  // namespace
+
+// ---- the stored form ----------------------------------------------------------------
 
 void TfEpubs::LoadStoredForm() {
   Loading();
@@ -20,57 +84,112 @@ void TfEpubs::LoadStoredForm() {
   OnShow = [this](TObject* s) { FormShow(s); };
   OnResize = [this](TObject* s) { FormResize(s); };
 
-  pOnder = New<TPanel>(this);
-  pOnder->Loading();
-  pOnder->Name = "pOnder";
-  pOnder->SetParent(this);
+  std::vector<TComponent*> made;
+  auto make = [&](auto* c, const char* name, TWinControl* parent) {
+    c->Loading();
+    c->Name = name;
+    if constexpr (std::is_base_of_v<TControl, std::remove_pointer_t<decltype(c)>>) c->SetParent(parent);
+    made.push_back(c);
+    return c;
+  };
+
+  pOnder = make(New<TPanel>(this), "pOnder", this);
   pOnder->SetAlign(alBottom);
   pOnder->SetHeight(146);
   pOnder->SetBevelOuter(bvNone);
 
-  Stat = New<TStatusBar>(this);
-  Stat->Loading();
-  Stat->Name = "Stat";
-  Stat->SetParent(pOnder);
+  Stat = make(New<TStatusBar>(this), "Stat", pOnder);
+  Stat->SetAlign(alBottom);
   Stat->SetHeight(34);
+  Stat->SetAutoHint(true);
   for (auto [w, a] : {std::pair{50, taLeftJustify}, {100, taCenter}, {200, taCenter}}) {
     TStatusPanel* p = Stat->Panels()->Add();
     p->SetWidth(w);
     p->SetAlignment(a);
   }
 
-  bTerug = New<TButton>(this);
-  bTerug->Loading();
-  bTerug->Name = "bTerug";
-  bTerug->SetParent(pOnder);
-  bTerug->SetBounds(15, 60, 166, 32);
-  bTerug->SetCaption("TERUG");
-  bTerug->Hint = "Ga terug naar het beginscherm...";
-  bTerug->OnClick = [this](TObject* s) { bTerugClick(s); };
+  auto button = [&](TButton*& b, const char* name, const char* caption, const char* hint, int left,
+                    void (TfEpubs::*handler)(TObject*)) {
+    b = make(New<TButton>(this), name, pOnder);
+    b->SetBounds(left, 70, 166, 32);
+    b->SetCaption(Ansi(caption));
+    b->Hint = hint;
+    b->OnClick = [this, handler](TObject* s) { (this->*handler)(s); };
+  };
+  button(bTerug, "bTerug", "TERUG", "Ga terug naar het beginscherm...", 15, &TfEpubs::bTerugClick);
 
-  pBoven = New<TPanel>(this);
-  pBoven->Loading();
-  pBoven->Name = "pBoven";
-  pBoven->SetParent(this);
+  eDropbox = make(New<TLorDirectoryEdit>(this), "eDropbox", pOnder);
+  eDropbox->SetBounds(200, 30, 520, 33);
+  eDropbox->SetLabelCaption("De locatie van Dropbox");
+  eDropbox->LabelPosition = lpTopLeft;
+  OwnFont(eDropbox->EditLabel(), -16, true);
+  eDropbox->BrowseDialogText = "Kies de Dropbox-map";
+  eDropbox->Hint = "Stel de locatie van Dropbox vast...";
+  OwnFont(eDropbox, -22);
+  eDropbox->ButtonWidth = 18;
+  eDropbox->OnChange = [this](TObject* s) { eDropboxChange(s); };
+
+  button(eKopieren, "eKopieren", "KOPIËREN", "Kopieer deze epub naar de Dropbox-map...", 740,
+         &TfEpubs::eKopierenClick);
+  button(bWissen, "bWissen", "WISSEN", "Wis deze epub...", 925, &TfEpubs::bWissenClick);
+
+  pBoven = make(New<TPanel>(this), "pBoven", this);
   pBoven->SetAlign(alClient);
   pBoven->SetBevelOuter(bvNone);
 
-  lLater = New<TLabel>(this);
-  lLater->Loading();
-  lLater->Name = "lLater";
-  lLater->SetParent(pBoven);
-  lLater->SetAlign(alClient);
-  lLater->SetAlignment(taCenter);
-  lLater->SetLayout(tlCenter);
-  lLater->SetCaption("De lijst van de verzamelde epubs komt hier.");
+  Grid = make(New<grid::TZidAdorezErav>(this), "Grid", pBoven);
+  Grid->SetAlign(alClient);
+  Grid->Hint = "Klik om de cel  op het klembord te zetten...";
+  Grid->SetColor(clYellow);
+  Grid->BackGround()->SetCells(grid::bcFixed);
+  Grid->BackGround()->SetColor(clYellow);
+  Grid->BackGround()->SetColorTo(clYellow);
+  Grid->SetDefaultRowHeight(28);
+  Grid->SetFixedRowHeight(22);
+  OwnFont(Grid, -22);
+  ArialFont(Grid->FixedFont(), -22, true);
+  ArialFont(Grid->ActiveCellFont(), -17, true);
+  Grid->SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine | goDrawFocusSelected |
+                   goThumbTracking);
+  Grid->SetActiveRowShow(true);
+  Grid->SetActiveRowColor(16776176);
+  Grid->ColumnSize()->SetStretch(true);
+  Grid->ColumnSize()->StretchColumn = 3;
+  Grid->SetScrollBars(ssVertical);
+  Grid->MouseActions()->AutoSizeColOnDblClick = false;
+  Grid->Navigation()->AllowClipboardShortCuts = true;
+  Grid->Navigation()->AllowRTFClipboard = true;
+  Grid->Navigation()->AllowClipboardAlways = true;
+  Grid->Navigation()->CopyHTMLTagsToClipboard = false;
+  Grid->OnClick = [this](TObject* s) { GridClick(s); };
 
-  TComponent* parts[] = {pOnder, Stat, bTerug, pBoven, lLater};
-  for (TComponent* c : parts) c->Loaded();
+  Unzip = make(New<zip::TZWKUnZip>(this), "Unzip", this);
+  Unzip->RecreateDirs = true;
+  Unzip->OverwriteMode = zip::Always;
+  Unzip->DoAll = true;
+  // A book is one archive, never a set of disks: an archive without its end
+  // record is a broken book, not a request for the next disk.
+  Unzip->IncompleteZipMode = zip::izAssumeBad;
+  Unzip->OnUnZipComplete = [this](TObject* s, int n) { UnzipUnZipComplete(s, n); };
+  Unzip->UI.ProcessMessages = [] { Application->ProcessMessages(); };
+
+  Scanner = make(New<xml::TXmlScanner>(this), "Scanner", this);
+  Scanner->SetNormalize(true);
+  Scanner->OnStartTag = [this](TObject* s, const AnsiString& tag, xml::TAttrList* a) {
+    ScannerStartTag(s, tag, a);
+  };
+  Scanner->OnContent = [this](TObject* s, const AnsiString& text) { ScannerContent(s, text); };
+
+  for (TComponent* c : made) c->Loaded();
   Loaded();
 }
 
+// ---- events -------------------------------------------------------------------------------------
+
 void TfEpubs::FormShow(TObject*) {
-  FormResize(this);
+  eDropbox->SetText(DropboxFolder);
+  FillEpubList();
+  Stat->Panels()->Items(0)->SetWidth(Width() - 300);
   Stat->Panels()->Items(2)->SetText(MakerNotice());
 }
 
@@ -78,6 +197,184 @@ void TfEpubs::FormResize(TObject*) {
   if (Stat) Stat->Panels()->Items(0)->SetWidth(Width() - 300);
 }
 
+void TfEpubs::eDropboxChange(TObject*) {
+  DropboxFolder = IncludeTrailingPathDelimiter(UpperCase(eDropbox->GetText()));
+  if (eDropbox->GetText() != DropboxFolder) eDropbox->SetText(DropboxFolder);
+}
+
 void TfEpubs::bTerugClick(TObject*) { Close(); }
+
+void TfEpubs::GridClick(TObject*) { Grid->CopySelectionToClipboard(); }
+
+void TfEpubs::UnzipUnZipComplete(TObject*, int) {}
+
+void TfEpubs::ScannerStartTag(TObject*, const AnsiString& tagName, xml::TAttrList*) { LastTag = tagName; }
+
+void TfEpubs::ScannerContent(TObject*, const AnsiString& content) {
+  int col = LastTag == "dc:subject" ? 2 : LastTag == "dc:description" ? 3 : -1;
+  if (col >= 0) Grid->SetCellEx(col, Grid->RowCount() - 1, Trim(content));
+}
+
+// ---- the fill ----------------------------------------------------------------------------------
+
+AnsiString TfEpubs::FreshTempFolder() const {
+  AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
+  // Whatever lies under the first name was not made here and must survive
+  // the delete that follows each book.
+  for (int n = 0; n < 1000; ++n) {
+    AnsiString name = target + "tmp" + (n ? IntToStr(n) : AnsiString());
+    if (!SomethingAt(name)) return name + "/";
+  }
+  throw Exception("No free name for a temporary folder in " + target);
+}
+
+void TfEpubs::UnzipEpub(const AnsiString& path) {
+  TempFolder = FreshTempFolder();
+  Unzip->SetDestDir(TempFolder);
+  Unzip->SetRootDir(TempFolder);
+  // The same name as last time may be another book by now (a refill after
+  // the folder changed): what was read of it is forgotten either way.
+  Unzip->ClearZip();
+  Unzip->SetZipName(path);
+  Unzip->DoAll = true;
+  Unzip->UnZip();
+}
+
+bool TfEpubs::ListEpub(const AnsiString& name) {
+  EpubPath = (fMain ? fMain->TargetFolder : AnsiString()) + name;
+  TempFolder.clear();
+  // A book whose package document has no start tag must not write under the
+  // previous book's last tag.
+  LastTag.clear();
+  bool ok = true;
+  try {
+    UnzipEpub(EpubPath);
+    if (FileExists(TempFolder + "OEBPS\\content.opf")) {
+      Scanner->LoadFromFile(TempFolder + "OEBPS\\content.opf");
+      Scanner->Execute();
+    } else if (FileExists(TempFolder + "content.opf")) {
+      Scanner->LoadFromFile(TempFolder + "content.opf");
+      Scanner->Execute();
+    }
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  int row = Grid->RowCount() - 1;
+  if (!ok) {
+    // What a half-read document wrote is not the book's.
+    Grid->SetCellEx(2, row, "");
+    Grid->SetCellEx(3, row, "");
+  }
+  Grid->SetCellEx(1, row, ExtractFileName(EpubPath));
+  Grid->SetRowCountEx(row + 2);
+  // A lowered row count keeps the texts of the rows it dropped.
+  Grid->Rows(row + 1)->Clear();
+  if (!TempFolder.empty()) DeleteFolderTree(TempFolder);
+  return ok;
+}
+
+void TfEpubs::FillEpubList() {
+  if (FFilling) return;
+  FFilling = true;
+  struct TDone {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } done{FFilling};
+  {
+    TFillLook look;
+    Grid->SetRowCountEx(2);
+    Grid->SetColCountEx(4);
+    // Deleting the last book may have taken the header's fixed state.
+    if (Grid->FixedRows() != 1) Grid->SetFixedRows(1);
+    Grid->SetCellEx(1, 0, "BESTANDSNAAM");
+    Grid->SetCellEx(2, 0, "ONDERWERP");
+    Grid->SetCellEx(3, 0, "BESCHRIJVING");
+    Grid->Rows(1)->Clear();
+
+    AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
+    WIN32_FIND_DATAA fd;
+    TFindHandle find(FindFirstFileA((target + "*.epub").c_str(), &fd));
+    if (find.Get() != INVALID_HANDLE_VALUE) {
+      do {
+        AnsiString name = fd.cFileName;
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name == "." || name == "..") continue;
+        ListEpub(name);
+        Application->ProcessMessages();
+      } while (FindNextFileA(find.Get(), &fd));
+    }
+
+    if (Grid->RowCount() > 2) Grid->SetRowCountEx(Grid->RowCount() - 1);
+    // The one empty row of an empty collection is no book and gets no number.
+    if (BookCount() > 0) Grid->AutoNumberCol(0);
+    Grid->AutoSizeColumns(true, 1);
+    Grid->AutoSizeRows(true, 1);
+  }
+  ShowBookCount();
+  if (Grid->CanFocus()) Grid->SetFocus();
+}
+
+int TfEpubs::BookCount() {
+  int rows = Grid->RowCount() - Grid->FixedRows();
+  if (rows == 1 && Grid->GetCellEx(1, Grid->FixedRows()).empty()) return 0;
+  return rows;
+}
+
+void TfEpubs::ShowBookCount() { Stat->Panels()->Items(1)->SetText(IntToStr(BookCount()) + " epubs"); }
+
+// ---- copy and delete ---------------------------------------------------------------------------
+
+void TfEpubs::eKopierenClick(TObject*) {
+  if (FFilling) return;
+  AnsiString name = Grid->GetCellEx(1, Grid->Row());
+  if (name.empty()) return;
+  AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
+  // An empty folder field reads "/" once normalised: the root is never
+  // meant as the Dropbox folder, and neither is the current folder.
+  if (DropboxFolder.empty() || DropboxFolder == "/" || DropboxFolder == "\\") {
+    Application->MessageBox("Er is nog geen Dropbox-map gekozen, dus er werd niets gekopieerd.", "Mededeling",
+                            MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  if (!DirectoryExists(DropboxFolder)) {
+    Application->MessageBox("De Dropbox-map '" + DropboxFolder + "' bestaat niet, dus er werd niets gekopieerd.",
+                            "Mededeling", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  AnsiString from = target + name, to = DropboxFolder + name;
+  AnsiString question = Ansi("Wilt u deze epub kopiëren?") + "\r\n'" + from + "' naar\r\n'" + to + "'";
+  if (Application->MessageBox(question, "Waarschuwing", MB_YESNO | MB_ICONEXCLAMATION) != IDYES) return;
+  // A book of that name already in the folder is left alone, and the user
+  // hears that nothing was copied rather than that the copy succeeded.
+  bool wasThere = SomethingAt(to);
+  if (CopyFileA(from.c_str(), to.c_str(), TRUE_)) {
+    if (FileExists(to))
+      Application->MessageBox("De epub staat nu ook in '" + DropboxFolder + "'", "Mededeling",
+                              MB_OK | MB_ICONINFORMATION);
+  } else if (wasThere) {
+    Application->MessageBox("Er staat al een epub met deze naam in '" + DropboxFolder +
+                                "', dus er werd niets gekopieerd.",
+                            "Mededeling", MB_OK | MB_ICONINFORMATION);
+  }
+}
+
+void TfEpubs::bWissenClick(TObject*) {
+  if (FFilling) return;
+  int row = Grid->Row();
+  AnsiString name = Grid->GetCellEx(1, row);
+  if (name.empty()) return;
+  EpubPath = (fMain ? fMain->TargetFolder : AnsiString()) + name;
+  if (Application->MessageBox("Wilt u '" + name + "' echt wissen?", "Waarschuwing",
+                              MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+    return;
+  if (!DeleteFile(EpubPath)) return;
+  // The last book's row is emptied rather than removed, so that the list
+  // keeps its header row and one data row, as an empty collection shows.
+  if (BookCount() <= 1) Grid->Rows(row)->Clear();
+  else Grid->RemoveRows(row, 1);
+  Application->MessageBox("'" + EpubPath + "'\r\nwerd succesvol gewist", "Mededeling", MB_OK | MB_ICONINFORMATION);
+  ShowBookCount();
+  if (BookCount() > 0) Grid->AutoNumberCol(0);
+  if (Grid->CanFocus()) Grid->SetFocus();
+}
 
 }  // namespace app

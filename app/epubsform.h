@@ -1,10 +1,15 @@
-// The list window of the collected epubs. For now a placeholder that keeps
-// the Dropbox folder the settings file stores and leads back to the main
-// window; the list itself comes with the zip reader and the grid.
+// The list window of the collected epubs: one row per book of the
+// collection folder with its number, file name, subject and description, read
+// anew each time the window is shown. From it a book is copied to the
+// Dropbox folder or deleted, and a click puts a cell on the clipboard.
 #pragma once
+#include "app/standins.h"
+#include "controls/grid/zuriviv.h"
 #include "host/forms/ComCtrls.h"
 #include "host/forms/ExtCtrls.h"
 #include "host/forms/StdCtrls.h"
+#include "xml/XmlScan.h"
+#include "zip/ZWKUnZip.h"
 
 namespace app {
 
@@ -21,15 +26,44 @@ public:
   host::TPanel* pOnder = nullptr;
   host::TStatusBar* Stat = nullptr;
   host::TButton* bTerug = nullptr;
+  TLorDirectoryEdit* eDropbox = nullptr;
+  host::TButton* eKopieren = nullptr;
+  host::TButton* bWissen = nullptr;
   host::TPanel* pBoven = nullptr;
-  host::TLabel* lLater = nullptr;
+  grid::TZidAdorezErav* Grid = nullptr;
+  zip::TZWKUnZip* Unzip = nullptr;
+  xml::TXmlScanner* Scanner = nullptr;
 
   void FormShow(host::TObject* sender);
   void FormResize(host::TObject* sender);
+  void eDropboxChange(host::TObject* sender);
   void bTerugClick(host::TObject* sender);
+  void GridClick(host::TObject* sender);
+  void eKopierenClick(host::TObject* sender);
+  void bWissenClick(host::TObject* sender);
+  void UnzipUnZipComplete(host::TObject* sender, int fileCount);
+  void ScannerStartTag(host::TObject* sender, const host::AnsiString& tagName, xml::TAttrList* attributes);
+  void ScannerContent(host::TObject* sender, const host::AnsiString& content);
+
+  void FillEpubList();
+  void UnzipEpub(const host::AnsiString& path);
+  // True while FillEpubList runs (the message loop runs inside it).
+  bool Filling() const { return FFilling; }
 
 protected:
   void LoadStoredForm() override;
+
+private:
+  // Reads one book into the grid's last row; false when the zip reader or
+  // the scanner gave up on it.
+  bool ListEpub(const host::AnsiString& name);
+  // The folder the books are extracted into: "tmp" beside them, or a fresh
+  // name when something of that name is already there.
+  host::AnsiString FreshTempFolder() const;
+  // The number of books the grid lists.
+  int BookCount();
+  void ShowBookCount();
+  bool FFilling = false;
 };
 
 extern TfEpubs* fEpubs;

@@ -1,0 +1,394 @@
+// The epub list end to end on the headless display: the main window opens
+// the list over a collection of epubs made here, and the test reads the grid,
+// clicks cells and buttons and answers the boxes as a user would.
+//
+// The settings file lies beside the program, so this binary runs as one
+// process and each test starts without it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "app/epubsform.h"
+#include "app/mainform.h"
+#include "host/display/headless.h"
+#include "host/forms/Clipbrd.h"
+#include "tests/app/tree_fixture.h"
+#include "tests/zip/ZipFixture.h"
+
+using namespace host;
+using app::fEpubs;
+using app::fMain;
+
+namespace {
+
+std::string Opf(const std::string& metadata) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">\n"
+         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n" +
+         metadata + "\n</metadata>\n<manifest/>\n</package>\n";
+}
+
+std::string Epub(std::vector<ztest::TEntry> entries) {
+  entries.insert(entries.begin(), ztest::Stored("mimetype", "application/epub+zip"));
+  return ztest::MakeZip(entries);
+}
+
+std::string Book(const std::string& subject, const std::string& description) {
+  return Epub({ztest::Deflated("OEBPS/content.opf",
+                               Opf("<dc:subject>" + subject + "</dc:subject>\n<dc:description>" + description +
+                                   "</dc:description>"))});
+}
+
+class EpubList : public TreeTest {
+public:
+  void SetUp() override {
+    TreeTest::SetUp();
+    Display = &UseHeadlessDisplay();
+    AnsiString exe = ParamStr(0);
+    IniPath = ExtractFilePath(exe) + ChangeFileExt(ExtractFileName(exe), ".ini");
+    fs::remove(IniPath);
+    Make({"coll/", "dropbox/"});
+    Coll = Up("coll/");
+    Dropbox = Up("dropbox/");
+  }
+  void TearDown() override {
+    Application->DestroyComponents();
+    Application->Clear();
+    fMain = nullptr;
+    fEpubs = nullptr;
+    ResetWindowSystem();
+    fs::remove(IniPath);
+    TreeTest::TearDown();
+  }
+  void Put(const std::string& name, const std::string& bytes) { ztest::WriteFile((Root / "coll" / name).string(), bytes); }
+  void Open(const std::string& dropbox) {
+    std::ofstream(IniPath) << "[Mappen]\r\nDROPBOX=" << dropbox << "\r\nDOELMAP=" << (Root / "coll").string()
+                           << "\r\n";
+    Application->CreateForm(fMain);
+    Application->CreateForm(fEpubs);
+    fMain->Show();
+    Display->Flush();
+  }
+  void Open() { Open(Dropbox); }
+  // Shows the list and runs inside() while it is up; the list is then
+  // closed with "TERUG".
+  void InList(std::function<void()> inside) {
+    Display->PushModalAction([this, inside](HWND) {
+      inside();
+      if (fEpubs->Visible()) Display->Click(fEpubs->bTerug->Handle(), 5, 5);
+    });
+    Display->Click(fMain->bEpubs->Handle(), 5, 5);
+    EXPECT_FALSE(fEpubs->Visible());
+  }
+  void Press(TButton* b, const std::vector<int>& answers) {
+    for (int a : answers) Display->AnswerMessageBox(a);
+    Display->Click(b->Handle(), 5, 5);
+  }
+  void ClickCell(int col, int row) {
+    TRect r = fEpubs->Grid->CellRect(col, row);
+    Display->Click(fEpubs->Grid->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  AnsiString Cell(int col, int row) { return fEpubs->Grid->GetCellEx(col, row); }
+  AnsiString Status() { return fEpubs->Stat->Panels()->Items(1)->Text(); }
+  // File name (column 1) -> its row, checking the numbering on the way.
+  std::map<std::string, int> Rows() {
+    std::map<std::string, int> rows;
+    for (int r = 1; r < fEpubs->Grid->RowCount(); ++r) {
+      EXPECT_EQ(Cell(0, r), IntToStr(r));
+      rows[Cell(1, r)] = r;
+    }
+    return rows;
+  }
+  void ExpectHeader() {
+    EXPECT_EQ(fEpubs->Grid->FixedRows(), 1);
+    EXPECT_EQ(fEpubs->Grid->ColCount(), 4);
+    EXPECT_EQ(Cell(1, 0), "BESTANDSNAAM");
+    EXPECT_EQ(Cell(2, 0), "ONDERWERP");
+    EXPECT_EQ(Cell(3, 0), "BESCHRIJVING");
+  }
+  std::vector<std::string> LeftInCollection() {
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(Root / "coll")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  THeadlessDisplay* Display = nullptr;
+  AnsiString IniPath, Coll, Dropbox;
+};
+
+struct TBookCase {
+  const char* File;
+  std::string Bytes;
+  const char* Subject;       // as the cell holds it (1252)
+  const char* Description;
+};
+
+TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
+  const TBookCase books[] = {
+      {"oebps.epub", Book("  Roman\n", "Een verhaal"), "Roman", "Een verhaal"},
+      {"root.epub",
+       Epub({ztest::Stored("content.opf", Opf("<dc:subject>Wortel</dc:subject><dc:description>Bovenin</dc:description>"))}),
+       "Wortel", "Bovenin"},
+      {"both.epub",
+       Epub({ztest::Stored("content.opf", Opf("<dc:subject>Fout</dc:subject>")),
+             ztest::Deflated("OEBPS/content.opf", Opf("<dc:subject>Goed</dc:subject>"))}),
+       "Goed", ""},
+      {"none.epub", Epub({ztest::Stored("OEBPS/chapter1.xhtml", "<html/>")}), "", ""},
+      {"twosubjects.epub",
+       Epub({ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Een</dc:subject><dc:subject>Twee</dc:subject>"))}),
+       "Twee", ""},
+      {"cdata.epub",
+       Epub({ztest::Stored("OEBPS/content.opf",
+                           Opf("<dc:subject>Zichtbaar</dc:subject><dc:description><![CDATA[Verborgen]]></dc:description>"))}),
+       "Zichtbaar", ""},
+      {"after.epub",
+       Epub({ztest::Stored("OEBPS/content.opf",
+                           Opf("<dc:subject>Eerst</dc:subject> Daarna <dc:creator>Iemand</dc:creator>"))}),
+       "Daarna", ""},
+      {"broken.epub", std::string("PK\x03\x04") + " dit is geen zip", "", ""},
+      {"escape.epub",
+       Epub({ztest::Stored("../../escape.txt", "buiten"), ztest::Stored("OEBPS/../../up.txt", "buiten"),
+             ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Binnen</dc:subject>"))}),
+       "Binnen", ""},
+      {"Caf\xc3\xa9.epub", Book("Caf\xc3\xa9", "\xe2\x80\x9c" "Aanhalingstekens\xe2\x80\x9d"), "Caf\xe9",
+       "\x93" "Aanhalingstekens" "\x94"},
+  };
+  for (const auto& b : books) Put(b.File, b.Bytes);
+  Make({"coll/map.epub/"});   // a folder is no book
+
+  // A book without a package document that follows one with texts shows
+  // whether texts leak from book to book; the listing order decides.
+  Open();
+  struct TLook {
+    bool Cursor, Spinning, EpubsShown;
+  };
+  std::vector<TLook> during;
+  fEpubs->Unzip->OnStartUnZip = [&](TObject*, int, AnsiString&, bool&) {
+    during.push_back({Display->CursorVisible(), fMain->Progress->Enabled(), fMain->bEpubs->Visible()});
+  };
+  InList([&] {
+    ExpectHeader();
+    EXPECT_EQ(fEpubs->Grid->RowCount(), 1 + static_cast<int>(std::size(books)));
+    std::map<std::string, int> rows = Rows();
+    for (const auto& b : books) {
+      AnsiString name = Utf8ToAnsi(b.File);
+      SCOPED_TRACE(b.File);
+      ASSERT_TRUE(rows.count(name));
+      EXPECT_EQ(Cell(2, rows[name]), b.Subject);
+      EXPECT_EQ(Cell(3, rows[name]), b.Description);
+    }
+    EXPECT_EQ(Status(), IntToStr(static_cast<int>(std::size(books))) + " epubs");
+    EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), (Root / "list.png").string()));
+  });
+  ASSERT_FALSE(during.empty());
+  for (const TLook& l : during) {
+    EXPECT_FALSE(l.Cursor);
+    EXPECT_TRUE(l.Spinning);
+    EXPECT_FALSE(l.EpubsShown);
+  }
+  // The broken book changed nothing of the way back.
+  EXPECT_TRUE(Display->CursorVisible());
+  EXPECT_FALSE(fMain->Progress->Enabled());
+  EXPECT_TRUE(fMain->bEpubs->Visible());
+  EXPECT_FALSE(fs::exists(Root / "escape.txt"));
+  EXPECT_FALSE(fs::exists(Root / "up.txt"));
+  EXPECT_FALSE(fs::exists(Root / "coll" / "escape.txt"));
+  EXPECT_FALSE(fs::exists(Root / "coll" / "tmp"));
+  EXPECT_TRUE(fs::exists(Root / "coll" / "map.epub"));
+  EXPECT_TRUE(Display->Dialogs.empty());
+}
+
+TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
+  Open();
+  InList([&] {
+    ExpectHeader();
+    EXPECT_EQ(fEpubs->Grid->RowCount(), 2);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(Cell(c, 1), "") << c;
+    EXPECT_EQ(Status(), "0 epubs");
+  });
+}
+
+TEST_F(EpubList, AFolderOrFileNamedTmpIsNeverDeleted) {
+  struct {
+    const char* Name;
+    std::vector<std::string> Tree;
+  } cases[] = {
+      {"folder", {"coll/tmp/keep.txt=bewaren"}},
+      {"upper-case folder", {"coll/TMP/keep.txt=bewaren"}},
+      {"file", {"coll/tmp=bewaren", "coll/tmp1/keep.txt=bewaren"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Make(c.Tree);
+    Put("boek.epub", Book("Onderwerp", "Inhoud"));
+    Open();
+    InList([&] {
+      EXPECT_EQ(Cell(1, 1), "boek.epub");
+      EXPECT_EQ(Cell(2, 1), "Onderwerp");
+      EXPECT_EQ(Status(), "1 epubs");
+    });
+    std::vector<std::string> want = {"boek.epub"};
+    for (const std::string& e : c.Tree) want.push_back(e.substr(5, e.find_first_of("/=", 5) - 5));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(LeftInCollection(), want);
+    for (const std::string& e : c.Tree)
+      EXPECT_EQ(Read(e.substr(0, e.find('='))), "bewaren") << e;
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(EpubList, AClickPutsTheCellOnTheClipboard) {
+  Put("boek.epub", Book("Geschiedenis", "Over de Caf\xc3\xa9s van Gent"));
+  Open();
+  InList([&] {
+    struct {
+      int Col;
+      AnsiString Text;
+    } cases[] = {{3, "Over de Caf\xe9s van Gent"}, {2, "Geschiedenis"}, {1, "boek.epub"}};
+    for (auto& c : cases) {
+      Clipboard()->SetAsText("vooraf");
+      ClickCell(c.Col, 1);
+      EXPECT_EQ(Clipboard()->AsText(), c.Text) << c.Col;
+    }
+  });
+}
+
+TEST_F(EpubList, CopyToDropbox) {
+  struct {
+    const char* Name;
+    std::string Dropbox;      // as the settings file holds it; "{D}" the made folder
+    std::vector<std::string> Tree;
+    std::vector<int> Answers;
+    std::vector<std::string> Captions;
+    std::string LastText;     // of the last box; "{D}" the folder as the window holds it
+    std::string InDropbox;    // what dropbox/boek.epub holds afterwards, "" when absent
+  } cases[] = {
+      {"copied", "{D}", {}, {IDYES, IDOK}, {"Waarschuwing", "Mededeling"},
+       "De epub staat nu ook in '{D}'", "boek"},
+      {"declined", "{D}", {}, {IDNO}, {"Waarschuwing"}, "", ""},
+      {"already there", "{D}", {"dropbox/boek.epub=ouder"}, {IDYES, IDOK}, {"Waarschuwing", "Mededeling"},
+       "Er staat al een epub met deze naam in '{D}', dus er werd niets gekopieerd.", "ouder"},
+      {"no folder chosen", "", {}, {IDOK}, {"Mededeling"},
+       "Er is nog geen Dropbox-map gekozen, dus er werd niets gekopieerd.", ""},
+      {"missing folder", "{D}weg", {}, {IDOK}, {"Mededeling"},
+       "De Dropbox-map '{D}WEG/' bestaat niet, dus er werd niets gekopieerd.", ""},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto fill = [&](std::string s) {
+      for (size_t p; (p = s.find("{D}")) != std::string::npos;) s.replace(p, 3, Dropbox);
+      return s;
+    };
+    Make(c.Tree);
+    Put("boek.epub", "boek");
+    Open(fill(c.Dropbox));
+    InList([&] {
+      Display->Dialogs.clear();
+      Press(fEpubs->eKopieren, c.Answers);
+      std::vector<std::string> captions;
+      for (auto& d : Display->Dialogs) captions.push_back(d.Caption);
+      EXPECT_EQ(captions, c.Captions);
+      if (c.Captions[0] == "Waarschuwing") {
+        EXPECT_EQ(Display->Dialogs[0].Text, Ansi("Wilt u deze epub kopiëren?") + "\r\n'" + Coll + "boek.epub' naar\r\n'" +
+                                                Dropbox + "boek.epub'");
+        EXPECT_EQ(Display->Dialogs[0].Flags, 52u);
+      }
+      if (!c.LastText.empty()) {
+        EXPECT_EQ(Display->Dialogs.back().Text, fill(c.LastText));
+        EXPECT_EQ(Display->Dialogs.back().Flags, 64u);
+      }
+    });
+    bool there = fs::exists(Root / "dropbox" / "boek.epub");
+    EXPECT_EQ(there ? Read("dropbox/boek.epub") : "", c.InDropbox);
+    // Never beside the program or in the root instead.
+    EXPECT_FALSE(fs::exists("boek.epub"));
+    EXPECT_FALSE(fs::exists("/boek.epub"));
+    EXPECT_EQ(Read("coll/boek.epub"), "boek");
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(EpubList, DeleteRenumbersAndARefillShowsWhatIsLeft) {
+  Put("a.epub", Book("Alfa", "Eerste"));
+  Put("b.epub", Book("Beta", "Tweede"));
+  Put("c.epub", Book("Gamma", "Derde"));
+  Open();
+  std::string deleted;
+  InList([&] {
+    EXPECT_EQ(Status(), "3 epubs");
+    // The second row's book goes; a "no" first changes nothing.
+    ClickCell(1, 2);
+    deleted = Cell(1, 2);
+    Display->Dialogs.clear();
+    Press(fEpubs->bWissen, {IDNO});
+    EXPECT_EQ(fEpubs->Grid->RowCount(), 4);
+    EXPECT_TRUE(fs::exists(Root / "coll" / deleted));
+    Display->Dialogs.clear();
+    Press(fEpubs->bWissen, {IDYES, IDOK});
+    ASSERT_EQ(Display->Dialogs.size(), 2u);
+    EXPECT_EQ(Display->Dialogs[0].Text, "Wilt u '" + deleted + "' echt wissen?");
+    EXPECT_EQ(Display->Dialogs[0].Caption, "Waarschuwing");
+    EXPECT_EQ(Display->Dialogs[1].Text, "'" + Coll + deleted + "'\r\nwerd succesvol gewist");
+    EXPECT_EQ(Display->Dialogs[1].Caption, "Mededeling");
+    EXPECT_FALSE(fs::exists(Root / "coll" / deleted));
+    EXPECT_EQ(fEpubs->Grid->RowCount(), 3);
+    std::map<std::string, int> rows = Rows();
+    EXPECT_EQ(rows.count(deleted), 0u);
+    EXPECT_EQ(Status(), "2 epubs");
+  });
+  // Books taken away behind the list's back, and one added without texts:
+  // the refill shows only what is there, with nothing of the old rows.
+  for (const char* n : {"a.epub", "b.epub", "c.epub"})
+    if (n != deleted) {
+      fs::remove(Root / "coll" / n);
+      break;
+    }
+  Put("d.epub", Epub({}));
+  InList([&] {
+    ExpectHeader();
+    EXPECT_EQ(fEpubs->Grid->RowCount(), 3);
+    EXPECT_EQ(Status(), "2 epubs");
+    for (auto& [name, row] : Rows()) {
+      if (name == "d.epub") {
+        EXPECT_EQ(Cell(2, row), "");
+        EXPECT_EQ(Cell(3, row), "");
+      } else {
+        EXPECT_NE(Cell(2, row), "");
+      }
+    }
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(fEpubs->Grid->GetGridCell(c, 3), "") << c;
+  });
+}
+
+TEST_F(EpubList, DeletingTheLastBookKeepsTheHeader) {
+  Put("enig.epub", Book("Alleen", "Laatste"));
+  Open();
+  InList([&] {
+    ClickCell(2, 1);
+    Press(fEpubs->bWissen, {IDYES, IDOK});
+    ExpectHeader();
+    EXPECT_EQ(fEpubs->Grid->RowCount(), 2);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(Cell(c, 1), "") << c;
+    EXPECT_EQ(Status(), "0 epubs");
+    // Nothing is left to delete or copy: no box asks about an empty name.
+    Display->Dialogs.clear();
+    Press(fEpubs->bWissen, {});
+    Press(fEpubs->eKopieren, {});
+    EXPECT_TRUE(Display->Dialogs.empty());
+  });
+  EXPECT_FALSE(fs::exists(Root / "coll" / "enig.epub"));
+  Put("nieuw.epub", Book("Nieuw", "Erbij"));
+  InList([&] {
+    ExpectHeader();
+    EXPECT_EQ(fEpubs->Grid->RowCount(), 2);
+    EXPECT_EQ(Cell(0, 1), "1");
+    EXPECT_EQ(Cell(1, 1), "nieuw.epub");
+    EXPECT_EQ(Cell(2, 1), "Nieuw");
+    EXPECT_EQ(Status(), "1 epubs");
+  });
+}
+
+}  // namespace
