@@ -6,6 +6,7 @@
 
 #include "controls/grid/zuriviv.h"
 #include "host/display/headless.h"
+#include "host/forms/Clipbrd.h"
 #include "host/forms/Forms.h"
 
 using namespace host;
@@ -142,6 +143,16 @@ TEST_F(GridPaintTest, LockHoldsPaintingBack) {
   D->Flush();
   EXPECT_EQ(D->Pixel(Grid->Handle(), Grid->CellRect(2, 2).Right - 4, Grid->CellRect(2, 2).Top + 2),
             ColorToRGB(clRed));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridPaintTest, CopySelectionPutsTheCellTextOnTheClipboard) {
+  Grid->FocusCell(1, 2, true);
+  Grid->CopySelectionToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), "r2c1") << "one cell: no TAB, no line break";
 }
 
 }  // namespace
