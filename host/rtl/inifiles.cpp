@@ -42,8 +42,9 @@ struct TMemIniFile::Data {
   }
 
   Section* Find(std::string_view name) {
+    const AnsiString trimmed = Trim(name);
     for (Section& s : Sections)
-      if (Same(s.Name, name)) return &s;
+      if (Same(s.Name, trimmed)) return &s;
     return nullptr;
   }
 
@@ -331,7 +332,7 @@ void TMemIniFile::ReadSectionValues(std::string_view section, TStrings& values) 
 void TMemIniFile::EraseSection(std::string_view section) {
   auto& secs = FData->Sections;
   for (size_t i = 0; i < secs.size();) {
-    if (Data::Same(secs[i].Name, section)) {
+    if (Data::Same(secs[i].Name, Trim(section))) {
       secs.erase(secs.begin() + static_cast<std::ptrdiff_t>(i));
       FModified = true;
     } else {
