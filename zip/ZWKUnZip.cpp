@@ -79,7 +79,10 @@ void TZWKUnZip::SetZipName(const AnsiString& name) {
 }
 
 void TZWKUnZip::SetArchiveStream(host::TStream* stream) {
-  if (!stream) FCallerStream = false;
+  if (!stream && FCallerStream) {
+    FArchive = nullptr;  // handed back to the caller, not freed
+    FCallerStream = false;
+  }
   ClearZip();
   if (stream) {
     FArchive = stream;

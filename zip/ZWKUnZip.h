@@ -161,7 +161,6 @@ private:
   void CheckCancel();
   void OpenArchiveFile();
   int UnZipFiles();
-  TZWKUnZip& Self() { return *this; }
   TZipBoxAnswer Box(const AnsiString& text, const AnsiString& caption, TZipBoxButtons buttons);
 
   int FThisVersion = 218;

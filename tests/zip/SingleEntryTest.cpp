@@ -238,3 +238,17 @@ TEST(SingleEntry, PropertiesMatchZipinfo) {
   fs::remove(t / "m.zip");
   EXPECT_EQ(z->FileComment(0), "note for a");
 }
+
+TEST(SingleEntry, ArchiveFromACallersStream) {
+  auto* s = new host::TStringStream(MakeZip({Deflated("in/memory.txt", Text(4000))}));
+  TUnzipper z;
+  z->SetArchiveStream(s);  // the component owns it now
+  EXPECT_TRUE(z->KeepZipOpen);
+  host::TStringStream out;
+  EXPECT_EQ(z->UnZipToStream(out, "in\\memory.txt"), 1);
+  EXPECT_EQ(out.DataString(), Text(4000));
+  EXPECT_EQ(z->ZipSize(), s->GetSize());
+  z->SetArchiveStream(nullptr);  // handed back
+  EXPECT_EQ(z->Count(), 0);
+  delete s;
+}
