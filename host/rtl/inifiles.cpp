@@ -365,11 +365,13 @@ void TMemIniFile::UpdateFile() {
 void TMemIniFile::Rename(std::string_view fileName, bool reload) {
   FFileName = AnsiString(fileName);
   if (reload) Reload();
+  else FData->LoadError = 0;  // the new file was never read, so nothing of it can be lost
 }
 
 void TMemIniFile::Clear() {
   FData->Preamble.clear();
   FData->Sections.clear();
+  FData->LoadError = 0;  // emptied on purpose: writing it out is what was asked
   FModified = true;
 }
 
