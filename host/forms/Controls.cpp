@@ -933,7 +933,7 @@ void TWinControl::AlignControls(TControl* aControl, TRect& rect) {
   // Anchored controls keep their distances to the right and bottom edges.
   TRect c = GetClientRect();
   for (TControl* ctl : FControls) {
-    if (ctl->FAlign != alNone) continue;
+    if (ctl->FAlign != alNone || ctl->IsLoading()) continue;
     if (!(ctl->FAnchors & (akRight | akBottom))) continue;
     int l = ctl->FLeft, t = ctl->FTop, w = ctl->FWidth, h = ctl->FHeight;
     int ar = ctl->FAnchorRight, ab = ctl->FAnchorBottom;

@@ -486,4 +486,84 @@ TEST_F(FormsTest, HintOfTheControlUnderTheMouseReachesTheApplication) {
   EXPECT_EQ(seen, (std::vector<AnsiString>{"Lange uitleg", "Formulier"}));
 }
 
+// A stored form definition: controls made in stored order, their properties
+// set while they load, handlers bound, then Loaded on each in creation order.
+class TfStored : public TForm {
+public:
+  explicit TfStored(TComponent* owner) : TForm(owner) {}
+  TRecorder* pTop = nullptr;
+  TRecorder* eInner = nullptr;
+  TRecorder* pBottom = nullptr;
+  int Created = 0;
+
+protected:
+  void LoadStoredForm() override {
+    Loading();
+    SetCaption("Stored");
+    SetClientSize(300, 200);
+    Font()->SetName("Arial");
+    Font()->SetHeight(-20);
+    pTop = New<TRecorder>(this);
+    pTop->Loading();
+    pTop->Name = "pTop";
+    pTop->SetParent(this);
+    pTop->SetBounds(0, 0, 300, 40);   // stored forms keep the sizes of aligned controls too
+    pTop->SetAlign(alTop);
+    eInner = New<TRecorder>(this);
+    eInner->Loading();
+    eInner->Name = "eInner";
+    eInner->SetParent(pTop);
+    eInner->SetBounds(10, 5, 100, 30);
+    eInner->SetAnchors(akLeft | akTop | akRight);
+    pBottom = New<TRecorder>(this);
+    pBottom->Loading();
+    pBottom->Name = "pBottom";
+    pBottom->SetParent(this);
+    pBottom->SetBounds(0, 150, 300, 50);
+    pBottom->SetAlign(alBottom);
+    pBottom->Font()->SetHeight(-12);   // its own font: no longer the parent's
+    OnCreate = [this](TObject*) { ++Created; };
+    for (TComponent* c : {static_cast<TComponent*>(this), static_cast<TComponent*>(pTop),
+                          static_cast<TComponent*>(eInner), static_cast<TComponent*>(pBottom)})
+      c->Loaded();
+  }
+};
+
+TEST_F(FormsTest, StoredFormDefinitionLaysOutAfterLoading) {
+  TfStored* f = New<TfStored>(nullptr);
+  EXPECT_EQ(f->Created, 1);
+  EXPECT_EQ(f->pTop->BoundsRect(), Rect(0, 0, 300, 40));
+  EXPECT_EQ(f->pBottom->BoundsRect(), Rect(0, 150, 300, 200));
+  EXPECT_EQ(f->eInner->BoundsRect(), Rect(10, 5, 110, 35));
+  // Fonts follow the parent unless the control set its own.
+  EXPECT_EQ(f->pTop->Font()->GetHeight(), -20);
+  EXPECT_EQ(f->eInner->Font()->GetName(), "Arial");
+  EXPECT_EQ(f->pBottom->Font()->GetHeight(), -12);
+  EXPECT_FALSE(f->pBottom->ParentFont());
+  f->Font()->SetHeight(-16);
+  EXPECT_EQ(f->eInner->Font()->GetHeight(), -16);
+  EXPECT_EQ(f->pBottom->Font()->GetHeight(), -12);
+  // A right anchor keeps the distance to the parent's right edge.
+  f->SetClientSize(400, 200);
+  EXPECT_EQ(f->eInner->BoundsRect(), Rect(10, 5, 210, 35));
+  Free(f);
+}
+
+TEST_F(FormsTest, CreateFormMakesTheFirstFormTheMainFormAndClosingItEndsRun) {
+  TForm* first = nullptr;
+  TForm* second = nullptr;
+  Application->CreateForm(first);
+  Application->CreateForm(second);
+  EXPECT_EQ(Application->MainForm(), first);
+  first->SetBounds(0, 0, 200, 100);
+  bool closed = false;
+  first->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
+  D->PushModalAction([&](HWND) { first->Close(); });
+  Application->Run();
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(Application->Terminated());
+  Application->DestroyComponents();
+  EXPECT_EQ(Application->MainForm(), nullptr);
+}
+
 }  // namespace
