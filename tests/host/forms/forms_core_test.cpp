@@ -566,4 +566,25 @@ TEST_F(FormsTest, CreateFormMakesTheFirstFormTheMainFormAndClosingItEndsRun) {
   EXPECT_EQ(Application->MainForm(), nullptr);
 }
 
+TEST_F(FormsTest, HintWindowShowsAfterThePauseAndGoesOnAClick) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  a->Hint = "Kort|Lange uitleg";
+  a->SetShowHint(true);
+  Form->Show();
+  D->Flush();
+  D->MouseMove(a->Handle(), 5, 5);
+  TPoint cursor;
+  GetCursorPos(&cursor);
+  TPoint below = Point(cursor.X + 3, cursor.Y + 25);
+  D->Advance(Application->HintPause / 2);
+  EXPECT_NE(GetWindowText(WindowFromPoint(below)), "Kort");
+  D->Advance(Application->HintPause);
+  HWND hint = WindowFromPoint(below);
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(GetWindowText(hint), "Kort");
+  EXPECT_EQ(GetActiveWindow(), Form->Handle());   // a hint never takes the activation
+  D->Click(a->Handle(), 5, 5);
+  EXPECT_FALSE(IsWindow(hint));
+}
+
 }  // namespace

@@ -219,4 +219,26 @@ TEST_F(WinTest, ClickOnAWindowThatAModalOneDisabledBeepsAndActivatesTheModalOne)
   EXPECT_EQ(GetActiveWindow(), modal);
 }
 
+TEST_F(WinTest, CaretInvertsItsCellAndSurvivesPaints) {
+  HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+  D->Flush();
+  DWORD plain = D->Pixel(top, 10, 10);
+  CreateCaret(top, nullptr, 2, 12);
+  SetCaretPos(10, 5);
+  EXPECT_EQ(D->Pixel(top, 10, 10), plain);   // created hidden
+  ShowCaret(top);
+  DWORD shown = D->Pixel(top, 10, 10);
+  EXPECT_NE(shown, plain);
+  InvalidateRect(top, nullptr, TRUE_);
+  D->Flush();
+  EXPECT_EQ(D->Pixel(top, 10, 10), shown);
+  SetCaretPos(50, 5);
+  EXPECT_EQ(D->Pixel(top, 10, 10), plain);
+  EXPECT_EQ(D->Pixel(top, 50, 10), shown);
+  HideCaret(top);
+  EXPECT_EQ(D->Pixel(top, 50, 10), plain);
+  DestroyCaret();
+  EXPECT_EQ(CaretState().Wnd, nullptr);
+}
+
 }  // namespace
