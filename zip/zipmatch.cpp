@@ -33,10 +33,12 @@ private:
     long End = 0;         // position after the closing '>'
   };
   // Reads the set whose '<' is at position lt, testing character c.
-  TSet ReadSet(long lt, char c) const;
+  // A star's set has no error path: a range without its second bound is
+  // read as single characters there.
+  TSet ReadSet(long lt, char c, bool forStar = false) const;
   bool PassesStar(long star, char c) const {
     if (star < 0) return true;
-    const TSet s = ReadSet(star, c);
+    const TSet s = ReadSet(star, c, true);
     return s.Empty || s.Holds != s.Negated;
   }
   bool StarMatch(long k, long j, long& star);
@@ -52,18 +54,22 @@ private:
   std::unordered_map<std::uint64_t, long> FLoopMemo;   // (k, j, star) -> the same
 };
 
-TMatcher::TSet TMatcher::ReadSet(long lt, char c) const {
+TMatcher::TSet TMatcher::ReadSet(long lt, char c, bool forStar) const {
   TSet s;
   long q = lt + 1;
   if (q < PL && (P[q] == '!' || P[q] == '^')) {
     s.Negated = true;
     q++;
   }
-  if (q < PL && P[q] == '>') return s;  // empty: a malformed one-character set
+  if (q < PL && P[q] == '>') {  // empty: a malformed one-character set
+    s.End = q + 1;
+    return s;
+  }
   while (q < PL && P[q] != '>') {
     const char a = P[q];
-    if (q + 1 < PL && P[q + 1] == '-') {
-      if (q + 2 >= PL || P[q + 2] == '>') return s;  // range without its second bound
+    const bool bounded = q + 2 < PL && P[q + 2] != '>';
+    if (q + 1 < PL && P[q + 1] == '-' && (bounded || !forStar)) {
+      if (!bounded) return s;  // range without its second bound
       const char b = P[q + 2];
       if (b >= a) {
         s.Empty = false;
@@ -107,7 +113,7 @@ bool TMatcher::Match(long i, long j, long& star) {
     const char c = P[i];
     if (c == '*') {
       if (i + 1 < PL && P[i + 1] == '<') {
-        const TSet s = ReadSet(i + 1, 0);
+        const TSet s = ReadSet(i + 1, 0, true);
         star = s.Empty ? -1 : i + 1;
         result = StarMatch(s.End, j, star);
       } else {

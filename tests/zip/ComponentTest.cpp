@@ -51,6 +51,7 @@ TEST(UnZip, EpubWithStoredAndDeflatedEntries) {
   EXPECT_EQ(ReadFile(t / "tmp/mimetype"), "application/epub+zip");
   EXPECT_EQ(ReadFile(t / "tmp/OEBPS/content.opf"), opf);
   EXPECT_TRUE(fs::exists(t / "tmp/OEBPS/empty.txt"));
+  EXPECT_EQ(host::FileAge(t / "tmp/OEBPS/content.opf"), 0x5A210000);  // the entry's own time
   // RootDir cuts the stored folder off.
   z->SetRootDir("OEBPS");
   EXPECT_EQ(z->RootDir(), "OEBPS\\");
