@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "host/rtl/sysutils.h"
 
@@ -473,10 +474,26 @@ bool TX11Display::Pump(int timeoutMs) {
         reply.time = rq.time;
         reply.property = None;
         Atom prop = rq.property == None ? rq.target : rq.property;
+        // Besides text, every registered format we hold goes out under its
+        // own name (and the usual MIME name for rich text and HTML), so the
+        // grid's cells reach another copy of the program.
+        auto formatAtoms = [&]() {
+          std::vector<std::pair<Atom, UINT>> out;
+          for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
+            if (f < 0xC000) continue;
+            AnsiString name = GetClipboardFormatName(f);
+            if (name.empty()) continue;
+            out.push_back({XInternAtom(d, name.c_str(), False), f});
+            if (name == "Rich Text Format") out.push_back({XInternAtom(d, "text/rtf", False), f});
+            if (name == "HTML Format") out.push_back({XInternAtom(d, "text/html", False), f});
+          }
+          return out;
+        };
         if (rq.target == F->Targets) {
-          Atom targets[] = {F->Targets, F->Utf8, XA_STRING, F->Text};
+          std::vector<Atom> targets = {F->Targets, F->Utf8, XA_STRING, F->Text};
+          for (auto& [a, f] : formatAtoms()) targets.push_back(a);
           XChangeProperty(d, rq.requestor, prop, XA_ATOM, 32, PropModeReplace,
-                          reinterpret_cast<unsigned char*>(targets), 4);
+                          reinterpret_cast<unsigned char*>(targets.data()), int(targets.size()));
           reply.property = prop;
         } else if (rq.target == F->Utf8 || rq.target == XA_STRING || rq.target == F->Text) {
           std::string data = GetClipboardData(CF_TEXT);
@@ -491,6 +508,15 @@ bool TX11Display::Pump(int timeoutMs) {
           XChangeProperty(d, rq.requestor, prop, rq.target == XA_STRING ? XA_STRING : F->Utf8, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(out.data()), int(out.size()));
           reply.property = prop;
+        } else {
+          for (auto& [a, f] : formatAtoms()) {
+            if (a != rq.target) continue;
+            std::string data = GetClipboardData(f);
+            XChangeProperty(d, rq.requestor, prop, rq.target, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+            reply.property = prop;
+            break;
+          }
         }
         XSendEvent(d, rq.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
         XFlush(d);

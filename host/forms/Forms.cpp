@@ -1,5 +1,6 @@
 #include "host/forms/Forms.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 
@@ -505,7 +506,14 @@ void DoneApplication() {
 }  // namespace
 
 void TApplication::Initialize() {
-  ChooseDisplayFromEnvironment();
+  try {
+    ChooseDisplayFromEnvironment();
+  } catch (const std::exception& e) {
+    // Without a desktop there is nothing to show a message box on.
+    AnsiString name = ExtractFileName(ParamStr(0));
+    std::fprintf(stderr, "%s: %s\n", name.empty() ? "lorvind" : name.c_str(), e.what());
+    std::exit(1);
+  }
   static bool registered = false;
   if (!registered) {
     registered = true;

@@ -153,8 +153,9 @@ public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
 
-  // Chooses the display (x11 when DISPLAY is set; otherwise it stops with a
-  // clear message) unless one was set already.
+  // Chooses the display (x11 when DISPLAY is set; otherwise the program
+  // stops with a clear message on stderr and exit status 1) unless one was
+  // set already, as tests do with UseHeadlessDisplay.
   void Initialize();
   AnsiString Title() const { return FTitle; }
   void SetTitle(const AnsiString& t) { FTitle = t; }

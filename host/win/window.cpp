@@ -177,15 +177,15 @@ UINT RegisterWindowMessage(std::string_view name) {
   if (s.NextAtom == 0xFFFF) return 0;
   UINT v = s.NextAtom++;
   s.Atoms[key] = v;
+  s.AtomNames[v] = std::string(name);
   return v;
 }
 
 UINT RegisterClipboardFormat(std::string_view name) { return RegisterWindowMessage(name); }
 
 AnsiString GetClipboardFormatName(UINT format) {
-  for (auto& [k, v] : WS().Atoms)
-    if (v == format) return k;
-  return {};
+  auto it = WS().AtomNames.find(format);
+  return it == WS().AtomNames.end() ? AnsiString() : it->second;
 }
 
 DWORD GetMessageTime() { return WS().MessageTime; }

@@ -94,6 +94,7 @@ struct TWinState {
   HCURSOR CurrentCursor = nullptr;
   int ShowCursorCount = 0;
   std::map<std::string, UINT> Atoms;  // upper-cased names of messages and formats
+  std::map<UINT, std::string> AtomNames;   // each number's name as first registered
   UINT NextAtom = 0xC000;
   // clipboard
   bool ClipOpen = false;

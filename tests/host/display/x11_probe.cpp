@@ -78,7 +78,13 @@ int main(int argc, char** argv) {
     TCopyButton* copy = New<TCopyButton>(form);
     copy->SetBounds(10, 60, 100, 30);
     copy->SetParent(form);
-    copy->OnClick = [field](TObject*) { Clipboard()->SetAsText(field->Value); };
+    // Text and a private format in one copy, as the grid puts its cells.
+    copy->OnClick = [field](TObject*) {
+      Clipboard()->Open();
+      Clipboard()->SetAsText(field->Value);
+      Clipboard()->SetAsData(RegisterClipboardFormat("TZidAdorezErav Cells"), "cells:" + field->Value);
+      Clipboard()->Close();
+    };
     form->OnKeyDown = [field, form](TObject*, WORD& key, TShiftState) {
       if (key != VK_ESCAPE) return;
       std::ofstream f(gOut, std::ios::binary | std::ios::trunc);

@@ -35,6 +35,8 @@ xdotool mousemove --window "$WID" 50 75 click 1
 sleep 0.3
 GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
 [ "$GOT" = "hallo wereld" ] || fail "clipboard read back '$GOT'"
+CELLS=$(timeout 5 xclip -o -selection clipboard -t "TZidAdorezErav Cells" 2>/dev/null)
+[ "$CELLS" = "cells:hallo wereld" ] || fail "private format read back '$CELLS'"
 
 # xclip serves one paste and then ends by itself.
 printf 'van buiten' | xclip -i -selection clipboard -loops 1 2>/dev/null
