@@ -157,3 +157,20 @@ TEST(OldMethods, DamagedEntryFailsItsCheck) {
   EXPECT_EQ(z->CompressMethodStr(0), "IMP");
   EXPECT_EQ(z->CompressMethodStr(1), "RED2");
 }
+
+// A code that arrives before it is defined stands for the previous string
+// plus that string's first byte (97, 257 = "a" + "a", 97).
+TEST(OldMethods, ShrinkCodeDefinedByItself) {
+  Bytes in;
+  std::uint32_t acc = 0;
+  int n = 0;
+  for (std::uint32_t code : {97u, 257u, 97u})
+    for (int i = 0; i < 9; i++) {
+      acc |= ((code >> i) & 1u) << n;
+      if (++n == 8) in += static_cast<char>(acc), acc = 0, n = 0;
+    }
+  in += static_cast<char>(acc);
+  TMemIO io(in);
+  EXPECT_EQ(zip::UnShrink(io), zip::oeOk);
+  EXPECT_EQ(io.Out, "aaaa");
+}

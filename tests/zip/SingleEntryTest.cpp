@@ -98,6 +98,7 @@ TEST(SingleEntry, QueriesCommentsAndList) {
   EXPECT_EQ(lines[0], "a.txt\t01/10/25\t02:00pm\t    1000\t" + host::Format("%8d", {static_cast<int>(a.Data.size())}) +
                           "\t" + host::Format("%3d%%", {zip::CRate(1000, static_cast<std::int64_t>(a.Data.size()))}) +
                           "\tdef\toebps\\");
+  EXPECT_EQ(lines[1], "b.txt\t01/01/25\t12:00am\t       3\t       3\t100%\tstor\t");
   EXPECT_THROW(z->Filename(2), host::EListError);
 }
 
