@@ -1120,6 +1120,15 @@ void TWinControl::WndProc(TMessage& m) {
       }
       break;
     }
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      // Accelerators ('&' in captions): Alt+letter anywhere, a plain letter
+      // where the focused control does not take characters.
+      if (m.Msg == WM_SYSCHAR || !(Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS)) {
+        TCustomForm* f = GetParentForm();
+        if (f && f->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0) return;
+      }
+      break;
     case WM_MOUSELEAVE:
       // Decided later: when the pointer went straight to another control of
       // ours, its move arrives first and nobody sees an empty moment.

@@ -79,6 +79,14 @@ protected:
       m.Result = 1;
     }
   }
+  void CMDialogChar(TMessage& m) override {
+    size_t amp = FText.find('&');
+    if (amp != AnsiString::npos && amp + 1 < FText.size() &&
+        AnsiUpperChar(static_cast<unsigned char>(FText[amp + 1])) == AnsiUpperChar(static_cast<unsigned char>(m.WParam))) {
+      Click();
+      m.Result = 1;
+    }
+  }
   void CMFocusChanged(TMessage& m) override {
     (void)m;
     Invalidate();

@@ -319,6 +319,22 @@ TEST_F(FormsTest, MessageBoxAndShowModalNestInsideARunningLoopWithoutLosingMessa
   SetWindowProc(target, old);
 }
 
+TEST_F(FormsTest, MessageBoxAnswersTheKeyboard) {
+  struct Case {
+    UINT Flags;
+    WORD Key;
+    int Want;
+  } cases[] = {{MB_YESNO, 'N', IDNO}, {MB_YESNO, 'J', IDYES}, {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+               {MB_OKCANCEL, VK_ESCAPE, IDCANCEL}, {MB_OK, VK_ESCAPE, IDOK}, {MB_YESNOCANCEL, VK_TAB, IDNO}};
+  for (const Case& c : cases) {
+    D->PushModalAction([&](HWND) {
+      D->PressKey(c.Key);
+      if (c.Key == VK_TAB) D->PressKey(VK_SPACE);
+    });
+    EXPECT_EQ(Application->MessageBox("t", "c", c.Flags), c.Want) << c.Flags << " " << c.Key;
+  }
+}
+
 TEST_F(FormsTest, UnansweredBoxesTakeTheirDefaultAnswer) {
   struct Case {
     UINT Flags;
