@@ -387,6 +387,50 @@ TPoint ToWindow(HWND w, TPoint screen) {
 
 }  // namespace
 
+namespace {
+// Which part of the bar lies under p (window coordinates), as the track numbers them.
+int PartAt(HWND w, int bar, TPoint p) {
+  TBarGeometry g = BarGeometry(w, bar);
+  int c = g.Vertical ? p.Y - g.Bar.Top : p.X - g.Bar.Left;
+  int len = g.Vertical ? g.Bar.Height() : g.Bar.Width();
+  int across = g.Vertical ? p.X - g.Bar.Left : p.Y - g.Bar.Top;
+  if (across < 0 || across >= kBar || c < 0 || c >= len) return 0;
+  if (c < g.Arrow) return 1;
+  if (c >= len - g.Arrow) return 5;
+  if (g.ThumbLen == 0) return 0;
+  int thumbStart = g.Vertical ? g.Thumb.Top - g.Bar.Top : g.Thumb.Left - g.Bar.Left;
+  if (c < thumbStart) return 2;
+  if (c >= thumbStart + g.ThumbLen) return 4;
+  return 3;
+}
+
+WORD CodeOfPart(int part) {
+  switch (part) {
+    case 1: return SB_LINEUP;
+    case 2: return SB_PAGEUP;
+    case 4: return SB_PAGEDOWN;
+    default: return SB_LINEDOWN;
+  }
+}
+
+// Held arrows and page areas repeat: first after 400 ms, then every 100 ms,
+// while the pointer stays on the part that was pressed.
+void ArmRepeat(UINT ms) {
+  TScrollTrack& t = WS().Track;
+  if (t.Timer) KillTimer(nullptr, t.Timer);
+  t.Timer = SetTimer(nullptr, 0, ms, [](HWND, UINT, UINT_PTR, DWORD) {
+    TScrollTrack& tr = WS().Track;
+    if (!Alive(tr.Wnd) || tr.Part == 3 || tr.Part == 0) return;
+    TPoint cur = WS().Cursor;
+    TRect wr;
+    GetWindowRect(tr.Wnd, &wr);
+    if (PartAt(tr.Wnd, tr.Bar, Point(cur.X - wr.Left, cur.Y - wr.Top)) == tr.Part)
+      SendMessage(tr.Wnd, tr.Bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, CodeOfPart(tr.Part), 0);
+    if (WS().Track.Wnd) ArmRepeat(100);
+  });
+}
+}  // namespace
+
 void StartScrollTrack(HWND w, int bar, TPoint p) {
   TBarGeometry g = BarGeometry(w, bar);
   const TScrollBarState& sb = bar == SB_VERT ? w->VBar : w->HBar;
@@ -418,6 +462,7 @@ void StartScrollTrack(HWND w, int bar, TPoint p) {
     TScrollBarState& s = bar == SB_VERT ? w->VBar : w->HBar;
     s.TrackPos = s.Pos;
   }
+  if (WS().Track.Wnd && WS().Track.Part != 3) ArmRepeat(400);
 }
 
 namespace {
@@ -448,6 +493,7 @@ void ScrollTrackMove(TPoint screen) {
 void ScrollTrackEnd(TPoint screen) {
   TScrollTrack t = WS().Track;
   WS().Track = TScrollTrack{};
+  if (t.Timer) KillTimer(nullptr, t.Timer);
   if (!Alive(t.Wnd)) return;
   if (t.Part == 3) {
     int pos = TrackPosFor(t.Wnd, t.Bar, ToWindow(t.Wnd, screen), t.GrabOffset);

@@ -73,6 +73,7 @@ struct TScrollTrack {
   int Bar = SB_VERT;
   int Part = 0;   // 1 arrow up, 2 page up, 3 thumb, 4 page down, 5 arrow down
   int GrabOffset = 0;
+  UINT_PTR Timer = 0;   // repeats an arrow or page press while it is held
 };
 
 struct TWinState {

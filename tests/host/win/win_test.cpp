@@ -179,6 +179,18 @@ TEST_F(WinTest, ScrollBarsLiveInTheFrameAndAnswerClicksAndDrags) {
   EXPECT_EQ(v[2].first, SB_ENDSCROLL);
   // 83 of the 166-17 pixels the thumb can travel: half way.
   EXPECT_NEAR(v[1].second, 50, 2);
+  // A held arrow repeats: once at once, then after 400 ms and every 100 ms.
+  Seen.clear();
+  TPoint arrow = Point(wr.Left + 190, wr.Top + 195);
+  InputMouseMove(arrow);
+  InputMouseButton(TMouseButtonId::Left, true, arrow);
+  D->Advance(700);
+  InputMouseButton(TMouseButtonId::Left, false, arrow);
+  D->Advance(500);
+  v = scrolls();
+  ASSERT_EQ(v.size(), 6u);   // press, 400, 500, 600, 700, end
+  EXPECT_EQ(v[4].first, SB_LINEDOWN);
+  EXPECT_EQ(v[5].first, SB_ENDSCROLL);
   // Hiding the bar gives the width back and says so with WM_SIZE.
   Seen.clear();
   ShowScrollBar(w, SB_VERT, FALSE_);
