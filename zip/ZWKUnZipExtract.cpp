@@ -433,6 +433,8 @@ int TZWKUnZip::UnZipFiles() {
   TUnzipRun run(*this);
   if (FDestMode == dmFile && !FTesting && !FDestDir.empty() && !host::DirectoryExists(FDestDir))
     host::ForceDirectories(FDestDir);
+  // A SortMode set since the last reading takes effect here.
+  if ((FSortedView ? FSortedView->SortMode : ByNone) != SortMode) Sort(SortMode);
   const TZipSortMode saved = SortMode;
   const bool resort = FEndCentral->this_disk != 0 && SortMode != ByNone;
   if (resort) Sort(ByNone);
