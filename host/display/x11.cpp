@@ -418,8 +418,17 @@ bool TX11Display::Pump(int timeoutMs) {
         } else {
           len = XLookupString(&ev.xkey, buf, sizeof buf - 1, &sym, nullptr);
         }
-        if (len <= 0) break;
-        AnsiString text = n.Ic ? Utf8ToAnsi(std::string_view(buf, size_t(len))) : AnsiString(buf, size_t(len));
+        AnsiString text;
+        if (len > 0) {
+          text = n.Ic ? Utf8ToAnsi(std::string_view(buf, size_t(len))) : AnsiString(buf, size_t(len));
+        } else if (sym) {
+          // An input method in the C locale gives no text for letters
+          // outside ASCII; the key symbol still names the character.
+          char32_t cp = (sym >= 0xA0 && sym <= 0xFF) ? char32_t(sym)
+                        : (sym & 0xFF000000) == 0x01000000 ? char32_t(sym & 0xFFFFFF) : 0;
+          int a = cp ? UnicodeToAnsiChar(cp) : -1;
+          if (a > 0) text.push_back(static_cast<char>(a));
+        }
         // The platform sends no character for Delete.
         for (unsigned char c : text)
           if (c != 0x7F) InputChar(c);

@@ -29,14 +29,15 @@ sleep 0.3
 
 xdotool mousemove --window "$WID" 20 20 click 1
 sleep 0.2
-xdotool type --delay 30 "hallo wereld"
+xdotool type --delay 30 "hallo wereld één"
 sleep 0.2
 xdotool mousemove --window "$WID" 50 75 click 1
 sleep 0.3
 GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
-[ "$GOT" = "hallo wereld" ] || fail "clipboard read back '$GOT'"
+[ "$GOT" = "hallo wereld één" ] || fail "clipboard read back '$GOT'"
 CELLS=$(timeout 5 xclip -o -selection clipboard -t "TZidAdorezErav Cells" 2>/dev/null)
-[ "$CELLS" = "cells:hallo wereld" ] || fail "private format read back '$CELLS'"
+# Private formats travel as the bytes the program put there (1252 text here).
+[ "$CELLS" = "$(printf 'cells:hallo wereld \351\351n')" ] || fail "private format read back '$CELLS'"
 
 # xclip serves one paste and then ends by itself.
 printf 'van buiten' | xclip -i -selection clipboard -loops 1 2>/dev/null
@@ -52,5 +53,5 @@ RC=$?
 PROBE_PID=
 [ "$RC" = 0 ] || fail "probe ended with $RC: $(cat "$TMP/probe.log")"
 OUT=$(cat "$TMP/out.txt" 2>/dev/null)
-[ "$OUT" = "hallo wereldvan buiten" ] || fail "probe text '$OUT' ($(cat "$TMP/probe.log"))"
+[ "$OUT" = "hallo wereld éénvan buiten" ] || fail "probe text '$OUT' ($(cat "$TMP/probe.log"))"
 echo "ok"
