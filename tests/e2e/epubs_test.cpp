@@ -179,7 +179,8 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
       EXPECT_EQ(Cell(3, rows[name]), b.Description);
     }
     EXPECT_EQ(Status(), IntToStr(static_cast<int>(std::size(books))) + " epubs");
-    EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), (Root / "list.png").string()));
+    // Kept in the working folder for a person to look at.
+    EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), "epubs_list_headless.png"));
   });
   ASSERT_FALSE(during.empty());
   for (const TLook& l : during) {

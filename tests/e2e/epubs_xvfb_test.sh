@@ -17,57 +17,10 @@ cleanup() {
   rm -rf "$TMP"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# One book, its description with a letter outside ASCII.
-DESCRIPTION="Een verhaal om te kopiëren"
-mkdir -p "$TMP/book/OEBPS" "$TMP/coll" "$TMP/bin" "$TMP/fb"
-printf 'application/epub+zip' >"$TMP/book/mimetype"
-cat >"$TMP/book/OEBPS/content.opf" <<EOF
-<?xml version="1.0" encoding="UTF-8"?>
-<package xmlns="http://www.idpf.org/2007/opf" version="2.0">
-<metadata xmlns:dc="http://purl.org/dc/elements/1.1/">
-<dc:subject>Roman</dc:subject>
-<dc:description>$DESCRIPTION</dc:description>
-</metadata>
-</package>
-EOF
-(cd "$TMP/book" && zip -q -X -r "$TMP/coll/boek.epub" mimetype OEBPS) || fail "zip"
-
-# The settings file lies beside the program.
-cp "$LORVIND" "$TMP/bin/lorvind"
-printf '[Mappen]\r\nDOELMAP=%s\r\n' "$TMP/coll" >"$TMP/bin/lorvind.ini"
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$TMP/fb" -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$TMP/display")"
-
-ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$TMP/bin/lorvind" 2>"$TMP/lorvind.log" &
-APP_PID=$!
-MAIN=$(timeout 15 xdotool search --sync --name '^Lorvind$' | head -1)
-[ -n "$MAIN" ] || fail "no main window ($(cat "$TMP/lorvind.log"))"
-sleep 0.5
-
-# "EPUBS" stands 30 pixels left of "STOPPEN", which ends 30 pixels short of
-# the window's right edge; both are 166 x 32 at 145 from the top.
-eval "$(xdotool getwindowgeometry --shell "$MAIN")"
-xdotool mousemove --window "$MAIN" $((WIDTH - 30 - 166 - 30 - 83)) 161 click 1
-LIST=$(timeout 15 xdotool search --sync --name '^Epubs$' | head -1)
-[ -n "$LIST" ] || fail "no list window"
-sleep 1.5
-
-# The description column takes the width that is left; row 1 lies below the
-# header row.
-eval "$(xdotool getwindowgeometry --shell "$LIST")"
-xdotool mousemove --window "$LIST" $((WIDTH - 150)) 50 click 1
-sleep 0.5
-GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
-[ "$GOT" = "$DESCRIPTION" ] || fail "clipboard read back '$GOT'"
-
-# XWD frame buffer to PNG with nothing but the standard library.
-python3 - "$TMP/fb/Xvfb_screen0" "$PWD/epubs_list.png" <<'EOF' || fail "screenshot"
+# The screen, from the XWD frame buffer to PNG with nothing but the
+# standard library.
+shot() {
+  python3 - "$TMP/fb/Xvfb_screen0" "$1" <<'EOF'
 import struct, sys, zlib
 data = open(sys.argv[1], 'rb').read()
 h = struct.unpack('>25I', data[:100])
@@ -87,4 +40,69 @@ png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, heigh
 png += chunk(b'IDAT', zlib.compress(b''.join(rows), 6)) + chunk(b'IEND', b'')
 open(sys.argv[2], 'wb').write(png)
 EOF
+}
+fail() {
+  echo "FAIL: $*"
+  shot "$PWD/epubs_failed.png" && echo "screen: $PWD/epubs_failed.png"
+  exit 1
+}
+
+# One book, its description with a letter outside ASCII.
+DESCRIPTION="Een verhaal om te kopiëren"
+mkdir -p "$TMP/book/OEBPS" "$TMP/coll" "$TMP/bin" "$TMP/fb"
+printf 'application/epub+zip' >"$TMP/book/mimetype"
+cat >"$TMP/book/OEBPS/content.opf" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<package xmlns="http://www.idpf.org/2007/opf" version="2.0">
+<metadata xmlns:dc="http://purl.org/dc/elements/1.1/">
+<dc:subject>Roman</dc:subject>
+<dc:description>$DESCRIPTION</dc:description>
+</metadata>
+</package>
+EOF
+(cd "$TMP/book" && zip -q -X -r "$TMP/coll/boek.epub" mimetype OEBPS) || fail "zip"
+
+# The settings file lies beside the program.
+cp "$LORVIND" "$TMP/bin/lorvind"
+printf '[Scherm]\r\nWindowstate=0\r\nWidth=900\r\nHeight=720\r\nTop=0\r\nLeft=0\r\n[Mappen]\r\nDOELMAP=%s\r\n' \
+  "$TMP/coll" >"$TMP/bin/lorvind.ini"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$TMP/fb" -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
+[ -s "$TMP/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$TMP/display")"
+
+ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$TMP/bin/lorvind" 2>"$TMP/lorvind.log" &
+APP_PID=$!
+MAIN=$(timeout 15 xdotool search --sync --name '^Lorvind$' | head -1)
+[ -n "$MAIN" ] || fail "no main window ($(cat "$TMP/lorvind.log"))"
+sleep 0.5
+
+# "EPUBS" stands 30 pixels left of "STOPPEN", which ends 30 pixels short of
+# the 900 pixels wide window's right edge; both are 166 x 32 at 145 from the
+# top of the client area, which is the X window. A program
+# built with sanitizers may take a while before it handles the first click,
+# so the click is repeated until the list shows.
+LIST=
+for _ in $(seq 15); do
+  xdotool mousemove --window "$MAIN" $((900 - 30 - 166 - 30 - 166 + 83)) 161 click 1
+  LIST=$(timeout 2 xdotool search --sync --name '^Epubs$' 2>/dev/null | head -1)
+  [ -n "$LIST" ] && break
+done
+[ -n "$LIST" ] || fail "no list window"
+
+# Row 1 lies below the header row; the description column begins past the
+# number, file name and subject columns, each sized to its widest text.
+GOT=
+for _ in $(seq 20); do
+  sleep 0.5
+  xdotool mousemove --window "$LIST" 480 50 click 1
+  sleep 0.3
+  GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+  [ "$GOT" = "$DESCRIPTION" ] && break
+done
+[ "$GOT" = "$DESCRIPTION" ] || fail "clipboard read back '$GOT'"
+
+shot "$PWD/epubs_list.png" || fail "screenshot"
 echo "ok"
