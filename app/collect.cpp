@@ -114,6 +114,17 @@ void TCollectRun::Collect() {
   }
   FRunning = true;
   FQuitRequested = false;
+  FTargetExact = ExactFolder(TargetFolder);
+  FTargetNames.clear();
+  {
+    host::WIN32_FIND_DATAA fd;
+    host::HANDLE h = host::FindFirstFileA((FTargetExact + "*").c_str(), &fd);
+    if (h != host::INVALID_HANDLE_VALUE) {
+      do FTargetNames.insert(host::AnsiUpperCase(fd.cFileName));
+      while (host::FindNextFileA(h, &fd));
+      host::FindClose(h);
+    }
+  }
   ShowRunning(true);
   StopRequested = false;
   ClearLog();
@@ -195,24 +206,34 @@ bool TCollectRun::WalkFolder(const AnsiString& folder) {
   return !FQuitRequested;
 }
 
+AnsiString TCollectRun::ExactFolder(const AnsiString& folder) const {
+  std::string native = host::NativePath(folder);
+  if (native.empty()) return folder;
+  return host::IncludeTrailingPathDelimiter(host::AnsiFromNative(native));
+}
+
 bool TCollectRun::CopyEpubsOfFolder(const AnsiString& folder) {
   host::WIN32_FIND_DATAA fd;
-  host::HANDLE h = host::FindFirstFileA((folder + "*.epub").c_str(), &fd);
+  AnsiString exact = ExactFolder(folder);
+  host::HANDLE h = host::FindFirstFileA((exact + "*.epub").c_str(), &fd);
   if (h == host::INVALID_HANDLE_VALUE) return true;
   do {
     if (fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) continue;
     AnsiString source = folder + fd.cFileName;
-    AnsiString target = TargetFolder + fd.cFileName;
+    AnsiString sourceExact = exact + fd.cFileName;
+    AnsiString targetExact = FTargetExact + fd.cFileName;
     // A copy is safe when the collection already had a file of this name, or
     // when the target now exists with the source's size. Anything else (a
     // full disk, a missing collection folder) must keep the source's folder
     // from being wiped.
-    bool existed = host::FileExists(target);
-    host::CopyFileA(source.c_str(), target.c_str(), host::TRUE_);
+    AnsiString folded = host::AnsiUpperCase(fd.cFileName);
+    bool existed = FTargetNames.count(folded) > 0;
+    host::CopyFileA(sourceExact.c_str(), targetExact.c_str(), host::TRUE_);
     bool safe = existed;
     if (!safe) {
-      std::int64_t size = host::FileSize(target);
-      safe = size >= 0 && size == host::FileSize(source);
+      std::int64_t size = host::FileSize(targetExact);
+      safe = size >= 0 && size == host::FileSize(sourceExact);
+      if (safe) FTargetNames.insert(folded);
     }
     ProcessMessages();
     if (StopRequested) {

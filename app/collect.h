@@ -5,6 +5,9 @@
 // message pump and the progress look through the hooks below, and tests
 // supply plain lists.
 #pragma once
+#include <string>
+#include <unordered_set>
+
 #include "host/rtl/classes.h"
 #include "host/rtl/strings.h"
 
@@ -72,6 +75,14 @@ protected:
 private:
   void FinishSubfolder(const host::AnsiString& entry);
   void EndRun(const host::AnsiString& lastLine);
+
+  // The folders as the file system spells them, so that each file call
+  // finds its path at once instead of matching every component ignoring
+  // case; and the collection's names, folded, to tell whether a name is
+  // there without a search of the folder for each book.
+  host::AnsiString ExactFolder(const host::AnsiString& folder) const;
+  host::AnsiString FTargetExact;
+  std::unordered_set<std::string> FTargetNames;
 
   bool FRunning = false;
   bool FQuitRequested = false;
