@@ -567,9 +567,11 @@ bool TApplication::ProcessMessage() {
 }
 
 void TApplication::ProcessMessages() {
-  // Each timer fires at most once per call, so a slow handler on a short
-  // timer cannot keep the caller here for ever.
+  // Each timer fires and each window paints at most once per call, so a
+  // slow handler on a short timer, or a paint that invalidates itself,
+  // cannot keep the caller here for ever.
   std::set<std::pair<HWND, UINT_PTR>> fired;
+  std::set<HWND> painted;
   MSG peek;
   while (true) {
     if (PeekMessage(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -579,7 +581,9 @@ void TApplication::ProcessMessages() {
     // Only paints and timers are left: take them one at a time.
     MSG m;
     if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) break;
-    if (m.message == WM_TIMER && !fired.insert({m.hwnd, m.wParam}).second) {
+    bool again = (m.message == WM_TIMER && !fired.insert({m.hwnd, m.wParam}).second) ||
+                 (m.message == WM_PAINT && !painted.insert(m.hwnd).second);
+    if (again) {
       try {
         DispatchMessage(&m);
       } catch (...) {
@@ -714,8 +718,6 @@ void TApplication::ControlDestroyed(TControl* c) {
     CancelHint();
   }
 }
-
-void TApplication::IdleHint() {}
 
 // ---- TScreen -------------------------------------------------------------------------------------------
 

@@ -230,7 +230,6 @@ public:
   void DestroyComponents();
 
 private:
-  void IdleHint();
   AnsiString FTitle;
   TCustomForm* FMainForm = nullptr;
   TCustomForm* FCreatingForm = nullptr;
@@ -240,7 +239,6 @@ private:
   AnsiString FHint;
   TControl* FMouseControl = nullptr;
   TControl* FHintControl = nullptr;
-  std::uint64_t FHintTime = 0;
   bool FHintShown = false;
   THintWindow* FHintWindow = nullptr;
   std::vector<std::pair<TObject*, std::function<void(const AnsiString&)>>> FHintListeners;

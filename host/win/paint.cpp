@@ -85,7 +85,6 @@ BOOL InvalidateRect(HWND wnd, const TRect* r, BOOL erase) {
   if (!Alive(wnd)) return FALSE_;
   TRect c = ClientRectOf(wnd);
   TRect a = r ? Intersect(*r, c) : c;
-  if (!r) wnd->NcDirty = wnd->NcDirty || false;
   if (Empty(a)) return TRUE_;
   // One rectangle per window: paints coalesce into their bounding box.
   wnd->Update = Union(wnd->Update, a);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,14 @@ public:
   TColor Fill = clWhite;
   int Paints = 0;
   LRESULT DlgCode = 0;
+  std::function<void()> OnPaintDone;
 
 protected:
   void Paint() override {
     ++Paints;
     Canvas()->Brush->SetColor(Fill);
     Canvas()->FillRect(ClientRect());
+    if (OnPaintDone) OnPaintDone();
   }
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
     Log(Name + " down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y) +
@@ -227,6 +230,19 @@ TEST_F(FormsTest, InvalidationsCoalesceIntoOnePaint) {
   // Repaint paints at once, without a trip through the queue.
   a->Repaint();
   EXPECT_EQ(a->Paints, before + 2);
+}
+
+TEST_F(FormsTest, APaintThatInvalidatesItselfDoesNotTrapProcessMessages) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  Form->Show();
+  D->Flush();
+  int before = a->Paints;
+  a->OnPaintDone = [a] { a->Invalidate(); };
+  a->Invalidate();
+  Application->ProcessMessages();
+  EXPECT_LE(a->Paints - before, 2);
+  a->OnPaintDone = nullptr;
+  D->Flush();
 }
 
 TEST_F(FormsTest, WindowImageShowsWhatWasPaintedAndSavesAsPng) {
