@@ -1370,6 +1370,28 @@ void TZidAdorezErav::RepaintRect(TRect r) {
                        std::max(a.Bottom, b.Bottom)});
 }
 
+namespace {
+void XorLine(TCanvas* c, int x1, int y1, int x2, int y2) {
+  TCanvasSaver saver(c);
+  c->Pen->SetColor(clBlack);
+  c->Pen->SetStyle(psDot);
+  c->Pen->SetMode(pmXor);
+  c->Pen->SetWidth(1);
+  c->MoveTo(x1, y1);
+  c->LineTo(x2, y2);
+}
+}  // namespace
+
+void TZidAdorezErav::DrawSizingLine(int x) {
+  TRect last = CellRect(0, std::min(TopRow() + VisibleRowCount(), RowCount() - 1));
+  XorLine(Canvas(), x, 0, x, std::max(Height(), last.Bottom));
+}
+
+void TZidAdorezErav::DrawSizingLineR(int y) {
+  TRect last = CellRect(std::min(LeftCol() + VisibleColCount(), ColCount() - 1), 0);
+  XorLine(Canvas(), 0, y, std::max(Width(), last.Right), y);
+}
+
 void TZidAdorezErav::InvalidateGridRect(TGridRect r) { RepaintRect(TRect{r.Left, r.Top, r.Right, r.Bottom}); }
 
 // ---- looks and the cell painter --------------------------------------------------------------------------

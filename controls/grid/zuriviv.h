@@ -250,6 +250,9 @@ public:
   void RepaintCol(int aCol);
   void RepaintRect(TRect r);
   void InvalidateGridRect(TGridRect r);
+  // XOR lines while a column or row is sized: drawing one twice removes it.
+  void DrawSizingLine(int x);
+  void DrawSizingLineR(int y);
   void ModifiedChanged(host::TObject*) { RepaintCol(0); }
   bool EnableBlink = false;
   bool Hovering = false;

@@ -59,6 +59,13 @@ TEST_F(GridPaintTest, KeysAndScrollBarMoveAndThePictureShowsTheLooks) {
   D->Flush();
   EXPECT_GT(Grid->TopRow(), 1) << "Page Down scrolls";
   int top = Grid->TopRow();
+  // The down arrow of the vertical scroll bar, just right of the client area.
+  const int barX = Grid->ClientWidth() + GetSystemMetrics(SM_CXVSCROLL) / 2;
+  const int arrowY = Grid->ClientHeight() - 4;
+  D->Click(Grid->Handle(), barX, arrowY);
+  D->Flush();
+  EXPECT_EQ(Grid->TopRow(), top + 1) << "a click on the scroll bar's arrow";
+  top = Grid->TopRow();
   SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
   D->Flush();
   EXPECT_EQ(Grid->TopRow(), top + 1);
