@@ -219,11 +219,10 @@ host::TStream* TZWKUnZip::SwapDisk(int disk) {
   return FArchive;
 }
 
+// Past the last part there is nothing to change to: the stream stays, and
+// the record that ran off its end is simply not read.
 void TZWKUnZip::NewDiskEvent(TObject*, host::TStream*& s) {
-  if (FCurrentDisk + 1 >= FNumDisks && FNumDisks > 1) {
-    s = nullptr;
-    return;
-  }
+  if (FCurrentDisk + 1 >= FNumDisks) return;
   s = SwapDisk(FCurrentDisk + 2);
 }
 
@@ -369,7 +368,7 @@ void TZWKUnZip::ReadCentralRecords() {
     auto e = std::make_unique<TZipHeaderInfo>();
     host::TStream* s = FArchive;
     const bool ok = e->ReadCentralFromStream(s, newDisk, this);
-    FArchive = s;
+    if (s) FArchive = s;
     if (!ok) break;
     if (FRebuilt) {
       // Merge into the entry the scan found at that place, keeping the scan's offset.
