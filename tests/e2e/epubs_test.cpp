@@ -340,27 +340,24 @@ TEST_F(EpubList, DeleteRenumbersAndARefillShowsWhatIsLeft) {
     EXPECT_EQ(rows.count(deleted), 0u);
     EXPECT_EQ(Status(), "2 epubs");
   });
-  // Books taken away behind the list's back, and one added without texts:
-  // the refill shows only what is there, with nothing of the old rows.
-  for (const char* n : {"a.epub", "b.epub", "c.epub"})
-    if (n != deleted) {
-      fs::remove(Root / "coll" / n);
-      break;
-    }
+  // Every book taken away behind the list's back and two without package
+  // documents put in their place: the rows they land in held texts before,
+  // and none of it may show.
+  for (auto& e : fs::directory_iterator(Root / "coll")) fs::remove(e.path());
   Put("d.epub", Epub({}));
+  Put("e.epub", Epub({ztest::Stored("OEBPS/chapter.xhtml", "<html/>")}));
   InList([&] {
     ExpectHeader();
     EXPECT_EQ(fEpubs->Grid->RowCount(), 3);
     EXPECT_EQ(Status(), "2 epubs");
-    for (auto& [name, row] : Rows()) {
-      if (name == "d.epub") {
-        EXPECT_EQ(Cell(2, row), "");
-        EXPECT_EQ(Cell(3, row), "");
-      } else {
-        EXPECT_NE(Cell(2, row), "");
-      }
+    std::map<std::string, int> rows = Rows();
+    EXPECT_EQ(rows.size(), 2u);
+    for (auto& [name, row] : rows) {
+      SCOPED_TRACE(name);
+      EXPECT_TRUE(name == "d.epub" || name == "e.epub");
+      EXPECT_EQ(Cell(2, row), "");
+      EXPECT_EQ(Cell(3, row), "");
     }
-    for (int c = 0; c < 4; ++c) EXPECT_EQ(fEpubs->Grid->GetGridCell(c, 3), "") << c;
   });
 }
 
