@@ -142,11 +142,13 @@ TOldMethodError UnShrink(IDecoderIO& io) {
       if (ctl == 1) {
         if (++codeSize > 13) return oeBadCodeSize;
       } else if (ctl == 2) {
+        // Every code in use counts, also those above the next free one
+        // that an earlier clear left standing.
         std::vector<bool> leaf(kMaxCode + 1, false);
-        for (int c = 257; c < nextFree; c++) leaf[c] = parent[c] >= 0;
-        for (int c = 257; c < nextFree; c++)
+        for (int c = 257; c < kMaxCode; c++) leaf[c] = parent[c] >= 0;
+        for (int c = 257; c < kMaxCode; c++)
           if (parent[c] >= 257) leaf[parent[c]] = false;
-        for (int c = 257; c < nextFree; c++)
+        for (int c = 257; c < kMaxCode; c++)
           if (leaf[c]) parent[c] = -1;
         nextFree = 257;
         while (nextFree < kMaxCode && parent[nextFree] >= 0) nextFree++;

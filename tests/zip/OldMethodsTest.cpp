@@ -158,19 +158,36 @@ TEST(OldMethods, DamagedEntryFailsItsCheck) {
   EXPECT_EQ(z->CompressMethodStr(1), "RED2");
 }
 
-// A code that arrives before it is defined stands for the previous string
-// plus that string's first byte (97, 257 = "a" + "a", 97).
-TEST(OldMethods, ShrinkCodeDefinedByItself) {
-  Bytes in;
-  std::uint32_t acc = 0;
-  int n = 0;
-  for (std::uint32_t code : {97u, 257u, 97u})
-    for (int i = 0; i < 9; i++) {
-      acc |= ((code >> i) & 1u) << n;
-      if (++n == 8) in += static_cast<char>(acc), acc = 0, n = 0;
-    }
-  in += static_cast<char>(acc);
-  TMemIO io(in);
-  EXPECT_EQ(zip::UnShrink(io), zip::oeOk);
-  EXPECT_EQ(io.Out, "aaaa");
+// Hand-written shrink streams of 9-bit codes (256 then 2 is a partial clear).
+TEST(OldMethods, ShrinkCodeTables) {
+  auto pack = [](std::initializer_list<std::uint32_t> codes) {
+    Bytes in;
+    std::uint32_t acc = 0;
+    int n = 0;
+    for (std::uint32_t code : codes)
+      for (int i = 0; i < 9; i++) {
+        acc |= ((code >> i) & 1u) << n;
+        if (++n == 8) in += static_cast<char>(acc), acc = 0, n = 0;
+      }
+    return in + static_cast<char>(acc);
+  };
+  struct {
+    const char* Name;
+    Bytes In;
+    Bytes Want;
+  } cases[] = {
+      // A code that arrives before it is defined stands for the previous
+      // string plus that string's first byte (97, 257 = "a" + "a", 97).
+      {"code defined by itself", pack({97, 257, 97}), "aaaa"},
+      // The first clear keeps 258 ("bc") and 260 ("bcd") and frees the codes
+      // below them; the second, with 260 still in use above the next free
+      // code, must keep 258, the string 260 is built on.
+      {"clear with codes in use above the next free one",
+       pack({97, 98, 99, 258, 100, 260, 101, 256, 2, 102, 256, 2, 258}), "abcbcdbcdefbc"},
+  };
+  for (const auto& c : cases) {
+    TMemIO io(c.In);
+    EXPECT_EQ(zip::UnShrink(io), zip::oeOk) << c.Name;
+    EXPECT_EQ(io.Out, c.Want) << c.Name;
+  }
 }
