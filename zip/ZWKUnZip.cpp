@@ -252,10 +252,24 @@ std::int64_t FindSignature(host::TStream& s, std::int64_t from, const std::funct
   }
 }
 
+// True where the archive ends or the next record begins.
+bool RecordFollows(host::TStream& s, std::int64_t pos) {
+  if (pos == s.GetSize()) return true;
+  std::uint8_t sig[4];
+  s.Seek(pos, host::soBeginning);
+  if (s.Read(sig, 4) != 4) return false;
+  const std::uint32_t v = GetU32(sig);
+  return v == LOCAL_FILE_HEADER_SIGNATURE || v == CENTRAL_FILE_HEADER_SIGNATURE || v == END_OF_CENTRAL_DIR_SIGNATURE ||
+         v == 0x06064B50 || v == 0x07064B50 || v == 0x08074B50;
+}
+
 // After data written without known sizes (flag bit 3) the sizes follow in a
 // data descriptor: 12 bytes, 16 with its optional signature, 24 with 64-bit
 // sizes. Its compressed size must equal the distance from the data start,
 // which tells a real descriptor from the same bytes inside compressed data.
+// The 24-byte form also reads as a 16-byte one (the high half of its
+// compressed size taken for the uncompressed size); the record after it
+// tells them apart.
 bool FindDescriptor(host::TStream& s, std::int64_t dataStart, TZipHeaderInfo& e, std::int64_t& next) {
   const std::int64_t size = s.GetSize();
   std::vector<std::uint8_t> buf;
@@ -279,18 +293,19 @@ bool FindDescriptor(host::TStream& s, std::int64_t dataStart, TZipHeaderInfo& e,
         return s.Read(d, len) == len;
       };
       if (sig == 0x08074B50) {
+        if (readAt(p + 4, 20) && GetU32(d + 4) == p - dataStart && GetU32(d + 8) == 0 && GetU32(d + 16) == 0 &&
+            !RecordFollows(s, p + 16) && RecordFollows(s, p + 24)) {
+          e.crc32 = GetU32(d);
+          e.compressed_size = GetU32(d + 4);
+          e.uncompressed_size = GetU32(d + 12);
+          next = p + 24;
+          return true;
+        }
         if (readAt(p + 4, 12) && GetU32(d + 4) == p - dataStart) {
           e.crc32 = GetU32(d);
           e.compressed_size = GetU32(d + 4);
           e.uncompressed_size = GetU32(d + 8);
           next = p + 16;
-          return true;
-        }
-        if (readAt(p + 4, 20) && GetU32(d + 4) == p - dataStart && GetU32(d + 8) == 0) {
-          e.crc32 = GetU32(d);
-          e.compressed_size = GetU32(d + 4);
-          e.uncompressed_size = GetU32(d + 12);
-          next = p + 24;
           return true;
         }
       } else if (sig == LOCAL_FILE_HEADER_SIGNATURE || sig == CENTRAL_FILE_HEADER_SIGNATURE) {
@@ -337,12 +352,17 @@ void TZWKUnZip::RebuildFromLocalHeaders() {
     const std::int64_t dataStart = pos + 30 + e->filename_length + e->extra_field_length;
     std::int64_t next = dataStart + e->compressed_size;
     if (e->HasDescriptor()) {
-      if (e->compressed_size == 0 && e->crc32 == 0) {
+      // Sizes of zero, or the 64-bit marker, were not known while writing.
+      if ((e->compressed_size == 0 && e->crc32 == 0) || e->compressed_size == 0xFFFFFFFF) {
         if (!FindDescriptor(*FArchive, dataStart, *e, next)) next = size;
       } else {
         std::uint8_t sig[4] = {};
         FArchive->Seek(next, host::soBeginning);
-        next += (FArchive->Read(sig, 4) == 4 && GetU32(sig) == 0x08074B50) ? 16 : 12;
+        const bool withSignature = FArchive->Read(sig, 4) == 4 && GetU32(sig) == 0x08074B50;
+        if (!withSignature)
+          next += 12;
+        else
+          next += !RecordFollows(*FArchive, next + 16) && RecordFollows(*FArchive, next + 24) ? 24 : 16;
       }
     }
     if (next > size || next <= pos) {

@@ -45,6 +45,7 @@ struct TEntry {
   std::uint32_t ExternalAttr = 0x20;
   bool Descriptor = false;  // sizes after the data (flag bit 3), local sizes zero
   bool DescriptorSignature = true;
+  bool Descriptor64 = false;  // 64-bit sizes in the descriptor, the 64-bit marker in the local header
 };
 
 inline TEntry Stored(const std::string& name, const Bytes& data) {
@@ -93,9 +94,10 @@ inline Bytes MakeZip(const std::vector<TEntry>& entries, const TArchiveOptions& 
     Put16(z, flags);
     Put16(z, e.Method);
     Put32(z, e.DosTime);
+    const std::uint32_t unknown = e.Descriptor64 ? 0xFFFFFFFF : 0;
     Put32(z, e.Descriptor ? 0 : e.Crc);
-    Put32(z, e.Descriptor ? 0 : static_cast<std::uint32_t>(e.Data.size()));
-    Put32(z, e.Descriptor ? 0 : e.Size);
+    Put32(z, e.Descriptor ? unknown : static_cast<std::uint32_t>(e.Data.size()));
+    Put32(z, e.Descriptor ? unknown : e.Size);
     Put16(z, static_cast<std::uint32_t>(e.Name.size()));
     Put16(z, 0);
     z += e.Name;
@@ -104,7 +106,9 @@ inline Bytes MakeZip(const std::vector<TEntry>& entries, const TArchiveOptions& 
       if (e.DescriptorSignature) Put32(z, 0x08074B50);
       Put32(z, e.Crc);
       Put32(z, static_cast<std::uint32_t>(e.Data.size()));
+      if (e.Descriptor64) Put32(z, 0);
       Put32(z, e.Size);
+      if (e.Descriptor64) Put32(z, 0);
     }
   }
   const std::uint32_t cdStart = static_cast<std::uint32_t>(z.size());
