@@ -2,11 +2,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <set>
 
 #include "host/rtl/files.h"
 #include "tests/zip/ZipFixture.h"
 #include "zip/ZWKUnZip.h"
+#include "zip/zipcrypt.h"
 
 using namespace ztest;
 using host::AnsiString;
@@ -69,7 +71,10 @@ TEST(UnZip, DirectoryReading) {
   TEntry desc12 = Deflated("c12.txt", Text(4000, 5));
   desc12.Descriptor = true;
   desc12.DescriptorSignature = false;
-  const std::vector<TEntry> withDescriptors = {entries[0], desc16, desc12, entries[1]};
+  TEntry desc24 = Deflated("c24.txt", Text(4000, 6));
+  desc24.Descriptor = true;
+  desc24.Descriptor64 = true;
+  const std::vector<TEntry> withDescriptors = {entries[0], desc16, desc12, desc24, entries[1]};
   TArchiveOptions noEnd;
   noEnd.NoEndRecord = true;
   TArchiveOptions badOffset;
@@ -91,10 +96,10 @@ TEST(UnZip, DirectoryReading) {
     int Count;  // -1: EIncompleteZip
   } cases[] = {
       {"plain", "p.zip", MakeZip(entries), zip::izAssumeMulti, 2},
-      {"descriptors", "d.zip", MakeZip(withDescriptors), zip::izAssumeMulti, 4},
+      {"descriptors", "d.zip", MakeZip(withDescriptors), zip::izAssumeMulti, 5},
       {"no end record", "n.zip", MakeZip(entries, noEnd), zip::izAssumeMulti, -1},
       {"no end record, rebuilt", "n.zip", MakeZip(entries, noEnd), zip::izAssumeBad, 2},
-      {"rebuilt across descriptors", "r.zip", MakeZip(withDescriptors, noEnd), zip::izAssumeBad, 4},
+      {"rebuilt across descriptors", "r.zip", MakeZip(withDescriptors, noEnd), zip::izAssumeBad, 5},
       {"bad central offset", "o.zip", MakeZip(entries, badOffset), zip::izAssumeMulti, 2},
       {"sfx stub", "s.exe", MakeZip(entries, sfx), zip::izAssumeMulti, 2},
       {"sfx without end record", "s.exe", MakeZip(entries, sfxNoEnd), zip::izAssumeBad, 2},
@@ -120,7 +125,10 @@ TEST(UnZip, DirectoryReading) {
     EXPECT_EQ(z->Count(), c.Count);
     EXPECT_EQ(infoFiles, c.Count);
     EXPECT_EQ(complete, c.Count);
-    if (c.Count == 4) EXPECT_EQ(ReadFile(d / "out/c12.txt"), Text(4000, 5));
+    if (c.Count == 5) {
+      EXPECT_EQ(ReadFile(d / "out/c12.txt"), Text(4000, 5));
+      EXPECT_EQ(ReadFile(d / "out/c24.txt"), Text(4000, 6));
+    }
     if (c.Count >= 2) EXPECT_EQ(ReadFile(d / "out/d/b.txt"), Text(3000));
   }
 }
@@ -207,26 +215,68 @@ TEST(UnZip, OverwriteModes) {
 // A failed entry never costs the old file, and leaves no partial file.
 TEST(UnZip, FailuresLeaveTheOldFile) {
   TTempDir t;
-  TEntry bad = Deflated("a.txt", Text(50000));
+  const Bytes text = Text(50000);
+  TEntry bad = Deflated("a.txt", text);
   bad.Crc ^= 1;
+  TEntry cut = Deflated("a.txt", text);
+  cut.Data.resize(cut.Data.size() / 2);
+  TEntry larger = Stored("a.txt", text);
+  larger.Size = 1000;  // the data holds more than the stated size
+  larger.Crc = Crc(text.substr(0, 1000));
   WriteFile(t / "crc.zip", MakeZip({bad}));
+  WriteFile(t / "cut.zip", MakeZip({cut}));
+  WriteFile(t / "larger.zip", MakeZip({larger}));
   WriteFile(t / "big.zip", MakeZip({Stored("a.txt", Random(100000))}));
+  // A wrong password whose check byte happens to agree: the data decrypts
+  // to noise and only the CRC can tell.
+  WriteFile(t / "src/a.txt", text);
+  ASSERT_EQ(RunShell("cd " + t / "src" + " && zip -q -P right ../enc.zip a.txt"), 0);
+  const Bytes enc = ReadFile(t / "enc.zip");
+  const size_t header = 30 + (static_cast<unsigned char>(enc[26]) | static_cast<unsigned char>(enc[27]) << 8) +
+                        (static_cast<unsigned char>(enc[28]) | static_cast<unsigned char>(enc[29]) << 8);
+  std::string wrong;
+  for (int i = 0; wrong.empty(); i++) {
+    zip::TZipKeys keys;
+    keys.Init_Keys("w" + std::to_string(i));
+    std::uint8_t h[12];
+    std::memcpy(h, enc.data() + header, 12);
+    keys.decrypt_buff(h, 12);
+    const char check = (enc[6] & 8) ? enc[11] : enc[17];  // the time's or the CRC's high byte
+    if (h[11] == static_cast<std::uint8_t>(check)) wrong = "w" + std::to_string(i);
+  }
   WriteFile(t / "out/a.txt", "old");
-  {
+  struct {
+    const char* Archive;
+    bool Cancel;
+    const char* Password;
+  } cases[] = {
+      {"crc.zip", false, ""},   {"cut.zip", false, ""},  {"larger.zip", false, ""},
+      {"big.zip", true, ""},    {"enc.zip", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Archive);
     TUnzipper z;
-    std::uint32_t calc = 0, stored = 0;
-    z->OnBadCRC = [&](host::TObject*, std::uint32_t c, std::uint32_t s, int) { calc = c, stored = s; };
-    EXPECT_EQ(ExtractAll(*z, t / "crc.zip", t / "out"), 0);
-    EXPECT_EQ(calc, Crc(Text(50000)));
-    EXPECT_EQ(stored, bad.Crc);
+    z->Password = c.Password ? c.Password : wrong.c_str();
+    int failed = 0;
+    z->OnBadCRC = [&](host::TObject*, std::uint32_t, std::uint32_t, int) { failed++; };
+    z->OnSkippingFile = [&](host::TObject*, zip::TSkipReason, const AnsiString&, int) { failed++; };
+    if (c.Cancel) {
+      z->OnFilePercentDone = [&](host::TObject*, int) { z->CancelTheOperation(); };
+      EXPECT_THROW(ExtractAll(*z, t / c.Archive, t / "out"), zip::EUserCanceled);
+    } else {
+      EXPECT_EQ(ExtractAll(*z, t / c.Archive, t / "out"), 0);
+      EXPECT_EQ(failed, 1);
+    }
+    EXPECT_EQ(ReadFile(t / "out/a.txt"), "old");
+    EXPECT_EQ(Tree(t / "out"), std::set<std::string>{"a.txt"});
   }
-  {
-    TUnzipper z;
-    z->OnFilePercentDone = [&](host::TObject*, int) { z->CancelTheOperation(); };
-    EXPECT_THROW(ExtractAll(*z, t / "big.zip", t / "out"), zip::EUserCanceled);
-  }
-  EXPECT_EQ(ReadFile(t / "out/a.txt"), "old");
-  EXPECT_EQ(Tree(t / "out"), std::set<std::string>{"a.txt"});
+  // The CRC handler hears both values.
+  TUnzipper z;
+  std::uint32_t calc = 0, stored = 0;
+  z->OnBadCRC = [&](host::TObject*, std::uint32_t c, std::uint32_t s, int) { calc = c, stored = s; };
+  ExtractAll(*z, t / "crc.zip", t / "out");
+  EXPECT_EQ(calc, Crc(text));
+  EXPECT_EQ(stored, bad.Crc);
 }
 
 TEST(UnZip, DamagedEntriesAreSkippedAndTheRunGoesOn) {
