@@ -120,8 +120,14 @@ void TCollectRun::Collect() {
     host::WIN32_FIND_DATAA fd;
     host::HANDLE h = host::FindFirstFileA((FTargetExact + "*").c_str(), &fd);
     if (h != host::INVALID_HANDLE_VALUE) {
-      do FTargetNames.insert(host::AnsiUpperCase(fd.cFileName));
-      while (host::FindNextFileA(h, &fd));
+      // Only a file that holds a book counts: a folder or a dangling link of
+      // the book's name blocks the copy but keeps nothing safe.
+      do {
+        bool link = fd.dwFileAttributes & host::FILE_ATTRIBUTE_REPARSE_POINT;
+        if (!(fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) &&
+            (!link || host::FileSize(FTargetExact + fd.cFileName) >= 0))
+          FTargetNames.insert(host::AnsiUpperCase(fd.cFileName));
+      } while (host::FindNextFileA(h, &fd));
       host::FindClose(h);
     }
   }

@@ -48,6 +48,51 @@ TEST_F(TreeTest, ExistingNameIsNotOverwritten) {
   EXPECT_EQ(Read("coll/x.epub"), "old");
 }
 
+// A name in the collection that holds no book (a folder, a dangling link)
+// blocks the copy, so the book is not safe there and its folder must stay.
+TEST_F(TreeTest, ANameThatIsNoBookDoesNotCountAsCollected) {
+  Make({"dl/a/x.epub", "dl/b/y.epub", "coll/x.epub/", "coll/y.epub->nowhere"});
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Wipe = true;
+  run.Collect();
+  for (const char* book : {"dl/a/x.epub", "dl/b/y.epub"}) {
+    EXPECT_TRUE(fs::exists(Root / book)) << book;
+    AnsiString source = Up(fs::path(book).parent_path().string()) + fs::path(book).filename().string();
+    EXPECT_GE(run.Log.IndexOf("'" + source + "' niet gekopieerd..."), 0) << book;
+  }
+}
+
+// The collection folder is skipped wherever the listing puts it, last
+// included. The other folder's name is picked so that this file system
+// lists the collection after it.
+TEST_F(TreeTest, CollectionListedLastIsSkipped) {
+  Make({"dl/coll/old.epub"});
+  std::string other;
+  for (int i = 0; i < 64 && other.empty(); ++i) {
+    std::string name = "b" + std::to_string(i);
+    fs::create_directories(Root / "dl" / name);
+    std::string last;
+    for (const auto& e : fs::directory_iterator(Root / "dl")) last = e.path().filename().string();
+    if (last == "coll") other = name;
+    else fs::remove(Root / "dl" / name);
+  }
+  ASSERT_FALSE(other.empty());
+  Make({"dl/" + other + "/y.epub"});
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("dl/coll/");
+  run.Wipe = true;
+  run.Collect();
+  ASSERT_EQ(run.Subfolders->Get(run.Subfolders->Count() - 1), Up("dl/coll/"));
+  EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
+  EXPECT_EQ(run.Log.IndexOf(Up("dl/coll/") + "old.epub"), -1);
+  EXPECT_TRUE(fs::exists(Root / "dl/coll/old.epub"));
+  EXPECT_TRUE(fs::exists(Root / "dl/coll/y.epub"));
+  EXPECT_FALSE(fs::exists(Root / "dl" / other));
+}
+
 TEST_F(TreeTest, StartFolderThatCannotStartARun) {
   Make({"dl/a/x.epub", "coll/"});
   for (AnsiString start : {Up("missing/"), AnsiString("/"), AnsiString("")}) {
