@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using host::AnsiString;
 
 // A fresh folder tree under /tmp; entries are "dir/", "file" or "file=text",
-// and "link->target" for a symbolic link.
+// "link->target" for a symbolic link, and "ro:file" for a read-only file.
 class TreeTest : public ::testing::Test {
 public:
   void SetUp() override {
@@ -29,7 +29,9 @@ public:
     fs::remove_all(Root);
   }
   void Make(const std::vector<std::string>& entries) {
-    for (const std::string& e : entries) {
+    for (std::string e : entries) {
+      bool readOnly = e.rfind("ro:", 0) == 0;
+      if (readOnly) e.erase(0, 3);
       size_t arrow = e.find("->");
       if (arrow != std::string::npos) {
         fs::path link = Root / e.substr(0, arrow);
@@ -42,6 +44,9 @@ public:
         fs::path file = Root / e.substr(0, eq);
         fs::create_directories(file.parent_path());
         std::ofstream(file) << (eq == std::string::npos ? "epub " + e : e.substr(eq + 1));
+        if (readOnly)
+          fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                          fs::perm_options::remove);
       }
     }
   }
@@ -102,9 +107,14 @@ const RunCase kRunCases[] = {
       "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
      {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/x.epub"}, {"coll/y.epub"}},
     {"LinksAreNotFollowed",
-     {"dl/a/x.epub", "dl/a/loop->..", "dl/a/out->../../outside", "outside/keep.epub", "coll/"},
+     {"dl/a/x.epub", "dl/a/loop->..", "dl/a/out->../../outside", "dl/top->../outside", "outside/keep.epub",
+      "coll/"},
      "dl/", "coll/", true, 0, "",
      {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
       "'{R}DL/A/' werd gewist...", "", "Klaar is Cees..."},
-     {"outside/keep.epub", "coll/x.epub"}, {"dl/a", "coll/keep.epub"}},
+     {"outside/keep.epub", "coll/x.epub", "dl/top"}, {"dl/a", "coll/keep.epub"}},
+    {"ReadOnlyFileStopsTheWipe", {"dl/a/x.epub", "ro:dl/a/sub/keep.txt", "coll/"}, "dl/", "coll/", true, 0, "",
+     {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
+      "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
+     {"dl/a/sub/keep.txt", "coll/x.epub"}, {}},
 };

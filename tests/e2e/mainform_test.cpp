@@ -202,6 +202,34 @@ TEST_F(MainWindow, StartFolderThatCannotStartARun) {
   EXPECT_TRUE(fs::exists(Root / "dl/a/x.epub"));
 }
 
+// The folder field's button opens the folder browser in the folder the field
+// shows; a folder chosen there comes back normalised, Cancel changes nothing.
+TEST_F(MainWindow, BrowseButtonChoosesAFolder) {
+  Make({"dl/boeken/", "coll/"});
+  Open();
+  PasteInto(fMain->eBeginmap, (Root / "dl").string());
+  AnsiString startedIn;
+  Display->PushModalAction([&](HWND dlg) {
+    startedIn = FindControl(GetDlgItem(dlg, 0x3744))->GetText();
+    // The list holds ".." and then the only subfolder.
+    Display->Click(GetDlgItem(dlg, 0x3741), 10, 2);
+    Display->PressKey(VK_DOWN);
+    Display->Click(GetDlgItem(dlg, IDOK), 5, 5);
+  });
+  ClickOn(fMain->eBeginmap->Button());
+  EXPECT_EQ(startedIn, UpperCase((Root / "dl").string()));
+  ASSERT_EQ(Display->Dialogs.size(), 1u);
+  EXPECT_EQ(Display->Dialogs[0].Kind, "BrowseForFolder");
+  EXPECT_EQ(Display->Dialogs[0].Text, "Kies de beginmap");
+  EXPECT_EQ(fMain->eBeginmap->GetText(), Up("dl/boeken/"));
+  EXPECT_EQ(fMain->BeginFolder, Up("dl/boeken/"));
+
+  Display->PushModalAction([&](HWND dlg) { Display->Click(GetDlgItem(dlg, IDCANCEL), 5, 5); });
+  ClickOn(fMain->eBeginmap->Button());
+  EXPECT_EQ(Display->Dialogs.size(), 2u);
+  EXPECT_EQ(fMain->eBeginmap->GetText(), Up("dl/boeken/"));
+}
+
 // ---- start-up, settings and layout --------------------------------------------------------
 
 TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
