@@ -13,11 +13,6 @@ namespace {
 
 AnsiString gOut;
 
-void Save() {
-  std::ofstream f(gOut, std::ios::binary | std::ios::trunc);
-  f << AnsiString();
-}
-
 class TField : public TCustomControl {
 public:
   explicit TField(TComponent* owner) : TCustomControl(owner) {
