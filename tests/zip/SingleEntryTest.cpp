@@ -52,6 +52,34 @@ TEST(SingleEntry, StreamAndBuffer) {
   EXPECT_TRUE(std::all_of(guarded.begin() + 100, guarded.end(), [](std::uint8_t b) { return b == 0xEE; }));
 }
 
+// A block of the stated size is made only when the compressed data could
+// expand to it; a forged size is skipped, not allocated.
+TEST(SingleEntry, UnbelievableSizeIsNotAllocated) {
+  TTempDir t;
+  TEntry inflated = Deflated("inflated.bin", Bytes(5000, 'x'));
+  inflated.Size = 0xF0000000;
+  TEntry stored = Stored("stored.bin", "short");
+  stored.Size = 6;
+  WriteFile(t / "h.zip", MakeZip({inflated, stored, Deflated("fine.bin", Bytes(100000, 'y'))}));
+  TUnzipper z;
+  z->SetZipName(t / "h.zip");
+  std::vector<zip::TSkipReason> skipped;
+  z->OnSkippingFile = [&](host::TObject*, zip::TSkipReason r, const AnsiString&, int) { skipped.push_back(r); };
+  for (const char* name : {"inflated.bin", "stored.bin"}) {
+    SCOPED_TRACE(name);
+    skipped.clear();
+    std::uint8_t* block = nullptr;
+    EXPECT_EQ(z->UnZipToBuffer(block, name), 0);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(skipped, std::vector<zip::TSkipReason>{zip::srCreateError});
+  }
+  std::uint8_t* block = nullptr;
+  EXPECT_EQ(z->UnZipToBuffer(block, "fine.bin"), 1);  // a ratio deflate can reach
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(Bytes(reinterpret_cast<char*>(block), 100000), Bytes(100000, 'y'));
+  delete[] block;
+}
+
 TEST(SingleEntry, FileIsOK) {
   TTempDir t;
   TEntry bad = Deflated("bad.txt", Text(9000));
