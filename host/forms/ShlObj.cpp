@@ -125,7 +125,10 @@ protected:
   }
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
     if (CanFocus() && !Focused()) SetFocus();
-    if (b == mbLeft) {
+    // The press of a double click comes after the double click has opened
+    // a folder; it must not select whatever row of the new list now lies
+    // under the pointer, or OK would answer that row instead.
+    if (b == mbLeft && !(s & ssDouble)) {
       int i = FTop + y / RowHeight();
       if (i < static_cast<int>(Items.size())) Select(i);
     }

@@ -386,4 +386,44 @@ TEST_F(FolderBrowser, TypedPathCancelAndMissingFolders) {
   EXPECT_TRUE(stayed);
 }
 
+// ".." leads up a level at a double click; every new selection reaches the
+// callback, which can also take the OK button away.
+TEST_F(FolderBrowser, GoesUpAndTellsTheCallback) {
+  std::string nieuw = (Root / "Boeken" / "Nieuw").string();
+  std::vector<std::string> selected;
+  bool okAtStart = true;
+  D->PushModalAction([&](HWND dlg) {
+    okAtStart = IsWindowEnabled(GetDlgItem(dlg, IDOK));
+    HWND list = GetDlgItem(dlg, 0x3741);
+    D->DblClick(list, 10, 2);
+    D->Advance(1000);   // two double clicks, not one triple click
+    D->DblClick(list, 10, 2);
+    Press(dlg, IDOK);
+  });
+  BROWSEINFOA bi;
+  bi.lpszTitle = "Kies";
+  bi.lpfn = [&](HWND wnd, UINT msg, LPARAM lParam, LPARAM) {
+    if (msg == BFFM_INITIALIZED) {
+      SendMessage(wnd, BFFM_SETSELECTIONA, 1, reinterpret_cast<LPARAM>(nieuw.c_str()));
+      SendMessage(wnd, BFFM_ENABLEOK, 0, 0);
+    }
+    if (msg == BFFM_SELCHANGED) {
+      char path[MAX_PATH];
+      if (SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(lParam), path)) selected.push_back(path);
+      SendMessage(wnd, BFFM_ENABLEOK, 0, 1);
+    }
+    return 0;
+  };
+  LPITEMIDLIST pidl = SHBrowseForFolderA(&bi);
+  ASSERT_NE(pidl, nullptr);
+  char path[MAX_PATH];
+  EXPECT_TRUE(SHGetPathFromIDListA(pidl, path));
+  CoTaskMemFree(pidl);
+  EXPECT_FALSE(okAtStart);
+  EXPECT_EQ(std::string(path), Root.string());
+  EXPECT_NE(std::find(selected.begin(), selected.end(), (Root / "Boeken").string()), selected.end());
+  ASSERT_FALSE(selected.empty());
+  EXPECT_EQ(selected.back(), Root.string());
+}
+
 }  // namespace
