@@ -55,6 +55,9 @@ TEST(Tools, SameTreeAsUnzip) {
       {"pystored.zip", "python3 " + t / "mk.py" + " " + src + " " + t / "pystored.zip 0"},
       {"7z.zip", "cd " + src + " && 7z a -tzip -bd ../7z.zip . "},
       {"pipe.zip", "cd " + src + " && zip -qr - . | cat > ../pipe.zip"},
+      // Standard input to a pipe: 64-bit sizes in the local header's extra
+      // field and a 24-byte descriptor.
+      {"stdin.zip", "cd " + src + " && zip -q - - < OEBPS/content.opf | cat > ../stdin.zip"},
   };
   for (const auto& m : makers) {
     SCOPED_TRACE(m.Name);
