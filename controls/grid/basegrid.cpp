@@ -107,18 +107,8 @@ void TBaseGrid::GetDisplWideText(int aCol, int aRow, WideString& value) {
 }
 
 AnsiString TBaseGrid::GetCellEx(int aCol, int aRow) {
-  int bc = aCol, br = aRow;
-  if (TCellProperties* p = Props(aCol, aRow)) {
-    TPoint b = p->GetBaseCell();
-    bc = b.X;
-    br = b.Y;
-  }
-  // A stale span (left by an insert, removal or sort) must not send a read
-  // to a negative cell.
-  if (bc < 0 || br < 0) {
-    bc = aCol;
-    br = aRow;
-  }
+  TPoint b = BaseCell(aCol, aRow);
+  const int bc = b.X, br = b.Y;
   AnsiString s = FStore.GetText(bc, br);
   if (br < FDisplRowLimit) {
     GetDisplText(bc, br, s);
@@ -134,9 +124,8 @@ AnsiString TBaseGrid::GetCellEx(int aCol, int aRow) {
 void TBaseGrid::SetCellEx(int aCol, int aRow, const AnsiString& value) {
   if (aCol < 0 || aRow < 0) return;
   FStore.SetColHint(ColCount());
-  if (TCellProperties* p = Props(aCol, aRow)) {
-    TPoint b = p->GetBaseCell();
-    if (b.X < 0 || b.Y < 0) b = Point(aCol, aRow);
+  if (Props(aCol, aRow)) {
+    TPoint b = BaseCell(aCol, aRow);
     FStore.SetText(b.X, b.Y, value);
     if (Parent()) RepaintCell(aCol, aRow);
   } else {
@@ -333,10 +322,15 @@ void TBaseGrid::SplitCells(int aCol, int aRow) {
   --FMergeCount;
 }
 
+// The base cell is found from the position asked about, not from the cell
+// the property object was made for: rows and columns move under their
+// property objects (removal, hiding, insertion, moves, sorting), and an area
+// that moved as a whole must still read its own base cell. A span left stale
+// by a change inside the area must not send a read to a negative cell.
 TPoint TBaseGrid::BaseCell(int aCol, int aRow) const {
   TCellProperties* p = Props(aCol, aRow);
-  if (!p) return Point(aCol, aRow);
-  TPoint b = p->GetBaseCell();
+  if (!p || p->IsBaseCell || p->CellSpanX == -1 || p->CellSpanY == -1) return Point(aCol, aRow);
+  TPoint b = Point(aCol - p->CellSpanX, aRow - p->CellSpanY);
   if (b.X < 0 || b.Y < 0) return Point(aCol, aRow);
   return b;
 }

@@ -3,12 +3,15 @@
 // update lock, the owner form's resize chain and the option objects.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
 #include "controls/grid/zuriviv.h"
 #include "host/display/headless.h"
 #include "host/forms/Forms.h"
+#include "host/forms/StdCtrls.h"
 
 using namespace host;
 using namespace grid;
@@ -75,6 +78,33 @@ TEST_F(GridModel, StaleSpanNeverReadsANegativeCell) {
   G->GetCellProperties(1, 1)->CellSpanX = 5;
   EXPECT_EQ(G->GetCellEx(1, 1), "R1C1");
   EXPECT_EQ(G->BaseCell(1, 1), Point(1, 1));
+}
+
+// A merged area that moves as a whole (rows removed, hidden or inserted
+// above it, a column moved before it) stays the same area at its new place.
+TEST_F(GridModel, MergedAreaMovesWithItsRowsAndColumns) {
+  Label(10);
+  G->MergeCells(2, 5, 2, 2);
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    int Col, Row;   // where the base cell is afterwards
+  } steps[] = {
+      {"row removed above", [&] { G->RemoveRows(1, 1); }, 2, 4},
+      {"row hidden above", [&] { G->HideRow(2); }, 2, 3},
+      {"rows inserted above", [&] { G->InsertRows(1, 2); }, 2, 5},
+      {"row moved across", [&] { G->MoveRow(8, 1); }, 2, 6},
+      {"column moved across", [&] { G->MoveColumn(4, 1); }, 3, 6},
+  };
+  for (const Step& s : steps) {
+    s.Do();
+    SCOPED_TRACE(s.What);
+    EXPECT_EQ(G->BaseCell(s.Col + 1, s.Row + 1), Point(s.Col, s.Row));
+    EXPECT_EQ(G->GetCellEx(s.Col + 1, s.Row + 1), "R5C2");
+    EXPECT_EQ(G->CellSpan(s.Col + 1, s.Row), Point(1, 1));
+    TRect a = G->CellRect(s.Col, s.Row), z = G->CellRect(s.Col + 1, s.Row + 1);
+    EXPECT_EQ(a, z) << "every cell of the area has the area's rectangle";
+  }
 }
 
 TEST_F(GridModel, CopyRowsGivesTheCopyItsOwnPropertyObject) {
