@@ -279,11 +279,16 @@ void TZidAdorezErav::SetBackground(TBackGround* v) {
   Invalidate();
 }
 
-AnsiString TZidAdorezErav::SafeFormat(const AnsiString& fmt, double value) const {
+AnsiString TZidAdorezErav::SafeFormat(const AnsiString& fmt, const host::TVarRec& value) const {
   try {
-    return Format(fmt, {value});
+    return Format(fmt, &value, 1);
   } catch (const Exception&) {
-    return FloatToStr(value);
+    switch (value.VType) {
+      case host::TVarRec::vtInteger:
+      case host::TVarRec::vtInt64: return IntToStr(value.VInt);
+      case host::TVarRec::vtExtended: return FloatToStr(value.VFloat);
+      default: return value.VStr;
+    }
   }
 }
 
@@ -815,8 +820,11 @@ TCellGradientDirection TZidAdorezErav::GetGradientDir(int c, int r) const {
   auto* p = Props(c, r);
   return p ? p->GradientDirection : GradientVertical;
 }
-bool TZidAdorezErav::GetReadOnly(int c, int r) { auto* p = GetCellProperties(c, r); return p && p->ReadOnly; }
-bool TZidAdorezErav::GetWordWraps(int c, int r) { auto* p = GetCellProperties(c, r); return p ? p->GetWordWrap() : FBaseWordWrap; }
+// These two read without creating a property object: a fresh one would only
+// answer the same defaults, and a read over a million untouched cells must
+// not leave a million objects behind.
+bool TZidAdorezErav::GetReadOnly(int c, int r) { auto* p = Props(c, r); return p && p->ReadOnly; }
+bool TZidAdorezErav::GetWordWraps(int c, int r) { auto* p = Props(c, r); return p ? p->GetWordWrap() : FBaseWordWrap; }
 
 #define SETPROP(body)                               \
   TCellProperties* p = GetCellProperties(c, r);     \

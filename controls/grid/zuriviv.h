@@ -309,9 +309,10 @@ public:
   TAllowEvent OnColumnSize;
   TAllowEvent OnRowSize;
 
-  // Everything that is not just the grid's own: formats that the user gives
-  // go through the checked Format, and a bad one shows the raw text.
-  AnsiString SafeFormat(const AnsiString& fmt, double value) const;
+  // Formats that the user gives (FloatFormat for values, the grouping's count
+  // format for a whole number) go through the checked Format; a bad one shows
+  // the plain value instead of stopping the paint that asked for it.
+  AnsiString SafeFormat(const AnsiString& fmt, const host::TVarRec& value) const;
 
   // The owner form's resize chain (see the .cpp for why it is a link).
   void GridResize(host::TObject* sender);

@@ -45,6 +45,8 @@ TEST_F(GridModel, UntouchedCellsCostNothing) {
   EXPECT_EQ(G->GetObjectEx(3, 7), nullptr);
   EXPECT_FALSE(G->HasCellProperties(3, 7));
   EXPECT_EQ(G->GetColors(3, 7), clNone);
+  EXPECT_FALSE(G->GetReadOnly(3, 7));
+  EXPECT_EQ(G->GetWordWraps(3, 7), G->WordWrap());
   EXPECT_FALSE(G->FHasCellProps);
   G->ClearProps();  // nothing to do, nothing to break
   G->SetObjectEx(2, 2, G);
@@ -347,8 +349,41 @@ TEST_F(GridModel, ComponentFacts) {
   G->UnRegisterNotifier(n);
   G->CellsChanged(Rect(0, 0, 1, 1));
   EXPECT_EQ(heard, 1);
-  EXPECT_EQ(G->SafeFormat("%.2f", 1.5), "1.50");
-  EXPECT_EQ(G->SafeFormat("%d %s", 1.5), "1.5") << "a bad user format shows the value";
+  struct { const char* Fmt; TVarRec Value; const char* Want; } formats[] = {
+      {"%.2f", 1.5, "1.50"},
+      {" (%d)", 3, " (3)"},
+      {"%d %s", 1.5, "1.5"},   // a bad user format shows the plain value
+      {"%.2f", 3, "3"},
+      {"%", 3, "3"},
+      {"%s", 3, "3"},
+  };
+  for (const auto& f : formats) EXPECT_EQ(G->SafeFormat(f.Fmt, f.Value), f.Want) << f.Fmt;
+}
+
+TEST_F(GridModel, AssignTakesSettingsSizesAndCellsOfAnotherGridOnly) {
+  auto* src = New<TZidAdorezErav>(Form);
+  src->SetColCount(3);
+  src->SetRowCount(4);
+  src->SetColWidths(2, 90);
+  src->SetRowHeights(3, 40);
+  src->SetCells(2, 3, "last");
+  src->ActiveCellColor = clRed;
+  src->Navigation()->KeepScrollOnSort = true;
+  src->ColumnHeaders()->Add("Kop");
+  G->Assign(src);
+  EXPECT_EQ(G->ColCount(), 3);
+  EXPECT_EQ(G->RowCount(), 4);
+  EXPECT_EQ(G->ColWidths(2), 90);
+  EXPECT_EQ(G->RowHeights(3), 40);
+  EXPECT_EQ(G->Cells(2, 3), "last");
+  EXPECT_EQ(G->ActiveCellColor, clRed);
+  EXPECT_TRUE(G->Navigation()->KeepScrollOnSort);
+  EXPECT_EQ(G->ColumnHeaders()->GetText(), src->ColumnHeaders()->GetText());
+  auto other = std::make_unique<TStringList>();
+  other->Add("x");
+  G->Assign(other.get());
+  EXPECT_EQ(G->ColCount(), 3) << "anything but a grid is ignored";
+  EXPECT_EQ(G->Cells(2, 3), "last");
 }
 
 TEST_F(GridModel, OptionObjectDefaults) {
