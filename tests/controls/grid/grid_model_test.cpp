@@ -205,7 +205,13 @@ TEST_F(GridModel, RandomHideShowRemoveAgainstAModel) {
       int a = static_cast<int>(rng() % total), b = std::min(total - 1, a + static_cast<int>(rng() % 4));
       switch (rng() % 5) {
         case 0:
-          G->HideRows(a, b);
+          // The Ex form hides nothing when its first row is hidden already.
+          if (rng() % 2) {
+            G->HideRows(a, b);
+          } else {
+            G->HideRowsEx(a, b);
+            if (hidden[a]) break;
+          }
           for (int r = a; r <= b; ++r) hidden[r] = true;
           break;
         case 1:
@@ -253,6 +259,77 @@ TEST_F(GridModel, RandomHideShowRemoveAgainstAModel) {
     G->FHideLevel = 0;
   }
 }
+
+// Moves are asked for in displayed columns; cells live by real column, so a
+// hidden column in between keeps its own cells and its place.
+TEST_F(GridModel, MovedColumnsAndRowsTakeTheirCellsAndSizes) {
+  Label(4, 6);
+  G->SetColWidths(1, 70);
+  G->SetRowHeights(2, 33);
+  G->HideColumn(2);
+  G->MoveColumn(1, 3);
+  EXPECT_EQ(G->ColWidths(3), 70);
+  EXPECT_EQ(G->GetCellEx(G->RemapCol(3), 1), "R1C1");
+  EXPECT_EQ(G->GetCellEx(G->RemapCol(1), 1), "R1C3");
+  EXPECT_EQ(G->GetCellsEx(G->ColumnByHeader("R0C2"), 3), "R3C2") << "the hidden column is untouched";
+  G->UnHideColumnsAll();
+  const char* order[] = {"C0", "C2", "C3", "C4", "C1", "C5"};
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(G->Cells(c, 1), std::string("R1") + order[c]) << c;
+  EXPECT_EQ(G->ColWidths(4), 70);
+
+  G->MoveRow(2, 3);
+  EXPECT_EQ(G->Cells(0, 3), "R2C0");
+  EXPECT_EQ(G->Cells(0, 2), "R3C0");
+  EXPECT_EQ(G->RowHeights(3), 33);
+}
+
+// Access by real index reaches rows and columns the host does not show.
+TEST_F(GridModel, RealIndexAccessReachesHiddenCells) {
+  Label(8);
+  G->HideRow(4);
+  G->HideColumn(2);
+  EXPECT_EQ(G->GetCellsEx(1, 4), "R4C1");
+  EXPECT_EQ(G->GetCellsEx(2, 4), "R4C2") << "a hidden column of a hidden row";
+  EXPECT_EQ(G->GetCellsEx(2, 6), "R6C2");
+  // Past the hidden row's stored columns: the row grows, the gap stays empty.
+  G->SetCellsEx(7, 4, "far");
+  EXPECT_EQ(G->GetCellsEx(7, 4), "far");
+  EXPECT_EQ(G->GetCellsEx(6, 4), "");
+  EXPECT_EQ(G->GetCellsEx(4, 4), "R4C4");
+  G->SetCellsEx(3, 5, "x");  // displayed row 4
+  EXPECT_EQ(G->Cells(3, 4), "x");
+  EXPECT_EQ(G->GetCellsEx(-1, 3), "");
+  EXPECT_EQ(G->GetCellsEx(1, -1), "");
+  EXPECT_EQ(G->ColumnByHeader("R0C2"), 2) << "a hidden column is found";
+  EXPECT_EQ(G->ColumnByHeader("r0c2"), -1) << "headers compare case-sensitively";
+  G->UnHideRowsAll();
+  G->UnHideColumnsAll();
+  EXPECT_EQ(G->Cells(7, 4), "far");
+  EXPECT_EQ(G->Cells(3, 5), "x");
+  EXPECT_EQ(G->Cells(2, 4), "R4C2");
+}
+
+TEST_F(GridModel, ClearedRowColourTakesEveryCellLookAndMerge) {
+  Label(6);
+  G->SetColors(0, 3, clRed);       // a fixed cell keeps its look
+  G->SetColors(2, 3, clRed);
+  G->SetFontStyles(4, 3, 1);
+  G->MergeCells(3, 3, 2, 1);
+  G->SetRowColor(3, clNone);
+  EXPECT_EQ(G->GetColors(0, 3), clRed);
+  for (int c = 1; c < 5; ++c) EXPECT_FALSE(G->HasCellProperties(c, 3)) << c;
+  EXPECT_FALSE(G->IsMergedCell(3, 3));
+  EXPECT_EQ(G->GetCellEx(4, 3), "R3C4") << "each cell reads its own text again";
+
+  auto* edit = New<TEdit>(Form);
+  auto* other = New<TEdit>(Form);
+  G->SetCellControls(2, 2, edit);
+  G->SetCellControls(2, 2, other);
+  EXPECT_EQ(G->GetCellControls(2, 2), other);
+  G->SetCellControls(2, 2, nullptr);
+  EXPECT_EQ(G->GetCellControls(2, 2), nullptr);
+  G->SetCellControls(2, 2, nullptr);  // nothing left to take away
+}  // both controls are freed by the form alone (ASan watches)
 
 TEST_F(GridModel, RowOperationsOfTheListWindow) {
   G->SetColCount(4);
