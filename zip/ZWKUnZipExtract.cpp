@@ -406,7 +406,10 @@ void TUnzipRun::ExtractOne(int index) {
       temp.Native.clear();
     }
   }
-  if (owned && finished) *Z.FDestBuffer = owned.release();
+  if (owned && finished) {
+    *Z.FDestBuffer = owned.release();
+    Z.FDestBufferSize = W.uncompressed_size;  // what the block holds, should anything follow
+  }
   if (good) {
     if (Z.OnEndUnZip) Z.OnEndUnZip(&Z, index, target);
     Extracted++;
@@ -446,23 +449,27 @@ int TZWKUnZip::UnZipFiles() {
     const int count = Count();
     run.Selected = count;
     const bool all = DoAll && !FExactName && FOnlyIndex < 0;
+    // A single entry by name is one entry, even where several carry the
+    // name: the one spelled as asked, else the first equal but for case.
+    int only = FOnlyIndex;
+    if (only < 0 && FExactName && FFilesList->Count() > 0) {
+      AnsiString line = FFilesList->Get(0);
+      for (char& c : line)
+        if (c == '/') c = '\\';
+      for (int i = 0; i < count && only < 0; i++)
+        if (Entry(i).FullName() == line) only = i;
+      for (int i = 0; i < count && only < 0; i++)
+        if (host::CompareText(Entry(i).FullName(), line) == 0) only = i;
+    }
     for (int i = 0; i < count; i++) {
       TZipHeaderInfo& e = Entry(i);
       e.Selected = all;
-      if (FOnlyIndex >= 0) {
-        e.Selected = i == FOnlyIndex;
+      if (FOnlyIndex >= 0 || FExactName) {
+        e.Selected = i == only;
       } else if (!e.filename.empty() || RecreateDirs) {
         const AnsiString full = e.FullName();
-        for (int k = 0; k < FFilesList->Count() && !e.Selected; k++) {
-          AnsiString line = FFilesList->Get(k);
-          if (FExactName) {
-            for (char& c : line)
-              if (c == '/') c = '\\';
-            e.Selected = host::CompareText(line, full) == 0;
-          } else {
-            e.Selected = IsMatch(host::LowerCase(line), host::LowerCase(full));
-          }
-        }
+        for (int k = 0; k < FFilesList->Count() && !e.Selected; k++)
+          e.Selected = IsMatch(host::LowerCase(FFilesList->Get(k)), host::LowerCase(full));
       } else {
         e.Selected = false;
       }

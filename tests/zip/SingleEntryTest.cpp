@@ -52,6 +52,31 @@ TEST(SingleEntry, StreamAndBuffer) {
   EXPECT_TRUE(std::all_of(guarded.begin() + 100, guarded.end(), [](std::uint8_t b) { return b == 0xEE; }));
 }
 
+// Names that differ only in case, or repeat, still give one entry: the one
+// spelled as asked, else the first that matches ignoring case.
+TEST(SingleEntry, OneEntryOfManyWithTheName) {
+  TTempDir t;
+  const Bytes big(5000, 'L'), bigger(8000, 'M');
+  WriteFile(t / "n.zip", MakeZip({Stored("a.txt", "small"), Stored("A.txt", big), Stored("a.txt", bigger)}));
+  TUnzipper z;
+  z->SetZipName(t / "n.zip");
+  struct {
+    const char* Name;
+    Bytes Want;
+  } cases[] = {{"a.txt", "small"}, {"A.txt", big}, {"A.TXT", "small"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::uint8_t* block = nullptr;
+    EXPECT_EQ(z->UnZipToBuffer(block, c.Name), 1);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(Bytes(reinterpret_cast<char*>(block), c.Want.size()), c.Want);
+    delete[] block;
+    host::TStringStream s;
+    EXPECT_EQ(z->UnZipToStream(s, c.Name), 1);
+    EXPECT_EQ(s.DataString(), c.Want);
+  }
+}
+
 // A block of the stated size is made only when the compressed data could
 // expand to it; a forged size is skipped, not allocated.
 TEST(SingleEntry, UnbelievableSizeIsNotAllocated) {
