@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -330,14 +332,36 @@ TEST(Copy, AWriteFaultMidwayLeavesNoPartialTarget) {
   EXPECT_TRUE(CopyFileA(t.Path("src.epub").c_str(), t.Path("dst/src.epub").c_str(), TRUE_));
 }
 
+// The copy runs in a child process as a plain user who owns both folders:
+// root writes into a read-only folder regardless of its permission bits, so
+// under root the child gives them up first. A copy into the writable folder
+// shows the child could have copied, had the folder let it.
 TEST(Copy, IntoAReadOnlyFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   TempDir t;
   t.Write("src.epub", "x");
+  std::filesystem::create_directory(t.Path("rw"));
   std::filesystem::create_directory(t.Path("ro"));
-  chmod(t.Path("ro").c_str(), 0555);
-  EXPECT_FALSE(CopyFileA(t.Path("src.epub").c_str(), t.Path("ro/src.epub").c_str(), TRUE_));
-  EXPECT_EQ(GetLastError(), 5u);
-  chmod(t.Path("ro").c_str(), 0755);
+  const bool root = geteuid() == 0;
+  const uid_t user = root ? 65534 : geteuid();
+  const gid_t group = root ? 65534 : getegid();
+  if (root) {
+    ASSERT_EQ(chmod(t.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chown(t.Path("rw").c_str(), user, group), 0);
+    ASSERT_EQ(chown(t.Path("ro").c_str(), user, group), 0);
+  }
+  ASSERT_EQ(chmod(t.Path("ro").c_str(), 0555), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (root && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0)) _exit(120);
+    if (!CopyFileA(t.Path("src.epub").c_str(), t.Path("rw/src.epub").c_str(), TRUE_)) _exit(121);
+    if (CopyFileA(t.Path("src.epub").c_str(), t.Path("ro/src.epub").c_str(), TRUE_)) _exit(122);
+    _exit(static_cast<int>(GetLastError() & 0x7F));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);  // access denied
+  EXPECT_EQ(t.List("rw"), std::vector<std::string>{"src.epub"});
   EXPECT_EQ(t.List("ro"), std::vector<std::string>{});
 }
