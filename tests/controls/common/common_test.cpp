@@ -72,6 +72,8 @@ TEST_F(Drawing, GradientBands) {
   EXPECT_EQ(Px(101, 10), clWhite);
   DrawGradient(C, clRed, clNone, 4, Rect(0, 20, 100, 40), true);
   EXPECT_EQ(Px(50, 30), clRed) << "no second colour: one plain fill";
+  DrawGradient(C, clBlue, clWhite, 0, Rect(0, 0, 100, 20), true);
+  EXPECT_EQ(Px(99, 10), clBlue) << "no steps: one band of the first colour, no division";
 }
 
 TEST_F(Drawing, VistaGradientBorderOnlyWithoutFill) {

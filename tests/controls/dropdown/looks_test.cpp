@@ -43,6 +43,8 @@ TEST(DropDownLooks, GradientHasNoPlainShortcut) {
   DrawGradient(c, clBlack, clWhite, 2, Rect(0, 0, 50, 10), true);
   EXPECT_EQ(c->GetPixel(5, 5), RGB(0, 0, 0));
   EXPECT_EQ(c->GetPixel(40, 5), RGB(128, 128, 128)) << "the last band is one step short of the end";
+  DrawGradient(c, clBlue, clWhite, 0, Rect(0, 0, 50, 10), false);
+  EXPECT_EQ(c->GetPixel(25, 8), clBlue) << "no steps: one band, no division";
 }
 
 }  // namespace

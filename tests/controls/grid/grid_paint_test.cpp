@@ -163,3 +163,107 @@ TEST_F(GridPaintTest, CopySelectionPutsTheCellTextOnTheClipboard) {
 }
 
 }  // namespace
+
+namespace {
+
+// Merged areas whose base cell went away with a removed row or column, or
+// whose span reaches past the grid, still paint: each cell of them either as
+// part of a live area or as a plain cell.
+TEST_F(GridPaintTest, StaleMergedAreasPaint) {
+  Grid->MergeCells(1, 1, 2, 3);   // base row 1 goes with the removal
+  Grid->MergeCells(2, 6, 2, 2);   // base column 2 moves away
+  Grid->MergeCells(1, 9, 2, 2);   // a row inserted inside the area
+  Grid->MergeCells(1, 13, 3, 1);  // reaches past the lowered column count
+  Grid->MergeCells(1, 16, 2, 2);  // base row moved below its area
+  Grid->MergeCells(1, 20, 1, 4);  // reaches past the lowered row count
+  Grid->RemoveRows(1, 1);
+  Grid->MoveColumn(2, 3);
+  Grid->InsertRows(9, 1);
+  Grid->MoveRow(16, 19);
+  Grid->SetColCount(3);
+  D->Flush();
+  for (int r = 0; r < 24; ++r)
+    for (int c = 0; c < Grid->ColCount(); ++c) {
+      TPoint b = Grid->BaseCell(c, r);
+      EXPECT_GE(b.X, 0);
+      EXPECT_GE(b.Y, 0);
+      (void)Grid->GetCellEx(c, r);
+      (void)Grid->CellRect(c, r);
+    }
+  Grid->SetRowCount(22);
+  Grid->SetTopRow(Grid->RowCount());
+  D->Flush();
+  Grid->Invalidate();
+  D->Flush();
+  EXPECT_GT(Grid->CellRect(1, 21).Height(), 0) << "scrolled to the end and painted there";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridPaintTest, SelectionFrameFollowsTheCurrentCell) {
+  for (bool frame : {false, true}) {
+    SCOPED_TRACE(frame);
+    Grid->SelectionRectangle = frame;
+    Grid->FocusCell(2, 3, true);
+    Grid->Invalidate();
+    D->Flush();
+    // Probes halfway down the cells, on the frame's left and right edges.
+    auto edges = [&](int c, int r) {
+      TRect rc = Grid->CellRect(c, r);
+      int y = (rc.Top + rc.Bottom) / 2;
+      return std::pair{At(rc.Left + 1, y), At(rc.Right - 2, y)};
+    };
+    auto [left, right] = edges(2, 3);
+    EXPECT_EQ(left == 0, frame);
+    EXPECT_EQ(right == 0, frame);
+    auto [otherLeft, otherRight] = edges(2, 5);
+    EXPECT_NE(otherLeft, 0u);
+    EXPECT_NE(otherRight, 0u);
+  }
+}
+
+TEST_F(GridPaintTest, IntegralHeightShowsWholeRowsOnly) {
+  Grid->SetDefaultRowHeight(20);
+  for (int h : {200, 215, 219}) {
+    Grid->IntegralHeight = false;
+    Grid->SetBounds(0, 0, 480, h);
+    EXPECT_EQ(Grid->Height(), h);
+    Grid->SetIntegralHeight(true);
+    EXPECT_EQ(Grid->Height(), 200) << h;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GridPaintTest, StretchedColumnTakesWhatTheOthersLeave) {
+  Grid->ColumnSize()->StretchColumn = 2;
+  Grid->ColumnSize()->SetStretch(true);
+  auto expectStretched = [&](const char* after) {
+    int others = 0;
+    for (int c = 0; c < Grid->ColCount(); ++c)
+      if (c != 2) others += Grid->ColWidths(c);
+    EXPECT_EQ(Grid->ColWidths(2), Grid->ClientWidth() - others - 1) << after;
+  };
+  expectStretched("switched on");
+  Grid->SetColWidths(0, 30);
+  expectStretched("another column sized");
+  Grid->AutoSizeColumns(true, 1);
+  expectStretched("autosize");
+  Grid->SetBounds(0, 0, 400, 260);
+  D->Flush();
+  expectStretched("grid narrowed");
+  Grid->SetColCount(5);
+  expectStretched("a column added");
+  // Columns wider than the grid leave nothing over: the default width.
+  Grid->SetColWidths(0, 500);
+  EXPECT_EQ(Grid->ColWidths(2), Grid->DefaultColWidth());
+  // Fewer columns than the named one: the count change goes through.
+  Grid->SetColCount(2);
+  EXPECT_EQ(Grid->ColCount(), 2);
+}
+
+}  // namespace
