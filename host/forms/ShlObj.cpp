@@ -287,9 +287,13 @@ private:
     if (FSettingPath) return;
     bOK->SetEnabled(!ePath->GetText().empty());
   }
-  // Only an existing folder can be the answer.
+  // Only an existing folder can be the answer. A typed name without a
+  // leading delimiter means a folder below the one shown, not one below the
+  // process's current folder.
   void Accept() {
-    AnsiString path = BareFolder(ePath->GetText());
+    AnsiString typed = ePath->GetText();
+    if (!typed.empty() && typed[0] != '/' && typed[0] != '\\') typed = Join(Folder, typed);
+    AnsiString path = BareFolder(typed);
     if (ePath->GetText().empty() || !DirectoryExists(path)) {
       MessageBeep(0);
       return;

@@ -373,6 +373,15 @@ TEST_F(FolderBrowser, TypedPathCancelAndMissingFolders) {
               Press(dlg, IDOK);
             }),
             muziek);
+  // A bare name is a folder below the one shown.
+  EXPECT_EQ(Browse(Root.string(), [&](HWND dlg) {
+              PathEdit(dlg)->SetText("Muziek");
+              Press(dlg, IDOK);
+              // Not answered: close it rather than wait for ever.
+              if (auto* f = dynamic_cast<TCustomForm*>(FindControl(dlg)); f && f->ModalResult() == mrNone)
+                Press(dlg, IDCANCEL);
+            }),
+            muziek);
   EXPECT_EQ(Browse(Root.string(), [&](HWND dlg) { Press(dlg, IDCANCEL); }), "<cancel>");
   // A path that is no folder cannot be chosen; the dialog stays open.
   bool stayed = false;
