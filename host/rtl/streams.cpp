@@ -160,9 +160,11 @@ std::int32_t TCustomMemoryStream::Read(void* buf, std::int32_t count) {
 
 std::int64_t TCustomMemoryStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   std::int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? FPosition : FSize;
-  std::int64_t pos = base + offset;
-  // A position before the start would let the next read reach outside the block.
-  if (pos < 0) return -1;
+  std::int64_t pos;
+  // A position before the start would let the next read reach outside the
+  // block; one past the 64-bit range (offsets read from a file may add up
+  // to it) would wrap into one.
+  if (__builtin_add_overflow(base, offset, &pos) || pos < 0) return -1;
   FPosition = pos;
   return pos;
 }
@@ -188,8 +190,8 @@ namespace {
 }  // namespace
 
 std::int32_t TMemoryStream::Write(const void* buf, std::int32_t count) {
-  if (count <= 0 || FPosition < 0) return 0;
-  std::int64_t end = FPosition + count;
+  std::int64_t end;
+  if (count <= 0 || FPosition < 0 || __builtin_add_overflow(FPosition, count, &end)) return 0;
   if (end > FSize) SetSize(end);
   std::memcpy(FMemory_() + FPosition, buf, static_cast<size_t>(count));
   FPosition = end;
@@ -262,8 +264,8 @@ std::int32_t TStringStream::Write(const void* buf, std::int32_t count) {
 
 std::int64_t TStringStream::Seek(std::int64_t offset, TSeekOrigin origin) {
   std::int64_t base = origin == soBeginning ? 0 : origin == soCurrent ? FPosition : static_cast<std::int64_t>(FData.size());
-  std::int64_t pos = base + offset;
-  if (pos < 0) return -1;
+  std::int64_t pos;
+  if (__builtin_add_overflow(base, offset, &pos) || pos < 0) return -1;
   FPosition = std::min<std::int64_t>(pos, static_cast<std::int64_t>(FData.size()));
   return FPosition;
 }

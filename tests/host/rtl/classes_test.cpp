@@ -356,6 +356,13 @@ TEST(Streams, MemoryStream) {
   EXPECT_EQ(std::string(static_cast<char*>(m.Memory()), 11), std::string("hello\0\0\0\0\0!", 11));
   EXPECT_EQ(m.Seek(-1, soBeginning), -1);  // refused; the position stays
   EXPECT_EQ(m.GetPosition(), 11);
+  // Offsets that add up past the 64-bit range are refused, not wrapped.
+  EXPECT_EQ(m.Seek(INT64_MAX, soBeginning), INT64_MAX);
+  EXPECT_EQ(m.Seek(INT64_MAX, soCurrent), -1);
+  EXPECT_EQ(m.Seek(INT64_MAX, soEnd), -1);
+  EXPECT_THROW(m.WriteBuffer("x", 1), EWriteError);
+  EXPECT_EQ(m.GetSize(), 11);
+  m.SetPosition(11);
   char buf[4];
   EXPECT_EQ(m.Read(buf, 4), 0);
   EXPECT_THROW(m.ReadBuffer(buf, 1), EReadError);
@@ -373,6 +380,8 @@ TEST(Streams, MemoryStream) {
   s.SetPosition(2);
   s.WriteBuffer("XY", 2);
   EXPECT_EQ(s.DataString(), "abXYef");
+  EXPECT_EQ(s.Seek(INT64_MAX, soEnd), -1);
+  EXPECT_EQ(s.GetPosition(), 4);
 }
 
 TEST(Streams, FileStreamModes) {
