@@ -4,6 +4,7 @@
 // must show the controls.
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -115,7 +116,7 @@ TEST_F(DemoForm, TypingClickingAndScrollingReportInOrderAndShowInThePicture) {
                                               "click Hoofdletters on"}));
   EXPECT_TRUE(f->cbHoofd->Focused());
 
-  std::string path = ::testing::TempDir() + "lorvind_demo_test.png";
+  std::string path = ::testing::TempDir() + "lorvind_demo_test_" + std::to_string(::getpid()) + ".png";
   ASSERT_TRUE(D->SavePng(f->Handle(), path));
   TSavedPicture pic(path, GetNonClientInsets(f->Handle()));
   std::remove(path.c_str());
@@ -149,7 +150,7 @@ TEST_F(DemoForm, TypingClickingAndScrollingReportInOrderAndShowInThePicture) {
 
 // The program itself renders the form to a PNG without a desktop.
 TEST(DemoProgram, RendersItsFormToPng) {
-  std::string path = ::testing::TempDir() + "lorvind_demo_program.png";
+  std::string path = ::testing::TempDir() + "lorvind_demo_program_" + std::to_string(::getpid()) + ".png";
   std::string cmd = std::string(LORVIND_DEMO_BINARY) + " --png " + path;
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   cairo_surface_t* img = cairo_image_surface_create_from_png(path.c_str());
