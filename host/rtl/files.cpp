@@ -271,8 +271,13 @@ bool ForceDirectories(std::string_view path) {
   if (Stat(NativePath(dir), st)) return S_ISDIR(st.st_mode) ? Succeed() : Fail(ENOTDIR);
   AnsiString parent = ExtractFileDir(dir);
   if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
-  if (::mkdir(NativePath(dir).c_str(), 0777) != 0 && errno != EEXIST) return Fail(errno);
-  return Succeed();
+  const std::string native = NativePath(dir);
+  if (::mkdir(native.c_str(), 0777) == 0) return Succeed();
+  // EEXIST is success only when a folder stands there now (made by someone
+  // else meanwhile); a dangling link or a file is no folder to copy into.
+  int err = errno;
+  if (err == EEXIST && Stat(native, st) && S_ISDIR(st.st_mode)) return Succeed();
+  return Fail(err == EEXIST ? ENOTDIR : err);
 }
 
 bool DeleteFile(std::string_view path) {

@@ -207,6 +207,10 @@ TEST(Folders, CreateAndRemove) {
   EXPECT_EQ(t.List("a/b"), (std::vector<std::string>{"c"}));
   t.Write("a/b/file", "x");
   EXPECT_FALSE(ForceDirectories(t.Path("a/b/file/sub")));
+  std::filesystem::create_symlink(t.Path("nowhere"), t.Path("dangling"));
+  EXPECT_FALSE(ForceDirectories(t.Path("dangling")));
+  EXPECT_FALSE(ForceDirectories(t.Path("dangling/sub")));
+  EXPECT_FALSE(t.Exists("nowhere"));
   EXPECT_FALSE(ForceDirectories(""));
   EXPECT_FALSE(RemoveDir(t.Path("a/b")));  // not empty
   EXPECT_FALSE(DeleteFile(t.Path("a/b/c")));  // a folder is no file
