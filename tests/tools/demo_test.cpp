@@ -141,6 +141,18 @@ TEST_F(DemoForm, TypingClickingAndScrollingReportInOrderAndShowInThePicture) {
     if (changes >= 19) dottedRow = y;
   }
   EXPECT_GE(dottedRow, cb->Top()) << "no dotted focus line above the check box caption";
+  // The panel: raised outer bevel (light top-left, dark bottom-right), the
+  // lowered inner one just inside it, and its caption in the middle.
+  TPanel* pn = f->pTop;
+  int pr = pn->Width() - 1, pb = pn->Height() - 1;
+  EXPECT_EQ(pic.At(pn->Left() + 5, pn->Top()), 0xFFFFFFu);
+  EXPECT_EQ(pic.At(pn->Left() + pr, pn->Top() + pb), 0x808080u);
+  EXPECT_EQ(pic.At(pn->Left() + 5, pn->Top() + 1), 0x808080u);
+  EXPECT_EQ(pic.At(pn->Left() + pr - 1, pn->Top() + pb - 1), 0xFFFFFFu);
+  EXPECT_GT(pic.Differing(Rect(pn->Left() + pn->Width() / 2 - 30, pn->Top() + 4, pn->Left() + pn->Width() / 2 + 30,
+                               pn->Top() + pn->Height() - 4),
+                          KBtnFace),
+            20);
   // The edit shows its text on white, the memo its white background.
   TEdit* e = f->eNaam;
   EXPECT_GT(pic.Differing(Rect(e->Left() + 3, e->Top() + 3, e->Left() + 40, e->Top() + e->Height() - 3), 0xFFFFFF),
