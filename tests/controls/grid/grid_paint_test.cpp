@@ -2,6 +2,7 @@
 // the scroll bar, and painted; the saved picture is checked by its pixels.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "controls/grid/zuriviv.h"
@@ -160,6 +161,34 @@ TEST_F(GridPaintTest, CopySelectionPutsTheCellTextOnTheClipboard) {
   Grid->FocusCell(1, 2, true);
   Grid->CopySelectionToClipboard();
   EXPECT_EQ(Clipboard()->AsText(), "r2c1") << "one cell: no TAB, no line break";
+}
+
+}  // namespace
+
+namespace {
+
+// Option objects repaint the grid only for a change that shows.
+TEST_F(GridPaintTest, OptionChangesRepaintOnlyWhatShows) {
+  struct Case {
+    const char* What;
+    std::function<void()> Do;
+    bool Repaints;
+  } cases[] = {
+      {"band colour while bands are off", [&] { Grid->Bands()->SetPrimaryColor(clRed); }, false},
+      {"bands switched on", [&] { Grid->Bands()->SetActive(true); }, true},
+      {"band colour while bands are on", [&] { Grid->Bands()->SetPrimaryColor(clLime); }, true},
+      {"node indent unchanged", [&] { Grid->CellNode()->SetNodeIndent(Grid->CellNode()->GetNodeIndent()); }, false},
+      {"node indent changed", [&] { Grid->CellNode()->SetNodeIndent(20); }, true},
+  };
+  for (const Case& c : cases) {
+    D->Flush();
+    ASSERT_FALSE(GetUpdateRect(Grid->Handle(), nullptr, 0));
+    c.Do();
+    EXPECT_EQ(GetUpdateRect(Grid->Handle(), nullptr, 0) != 0, c.Repaints) << c.What;
+  }
+  Grid->MouseActions()->SetDisjunctColSelect(true);
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  EXPECT_TRUE(Grid->MouseActions()->GetDisjunctColSelect()) << "at run time the other mode stays";
 }
 
 }  // namespace
