@@ -347,6 +347,15 @@ cairo_surface_t* DecodePng(const unsigned char* data, size_t len, std::string& e
     error = "PNG image is too large";
     return nullptr;
   }
+  // Deflate packs at most about 1032 bytes into one, and each row holds at
+  // least a filter byte and a bit per pixel: a header promising far more than
+  // the data can carry is refused before a surface of that size is made.
+  const std::uint64_t minRaw = std::uint64_t(img.height) * (1 + (std::uint64_t(img.width) + 7) / 8);
+  if (minRaw / 1032 > len) {
+    png_image_free(&img);
+    error = "PNG image is not valid: too little data for its size";
+    return nullptr;
+  }
   img.format = PNG_FORMAT_BGRA;
   cairo_surface_t* s = NewArgb(static_cast<int>(img.width), static_cast<int>(img.height));
   if (!s) {

@@ -211,6 +211,34 @@ TEST(Images, PngDecodesWithItsAlpha) {
   EXPECT_EQ(r2.At(1, 0), White);
 }
 
+TEST(Images, PngHeaderPromisingMoreThanItsDataIsRefused) {
+  // A 1x1 picture whose header is patched to 30000x30000: the few bytes of
+  // data could never fill it, so no surface of that size is made.
+  Bytes png = MakePng(1, 1, {0, 0, 255, 255});
+  for (int i : {16, 20}) {
+    png[i] = 0;
+    png[i + 1] = 0;
+    png[i + 2] = 30000 >> 8;
+    png[i + 3] = 30000 & 0xff;
+  }
+  std::uint32_t crc = 0xffffffffu;
+  for (int i = 12; i < 29; ++i) {
+    crc ^= png[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+  }
+  crc ^= 0xffffffffu;
+  for (int k = 0; k < 4; ++k) png[29 + k] = static_cast<std::uint8_t>(crc >> (24 - 8 * k));
+  try {
+    Load<TPngImage>(png);
+    ADD_FAILURE() << "a header larger than its data loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(e.Message.find("too little data"), std::string::npos) << e.Message;
+  }
+  // A large plain picture with real data still reads.
+  auto big = Load<TPngImage>(MakePng(2000, 2000, std::vector<std::uint8_t>(2000 * 2000 * 4, 255)));
+  EXPECT_EQ(big->GetWidth(), 2000);
+}
+
 Bytes MakeJpeg(int w, int h, bool gray, unsigned char r, unsigned char g, unsigned char b) {
   jpeg_compress_struct c;
   jpeg_error_mgr e;
