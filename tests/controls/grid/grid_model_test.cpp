@@ -65,6 +65,13 @@ TEST_F(GridModel, MergedAreaReadsAndWritesItsBaseCell) {
   EXPECT_TRUE(G->IsMergedCell(1, 1));
   EXPECT_TRUE(G->IsMergedNonBaseCell(3, 2));
   EXPECT_FALSE(G->ColSpanIdentical(0, 4));
+  // Every cell of the area answers the area's rectangle: three columns and
+  // two rows (the grid lines lie inside the cells, not between them).
+  const TRect area = G->CellRect(2, 1);
+  EXPECT_EQ(area.Width(), G->ColWidths(1) + G->ColWidths(2) + G->ColWidths(3));
+  EXPECT_EQ(area.Height(), G->RowHeights(1) + G->RowHeights(2));
+  EXPECT_EQ(G->CellRect(1, 1), area);
+  EXPECT_EQ(G->CellRect(3, 2), area);
   G->SplitCells(3, 2);
   for (int c = 1; c <= 3; ++c)
     for (int r = 1; r <= 2; ++r) {
