@@ -22,9 +22,6 @@
 #include "host/display/headless.h"
 #include "host/rtl/sysutils.h"
 
-// Font and drawing libraries keep caches for the life of the process.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libcairo.so\n"; }
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,11 +45,11 @@ void Put32(std::string& b, std::uint32_t v) {
   Put16(b, v >> 16);
 }
 
-TZipEntry Entry(const std::string& name, const std::string& data, bool deflate) {
+TZipEntry Entry(const std::string& name, const std::string& data, bool packed) {
   TZipEntry e{name, data, 0, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
                                                              static_cast<uInt>(data.size()))),
               static_cast<std::uint32_t>(data.size())};
-  if (!deflate) return e;
+  if (!packed) return e;
   z_stream z{};
   deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
   std::string out(compressBound(static_cast<uLong>(data.size())) + 64, '\0');
