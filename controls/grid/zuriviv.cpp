@@ -188,6 +188,7 @@ void TZidAdorezErav::Loaded() {
   FFixedRowsWanted = FixedRows();
   FFixedColsWanted = FixedCols();
   FMinRowHeight = DefaultRowHeight();
+  FMinColWidth = 10;
   if (FMaxRowCount > RowCount()) SetRowCountEx(FMaxRowCount);
   FLoaded = true;
   if (Options() & goAlwaysShowEditor) {
@@ -1090,7 +1091,7 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
   }
   int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
   if (growOnly && w < ColWidths(aCol)) return;
-  SetColWidths(aCol, w);
+  SetColWidths(aCol, common::CheckLimits(w, FMinColWidth, FMaxColWidth));
 }
 
 void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
@@ -1108,14 +1109,13 @@ void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
     best = std::max(best, (isFixed ? fixed : normal).Extent(s, width, wrap).cy);
   }
   int h = best + 2 * XYOffset.Y + 2 * GridLineWidth();
-  if (FLoaded) h = std::max(h, FMinRowHeight);
   if (growOnly && h < RowHeights(aRow)) return;
-  SetRowHeights(aRow, h);
+  SetRowHeights(aRow, common::CheckLimits(h, FMinRowHeight, FMaxRowHeight));
 }
 
 void TZidAdorezErav::AutoSizeCol(int aCol, int extra) {
   SizeToWidth(aCol, false);
-  if (extra) SetColWidths(aCol, std::max(ColWidths(aCol) + extra, 0));
+  if (extra) SetColWidths(aCol, common::CheckLimits(std::max(ColWidths(aCol) + extra, 0), FMinColWidth, FMaxColWidth));
 }
 
 void TZidAdorezErav::AutoSizeColumns(bool doFixedCols, int extra) {
@@ -1126,12 +1126,32 @@ void TZidAdorezErav::AutoSizeColumns(bool doFixedCols, int extra) {
 
 void TZidAdorezErav::AutoSizeRow(int aRow, int extra) {
   SizeToHeight(aRow, false);
-  if (extra) SetRowHeights(aRow, std::max(RowHeights(aRow) + extra, 0));
+  if (extra)
+    SetRowHeights(aRow, common::CheckLimits(std::max(RowHeights(aRow) + extra, 0), FMinRowHeight, FMaxRowHeight));
+}
+
+int TZidAdorezErav::MaxLinesInRow(int aRow) {
+  if (!Multilinecells) return 1;
+  int most = 1;
+  for (int c = 0; c < ColCount(); ++c) most = std::max(most, common::LinesInText(GetCellEx(RemapCol(c), aRow), true));
+  return most;
+}
+
+void TZidAdorezErav::SizeToLines(int aRow, int lines, int extra) {
+  if (aRow < 0 || aRow >= RowCount()) return;
+  TMeasureDC dc(aRow < FixedRows() ? FFixedFont : Font());
+  int h = dc.Extent("gh", 0, false).cy;
+  SetRowHeights(aRow, common::CheckLimits(extra + lines * (h + h / 8), FMinRowHeight, FMaxRowHeight));
 }
 
 void TZidAdorezErav::AutoSizeRows(bool doFixedRows, int extra) {
   if (RowCount() == 0) return;
-  for (int r = doFixedRows ? 0 : FixedRows(); r < RowCount(); ++r) AutoSizeRow(r, extra);
+  // Without word wrap a row is as high as its line count, whatever the
+  // width of its cells.
+  for (int r = doFixedRows ? 0 : FixedRows(); r < RowCount(); ++r) {
+    if (FBaseWordWrap) AutoSizeRow(r, extra);
+    else SizeToLines(r, MaxLinesInRow(r), extra);
+  }
   UpdateScrollBars();
 }
 

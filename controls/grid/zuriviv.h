@@ -232,6 +232,8 @@ public:
   void AutoSizeRow(int aRow, int extra);
   void SizeToWidth(int aCol, bool growOnly);
   void SizeToHeight(int aRow, bool growOnly);
+  void SizeToLines(int aRow, int lines, int extra);
+  int MaxLinesInRow(int aRow);
   void StretchColumn(int aCol);
   void StretchRightColumn() { StretchColumn(ColCount() - 1); }
   bool SizeWithForm = false;
@@ -406,7 +408,10 @@ protected:
   bool FStretchDone = false;
   bool FIsWinXP = false, FIsWin7 = false, FIsVista = false, FThemedComCtl = false;
   host::TCursor FOwnCursor = host::crDefault;
-  int FMinRowHeight = 0;   // smallest automatic row height once loaded
+  // Limits of automatic sizes (0: none). A stored grid gets its lower ones
+  // when loading ends.
+  int FMinRowHeight = 0, FMaxRowHeight = 0;
+  int FMinColWidth = 0, FMaxColWidth = 0;
 };
 
 }  // namespace grid

@@ -360,6 +360,100 @@ TEST_F(GridModel, RowOperationsOfTheListWindow) {
   EXPECT_EQ(G->RowCount(), 1);
 }
 
+// The height of one text line in the given font, as GDI gives it.
+int LineHeight(TFont* font) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font->GetHandle());
+  SIZE size{};
+  GetTextExtentPoint32A(dc, "gh", 2, &size);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return size.cy;
+}
+
+TEST_F(GridModel, AutoSizeWithoutWordWrapCountsLines) {
+  G->SetColCount(3);
+  G->SetRowCount(3);
+  G->SetWordWrap(false);
+  G->SetCells(1, 1, "een heel lange regel die bij woordafbreking veel hoger zou worden");
+  G->SetColWidths(1, 30);
+  G->SetCells(2, 2, "een\r\ntwee\r\ndrie");
+  const int h = LineHeight(G->Font()), fixedH = LineHeight(G->FixedFont());
+  struct {
+    bool Multi;
+    int Row, Extra, Height;
+  } cases[] = {
+      {false, 1, 1, 1 + h + h / 8},
+      {false, 2, 1, 1 + h + h / 8},      // without Multilinecells every cell is one line
+      {true, 2, 1, 1 + 3 * (h + h / 8)},
+      {true, 2, 0, 3 * (h + h / 8)},
+      {true, 0, 3, 3 + fixedH + fixedH / 8},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Row);
+    G->Multilinecells = c.Multi;
+    G->AutoSizeRows(true, c.Extra);
+    EXPECT_EQ(G->RowHeights(c.Row), c.Height);
+  }
+}
+
+TEST_F(GridModel, LoadedGridKeepsItsAutoSizeMinimums) {
+  // Built at run time: no lower limits.
+  G->SetColCount(2);
+  G->SetRowCount(2);
+  G->SetWordWrap(false);
+  G->SetDefaultRowHeight(60);
+  G->AutoSizeColumns(true, 0);
+  G->AutoSizeRows(true, 0);
+  EXPECT_EQ(G->ColWidths(1), 2 * G->XYOffset.X + 2 * G->GridLineWidth() + 2);
+  EXPECT_LT(G->RowHeights(1), 60);
+  // Loaded from a stored form: rows no lower than the default height when
+  // loading ended, columns no narrower than 10.
+  TZidAdorezErav* loaded = New<TZidAdorezErav>(Form);
+  loaded->Loading();
+  loaded->SetColCount(2);
+  loaded->SetRowCount(2);
+  loaded->SetDefaultRowHeight(60);
+  loaded->Loaded();
+  for (bool wrap : {false, true}) {
+    loaded->SetWordWrap(wrap);
+    loaded->AutoSizeColumns(true, 0);
+    loaded->AutoSizeRows(true, 0);
+    EXPECT_EQ(loaded->ColWidths(1), 10) << wrap;
+    EXPECT_EQ(loaded->RowHeights(1), 60) << wrap;
+  }
+}
+
+TEST_F(GridModel, RemovedRowsTakeTheirHeightsAlongAndTheCurrentRowStaysADataRow) {
+  struct {
+    int Current, From, Count, NewCurrent;
+  } cases[] = {
+      {4, 1, 1, 4},   // still a data row: kept
+      {2, 2, 1, 2},
+      {5, 5, 1, 4},   // the last row went: the new last one
+      {5, 3, 3, 2},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.From) + "+" + std::to_string(c.Count));
+    Label(6, 2);
+    G->SetFixedRows(1);
+    for (int r = 0; r < 6; ++r) G->SetRowHeights(r, 20 + r);
+    G->FocusCell(1, c.Current, true);
+    G->RemoveRows(c.From, c.Count);
+    ASSERT_EQ(G->RowCount(), 6 - c.Count);
+    EXPECT_EQ(G->Row(), c.NewCurrent);
+    EXPECT_EQ(G->FixedRows(), 1);
+    for (int r = 0; r < G->RowCount(); ++r) {
+      int was = r < c.From ? r : r + c.Count;
+      EXPECT_EQ(G->Cells(0, r), "R" + std::to_string(was) + "C0");
+      EXPECT_EQ(G->RowHeights(r), 20 + was) << r;
+    }
+    // The rows that come back when the count is raised again are empty.
+    G->SetRowCount(6);
+    for (int r = 6 - c.Count; r < 6; ++r) EXPECT_EQ(G->Cells(0, r), "") << r;
+  }
+}
+
 TEST_F(GridModel, StretchColumn) {
   G->SetColCount(3);
   G->ColumnSize()->SetStretch(true);
