@@ -397,6 +397,7 @@ void TZidAdorezErav::ScrollInView(int aCol, int aRow) {
 }
 
 void TZidAdorezErav::SizeChanged(int oldColCount, int oldRowCount) {
+  if (StretchWanted()) StretchColumn(FColumnSize->StretchColumn);
   TBaseGrid::SizeChanged(oldColCount, oldRowCount);
   FDisplRowLimit = RowCount();
 }
@@ -1172,6 +1173,31 @@ void TZidAdorezErav::StretchColumn(int aCol) {
   }
   FStretching = false;
   FStretchDone = true;
+}
+
+bool TZidAdorezErav::StretchWanted() const {
+  if (!FColumnSize->GetStretch() || !Parent() || IsLoading() || IsDestroying()) return false;
+  // A count change may leave the named column behind for a moment; that is
+  // no reason to fail the change.
+  int col = FColumnSize->StretchColumn;
+  return col == -1 ? ColCount() > 0 : col >= 0 && col < ColCount();
+}
+
+void TZidAdorezErav::ColWidthsChanged() {
+  // Once stretched, the column keeps taking what the others leave over,
+  // however their widths change afterwards (autosizing included).
+  if (FStretchDone && StretchWanted()) StretchColumn(FColumnSize->StretchColumn);
+  TBaseGrid::ColWidthsChanged();
+}
+
+void TZidAdorezErav::WMSize(TMessage& m) {
+  TBaseGrid::WMSize(m);
+  if (!StretchWanted() || (ScrollBarAlways != saNone && ScrollBarAlways != saVert)) return;
+  int col = FColumnSize->StretchColumn == -1 ? ColCount() - 1 : FColumnSize->StretchColumn;
+  int others = 0;
+  for (int c = 0; c < ColCount(); ++c)
+    if (c != col) others += ColWidths(c);
+  if (others < Width()) StretchColumn(col);
 }
 
 void TZidAdorezErav::GridResize(TObject* sender) {

@@ -345,6 +345,10 @@ protected:
   void CalcSizingState(int x, int y, host::TGridState& state, int& index, int& sizingPos,
                        int& sizingOfs) override;
   void SizeChanged(int oldColCount, int oldRowCount) override;
+  void ColWidthsChanged() override;
+  void WMSize(host::TMessage& m) override;
+  // Stretching is on and the named column exists.
+  bool StretchWanted() const;
 
   std::shared_ptr<TResizeLink> FResizeLink;
   int FFormWidth = 0, FFormHeight = 0;

@@ -228,3 +228,34 @@ TEST_F(GridPaintTest, StaleMergedAreasPaint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridPaintTest, StretchedColumnTakesWhatTheOthersLeave) {
+  Grid->ColumnSize()->StretchColumn = 2;
+  Grid->ColumnSize()->SetStretch(true);
+  auto expectStretched = [&](const char* after) {
+    int others = 0;
+    for (int c = 0; c < Grid->ColCount(); ++c)
+      if (c != 2) others += Grid->ColWidths(c);
+    EXPECT_EQ(Grid->ColWidths(2), Grid->ClientWidth() - others - 1) << after;
+  };
+  expectStretched("switched on");
+  Grid->SetColWidths(0, 30);
+  expectStretched("another column sized");
+  Grid->AutoSizeColumns(true, 1);
+  expectStretched("autosize");
+  Grid->SetBounds(0, 0, 400, 260);
+  D->Flush();
+  expectStretched("grid narrowed");
+  Grid->SetColCount(5);
+  expectStretched("a column added");
+  // Columns wider than the grid leave nothing over: the default width.
+  Grid->SetColWidths(0, 500);
+  EXPECT_EQ(Grid->ColWidths(2), Grid->DefaultColWidth());
+  // Fewer columns than the named one: the count change goes through.
+  Grid->SetColCount(2);
+  EXPECT_EQ(Grid->ColCount(), 2);
+}
+
+}  // namespace
