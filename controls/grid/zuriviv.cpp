@@ -1220,6 +1220,22 @@ void TZidAdorezErav::GridResize(TObject* sender) {
   StretchColumn(FColumnSize->StretchColumn);
 }
 
+void TZidAdorezErav::SetBounds(int left, int top, int width, int height) {
+  if (IntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) {
+    int widths = 0;
+    for (int c = 0; c < ColCount(); ++c) widths += ColWidths(c);
+    int bar = widths > width ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    // A part row at the bottom is cut off rather than shown half.
+    height -= std::max(height - bar, 0) % DefaultRowHeight();
+  }
+  TBaseGrid::SetBounds(left, top, width, height);
+}
+
+void TZidAdorezErav::SetIntegralHeight(bool v) {
+  IntegralHeight = v;
+  if (v && !IsLoading()) SetBounds(Left(), Top(), Width(), Height());
+}
+
 void TZidAdorezErav::CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
                                      int& sizingOfs) {
   TBaseGrid::CalcSizingState(x, y, state, index, sizingPos, sizingOfs);
@@ -1510,7 +1526,44 @@ void TZidAdorezErav::GetVisualProperties(int aCol, int aRow, TGridDrawState& sta
   }
 }
 
+void TZidAdorezErav::PaintSelectionFrame(TCanvas* canvas, int aCol, int aRow, TRect t) {
+  TGridRect sel = Selection();
+  TGridRect s{std::min(sel.Left, sel.Right), std::min(sel.Top, sel.Bottom), std::max(sel.Left, sel.Right),
+              std::max(sel.Top, sel.Bottom)};
+  if (IsMergedCell(s.Left, s.Top)) {
+    TPoint b = BaseCell(s.Left, s.Top);
+    s.Left = b.X;
+    s.Top = b.Y;
+  }
+  if (aCol < s.Left || aCol > s.Right || aRow < s.Top || aRow > s.Bottom) return;
+  const int w = GridLineWidth();
+  // The frame's top and bottom edges reach into the next cell's column so
+  // that the corners meet; only the selection's last column stops short.
+  const int right = aCol == s.Right ? t.Right - 1 : t.Right;
+  TCanvasSaver saver(canvas);
+  canvas->Pen->SetColor(clBlack);
+  canvas->Pen->SetWidth(2);
+  if (aCol == s.Left) {
+    canvas->MoveTo(t.Left - w + 1, t.Bottom);
+    canvas->LineTo(t.Left - w + 1, t.Top - w);
+  }
+  if (aCol == s.Right) {
+    canvas->MoveTo(t.Right - 1, t.Bottom);
+    canvas->LineTo(t.Right - 1, t.Top - w);
+  }
+  if (aRow == s.Top) {
+    canvas->MoveTo(t.Left - w, t.Top - w + 1);
+    canvas->LineTo(right, t.Top - w + 1);
+  }
+  if (aRow == s.Bottom) {
+    canvas->MoveTo(t.Left - w, t.Bottom);
+    canvas->LineTo(right, t.Bottom);
+  }
+  canvas->Pen->SetWidth(1);
+}
+
 void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) {
+  if (SelectionRectangle && !(state & gdFixed)) PaintSelectionFrame(canvas, aCol, aRow, rect);
   int rc = RemapCol(aCol);
   AnsiString s = GetCellEx(rc, aRow);
   if (s.empty()) return;

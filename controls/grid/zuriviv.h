@@ -282,6 +282,11 @@ public:
   bool EnableHTML = true;
   bool EnableWheel = true;
   bool Multilinecells = false;
+  bool SelectionRectangle = false;
+  // The height is cut to whole default rows.
+  bool IntegralHeight = false;
+  void SetIntegralHeight(bool v);
+  void SetBounds(int left, int top, int width, int height) override;
   bool ShowDesignHelper = true;
   TScrollBarAlways ScrollBarAlways = saNone;
 
@@ -329,6 +334,8 @@ protected:
   void WMTimer(host::TMessage& m) override;
   void Notification(TComponent* comp, host::TOperation op) override;
   void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) override;
+  // A black frame two pixels wide around the selection, drawn cell by cell.
+  void PaintSelectionFrame(host::TCanvas* canvas, int aCol, int aRow, TRect t);
   void GetVisualProperties(int aCol, int aRow, TGridDrawState& state, bool print, bool select, bool remap,
                            host::TBrush* aBrush, TColor& aColorTo, TColor& aMirrorColor,
                            TColor& aMirrorColorTo, host::TFont* aFont, host::TAlignment& hAlign,

@@ -231,6 +231,43 @@ TEST_F(GridPaintTest, StaleMergedAreasPaint) {
 
 namespace {
 
+TEST_F(GridPaintTest, SelectionFrameFollowsTheCurrentCell) {
+  for (bool frame : {false, true}) {
+    SCOPED_TRACE(frame);
+    Grid->SelectionRectangle = frame;
+    Grid->FocusCell(2, 3, true);
+    Grid->Invalidate();
+    D->Flush();
+    // Probes halfway down the cells, on the frame's left and right edges.
+    auto edges = [&](int c, int r) {
+      TRect rc = Grid->CellRect(c, r);
+      int y = (rc.Top + rc.Bottom) / 2;
+      return std::pair{At(rc.Left + 1, y), At(rc.Right - 2, y)};
+    };
+    auto [left, right] = edges(2, 3);
+    EXPECT_EQ(left == 0, frame);
+    EXPECT_EQ(right == 0, frame);
+    auto [otherLeft, otherRight] = edges(2, 5);
+    EXPECT_NE(otherLeft, 0u);
+    EXPECT_NE(otherRight, 0u);
+  }
+}
+
+TEST_F(GridPaintTest, IntegralHeightShowsWholeRowsOnly) {
+  Grid->SetDefaultRowHeight(20);
+  for (int h : {200, 215, 219}) {
+    Grid->IntegralHeight = false;
+    Grid->SetBounds(0, 0, 480, h);
+    EXPECT_EQ(Grid->Height(), h);
+    Grid->SetIntegralHeight(true);
+    EXPECT_EQ(Grid->Height(), 200) << h;
+  }
+}
+
+}  // namespace
+
+namespace {
+
 TEST_F(GridPaintTest, StretchedColumnTakesWhatTheOthersLeave) {
   Grid->ColumnSize()->StretchColumn = 2;
   Grid->ColumnSize()->SetStretch(true);
