@@ -156,6 +156,8 @@ void TfEpubs::LoadStoredForm() {
   Grid->ColumnSize()->SetStretch(true);
   Grid->ColumnSize()->StretchColumn = 3;
   Grid->SetScrollBars(ssVertical);
+  Grid->SelectionRectangle = true;
+  Grid->IntegralHeight = true;
   Grid->MouseActions()->AutoSizeColOnDblClick = false;
   Grid->Navigation()->AllowClipboardShortCuts = true;
   Grid->Navigation()->AllowRTFClipboard = true;
