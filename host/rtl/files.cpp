@@ -650,8 +650,19 @@ void SetWriteFaultHook(TWriteFaultHook hook) { gWriteFaultHook = std::move(hook)
 
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
   if (!from || !to) return Fail(EINVAL);
-  const std::string src = NativePath(from);
-  const std::string dst = NativePath(to);
+  return CopyFileNative(NativePath(from), NativePath(to), failIfExists);
+}
+
+bool SyncFileSystem(std::string_view path) {
+  std::string native = NativePath(path);
+  TFd fd(::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Fd < 0) return Fail(errno);
+  if (::syncfs(fd.Fd) != 0) return Fail(errno);
+  return Succeed();
+}
+
+BOOL CopyFileNative(const std::string& src, const std::string& dst, BOOL failIfExists, bool flushEach) {
+  if (src.empty() || dst.empty()) return Fail(ENOENT);
   TFd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Fd < 0) return Fail(errno);
   struct stat st{};
@@ -677,7 +688,7 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
     timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out.Fd, times) != 0) err = errno;
   }
-  if (!err && ::fsync(out.Fd) != 0) err = errno;
+  if (!err && flushEach && ::fsync(out.Fd) != 0) err = errno;
   if (!err && ::close(std::exchange(out.Fd, -1)) != 0) err = errno;
   if (!err) err = PlaceCopy(temp, dst, failIfExists);
   if (err) {

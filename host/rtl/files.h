@@ -96,6 +96,16 @@ bool MatchesFileMask(std::string_view name, std::string_view mask);
 // existing file is never touched. A copy that fails leaves no partial target.
 // The last-write time is kept.
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists);
+// The same between native paths taken as written: no name is looked up
+// ignoring case. For a caller that already knows the names of the target's
+// folder, and would otherwise pay a search of that folder for each new name.
+// Without flushEach the copy is not flushed to the disk on its own; a caller
+// that copies many files flushes them together with SyncFileSystem before
+// anything depends on them being there.
+BOOL CopyFileNative(const std::string& from, const std::string& to, BOOL failIfExists, bool flushEach = true);
+// Flushes everything written to the file system that holds path; false when
+// that fails (a write that never reached the disk).
+bool SyncFileSystem(std::string_view path);
 
 // Test seam: a hook the copy asks before each block it writes; when it
 // returns false the write fails as on a full disk. nullptr removes it.
