@@ -115,6 +115,8 @@ void TCollectRun::Collect() {
   FRunning = true;
   FQuitRequested = false;
   FTargetExact = ExactFolder(TargetFolder);
+  FTargetNative = host::NativePath(FTargetExact);
+  if (!FTargetNative.empty() && FTargetNative.back() != '/') FTargetNative += '/';
   FTargetNames.clear();
   {
     host::WIN32_FIND_DATAA fd;
@@ -158,8 +160,11 @@ void TCollectRun::FinishSubfolder(const AnsiString& entry) {
   AddLogLine(kept + " naar '" + TargetFolder + "' gekopieerd...", false);
   if (!mustKeep) AddLogLine("'" + entry + "' kan worden gewist", false);
   // After a stop the user no longer wants this run to act; the walk may still
-  // end normally, but it deletes nothing more.
-  if (WipeWanted() && !mustKeep && !StopRequested) DeleteFolderTree(entry);
+  // end normally, but it deletes nothing more. The copies went without a
+  // flush each, so before their sources go they are flushed together; a
+  // flush that fails keeps the sources.
+  if (WipeWanted() && !mustKeep && !StopRequested && host::SyncFileSystem(FTargetExact))
+    DeleteFolderTree(entry);
   if (host::DirectoryExists(entry))
     AddLogLine("'" + entry + "' niet gewist...", false);
   else
@@ -234,7 +239,13 @@ bool TCollectRun::CopyEpubsOfFolder(const AnsiString& folder) {
     // from being wiped.
     AnsiString folded = host::AnsiUpperCase(fd.cFileName);
     bool existed = FTargetNames.count(folded) > 0;
-    host::CopyFileA(sourceExact.c_str(), targetExact.c_str(), host::TRUE_);
+    // A name the collection does not hold in any spelling needs no search
+    // of the collection, which would make a large run quadratic.
+    if (existed || FTargetNative.empty())
+      host::CopyFileA(sourceExact.c_str(), targetExact.c_str(), host::TRUE_);
+    else
+      host::CopyFileNative(host::NativePath(sourceExact), FTargetNative + host::AnsiToUtf8(fd.cFileName),
+                           host::TRUE_, false);
     bool safe = existed;
     if (!safe) {
       std::int64_t size = host::FileSize(targetExact);

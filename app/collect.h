@@ -82,6 +82,7 @@ private:
   // there without a search of the folder for each book.
   host::AnsiString ExactFolder(const host::AnsiString& folder) const;
   host::AnsiString FTargetExact;
+  std::string FTargetNative;   // with its '/'
   std::unordered_set<std::string> FTargetNames;
 
   bool FRunning = false;

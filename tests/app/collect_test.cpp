@@ -39,13 +39,18 @@ private:
   host::TStringList FList;
 };
 
+// The collection's names are compared ignoring case, as the system does: a
+// book whose name is there in another spelling is neither copied over it nor
+// put beside it.
 TEST_F(TreeTest, ExistingNameIsNotOverwritten) {
-  Make({"dl/a/x.epub=new", "coll/x.epub=old"});
+  Make({"dl/a/x.epub=new", "dl/b/Y.EPUB=new", "coll/x.epub=old", "coll/y.epub=old"});
   TTestRun run;
   run.BeginFolder = Up("dl/");
   run.TargetFolder = Up("coll/");
   run.Collect();
   EXPECT_EQ(Read("coll/x.epub"), "old");
+  EXPECT_EQ(Read("coll/y.epub"), "old");
+  EXPECT_FALSE(fs::exists(Root / "coll/Y.EPUB"));
 }
 
 // A name in the collection that holds no book (a folder, a dangling link)
