@@ -287,6 +287,23 @@ TEST(Copy, AnExistingTargetIsLeftUntouched) {
   EXPECT_EQ(t.Read("dst/src.epub"), "new");
 }
 
+// Fail-if-exists holds even when the target appears while the bytes are on
+// their way: a look before the copy alone would then overwrite it.
+TEST(Copy, ATargetThatAppearsDuringTheCopyWins) {
+  TempDir t;
+  t.Write("src.epub", std::string(3 << 20, 'n'));
+  std::filesystem::create_directory(t.Path("dst"));
+  RemoveHook cleanup;
+  SetWriteFaultHook([&](const std::string&, std::int64_t offset) {
+    if (offset > 0 && !t.Exists("dst/src.epub")) t.Write("dst/src.epub", "theirs");
+    return true;
+  });
+  EXPECT_FALSE(CopyFileA(t.Path("src.epub").c_str(), t.Path("dst/src.epub").c_str(), TRUE_));
+  EXPECT_EQ(GetLastError(), 80u);
+  EXPECT_EQ(t.Read("dst/src.epub"), "theirs");
+  EXPECT_EQ(t.List("dst"), std::vector<std::string>{"src.epub"});
+}
+
 TEST(Copy, FailuresLeaveNothingBehind) {
   TempDir t;
   t.Write("src.epub", std::string(3 << 20, 'x'));
