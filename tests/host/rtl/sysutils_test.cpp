@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 using namespace host;
@@ -430,6 +432,27 @@ TEST_F(FixedLocale, ReadingDatesAndTimes) {
   ShortDateFormat = "yyyy/mm/dd";
   EXPECT_EQ(StrToDate("2024-02-29"), EncodeDate(2024, 2, 29));
   SetClock(nullptr);
+}
+
+// The locale is read once, at start-up, so this runs in a fresh copy of the
+// program started under the C locale, which tells nothing of a user's wishes:
+// the fixed settings must stay rather than the C library's American ones.
+TEST(Locale, TheCLocaleKeepsTheFixedSettings) {
+  const std::string savedStyle = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const char* saved = getenv("LC_ALL");
+  const std::string savedValue = saved ? saved : "";
+  setenv("LC_ALL", "C", 1);
+  EXPECT_EXIT(
+      {
+        fprintf(stderr, "[%c%c%c%c %s %s %s]\n", DecimalSeparator, ThousandSeparator, DateSeparator, TimeSeparator,
+                ShortDateFormat.c_str(), ShortTimeFormat.c_str(), LongTimeFormat.c_str());
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "\\[\\.,-: dd-mm-yyyy hh:nn hh:nn:ss\\]");
+  if (saved) setenv("LC_ALL", savedValue.c_str(), 1);
+  else unsetenv("LC_ALL");
+  GTEST_FLAG_SET(death_test_style, savedStyle);
 }
 
 TEST(Clock, AFakeClockDrivesNowAndTicks) {
