@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -594,20 +595,24 @@ struct TFd {
 };
 
 // Writes all of the source into dst, asking the fault hook before each block.
-int CopyData(int src, int dst, const std::string& nativeTarget) {
-  constexpr size_t kBlock = 1 << 20;
-  std::vector<char> buf(kBlock);
+// The buffer fits the file (up to a block): a collect run copies thousands
+// of small books, and clearing a block of a megabyte for each cost more than
+// the copying.
+int CopyData(int src, int dst, const std::string& nativeTarget, std::int64_t sizeHint) {
+  constexpr std::int64_t kBlock = 1 << 20;
+  const size_t size = static_cast<size_t>(std::clamp<std::int64_t>(sizeHint + 1, 64 << 10, kBlock));
+  auto buf = std::make_unique_for_overwrite<char[]>(size);
   std::int64_t offset = 0;
   while (true) {
     ssize_t n;
-    do n = ::read(src, buf.data(), buf.size());
+    do n = ::read(src, buf.get(), size);
     while (n < 0 && errno == EINTR);
     if (n < 0) return errno;
     if (n == 0) return 0;
     if (gWriteFaultHook && !gWriteFaultHook(nativeTarget, offset)) return ENOSPC;
     ssize_t done = 0;
     while (done < n) {
-      ssize_t w = ::write(dst, buf.data() + done, static_cast<size_t>(n - done));
+      ssize_t w = ::write(dst, buf.get() + done, static_cast<size_t>(n - done));
       if (w < 0 && errno == EINTR) continue;
       if (w <= 0) return w < 0 ? errno : ENOSPC;
       done += w;
@@ -682,7 +687,7 @@ BOOL CopyFileNative(const std::string& src, const std::string& dst, BOOL failIfE
   std::string temp = JoinNative(slash == std::string::npos ? std::string() : dst.substr(0, slash + 1), ".~copy-XXXXXX");
   TFd out(::mkostemp(temp.data(), O_CLOEXEC));
   if (out.Fd < 0) return Fail(errno);
-  int err = CopyData(in.Fd, out.Fd, dst);
+  int err = CopyData(in.Fd, out.Fd, dst, static_cast<std::int64_t>(st.st_size));
   if (!err && ::fchmod(out.Fd, st.st_mode & 0777) != 0) err = errno;
   if (!err) {
     timespec times[2] = {st.st_atim, st.st_mtim};
