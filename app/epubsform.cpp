@@ -18,13 +18,13 @@ void OwnFont(TControl* c, int height, bool bold = false) {
   c->SetParentFont(false);
   c->Font()->SetName("Arial");
   c->Font()->SetHeight(height);
-  c->Font()->SetStyle(bold ? fsBold : 0);
+  c->Font()->SetStyle(bold ? TFontStyles(fsBold) : TFontStyles(0));
 }
 
 void ArialFont(TFont* f, int height, bool bold) {
   f->SetName("Arial");
   f->SetHeight(height);
-  f->SetStyle(bold ? fsBold : 0);
+  f->SetStyle(bold ? TFontStyles(fsBold) : TFontStyles(0));
 }
 
 // Anything at all under that name, a dangling link included.

@@ -24,7 +24,7 @@ void OwnFont(TControl* c, int height, bool bold = false) {
   c->SetParentFont(false);
   c->Font()->SetName("Arial");
   c->Font()->SetHeight(height);
-  c->Font()->SetStyle(bold ? fsBold : 0);
+  c->Font()->SetStyle(bold ? TFontStyles(fsBold) : TFontStyles(0));
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ TEST(UnZip, DirectoryReading) {
       EXPECT_EQ(ReadFile(d / "out/c12.txt"), Text(4000, 5));
       EXPECT_EQ(ReadFile(d / "out/c24.txt"), Text(4000, 6));
     }
-    if (c.Count >= 2) EXPECT_EQ(ReadFile(d / "out/d/b.txt"), Text(3000));
+    if (c.Count >= 2) {
+      EXPECT_EQ(ReadFile(d / "out/d/b.txt"), Text(3000));
+    }
   }
 }
 
@@ -355,7 +357,9 @@ TEST(UnZip, ReadOnlyTargetsAndAttributes) {
     z->OnSkippingFile = [&](host::TObject*, zip::TSkipReason r, const AnsiString&, int) { reason = r; };
     EXPECT_EQ(ExtractAll(*z, t / "r.zip", t / "out"), c.Replaced ? 1 : 0);
     EXPECT_EQ(ReadFile(t / "out/r.txt"), c.Replaced ? "new" : "old");
-    if (!c.Replaced) EXPECT_EQ(reason, zip::srCreateError);
+    if (!c.Replaced) {
+      EXPECT_EQ(reason, zip::srCreateError);
+    }
     EXPECT_EQ((host::FileGetAttr(t / "out/r.txt") & host::faReadOnly) != 0, c.ReadOnlyAfter);
     host::FileSetAttr(t / "out/r.txt", 0);
   }

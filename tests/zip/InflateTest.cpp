@@ -158,7 +158,9 @@ TEST(Inflate, CraftedStreams) {
   for (const auto& c : cases) {
     Bytes out;
     EXPECT_EQ(Inflate(inf, c.In, out), c.Want) << c.Name;
-    if (c.Want == zip::ieOk) EXPECT_EQ(out, c.Out) << c.Name;
+    if (c.Want == zip::ieOk) {
+      EXPECT_EQ(out, c.Out) << c.Name;
+    }
   }
 }
 

@@ -137,7 +137,9 @@ TEST(OldMethods, MalformedStreamsEndCleanly) {
       else if (c.Method < 6) e = zip::UnReduce(io, c.Method - 1, static_cast<std::uint32_t>(data.size()));
       else e = zip::Explode(io, 6, static_cast<std::uint32_t>(data.size()));
     }) << c.Name;
-    if (c.Want != zip::oeOk) EXPECT_EQ(e, c.Want) << c.Name;
+    if (c.Want != zip::oeOk) {
+      EXPECT_EQ(e, c.Want) << c.Name;
+    }
     EXPECT_LE(io.Out.size(), 10000000u) << c.Name;
   }
 }

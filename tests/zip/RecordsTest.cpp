@@ -39,7 +39,9 @@ TEST(EndRecord, Search) {
     ASSERT_EQ(end.ReadFromStream(s), c.Found) << c.Name;
     if (!c.Found) continue;
     EXPECT_EQ(end.num_entries, c.Entries) << c.Name;
-    if (c.Comment) EXPECT_EQ(end.GetZipComment(s).value_or(""), c.Comment) << c.Name;
+    if (c.Comment) {
+      EXPECT_EQ(end.GetZipComment(s).value_or(""), c.Comment) << c.Name;
+    }
   }
 }
 

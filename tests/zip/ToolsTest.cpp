@@ -128,8 +128,12 @@ TEST(Tools, Passwords) {
       EXPECT_EQ(z->UnZip(), c.Extracted);
       EXPECT_EQ(asked, c.Asked);
       EXPECT_EQ(skipped, c.SkippedBadPassword);
-      if (c.Extracted) EXPECT_EQ(ReadFile(out / "s.txt"), secret);
-      if (std::string(archive) == "piped.zip") EXPECT_TRUE(z.Z->Entry(0).HasDescriptor());
+      if (c.Extracted) {
+        EXPECT_EQ(ReadFile(out / "s.txt"), secret);
+      }
+      if (std::string(archive) == "piped.zip") {
+        EXPECT_TRUE(z.Z->Entry(0).HasDescriptor());
+      }
     }
 }
 
