@@ -78,6 +78,9 @@ HDC CreateSurfaceDC(cairo_surface_t* target, TPoint origin, TRect clip);
 // good: unlike ExcludeClipRect it survives SelectClipRgn and RestoreDC, as a
 // window's covered parts must (siblings and children on top of it).
 int ExcludeVisibleRect(HDC hdc, const TRect& r);
+// The same for many rectangles at once: one region operation however many
+// windows lie on top.
+int ExcludeVisibleRects(HDC hdc, const TRect* rects, int count);
 // A DC over a whole surface (an image, a PDF page).
 HDC CreateSurfaceDC(cairo_surface_t* target);
 HDC CreateCompatibleDC(HDC hdc);  // hdc may be null; starts with a 1x1 bitmap

@@ -669,12 +669,14 @@ BOOL DPtoLP(HDC dc, TPoint* pts, int count) {
 cairo_region_t* EffectiveClip(HDC dc) {
   if (dc->ClipDirty || !dc->Effective) {
     if (dc->Effective) cairo_region_destroy(dc->Effective);
-    dc->Effective = cairo_region_copy(dc->Bounds);
-    if (dc->S.Clip) {
-      cairo_region_t* c = cairo_region_copy(dc->S.Clip);
-      cairo_region_translate(c, dc->Origin.X, dc->Origin.Y);
-      cairo_region_intersect(dc->Effective, c);
-      cairo_region_destroy(c);
+    // Without a clip of the caller's the bounds are the answer; the shared
+    // region is only read, and any change to the bounds marks this stale.
+    if (!dc->S.Clip) {
+      dc->Effective = cairo_region_reference(dc->Bounds);
+    } else {
+      dc->Effective = cairo_region_copy(dc->S.Clip);
+      cairo_region_translate(dc->Effective, dc->Origin.X, dc->Origin.Y);
+      cairo_region_intersect(dc->Effective, dc->Bounds);
     }
   }
   return dc->Effective;
@@ -723,12 +725,23 @@ TRect DeviceRect(HDC dc, int l, int t, int r, int b) {
 }
 }  // namespace
 
-int ExcludeVisibleRect(HDC dc, const TRect& r) {
-  if (!dc) return RGN_ERROR;
-  cairo_rectangle_int_t cr{r.Left + dc->Origin.X, r.Top + dc->Origin.Y, std::max(0, r.Width()),
-                           std::max(0, r.Height())};
-  cairo_region_subtract_rectangle(dc->Bounds, &cr);
-  dc->ClipDirty = true;
+int ExcludeVisibleRect(HDC dc, const TRect& r) { return ExcludeVisibleRects(dc, &r, 1); }
+
+int ExcludeVisibleRects(HDC dc, const TRect* rects, int count) {
+  if (!dc || (count > 0 && !rects)) return RGN_ERROR;
+  std::vector<cairo_rectangle_int_t> boxes;
+  boxes.reserve(static_cast<size_t>(std::max(0, count)));
+  for (int i = 0; i < count; ++i) {
+    const TRect& r = rects[i];
+    if (r.Width() > 0 && r.Height() > 0)
+      boxes.push_back({r.Left + dc->Origin.X, r.Top + dc->Origin.Y, r.Width(), r.Height()});
+  }
+  if (!boxes.empty()) {
+    cairo_region_t* cut = cairo_region_create_rectangles(boxes.data(), static_cast<int>(boxes.size()));
+    cairo_region_subtract(dc->Bounds, cut);
+    cairo_region_destroy(cut);
+    dc->ClipDirty = true;
+  }
   return RegionKind(EffectiveClip(dc));
 }
 

@@ -60,18 +60,22 @@ HDC MakeWindowDC(HWND w, bool client, const TRect* clientClip) {
   HDC dc = CreateSurfaceDC(root->Surface, o, Empty(vis) ? Rect(0, 0, 0, 0) : vis);
   if (!dc || Empty(vis)) return dc;
   // Siblings share their parent's origin: one lookup per level keeps this
-  // linear in the number of windows that could cover w.
+  // linear in the number of windows that could cover w. The covered parts
+  // leave the visible region in one step (the caller's own clip stays
+  // free, as a paint's SelectClipRgn must not uncover a child).
+  std::vector<TRect> covered;
   auto excludeAll = [&](const std::vector<HWND>& list, HWND stopAt, TPoint base) {
     for (HWND x : list) {
       if (x == stopAt) break;   // the rest lie behind
       if (!(x->Style & WS_VISIBLE)) continue;
       TRect xr = Offset(x->Rect, base.X, base.Y);
       if (!Overlaps(xr, vis)) continue;
-      ExcludeClipRect(dc, xr.Left - o.X, xr.Top - o.Y, xr.Right - o.X, xr.Bottom - o.Y);
+      covered.push_back(Offset(Intersect(xr, vis), -o.X, -o.Y));
     }
   };
   if (!w->Children.empty()) excludeAll(w->Children, nullptr, ClientOriginInSurface(w));
   for (HWND x = w; x->Parent; x = x->Parent) excludeAll(x->Parent->Children, x, ClientOriginInSurface(x->Parent));
+  if (!covered.empty()) ExcludeVisibleRects(dc, covered.data(), static_cast<int>(covered.size()));
   return dc;
 }
 

@@ -209,7 +209,17 @@ TEST_F(WinTest, PaintingCoversOnlyTheWindowAndLeavesChildrenAlone) {
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   ReleaseDC(top, dc);
   EXPECT_EQ(D->Pixel(top, 5, 5), RGB(0, 0, 0));
-  EXPECT_NE(D->Pixel(child, 5, 5), RGB(0, 0, 0));
+  DWORD own = D->Pixel(child, 5, 5);
+  EXPECT_NE(own, RGB(0, 0, 0));
+  // Nor when the parent lifts a clip of its own: the child stays covered.
+  dc = GetDC(top);
+  SelectClipRgn(dc, nullptr);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &all, red);
+  DeleteObject(red);
+  ReleaseDC(top, dc);
+  EXPECT_EQ(D->Pixel(top, 5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(D->Pixel(child, 5, 5), own);
   // A paint with nothing to do is not asked again.
   InvalidateRect(child, nullptr, TRUE_);
   D->Flush();
