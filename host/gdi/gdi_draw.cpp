@@ -86,8 +86,56 @@ void FillWithBrush(HDC dc, cairo_t* cr, TGdiBrush* b) {
   cairo_surface_destroy(tile);
 }
 
+// Solid fills of whole-pixel boxes make up most of a window's paint. On an
+// image they are stored straight into the pixels: an opaque colour drawn
+// over anything is that colour, so the picture is Cairo's, without a trip
+// through its compositor for every bevel line. False when the target or the
+// context's operator asks for Cairo.
+bool StoreSolidBoxes(HDC dc, const TRect* boxes, int n, COLORREF color) {
+  cairo_surface_t* s = dc->Surface;
+  if (!s || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+  if (cairo_get_operator(dc->Cr) != CAIRO_OPERATOR_OVER) return false;
+  cairo_region_t* clip = EffectiveClip(dc);
+  std::uint32_t px = ColorToPixel(color);
+  unsigned char* data = nullptr;
+  int stride = 0;
+  auto store = [&](const cairo_rectangle_int_t& c) {
+    if (!data) {
+      cairo_surface_flush(s);
+      data = cairo_image_surface_get_data(s);
+      stride = cairo_image_surface_get_stride(s);
+    }
+    for (int y = c.y; y < c.y + c.height; ++y)
+      std::fill_n(reinterpret_cast<std::uint32_t*>(data + static_cast<size_t>(y) * stride) + c.x, c.width, px);
+  };
+  for (int i = 0; i < n; ++i) {
+    const TRect& r = boxes[i];
+    if (r.Right <= r.Left || r.Bottom <= r.Top) continue;
+    cairo_rectangle_int_t rr{r.Left, r.Top, r.Width(), r.Height()};
+    switch (cairo_region_contains_rectangle(clip, &rr)) {
+      case CAIRO_REGION_OVERLAP_OUT: break;
+      case CAIRO_REGION_OVERLAP_IN: store(rr); break;
+      default: {
+        cairo_region_t* part = cairo_region_create_rectangle(&rr);
+        cairo_region_intersect(part, clip);
+        for (int k = 0, m = cairo_region_num_rectangles(part); k < m; ++k) {
+          cairo_rectangle_int_t c;
+          cairo_region_get_rectangle(part, k, &c);
+          store(c);
+        }
+        cairo_region_destroy(part);
+      }
+    }
+  }
+  if (data) cairo_surface_mark_dirty(s);
+  return true;
+}
+
 void FillSurfaceRect(HDC dc, const TRect& r, TGdiBrush* b) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (b && b->Style == BS_SOLID && StoreSolidBoxes(dc, &r, 1, b->Color)) return;
   cairo_t* cr = PrepareDC(dc);
   cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
   FillWithBrush(dc, cr, b);
@@ -510,12 +558,20 @@ int FrameRect(HDC dc, const TRect* r, HBRUSH brush) {
   if (!dc || !r) return 0;
   TRect s = MapRect(dc, *r);
   if (s.Width() <= 0 || s.Height() <= 0) return 1;
+  TGdiBrush* b = AsBrush(brush);
+  // Four sides that do not overlap, so no fill rule can punch a hole where
+  // two would meet; a frame two pixels thin or less is the whole box.
+  const TRect sides[4] = {{s.Left, s.Top, s.Right, s.Top + 1},
+                          {s.Left, s.Bottom - 1, s.Right, s.Bottom},
+                          {s.Left, s.Top + 1, s.Left + 1, s.Bottom - 1},
+                          {s.Right - 1, s.Top + 1, s.Right, s.Bottom - 1}};
+  bool thin = s.Width() <= 2 || s.Height() <= 2;
+  const TRect* boxes = thin ? &s : sides;
+  int n = thin ? 1 : 4;
+  if (b && b->Style == BS_SOLID && StoreSolidBoxes(dc, boxes, n, b->Color)) return 1;
   cairo_t* cr = PrepareDC(dc);
-  cairo_rectangle(cr, s.Left, s.Top, s.Width(), 1);
-  cairo_rectangle(cr, s.Left, s.Bottom - 1, s.Width(), 1);
-  cairo_rectangle(cr, s.Left, s.Top + 1, 1, s.Height() - 2);
-  cairo_rectangle(cr, s.Right - 1, s.Top + 1, 1, s.Height() - 2);
-  FillWithBrush(dc, cr, AsBrush(brush));
+  for (int i = 0; i < n; ++i) cairo_rectangle(cr, boxes[i].Left, boxes[i].Top, boxes[i].Width(), boxes[i].Height());
+  FillWithBrush(dc, cr, b);
   return 1;
 }
 
@@ -657,9 +713,27 @@ BOOL DrawFocusRect(HDC dc, const TRect* r) {
   if (!dc || !r) return FALSE_;
   TRect s = MapRect(dc, *r);
   if (s.Width() <= 0 || s.Height() <= 0) return TRUE_;
-  cairo_t* cr = PrepareDC(dc);
   // Every other pixel of the border, counted from the top left corner, so
   // drawing the same rectangle twice restores what was there.
+  cairo_surface_t* target = dc->Surface;
+  if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+      cairo_image_surface_get_format(target) == CAIRO_FORMAT_RGB24) {
+    // An opaque image inverts pixel by pixel, which is what the difference
+    // with white below comes to, without a path of single-pixel boxes.
+    auto dotted = [&](const TRect& side, int phase) {
+      ForEachClippedPixel(dc, side, [&](int x, int y, std::uint32_t p) {
+        return ((x - side.Left + y - side.Top + phase) & 1) == 0 ? 0xFF000000u | (~p & 0xFFFFFFu) : p;
+      });
+    };
+    dotted(TRect{s.Left, s.Top, s.Right, s.Top + 1}, 0);
+    if (s.Height() > 1) dotted(TRect{s.Left, s.Bottom - 1, s.Right, s.Bottom}, s.Height() - 1);
+    if (s.Height() > 2) {
+      dotted(TRect{s.Left, s.Top + 1, s.Left + 1, s.Bottom - 1}, 1);
+      if (s.Width() > 1) dotted(TRect{s.Right - 1, s.Top + 1, s.Right, s.Bottom - 1}, s.Width());
+    }
+    return TRUE_;
+  }
+  cairo_t* cr = PrepareDC(dc);
   for (int x = s.Left; x < s.Right; ++x) {
     if (((x - s.Left) & 1) == 0) cairo_rectangle(cr, x, s.Top, 1, 1);
     if (s.Height() > 1 && ((x - s.Left + s.Height() - 1) & 1) == 0) cairo_rectangle(cr, x, s.Bottom - 1, 1, 1);

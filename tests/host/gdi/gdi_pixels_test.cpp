@@ -163,6 +163,59 @@ TEST_F(GdiCanvas, ChildDCDrawsInItsOwnCoordinatesInsideItsVisibleRect) {
   DeleteDC(child);
 }
 
+// One scene drawn into an image and into a recording that Cairo then renders
+// onto an image: both ways must give the same pixels. The scene has fills
+// and frames under a clip with holes, frames one pixel thin after a polygon
+// left Cairo with the even-odd rule, and focus rectangles of odd and even
+// sizes, some clipped.
+TEST(GdiSurfaces, ImageAndRenderedRecordingShowTheSamePixels) {
+  auto draw = [](HDC dc) {
+    TRect all{0, 0, 80, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TPoint tri[3] = {{60, 2}, {78, 2}, {60, 20}};
+    Polygon(dc, tri, 3);
+    HBRUSH red = CreateSolidBrush(Red), blue = CreateSolidBrush(Blue);
+    int level = SaveDC(dc);
+    ExcludeClipRect(dc, 20, 5, 30, 15);
+    ExcludeClipRect(dc, 34, 0, 36, 40);
+    TRect f{2, 2, 50, 30};
+    FillRect(dc, &f, red);
+    for (TRect r : {TRect{4, 32, 40, 33}, TRect{42, 20, 43, 38}, TRect{5, 5, 45, 25}, TRect{10, 8, 12, 18}})
+      FrameRect(dc, &r, blue);
+    for (TRect r : {TRect{1, 1, 18, 12}, TRect{22, 10, 33, 21}}) DrawFocusRect(dc, &r);
+    RestoreDC(dc, level);
+    for (TRect r : {TRect{50, 22, 61, 39}, TRect{64, 24, 65, 34}, TRect{66, 24, 76, 25}, TRect{66, 27, 68, 29}})
+      DrawFocusRect(dc, &r);
+    DeleteObject(red);
+    DeleteObject(blue);
+  };
+  cairo_surface_t* direct = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 80, 40);
+  HDC dc = CreateSurfaceDC(direct);
+  draw(dc);
+  DeleteDC(dc);
+  cairo_rectangle_t extent{0, 0, 80, 40};
+  cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR, &extent);
+  dc = CreateSurfaceDC(rec);
+  draw(dc);
+  DeleteDC(dc);
+  cairo_surface_t* rendered = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 80, 40);
+  cairo_t* cr = cairo_create(rendered);
+  cairo_set_source_surface(cr, rec, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  auto at = [](cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xFFFFFF;
+  };
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 80; ++x) ASSERT_EQ(at(direct, x, y), at(rendered, x, y)) << "(" << x << ", " << y << ")";
+  // The thin frames are solid lines, not dotted by the fill rule.
+  for (int x = 4; x < 34; ++x) EXPECT_EQ(at(rendered, x, 32), 0x0000FFu) << x;
+  for (int y = 20; y < 38; ++y) EXPECT_EQ(at(rendered, 42, y), 0x0000FFu) << y;
+  for (cairo_surface_t* s : {direct, rec, rendered}) cairo_surface_destroy(s);
+}
+
 TEST(GdiRegions, CombineAndHitTest) {
   HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), d = CreateRectRgn(0, 0, 0, 0);
   struct Case {
