@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -246,17 +245,29 @@ TFontInstance::TGlyph TFontInstance::Glyph(char32_t cp) {
   return g;
 }
 
+namespace {
+// What tells two instances apart; fonts that differ in anything else
+// (underline, strike-out, escapement) share one. Every paint makes fresh
+// fonts, so the lookup is kept to a few compares.
+struct TFontKey {
+  int Height;
+  bool Bold, Italic;
+  double Scale;
+  std::string Face;
+  auto operator<=>(const TFontKey&) const = default;
+};
+}  // namespace
+
 std::shared_ptr<TFontInstance> GetFontInstance(const LOGFONTA& lf, double scale) {
-  static std::map<std::string, std::shared_ptr<TFontInstance>> cache;
-  char key[96];
-  std::snprintf(key, sizeof key, "%.31s|%d|%d|%d|%g", lf.lfFaceName, static_cast<int>(lf.lfHeight),
-                lf.lfWeight >= FW_SEMIBOLD ? 1 : 0, lf.lfItalic ? 1 : 0, scale);
+  static std::map<TFontKey, std::shared_ptr<TFontInstance>> cache;
+  TFontKey key{static_cast<int>(lf.lfHeight), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0, scale,
+               std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE - 1))};
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
   auto inst = MakeInstance(lf, scale);
   inst->Tm.tmUnderlined = 0;  // shared between fonts that differ only in these
   inst->Tm.tmStruckOut = 0;
-  cache.emplace(key, inst);
+  cache.emplace(std::move(key), inst);
   return inst;
 }
 
