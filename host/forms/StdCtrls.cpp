@@ -242,6 +242,7 @@ TButton::TButton(TComponent* owner) : TButtonControl(owner) {}
 
 void TButton::Create() {
   TButtonControl::Create();
+  ControlStyle |= csOpaque;  // the face and frame cover every pixel
   SetBounds(0, 0, 75, 25);
 }
 
@@ -300,6 +301,7 @@ TCustomCheckBox::TCustomCheckBox(TComponent* owner) : TButtonControl(owner) {}
 
 void TCustomCheckBox::Create() {
   TButtonControl::Create();
+  ControlStyle |= csOpaque;  // Paint fills the client first
   SetBounds(0, 0, 97, 17);
 }
 
@@ -382,7 +384,8 @@ void TCustomEdit::Create() {
   FParentColor = false;
   FColor = clWindow;
   FCursor = crIBeam;
-  ControlStyle |= csClickEvents | csDoubleClicks | csCaptureMouse;
+  // Opaque: Paint (the memo's too) fills the client before the text.
+  ControlStyle |= csClickEvents | csDoubleClicks | csCaptureMouse | csOpaque;
   SetBounds(0, 0, 121, 25);
 }
 
