@@ -12,6 +12,7 @@
 
 #include "host/display/headless.h"
 #include "host/forms/StdCtrls.h"
+#include "bench/ratio_reporter.h"
 
 using namespace host;
 
@@ -58,14 +59,6 @@ void BM_StringListLog(benchmark::State& state) {
 }
 BENCHMARK(BM_StringListLog)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> Times;
-};
 
 }  // namespace
 

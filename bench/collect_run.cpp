@@ -14,6 +14,7 @@
 
 #include "app/collect.h"
 #include "host/rtl/sysutils.h"
+#include "bench/ratio_reporter.h"
 
 namespace fs = std::filesystem;
 
@@ -88,14 +89,6 @@ void BM_FindXargsCp(benchmark::State& state) {
 }
 BENCHMARK(BM_FindXargsCp)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> Times;
-};
 
 }  // namespace
 

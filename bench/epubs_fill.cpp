@@ -21,6 +21,7 @@
 #include "app/mainform.h"
 #include "host/display/headless.h"
 #include "host/rtl/sysutils.h"
+#include "bench/ratio_reporter.h"
 
 namespace fs = std::filesystem;
 
@@ -169,14 +170,6 @@ void BM_UnzipXmllintLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_UnzipXmllintLoop)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> Times;
-};
 
 }  // namespace
 

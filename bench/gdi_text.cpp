@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/gdi/gdi.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -77,15 +78,6 @@ void TextCairo(benchmark::State& state) {
 }
 BENCHMARK(TextCairo)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> Times;
-};
 
 }  // namespace
 

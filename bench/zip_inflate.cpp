@@ -14,6 +14,7 @@
 
 #include "zip/zipcrc.h"
 #include "zip/zipinflate.h"
+#include "bench/ratio_reporter.h"
 
 namespace {
 
@@ -141,17 +142,6 @@ void Crc32Zlib(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * all.size()));
 }
 
-// Remembers the time per iteration of each benchmark to print the ratios.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-        Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> Times;
-};
 
 }  // namespace
 
