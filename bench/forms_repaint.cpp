@@ -14,6 +14,7 @@
 #include "host/forms/Forms.h"
 #include "host/forms/Graphics.h"
 #include "host/forms/StdCtrls.h"
+#include "bench/ratio_reporter.h"
 
 using namespace host;
 
@@ -240,15 +241,6 @@ void RepaintStandardCairo(benchmark::State& state) {
 }
 BENCHMARK(RepaintStandardCairo)->Unit(benchmark::kMillisecond);
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> Times;
-};
 
 }  // namespace
 
