@@ -42,19 +42,18 @@ protected:
 
 TColor FaceOf(int i) { return static_cast<TColor>(0x404040 + (i * 0x010305) % 0xBFBFBF); }
 
-void RepaintLorvind(benchmark::State& state) {
+// A borderless form filling a 1920x1080 screen of the headless display.
+TForm* NewScreenForm() {
   UseHeadlessDisplay(1920, 1080 + 100);
   TForm* form = New<TForm>(nullptr);
   form->SetBorderStyle(bsNone);
   form->SetBounds(0, 0, 1920, 1080);
   form->SetColor(clBtnFace);
-  for (int i = 0; i < kCols * kRows; ++i) {
-    TTile* t = New<TTile>(form);
-    t->Face = FaceOf(i);
-    t->SetCaption("Regel " + std::to_string(i));
-    t->SetBounds((i % kCols) * kW, (i / kCols) * kH, kW - 2, kH - 2);
-    t->SetParent(form);
-  }
+  return form;
+}
+
+// Shows the form, then repaints it whole, children included, per iteration.
+void RepaintWhileTimed(benchmark::State& state, TForm* form) {
   form->Show();
   Application->ProcessMessages();
   HWND h = form->Handle();
@@ -62,6 +61,18 @@ void RepaintLorvind(benchmark::State& state) {
     RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
   Free(form);
+}
+
+void RepaintLorvind(benchmark::State& state) {
+  TForm* form = NewScreenForm();
+  for (int i = 0; i < kCols * kRows; ++i) {
+    TTile* t = New<TTile>(form);
+    t->Face = FaceOf(i);
+    t->SetCaption("Regel " + std::to_string(i));
+    t->SetBounds((i % kCols) * kW, (i / kCols) * kH, kW - 2, kH - 2);
+    t->SetParent(form);
+  }
+  RepaintWhileTimed(state, form);
 }
 BENCHMARK(RepaintLorvind)->Unit(benchmark::kMillisecond);
 
@@ -108,11 +119,7 @@ std::string CaptionOf(int i) { return "Keuze " + std::to_string(i); }
 constexpr int KCtlW = 90, KCtlH[] = {28, 20, 20, 24};
 
 void RepaintStandardLorvind(benchmark::State& state) {
-  UseHeadlessDisplay(1920, 1080 + 100);
-  TForm* form = New<TForm>(nullptr);
-  form->SetBorderStyle(bsNone);
-  form->SetBounds(0, 0, 1920, 1080);
-  form->SetColor(clBtnFace);
+  TForm* form = NewScreenForm();
   form->Font()->SetName("Arial");
   form->Font()->SetHeight(-12);
   for (int i = 0; i < kCols * kRows; ++i) {
@@ -138,13 +145,7 @@ void RepaintStandardLorvind(benchmark::State& state) {
     c->SetParent(form);
     c->SetCaption(CaptionOf(i));
   }
-  form->Show();
-  Application->ProcessMessages();
-  HWND h = form->Handle();
-  for (auto _ : state) {
-    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  }
-  Free(form);
+  RepaintWhileTimed(state, form);
 }
 BENCHMARK(RepaintStandardLorvind)->Unit(benchmark::kMillisecond);
 
