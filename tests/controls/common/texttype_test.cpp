@@ -1,0 +1,159 @@
+// Text classification and the small number, date, name and string helpers,
+// under fixed US separators so that the tables read the same anywhere.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "controls/common/celldraw.h"
+#include "controls/common/texttype.h"
+
+using namespace host;
+using namespace common;
+
+namespace {
+
+class TextKinds : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Saved = {DecimalSeparator, ThousandSeparator, DateSeparator};
+    DecimalSeparator = '.';
+    ThousandSeparator = ',';
+    DateSeparator = '/';
+  }
+  void TearDown() override {
+    DecimalSeparator = Saved[0];
+    ThousandSeparator = Saved[1];
+    DateSeparator = Saved[2];
+  }
+  std::array<char, 3> Saved{};
+};
+
+TEST_F(TextKinds, TextTypeOfCellTexts) {
+  const AnsiString wideFormula = AnsiString("|\\") + '\0' + "=" + '\0' + "A";
+  struct Case { AnsiString In; bool Html; TTextType Want; } cases[] = {
+      {"", true, ttText},          {"=A1+B1", false, ttFormula}, {"=", false, ttFormula},
+      {"{\\rtf1 x}", true, ttRTF}, {"<b>x</b>", true, ttHTML},   {"<b>x</b>", false, ttText},
+      {"<b>x", true, ttText},      {"<B>x", true, ttHTML},       {"|\\\0A", false, ttUnicode},
+      {wideFormula, false, ttFormula}, {"http://x.nl", true, ttText},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextType(c.In, c.Html), c.Want) << c.In;
+}
+
+TEST_F(TextKinds, IsTypeTellsNumbersFromText) {
+  struct Case { const char* In; TAutoType Want; } cases[] = {
+      {"12", atNumeric},        {"-12", atNumeric},  {"-", atNumeric},        {"1,234.5", atFloat},
+      {"1,234,567.5", atFloat}, {"1,23,4", atString}, {"1.5E-3", atScientific}, {"-1.5E-3", atScientific},
+      {"1.2.3", atString},      {"12-", atString},   {"E5", atString},        {"", atString},
+      {"1.5E", atString},       {"1e5e5", atString}, {"abc", atString},       {"--1", atString},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsType(c.In), c.Want) << c.In;
+  DecimalSeparator = ',';
+  ThousandSeparator = '.';
+  EXPECT_EQ(IsType("1.234,5"), atFloat) << "the locale's separators";
+  EXPECT_EQ(IsType("1,2,3"), atString) << "two decimal commas";
+}
+
+TEST_F(TextKinds, SeparatorsRemovedAndDecimalFixed) {
+  struct Case { const char* In; const char* Want; } cases[] = {
+      {"(1,234.5)", "-1234.5"}, {"EUR 12", "12"}, {"  -7.5 ", "-7.5"}, {"$-3", "-3"},
+      {"1.5E-3", "1.5E-3"},     {"E5", "E5"},     {"", ""},           {"12 kg", "12"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RemoveSeps(c.In), c.Want) << c.In;
+  AnsiString s = "1,5,6";
+  FixDecimalSeparator(s);
+  EXPECT_EQ(s, "1,5,6") << "only with a decimal comma";
+  DecimalSeparator = ',';
+  ThousandSeparator = '.';
+  FixDecimalSeparator(s);
+  EXPECT_EQ(s, "1.5,6");
+  EXPECT_EQ(RemoveSeps("1.234,5"), "1234.5");
+}
+
+TEST_F(TextKinds, UrlsAndDates) {
+  EXPECT_TRUE(IsURL("see http://x"));
+  EXPECT_TRUE(IsURL("mailto:a@b"));
+  EXPECT_FALSE(IsURL("MAILTO:a@b"));
+  struct Case { const char* In; const char* Want; } urls[] = {
+      {"http://a.nl/x", "a.nl/x"}, {"mailto:a@b", "a@b"}, {"x mailto:y http://z", "z"}, {"plain", "plain"}};
+  for (const auto& c : urls) {
+    AnsiString s = c.In;
+    StripURLProtocol(s);
+    EXPECT_EQ(s, c.Want) << c.In;
+  }
+  EXPECT_TRUE(IsDateStr("1/2/3"));
+  EXPECT_FALSE(IsDateStr("/1/2"));
+  EXPECT_FALSE(IsDateStr("1//2"));
+  EXPECT_FALSE(IsDateStr("1/2"));
+}
+
+TEST_F(TextKinds, ShortDatesAndSteps) {
+  EXPECT_EQ(StrToShortdateUS("02/03/13"), EncodeDate(2013, 2, 3));
+  EXPECT_EQ(StrToShortDateEU("02/03/13"), EncodeDate(2013, 3, 2));
+  EXPECT_EQ(StrToShortDateEU("1.1.26"), EncodeDate(1926, 1, 1));
+  EXPECT_EQ(StrToShortDateEU("1-1-2013"), EncodeDate(3913, 1, 1)) << "four digits still get a century";
+  EXPECT_EQ(StrToShortdateUS("12-31"), 0);
+  EXPECT_EQ(StrToShortdateUS("a/b/c"), 0);
+  EXPECT_EQ(StrToShortdateUS("1231"), 0);
+  EXPECT_THROW(StrToShortdateUS("02/30/13"), EConvertError);
+
+  EXPECT_THROW(GetNextDate(EncodeDate(2013, 1, 31), 0, 1, 0, 0), EConvertError);
+  EXPECT_EQ(GetNextDate(EncodeDate(2013, 12, 15), 0, 1, 0, 0), EncodeDate(2014, 1, 15));
+  EXPECT_EQ(GetNextDate(EncodeDate(2013, 1, 15), 0, 65535, 0, 0), EncodeDate(2012, 12, 15));
+  EXPECT_EQ(GetNextDate(EncodeDate(2013, 1, 15), 2, 0, 0, 0), EncodeDate(2015, 1, 15));
+  EXPECT_EQ(GetNextDate(EncodeDate(2013, 1, 15), 0, 0, 20, 0), EncodeDate(2013, 2, 4));
+  EXPECT_EQ(GetNextDate(EncodeDate(2013, 1, 15), 1, 1, 0, 7), EncodeDate(2013, 1, 22)) << "several steps: plus step";
+}
+
+TEST_F(TextKinds, NamesCellsAndStrings) {
+  EXPECT_EQ(ShiftCase("john mcdonald henry iii"), "John McDonald Henry III");
+  EXPECT_EQ(ShiftCase("o'neil-smith"), "O'Neil-Smith");
+  EXPECT_EQ(ShiftCase("mcbride"), "McBride");
+  EXPECT_EQ(ShiftCase("LOUIS II"), "Louis II");
+  EXPECT_EQ(ShiftCase("iii ivan"), "Iii Ivan") << "roman numerals only at the end";
+
+  TPoint p{-1, -1};
+  EXPECT_TRUE(NameToCell("r12c3", p));
+  EXPECT_EQ(p.X, 3);
+  EXPECT_EQ(p.Y, 12);
+  for (const char* bad : {"R1C", "C1R2", "R1X2", "RxC2"}) {
+    TPoint q{-1, -1};
+    EXPECT_FALSE(NameToCell(bad, q)) << bad;
+    EXPECT_EQ(q.X, -1) << bad;
+  }
+  EXPECT_TRUE(IsInGridRect(TGridRect{1, 2, 3, 4}, 3, 4));
+  EXPECT_FALSE(IsInGridRect(TGridRect{1, 2, 3, 4}, 0, 2));
+  EXPECT_EQ(RectString(TRect{1, 2, 3, 4}), "[1:2][3:4]");
+
+  AnsiString t = "a,b,c";
+  EXPECT_EQ(GetToken(t, ","), "a");
+  EXPECT_EQ(t, "b,c");
+  AnsiString none = "abc";
+  EXPECT_EQ(GetToken(none, ";"), "");
+  EXPECT_EQ(none, "abc");
+
+  int pos = 99;
+  EXPECT_EQ(FIPos("BC", "abcd"), 2);
+  EXPECT_EQ(VarPos("x", "abc", pos), 0);
+  EXPECT_EQ(pos, 0);
+  pos = 99;
+  EXPECT_EQ(VarCharPos('z', "abc", pos), 0);
+  EXPECT_EQ(pos, 99) << "stored only when found";
+  EXPECT_EQ(VarCharPosNC('B', "abc", pos), 2);
+  EXPECT_EQ(pos, 2);
+  EXPECT_EQ(FirstChar(",;", "\"a,b\";c", pos), ';');
+  EXPECT_EQ(pos, 6) << "the comma between quotes does not count";
+  EXPECT_EQ(FirstChar(",", "\"a,b\"", pos), '\0');
+  EXPECT_EQ(pos, -1);
+  EXPECT_EQ(NumChar('a', "banana"), 3);
+
+  TStringList list;
+  list.Add("ab");
+  list.Add("cd");
+  EXPECT_EQ(StringListToText(list), "abcd");
+  AnsiString pw = "geheim";
+  StringToPassword(pw, '*');
+  EXPECT_EQ(pw, "******");
+  EXPECT_TRUE(DynaLink_SetLayeredWindowAttributes(nullptr, 0, 255, 0));
+}
+
+}  // namespace
