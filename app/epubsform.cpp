@@ -153,6 +153,7 @@ void TfEpubs::LoadStoredForm() {
                    goThumbTracking);
   Grid->SetActiveRowShow(true);
   Grid->SetActiveRowColor(16776176);
+  Grid->AutoNumAlign = true;
   Grid->ColumnSize()->SetStretch(true);
   Grid->ColumnSize()->StretchColumn = 3;
   Grid->SetScrollBars(ssVertical);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "controls/common/celldraw.h"
+#include "controls/common/texttype.h"
 #include "controls/common/textutils.h"
 #include "controls/dropdown/dropdownlooks.h"
 #include "host/forms/Forms.h"
@@ -217,6 +218,7 @@ void TZidAdorezErav::Assign(TPersistent* source) {
   ActiveCellShow = s->ActiveCellShow;
   SetActiveRowShow(s->ActiveRowShow());
   SetAlign(s->Align());
+  AutoNumAlign = s->AutoNumAlign;
   FMouseActions->Assign(s->FMouseActions);
   FNavigation->Assign(s->FNavigation);
   FGrouping->Assign(s->FGrouping);
@@ -1514,11 +1516,10 @@ void TZidAdorezErav::GetVisualProperties(int aCol, int aRow, TGridDrawState& sta
     if (p->FontStyle) aFont->SetStyle(p->FontStyle);
     if (!p->FontName.empty()) aFont->SetName(p->FontName);
     if (p->FontSize > 0) aFont->SetSize(p->FontSize);
-    hAlign = p->GetAlignment();
-    vAlign = p->GetVAlignment();
     wordWrap = p->GetWordWrap();
     gradientDirection = p->GradientDirection;
   }
+  GetCellAlignment(rc, aRow, hAlign, vAlign);
   if (!fixed && select && (state & gdSelected) && ShowSelection() && SelectionStyle() == ssDefault) {
     aBrush->SetColor(SelectionColor);
     aColorTo = SelectionColorTo;
@@ -1562,6 +1563,22 @@ void TZidAdorezErav::PaintSelectionFrame(TCanvas* canvas, int aCol, int aRow, TR
   canvas->Pen->SetWidth(1);
 }
 
+void TZidAdorezErav::GetCellAlignment(int aCol, int aRow, TAlignment& hAlign, TVAlignment& vAlign) {
+  vAlign = VAlignment;
+  hAlign = taLeftJustify;
+  if (AutoNumAlign) {
+    // Formulas are not computed here, so their text never reads as a number.
+    switch (common::IsType(host::Trim(GetCellEx(aCol, aRow)))) {
+      case common::atNumeric:
+      case common::atFloat:
+      case common::atScientific: hAlign = taRightJustify; break;
+      default: break;
+    }
+  } else if (TCellProperties* p = Props(aCol, aRow)) {
+    hAlign = p->GetAlignment();
+  }
+}
+
 void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) {
   if (SelectionRectangle && !(state & gdFixed)) PaintSelectionFrame(canvas, aCol, aRow, rect);
   int rc = RemapCol(aCol);
@@ -1571,12 +1588,9 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   else if (EnableHTML && s.find('<') != AnsiString::npos) s = common::HTMLStrip(s);
   TAlignment h = taLeftJustify;
   TVAlignment v = VAlignment;
+  GetCellAlignment(rc, aRow, h, v);
   bool wrap = FBaseWordWrap;
-  if (TCellProperties* p = Props(rc, aRow)) {
-    h = p->GetAlignment();
-    v = p->GetVAlignment();
-    wrap = p->GetWordWrap();
-  }
+  if (TCellProperties* p = Props(rc, aRow)) wrap = p->GetWordWrap();
   (void)state;
   TRect r{rect.Left + XYOffset.X, rect.Top + XYOffset.Y, rect.Right - XYOffset.X, rect.Bottom};
   UINT flags = DT_NOPREFIX | (wrap ? UINT(DT_WORDBREAK) : 0u);

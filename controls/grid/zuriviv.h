@@ -275,6 +275,9 @@ public:
   TColor ActiveCellColor = host::clGray;
   TColor ActiveCellColorTo = host::clNone;
   bool ActiveCellShow = false;
+  // Numbers (whole, decimal or scientific) are right-aligned whatever their
+  // cell says.
+  bool AutoNumAlign = false;
   TColor URLColor = 0xFF0000;
   TColor HintColor = host::clInfoBk;
   TVAlignment VAlignment = vtaTop;
@@ -334,6 +337,8 @@ protected:
   void WMTimer(host::TMessage& m) override;
   void Notification(TComponent* comp, host::TOperation op) override;
   void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) override;
+  // The alignment a cell's text is drawn with; aCol is the real column.
+  void GetCellAlignment(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
   // A black frame two pixels wide around the selection, drawn cell by cell.
   void PaintSelectionFrame(host::TCanvas* canvas, int aCol, int aRow, TRect t);
   void GetVisualProperties(int aCol, int aRow, TGridDrawState& state, bool print, bool select, bool remap,

@@ -296,3 +296,49 @@ TEST_F(GridPaintTest, StretchedColumnTakesWhatTheOthersLeave) {
 }
 
 }  // namespace
+
+namespace {
+
+// The leftmost and rightmost columns of dark (text) pixels inside a cell.
+std::pair<int, int> InkSpan(THeadlessDisplay* d, TZidAdorezErav* g, int c, int r) {
+  TRect rc = g->CellRect(c, r);
+  int lo = rc.Right, hi = rc.Left - 1;
+  for (int y = rc.Top + 2; y < rc.Bottom - 2; ++y)
+    for (int x = rc.Left + 1; x < rc.Right - 2; ++x) {
+      DWORD p = d->Pixel(g->Handle(), x, y);
+      if (GetRValue(p) < 0x80 && GetGValue(p) < 0x80 && GetBValue(p) < 0x80) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+    }
+  return {lo - rc.Left, rc.Right - hi};
+}
+
+TEST_F(GridPaintTest, AutoNumAlignPutsNumbersAgainstTheRightEdge) {
+  const char saved[] = {DecimalSeparator, ThousandSeparator};
+  DecimalSeparator = '.';
+  ThousandSeparator = ',';
+  struct Case { const char* Text; TAlignment Own; bool Right; } cases[] = {
+      {"12", taLeftJustify, true},      {" 1,234.5 ", taLeftJustify, true}, {"1.5E-3", taLeftJustify, true},
+      {"abc", taRightJustify, false},   {"=1+2", taLeftJustify, false},     {"1.2.3", taLeftJustify, false},
+  };
+  for (int on = 0; on < 2; ++on) {
+    Grid->AutoNumAlign = on;
+    for (int i = 0; i < 6; ++i) {
+      Grid->SetCells(2, 5 + i, cases[i].Text);
+      Grid->SetAlignments(2, 5 + i, cases[i].Own);
+    }
+    Grid->Invalidate();
+    D->Flush();
+    for (int i = 0; i < 6; ++i) {
+      auto [left, right] = InkSpan(D, Grid, 2, 5 + i);
+      // Without the setting the cell's own alignment holds.
+      const bool wantRight = on ? cases[i].Right : cases[i].Own == taRightJustify;
+      EXPECT_EQ(right < left, wantRight) << cases[i].Text << " on=" << on << " left " << left << " right " << right;
+    }
+  }
+  DecimalSeparator = saved[0];
+  ThousandSeparator = saved[1];
+}
+
+}  // namespace
