@@ -408,7 +408,7 @@ private:
     return FArgs[FArgIndex++];
   }
 
-  // A number written in the spec, or '*' taking it from the arguments; -1 when absent.
+  // A number written in the format specifier, or '*' taking it from the arguments; -1 when absent.
   int Number(size_t& i) {
     if (i < FFmt.size() && FFmt[i] == '*') {
       ++i;
