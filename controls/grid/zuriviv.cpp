@@ -54,6 +54,8 @@ TZidAdorezErav::TZidAdorezErav(TComponent* owner) : TBaseGrid(owner) {
 void TZidAdorezErav::Create() {
   TBaseGrid::Create();
   InitializeGridModule();
+  FSearchFooter = new TSearchFooter();
+  FSearchFooter->OnChange = [this](TObject* s) { SearchChanged(s); };
   FColumnSize = new TColumnSize(this);
   FNavigation = new TNavigation();
   FNavigation->OnChange = [this](TObject* s) { OnNavigationChanged(s); };
@@ -63,6 +65,7 @@ void TZidAdorezErav::Create() {
   FSizeWhileTyping = new TSizeWhileTyping();
   FHTMLSettings = new THTMLSettings();
   FPrintSettings = new TPrintSettings(this);
+  FSortSettings = new TSortSettings(this);
   FControlLook = new TControlLook(this);
   FBands = new TBands(this);
   FGrouping = new TGrouping();
@@ -133,6 +136,7 @@ void TZidAdorezErav::BeforeDestruction() {
 
 TZidAdorezErav::~TZidAdorezErav() {
   ClearProps();
+  delete FSearchFooter;
   delete FColumnSize;
   delete FNavigation;
   delete FCellNode;
@@ -140,6 +144,7 @@ TZidAdorezErav::~TZidAdorezErav() {
   delete FSizeWhileTyping;
   delete FHTMLSettings;
   delete FPrintSettings;
+  delete FSortSettings;
   delete FControlLook;
   delete FBands;
   delete FGrouping;
@@ -222,10 +227,12 @@ void TZidAdorezErav::Assign(TPersistent* source) {
   FMouseActions->Assign(s->FMouseActions);
   FNavigation->Assign(s->FNavigation);
   FGrouping->Assign(s->FGrouping);
+  FSearchFooter->Assign(s->FSearchFooter);
   FPrintSettings->Assign(s->FPrintSettings);
   FHTMLSettings->Assign(s->FHTMLSettings);
   FBands->Assign(s->FBands);
   FCellNode->Assign(s->FCellNode);
+  FSortSettings->Assign(s->FSortSettings);
   FDragScrollOptions->Assign(s->FDragScrollOptions);
   FProgressAppearance->Assign(s->FProgressAppearance);
   FColumnSize->Assign(s->FColumnSize);

@@ -14,6 +14,8 @@
 
 #include "controls/grid/basegrid.h"
 #include "controls/grid/indexmaps.h"
+#include "controls/grid/searchfooter.h"
+#include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
 #include "controls/grid/zurivivoptions.h"
 
@@ -61,6 +63,8 @@ public:
   TCellNode* CellNode() const { return FCellNode; }
   THTMLSettings* HTMLSettings() const { return FHTMLSettings; }
   TPrintSettings* PrintSettings() const { return FPrintSettings; }
+  TSortSettings* SortSettings() const { return FSortSettings; }
+  TSearchFooter* SearchFooter() const { return FSearchFooter; }
   TBackGround* BackGround() const { return FBackGround; }
   void SetBackground(TBackGround* v);
   TBands* Bands() const { return FBands; }
@@ -313,6 +317,9 @@ public:
   virtual void OnNavigationChanged(host::TObject*) {}
   virtual void OnMouseActionsChanged(host::TObject*) {}
   void FixedFontChanged(host::TObject*) { Invalidate(); }
+  // Hands the search footer's settings to the search bar; there is no bar
+  // yet, so nothing shows a change.
+  void SearchChanged(host::TObject*) {}
 
   TRowUpdateEvent OnRowUpdate;
   host::TMovedEvent OnRowMovedEx;
@@ -383,6 +390,8 @@ protected:
   TCellNode* FCellNode = nullptr;
   THTMLSettings* FHTMLSettings = nullptr;
   TPrintSettings* FPrintSettings = nullptr;
+  TSortSettings* FSortSettings = nullptr;
+  TSearchFooter* FSearchFooter = nullptr;
   TBackGround* FBackGround = nullptr;
   TBands* FBands = nullptr;
   TControlLook* FControlLook = nullptr;

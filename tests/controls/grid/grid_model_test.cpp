@@ -548,6 +548,8 @@ TEST_F(GridModel, AssignTakesSettingsSizesAndCellsOfAnotherGridOnly) {
   src->ActiveCellColor = clRed;
   src->Navigation()->KeepScrollOnSort = true;
   src->ColumnHeaders()->Add("Kop");
+  src->SortSettings()->Column = 2;
+  src->SearchFooter()->SetFindNextCaption("Volgende");
   G->Assign(src);
   EXPECT_EQ(G->ColCount(), 3);
   EXPECT_EQ(G->RowCount(), 4);
@@ -556,6 +558,8 @@ TEST_F(GridModel, AssignTakesSettingsSizesAndCellsOfAnotherGridOnly) {
   EXPECT_EQ(G->Cells(2, 3), "last");
   EXPECT_EQ(G->ActiveCellColor, clRed);
   EXPECT_TRUE(G->Navigation()->KeepScrollOnSort);
+  EXPECT_EQ(G->SortSettings()->Column, 2);
+  EXPECT_EQ(G->SearchFooter()->GetFindNextCaption(), "Volgende");
   EXPECT_EQ(G->ColumnHeaders()->GetText(), src->ColumnHeaders()->GetText());
   auto other = std::make_unique<TStringList>();
   other->Add("x");
@@ -575,6 +579,221 @@ TEST_F(GridModel, OptionObjectDefaults) {
   EXPECT_EQ(G->DragScrollOptions()->Delays()->InitialDelay, 1000);
   EXPECT_EQ(G->ControlLook()->DropDownHeader()->Height, 22);
   EXPECT_TRUE(G->ControlLook()->DropDownFooter()->SizeGrip);
+}
+
+// One property of a settings object as the tests see it: its value as text,
+// a change to a value other than the default, and whether Assign hands it on.
+template <class T>
+struct TPropCase {
+  const char* Name;
+  std::function<std::string(T&)> Get;
+  std::string Default;
+  std::function<void(T&)> Change;
+  bool Copied;
+};
+
+template <class T>
+void CheckDefaultsAndAssign(const std::vector<TPropCase<T>>& props, std::function<std::unique_ptr<T>()> make) {
+  for (const auto& p : props) {
+    auto a = make(), b = make();
+    EXPECT_EQ(p.Get(*a), p.Default) << p.Name;
+    p.Change(*b);
+    ASSERT_NE(p.Get(*b), p.Default) << p.Name;
+    a->Assign(b.get());
+    EXPECT_EQ(p.Get(*a), p.Copied ? p.Get(*b) : p.Default) << p.Name;
+  }
+}
+
+std::string Str(bool v) { return v ? "true" : "false"; }
+std::string Str(int v) { return std::to_string(v); }
+std::string Str(const AnsiString& v) { return v; }
+
+TBitmap* Glyph() {
+  static TBitmap b;
+  b.SetSize(3, 2);
+  return &b;
+}
+
+TEST(GridSettings, SortSettingsDefaultsAndAssign) {
+  using S = TSortSettings;
+  std::vector<TPropCase<S>> props = {
+      {"Column", [](S& s) { return Str(s.Column); }, "-1", [](S& s) { s.Column = 2; }, true},
+      {"Direction", [](S& s) { return Str(s.Direction); }, "0", [](S& s) { s.Direction = sdDescending; }, true},
+      {"InitSortDirection", [](S& s) { return Str(s.InitSortDirection); }, "0",
+       [](S& s) { s.InitSortDirection = sdDescending; }, true},
+      {"Show", [](S& s) { return Str(s.GetShow()); }, "false", [](S& s) { s.SetShow(true); }, true},
+      {"Row", [](S& s) { return Str(s.GetRow()); }, "0", [](S& s) { s.SetRow(2); }, true},
+      {"IndexShow", [](S& s) { return Str(s.IndexShow); }, "false", [](S& s) { s.IndexShow = true; }, true},
+      {"IndexColor", [](S& s) { return Str(s.IndexColor); }, "65535", [](S& s) { s.IndexColor = clRed; }, true},
+      {"Full", [](S& s) { return Str(s.Full); }, "true", [](S& s) { s.Full = false; }, true},
+      {"SingleColumn", [](S& s) { return Str(s.SingleColumn); }, "false", [](S& s) { s.SingleColumn = true; }, true},
+      {"IgnoreBlanks", [](S& s) { return Str(s.IgnoreBlanks); }, "false", [](S& s) { s.IgnoreBlanks = true; }, true},
+      {"BlankPos", [](S& s) { return Str(s.BlankPos); }, "0", [](S& s) { s.BlankPos = blLast; }, true},
+      {"AutoFormat", [](S& s) { return Str(s.AutoFormat); }, "true", [](S& s) { s.AutoFormat = false; }, true},
+      {"IgnoreCase", [](S& s) { return Str(s.IgnoreCase); }, "false", [](S& s) { s.IgnoreCase = true; }, false},
+      {"FixedCols", [](S& s) { return Str(s.FixedCols); }, "false", [](S& s) { s.FixedCols = true; }, true},
+      {"NormalCellsOnly", [](S& s) { return Str(s.NormalCellsOnly); }, "false",
+       [](S& s) { s.NormalCellsOnly = true; }, true},
+      {"UndoSort", [](S& s) { return Str(s.UndoSort); }, "false", [](S& s) { s.UndoSort = true; }, true},
+      {"SortOnVirtualCells", [](S& s) { return Str(s.SortOnVirtualCells); }, "true",
+       [](S& s) { s.SortOnVirtualCells = false; }, false},
+      {"AutoSortForGrouping", [](S& s) { return Str(s.AutoSortForGrouping); }, "true",
+       [](S& s) { s.AutoSortForGrouping = false; }, true},
+      {"AutoColumnMerge", [](S& s) { return Str(s.AutoColumnMerge); }, "false",
+       [](S& s) { s.AutoColumnMerge = true; }, true},
+      {"UpGlyph", [](S& s) { return Str(s.UpGlyph()->GetWidth()); }, "0", [](S& s) { s.SetUpGlyph(Glyph()); }, true},
+      {"DownGlyph", [](S& s) { return Str(s.DownGlyph()->GetWidth()); }, "0",
+       [](S& s) { s.SetDownGlyph(Glyph()); }, true},
+      {"IndexUpGlyph", [](S& s) { return Str(s.IndexUpGlyph()->GetWidth()); }, "0",
+       [](S& s) { s.SetIndexUpGlyph(Glyph()); }, true},
+      {"IndexDownGlyph", [](S& s) { return Str(s.IndexDownGlyph()->GetWidth()); }, "0",
+       [](S& s) { s.SetIndexDownGlyph(Glyph()); }, true},
+      {"HeaderColor", [](S& s) { return Str(s.GetHeaderColor()); }, Str(clNone),
+       [](S& s) { s.SetHeaderColor(clRed); }, true},
+      {"HeaderColorTo", [](S& s) { return Str(s.GetHeaderColorTo()); }, Str(clNone),
+       [](S& s) { s.SetHeaderColorTo(clRed); }, true},
+      {"HeaderMirrorColor", [](S& s) { return Str(s.GetHeaderMirrorColor()); }, Str(clNone),
+       [](S& s) { s.SetHeaderMirrorColor(clRed); }, true},
+      {"HeaderMirrorColorTo", [](S& s) { return Str(s.GetHeaderMirrorColorTo()); }, Str(clNone),
+       [](S& s) { s.SetHeaderMirrorColorTo(clRed); }, true},
+  };
+  CheckDefaultsAndAssign<S>(props, [] { return std::make_unique<S>(nullptr); });
+  // The glyphs are copies: the source may change or go.
+  auto a = std::make_unique<S>(nullptr), b = std::make_unique<S>(nullptr);
+  b->SetUpGlyph(Glyph());
+  a->Assign(b.get());
+  b.reset();
+  EXPECT_EQ(a->UpGlyph()->GetHeight(), 2);
+  EXPECT_NE(a->UpGlyph(), Glyph());
+  TNavigation other;
+  a->Column = 4;
+  a->Assign(&other);
+  EXPECT_EQ(a->Column, 4) << "anything but sort settings is ignored";
+}
+
+TEST(GridSettings, SearchFooterDefaultsAssignAndNotices) {
+  using F = TSearchFooter;
+  enum TNotice { field, onChange, always };
+  struct TCase {
+    TPropCase<F> Prop;
+    TNotice Notice;
+  };
+  std::vector<TCase> cases = {
+      {{"Visible", [](F& f) { return Str(f.GetVisible()); }, "false", [](F& f) { f.SetVisible(true); }, true},
+       onChange},
+      {{"AutoSearch", [](F& f) { return Str(f.AutoSearch); }, "true", [](F& f) { f.AutoSearch = false; }, false},
+       field},
+      {{"Color", [](F& f) { return Str(f.GetColor()); }, "16777215", [](F& f) { f.SetColor(clRed); }, true}, always},
+      {{"ColorTo", [](F& f) { return Str(f.GetColorTo()); }, Str(clBtnFace), [](F& f) { f.SetColorTo(clRed); },
+        true},
+       always},
+      {{"Font", [](F& f) { return Str(f.Font()->GetSize()); }, Str(TFont().GetSize()),
+        [](F& f) {
+          TFont big;
+          big.SetSize(20);
+          f.SetFont(&big);
+        },
+        true},
+       always},
+      {{"FindNextCaption", [](F& f) { return f.GetFindNextCaption(); }, "Find &next",
+        [](F& f) { f.SetFindNextCaption("Volgende"); }, true},
+       always},
+      {{"FindPrevCaption", [](F& f) { return f.GetFindPrevCaption(); }, "Find &previous",
+        [](F& f) { f.SetFindPrevCaption("Vorige"); }, true},
+       always},
+      {{"HighLightCaption", [](F& f) { return f.GetHighLightCaption(); }, "Highlight",
+        [](F& f) { f.SetHighLightCaption("Gekleurd"); }, true},
+       always},
+      {{"MatchCaseCaption", [](F& f) { return f.GetMatchCaseCaption(); }, "Match case",
+        [](F& f) { f.SetMatchCaseCaption("Hoofdletter"); }, true},
+       always},
+      {{"HintClose", [](F& f) { return f.GetHintClose(); }, "Close", [](F& f) { f.SetHintClose("Sluit"); }, true},
+       always},
+      {{"HintFindNext", [](F& f) { return f.GetHintFindNext(); }, "Find next occurence",
+        [](F& f) { f.SetHintFindNext("x"); }, true},
+       always},
+      {{"HintFindPrev", [](F& f) { return f.GetHintFindPrev(); }, "Find previous occurence",
+        [](F& f) { f.SetHintFindPrev("x"); }, true},
+       always},
+      {{"HintHighlight", [](F& f) { return f.GetHintHighlight(); }, "Highlight occurences",
+        [](F& f) { f.SetHintHighlight("x"); }, true},
+       always},
+      {{"ShowClose", [](F& f) { return Str(f.GetShowClose()); }, "true", [](F& f) { f.SetShowClose(false); }, true},
+       always},
+      {{"ShowFindNext", [](F& f) { return Str(f.GetShowFindNext()); }, "true",
+        [](F& f) { f.SetShowFindNext(false); }, true},
+       onChange},
+      {{"ShowFindPrev", [](F& f) { return Str(f.GetShowFindPrev()); }, "true",
+        [](F& f) { f.SetShowFindPrev(false); }, true},
+       onChange},
+      {{"ShowHighLight", [](F& f) { return Str(f.GetShowHighLight()); }, "true",
+        [](F& f) { f.SetShowHighLight(false); }, true},
+       onChange},
+      {{"ShowMatchCase", [](F& f) { return Str(f.GetShowMatchCase()); }, "true",
+        [](F& f) { f.SetShowMatchCase(false); }, true},
+       onChange},
+      {{"AutoThemeAdapt", [](F& f) { return Str(f.GetAutoThemeAdapt()); }, "false",
+        [](F& f) { f.SetAutoThemeAdapt(true); }, false},
+       always},
+      {{"SearchColumn", [](F& f) { return Str(f.SearchColumn); }, "-1", [](F& f) { f.SearchColumn = 2; }, true},
+       field},
+      {{"SearchActiveColumnOnly", [](F& f) { return Str(f.SearchActiveColumnOnly); }, "false",
+        [](F& f) { f.SearchActiveColumnOnly = true; }, true},
+       field},
+      {{"SearchMatchStart", [](F& f) { return Str(f.SearchMatchStart); }, "false",
+        [](F& f) { f.SearchMatchStart = true; }, true},
+       field},
+      {{"SearchFixedCells", [](F& f) { return Str(f.SearchFixedCells); }, "false",
+        [](F& f) { f.SearchFixedCells = true; }, false},
+       field},
+      {{"SearchHiddenRows", [](F& f) { return Str(f.SearchHiddenRows); }, "false",
+        [](F& f) { f.SearchHiddenRows = true; }, true},
+       field},
+      {{"SearchDirection", [](F& f) { return Str(f.SearchDirection); }, "0",
+        [](F& f) { f.SearchDirection = sdLeftRight; }, true},
+       field},
+  };
+  std::vector<TPropCase<F>> props;
+  for (const auto& c : cases) props.push_back(c.Prop);
+  CheckDefaultsAndAssign<F>(props, [] { return std::make_unique<F>(); });
+
+  // A change notices once; the same value again notices only where the
+  // setter always does. Assign never notices.
+  for (const auto& c : cases) {
+    F f, changed;
+    int notices = 0;
+    f.OnChange = [&](TObject* s) {
+      EXPECT_EQ(s, &f);
+      ++notices;
+    };
+    c.Prop.Change(f);
+    c.Prop.Change(f);
+    EXPECT_EQ(notices, c.Notice == field ? 0 : c.Notice == onChange ? 1 : 2) << c.Prop.Name;
+    c.Prop.Change(changed);
+    notices = 0;
+    f.Assign(&changed);
+    EXPECT_EQ(notices, 0) << c.Prop.Name;
+  }
+}
+
+TEST_F(GridModel, SortSettingsOfTheGrid) {
+  G->SetFixedRows(2);
+  TSortSettings* s = G->SortSettings();
+  s->SetRow(1);
+  for (int bad : {2, 5}) {
+    try {
+      s->SetRow(bad);
+      ADD_FAILURE() << bad;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, "Sort row should be smaller than number of fixed rows");
+    }
+    EXPECT_EQ(s->GetRow(), 1) << "the old row stays";
+  }
+  // Assign hands on the row as it is; the receiving grid does not check it.
+  auto* one = New<TZidAdorezErav>(Form);
+  one->SetFixedRows(1);
+  one->SortSettings()->Assign(s);
+  EXPECT_EQ(one->SortSettings()->GetRow(), 1);
 }
 
 TEST_F(GridModel, OptionObjectsAssignAndNotify) {

@@ -179,6 +179,9 @@ TEST_F(GridPaintTest, OptionChangesRepaintOnlyWhatShows) {
       {"band colour while bands are on", [&] { Grid->Bands()->SetPrimaryColor(clLime); }, true},
       {"node indent unchanged", [&] { Grid->CellNode()->SetNodeIndent(Grid->CellNode()->GetNodeIndent()); }, false},
       {"node indent changed", [&] { Grid->CellNode()->SetNodeIndent(20); }, true},
+      {"sort indicator shown", [&] { Grid->SortSettings()->SetShow(true); }, true},
+      {"sorted header colour unchanged", [&] { Grid->SortSettings()->SetHeaderColorTo(clNone); }, false},
+      {"sorted header colour changed", [&] { Grid->SortSettings()->SetHeaderColorTo(clRed); }, true},
   };
   for (const Case& c : cases) {
     D->Flush();
@@ -186,6 +189,11 @@ TEST_F(GridPaintTest, OptionChangesRepaintOnlyWhatShows) {
     c.Do();
     EXPECT_EQ(GetUpdateRect(Grid->Handle(), nullptr, 0) != 0, c.Repaints) << c.What;
   }
+  D->Flush();
+  Grid->SortSettings()->SetHeaderMirrorColor(clRed);
+  TRect u{};
+  GetUpdateRect(Grid->Handle(), &u, 0);
+  EXPECT_LE(u.Bottom, Grid->CellRect(0, 0).Bottom) << "a sorted header colour repaints the header row only";
   Grid->MouseActions()->SetDisjunctColSelect(true);
   Grid->MouseActions()->SetDisjunctRowSelect(true);
   EXPECT_TRUE(Grid->MouseActions()->GetDisjunctColSelect()) << "at run time the other mode stays";

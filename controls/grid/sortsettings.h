@@ -1,0 +1,79 @@
+// The grid's sort settings: which column is sorted and how, when header
+// clicks sort, and how the sorted column's header looks.
+#pragma once
+#include "controls/grid/basegrid.h"
+
+namespace grid {
+
+class TZidAdorezErav;
+
+enum TSortDirection { sdAscending, sdDescending };
+enum TSortBlankPosition { blFirst, blLast };
+
+// What one grid's sort settings hand to another's on Assign.
+struct TSortSettingsData {
+  int Column = -1;                       // display index; -1: not sorted
+  TSortDirection Direction = sdAscending;
+  TSortDirection InitSortDirection = sdAscending;
+  bool IndexShow = false;
+  TColor IndexColor = host::clYellow;
+  bool Full = true;
+  bool SingleColumn = false;
+  bool IgnoreBlanks = false;
+  TSortBlankPosition BlankPos = blFirst;
+  bool AutoFormat = true;
+  bool FixedCols = false;
+  bool NormalCellsOnly = false;
+  bool UndoSort = false;
+  bool AutoSortForGrouping = true;
+  bool AutoColumnMerge = false;
+};
+
+class TSortSettings : public host::TPersistent, public TSortSettingsData {
+public:
+  explicit TSortSettings(TZidAdorezErav* grid);
+  ~TSortSettings() override;
+  // Takes only another TSortSettings. Show, Row and the header colours are
+  // copied as values, without their repaint or check.
+  void Assign(host::TPersistent* source) override;
+
+  bool GetShow() const { return FShow; }
+  void SetShow(bool v);
+  int GetRow() const { return FRow; }
+  // Raises Exception when the row is not one of the grid's fixed rows.
+  void SetRow(int v);
+
+  host::TBitmap* UpGlyph() const { return FUpGlyph; }
+  void SetUpGlyph(host::TBitmap* b) { FUpGlyph->Assign(b); }
+  host::TBitmap* DownGlyph() const { return FDownGlyph; }
+  void SetDownGlyph(host::TBitmap* b) { FDownGlyph->Assign(b); }
+  host::TBitmap* IndexUpGlyph() const { return FIndexUpGlyph; }
+  void SetIndexUpGlyph(host::TBitmap* b) { FIndexUpGlyph->Assign(b); }
+  host::TBitmap* IndexDownGlyph() const { return FIndexDownGlyph; }
+  void SetIndexDownGlyph(host::TBitmap* b) { FIndexDownGlyph->Assign(b); }
+
+  TColor GetHeaderColor() const { return FHeaderColor; }
+  void SetHeaderColor(TColor c) { SetHeaderLook(FHeaderColor, c); }
+  TColor GetHeaderColorTo() const { return FHeaderColorTo; }
+  void SetHeaderColorTo(TColor c) { SetHeaderLook(FHeaderColorTo, c); }
+  TColor GetHeaderMirrorColor() const { return FHeaderMirrorColor; }
+  void SetHeaderMirrorColor(TColor c) { SetHeaderLook(FHeaderMirrorColor, c); }
+  TColor GetHeaderMirrorColorTo() const { return FHeaderMirrorColorTo; }
+  void SetHeaderMirrorColorTo(TColor c) { SetHeaderLook(FHeaderMirrorColorTo, c); }
+
+  // These two stay with their grid: Assign leaves them.
+  bool IgnoreCase = false;
+  bool SortOnVirtualCells = true;
+
+private:
+  // A changed header colour repaints the header row the indicator sits on.
+  void SetHeaderLook(TColor& field, TColor c);
+  TZidAdorezErav* FGrid;
+  bool FShow = false;
+  int FRow = 0;
+  host::TBitmap *FUpGlyph, *FDownGlyph, *FIndexUpGlyph, *FIndexDownGlyph;
+  TColor FHeaderColor = host::clNone, FHeaderColorTo = host::clNone, FHeaderMirrorColor = host::clNone,
+         FHeaderMirrorColorTo = host::clNone;
+};
+
+}  // namespace grid
