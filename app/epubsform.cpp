@@ -158,12 +158,19 @@ void TfEpubs::LoadStoredForm() {
   Grid->ColumnSize()->StretchColumn = 3;
   Grid->SetScrollBars(ssVertical);
   Grid->SelectionRectangle = true;
+  Grid->SortSettings()->SetShow(true);
   Grid->IntegralHeight = true;
   Grid->MouseActions()->AutoSizeColOnDblClick = false;
   Grid->Navigation()->AllowClipboardShortCuts = true;
   Grid->Navigation()->AllowRTFClipboard = true;
   Grid->Navigation()->AllowClipboardAlways = true;
   Grid->Navigation()->CopyHTMLTagsToClipboard = false;
+  Grid->SearchFooter()->SetFindNextCaption("Volgende");
+  Grid->SearchFooter()->SetFindPrevCaption("Vorige");
+  Grid->SearchFooter()->SetHighLightCaption("Gekleurd");
+  Grid->SearchFooter()->SetHintClose("Sluit");
+  Grid->SearchFooter()->SetMatchCaseCaption("Hoofdletter");
+  Grid->SearchFooter()->SetShowClose(false);
   Grid->OnClick = [this](TObject* s) { GridClick(s); };
 
   Unzip = make(New<zip::TZWKUnZip>(this), "Unzip", this);

@@ -200,6 +200,22 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
   EXPECT_TRUE(Display->Dialogs.empty());
 }
 
+// Header clicks may sort, and the search bar speaks Dutch without a close
+// button.
+TEST_F(EpubList, StoredSortAndSearchSettings) {
+  Open();
+  EXPECT_TRUE(fEpubs->Grid->SortSettings()->GetShow());
+  grid::TSearchFooter* f = fEpubs->Grid->SearchFooter();
+  EXPECT_EQ(f->GetFindNextCaption(), "Volgende");
+  EXPECT_EQ(f->GetFindPrevCaption(), "Vorige");
+  EXPECT_EQ(f->GetHighLightCaption(), "Gekleurd");
+  EXPECT_EQ(f->GetHintClose(), "Sluit");
+  EXPECT_EQ(f->GetMatchCaseCaption(), "Hoofdletter");
+  EXPECT_FALSE(f->GetShowClose());
+  EXPECT_TRUE(f->GetShowFindNext());
+  EXPECT_FALSE(f->GetVisible());
+}
+
 TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
   Open();
   InList([&] {
