@@ -857,8 +857,10 @@ void TBitmap::SetSize(int w, int h) {
   TPixelFormat pf = FPixelFormat;
   FreeImage();
   FHandle = nb;
-  FWidth = nb ? w : 0;
-  FHeight = nb ? h : 0;
+  // A size with one side still 0 makes no image but is kept, so that
+  // setting the width and then the height of an empty bitmap sizes it.
+  FWidth = w;
+  FHeight = h;
   FPixelFormat = pf;
   Changed();
 }

@@ -606,7 +606,6 @@ void CheckDefaultsAndAssign(const std::vector<TPropCase<T>>& props, std::functio
 
 std::string Str(bool v) { return v ? "true" : "false"; }
 std::string Str(int v) { return std::to_string(v); }
-std::string Str(const AnsiString& v) { return v; }
 
 TBitmap* Glyph() {
   static TBitmap b;

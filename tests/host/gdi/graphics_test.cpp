@@ -174,6 +174,15 @@ TEST(Bitmaps, ResizeKeepsPixelsAndTransparentColourIsLeftOut) {
   target.GetCanvas()->Draw(0, 0, &b);
   EXPECT_EQ(target.GetCanvas()->GetPixel(0, 0), Green);
   EXPECT_EQ(target.GetCanvas()->GetPixel(1, 1), White);
+  // Width first, then height, as a stored form sets them.
+  TBitmap sized;
+  sized.SetWidth(3);
+  EXPECT_TRUE(sized.Empty());
+  sized.SetHeight(2);
+  ASSERT_FALSE(sized.Empty());
+  EXPECT_EQ(sized.GetWidth(), 3);
+  EXPECT_EQ(sized.GetHeight(), 2);
+  EXPECT_EQ(sized.GetCanvas()->GetPixel(2, 1), White);
 }
 
 Bytes MakePng(int w, int h, const std::vector<std::uint8_t>& rgba) {
