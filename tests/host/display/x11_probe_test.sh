@@ -29,7 +29,14 @@ sleep 0.3
 
 xdotool mousemove --window "$WID" 20 20 click 1
 sleep 0.2
-xdotool type --delay 30 "hallo wereld één"
+xdotool type --delay 30 "hallo wereld "
+# xdotool types a character outside the keymap by remapping a spare key for a
+# moment; a client that reads the press after the mapping went back sees no
+# character. One character a call, with time between, keeps that race out.
+for ch in é é n; do
+  xdotool type "$ch"
+  sleep 0.2
+done
 sleep 0.2
 xdotool mousemove --window "$WID" 50 75 click 1
 sleep 0.3
