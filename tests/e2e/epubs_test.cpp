@@ -216,6 +216,25 @@ TEST_F(EpubList, StoredSortAndSearchSettings) {
   EXPECT_FALSE(f->GetVisible());
 }
 
+TEST_F(EpubList, StoredTexts) {
+  Open();
+  struct {
+    AnsiString Got, Want;
+  } texts[] = {
+      {fEpubs->Caption(), "Epubs"},
+      {fEpubs->bTerug->Caption(), "TERUG"},
+      {fEpubs->bTerug->Hint, "Ga terug naar het beginscherm..."},
+      {fEpubs->eKopieren->Caption(), Ansi("KOPIËREN")},
+      {fEpubs->eKopieren->Hint, "Kopieer deze epub naar de Dropbox-map..."},
+      {fEpubs->bWissen->Caption(), "WISSEN"},
+      {fEpubs->bWissen->Hint, "Wis deze epub..."},
+      {fEpubs->eDropbox->EditLabel()->Caption(), "De locatie van Dropbox"},
+      {fEpubs->eDropbox->Hint, "Stel de locatie van Dropbox vast..."},
+      {fEpubs->Grid->Hint, "Klik om de cel  op het klembord te zetten..."},
+  };
+  for (auto& t : texts) EXPECT_EQ(t.Got, t.Want);
+}
+
 TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
   Open();
   InList([&] {
@@ -223,6 +242,8 @@ TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
     EXPECT_EQ(fEpubs->Grid->RowCount(), 2);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(Cell(c, 1), "") << c;
     EXPECT_EQ(Status(), "0 epubs");
+    EXPECT_EQ(fEpubs->Stat->Panels()->Items(0)->Width(), fEpubs->Width() - 300);
+    EXPECT_EQ(fEpubs->Stat->Panels()->Items(2)->Text(), app::MakerNotice());
   });
 }
 
@@ -291,7 +312,14 @@ TEST_F(EpubList, CopyToDropbox) {
        "Er is nog geen Dropbox-map gekozen, dus er werd niets gekopieerd.", ""},
       {"missing folder", "{D}weg", {}, {IDOK}, {"Mededeling"},
        "De Dropbox-map '{D}WEG/' bestaat niet, dus er werd niets gekopieerd.", ""},
+      // The test runs in the folder that holds "dropbox".
+      {"relative folder", "dropbox", {}, {IDOK}, {"Mededeling"},
+       "De Dropbox-map 'DROPBOX/' is geen volledig pad, dus er werd niets gekopieerd.", ""},
+      {"the root", "/..", {}, {IDOK}, {"Mededeling"},
+       "De hoofdmap van het bestandssysteem kan geen Dropbox-map zijn, dus er werd niets gekopieerd.", ""},
   };
+  const fs::path cwd = fs::current_path();
+  const bool rootHadBook = fs::exists("/boek.epub");
   for (auto& c : cases) {
     SCOPED_TRACE(c.Name);
     auto fill = [&](std::string s) {
@@ -300,6 +328,7 @@ TEST_F(EpubList, CopyToDropbox) {
     };
     Make(c.Tree);
     Put("boek.epub", "boek");
+    fs::current_path(Root);
     Open(fill(c.Dropbox));
     InList([&] {
       Display->Dialogs.clear();
@@ -319,10 +348,15 @@ TEST_F(EpubList, CopyToDropbox) {
     });
     bool there = fs::exists(Root / "dropbox" / "boek.epub");
     EXPECT_EQ(there ? Read("dropbox/boek.epub") : "", c.InDropbox);
-    // Never beside the program or in the root instead.
+    // Never in the current folder or in the root instead; a stray copy in
+    // the root is taken away again so that it cannot fail later runs.
     EXPECT_FALSE(fs::exists("boek.epub"));
-    EXPECT_FALSE(fs::exists("/boek.epub"));
+    if (!rootHadBook && fs::exists("/boek.epub")) {
+      ADD_FAILURE() << "copied into the root";
+      fs::remove("/boek.epub");
+    }
     EXPECT_EQ(Read("coll/boek.epub"), "boek");
+    fs::current_path(cwd);
     TearDown();
     SetUp();
   }
