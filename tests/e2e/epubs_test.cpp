@@ -247,6 +247,19 @@ TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
   });
 }
 
+// A package document without any start tag: its text belongs to no tag, and
+// above all not to the last tag of the book listed before it.
+TEST_F(EpubList, TextWithoutATagIsNoBooksText) {
+  Put("zondertags.epub", Epub({ztest::Stored("OEBPS/content.opf", "Los van alles")}));
+  Open();
+  fEpubs->LastTag = "dc:description";   // as a book with a description leaves it
+  InList([&] {
+    EXPECT_EQ(Cell(1, 1), "zondertags.epub");
+    EXPECT_EQ(Cell(2, 1), "");
+    EXPECT_EQ(Cell(3, 1), "");
+  });
+}
+
 TEST_F(EpubList, AFolderOrFileNamedTmpIsNeverDeleted) {
   struct {
     const char* Name;
