@@ -151,6 +151,7 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
        Epub({ztest::Stored("../../escape.txt", "buiten"), ztest::Stored("OEBPS/../../up.txt", "buiten"),
              ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Binnen</dc:subject>"))}),
        "Binnen", ""},
+      {"HOOFD.EPUB", Book("Groot", "Letters"), "Groot", "Letters"},   // as the collect run may bring it
       {"Caf\xc3\xa9.epub", Book("Caf\xc3\xa9", "\xe2\x80\x9c" "Aanhalingstekens\xe2\x80\x9d"), "Caf\xe9",
        "\x93" "Aanhalingstekens" "\x94"},
   };
