@@ -58,6 +58,22 @@ public:
   TFillLook& operator=(const TFillLook&) = delete;
 };
 
+// The extraction keeps the read-only marks a book gives its files, and a
+// folder wipe stops at a read-only file. Everything under the temporary
+// folder was put there by the fill, so the marks come off before the wipe;
+// links are not followed.
+void MakeWritable(const AnsiString& folder) {
+  TSearchRec rec;
+  if (FindFirst(folder + "*.*", faAnyFile | faSymLink, rec) != 0) return;
+  do {
+    if (rec.Name == "." || rec.Name == ".." || (rec.Attr & faSymLink)) continue;
+    AnsiString path = folder + rec.Name;
+    if (rec.Attr & faDirectory) MakeWritable(path + "/");
+    else if (rec.Attr & faReadOnly) FileSetAttr(path, rec.Attr & ~faReadOnly);
+  } while (FindNext(rec) == 0);
+  FindClose(rec);
+}
+
 class TFindHandle {
 public:
   explicit TFindHandle(HANDLE h) : FHandle(h) {}
@@ -282,7 +298,10 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
   Grid->SetRowCountEx(row + 2);
   // A lowered row count keeps the texts of the rows it dropped.
   Grid->Rows(row + 1)->Clear();
-  if (!TempFolder.empty()) DeleteFolderTree(TempFolder);
+  if (!TempFolder.empty()) {
+    if (!IsSymbolicLink(ExcludeTrailingPathDelimiter(TempFolder))) MakeWritable(TempFolder);
+    DeleteFolderTree(TempFolder);
+  }
   return ok;
 }
 

@@ -248,6 +248,30 @@ TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
   });
 }
 
+// Files a book marks read-only are extracted read-only; the temporary
+// folder goes all the same, and the next book needs no other name.
+TEST_F(EpubList, ReadOnlyEntriesLeaveNoTemporaryFolder) {
+  ztest::TEntry opf = ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Vast</dc:subject>"));
+  ztest::TEntry chapter = ztest::Stored("OEBPS/tekst/hoofdstuk.xhtml", "<html/>");
+  opf.ExternalAttr = chapter.ExternalAttr = 0x21;   // read-only, archive
+  Put("alleenlezen.epub", Epub({opf, chapter}));
+  Put("gewoon.epub", Book("Los", "Daarna"));
+  Open();
+  std::vector<std::string> folders;
+  fEpubs->Unzip->OnStartUnZip = [&](TObject*, int, AnsiString&, bool&) {
+    folders.push_back(fEpubs->TempFolder);
+  };
+  InList([&] {
+    EXPECT_EQ(Status(), "2 epubs");
+    std::map<std::string, int> rows = Rows();
+    EXPECT_EQ(Cell(2, rows["alleenlezen.epub"]), "Vast");
+    EXPECT_EQ(Cell(2, rows["gewoon.epub"]), "Los");
+  });
+  EXPECT_EQ(LeftInCollection(), (std::vector<std::string>{"alleenlezen.epub", "gewoon.epub"}));
+  ASSERT_FALSE(folders.empty());
+  for (const std::string& f : folders) EXPECT_EQ(f, Coll + "tmp/");
+}
+
 // A package document without any start tag: its text belongs to no tag, and
 // above all not to the last tag of the book listed before it.
 TEST_F(EpubList, TextWithoutATagIsNoBooksText) {
