@@ -1,5 +1,8 @@
 #include "app/epubsform.h"
 
+#include <climits>
+#include <cstdlib>
+#include <string_view>
 #include <type_traits>
 
 #include "app/collect.h"
@@ -54,6 +57,22 @@ public:
   TFillLook(const TFillLook&) = delete;
   TFillLook& operator=(const TFillLook&) = delete;
 };
+
+// The extraction keeps the read-only marks a book gives its files, and a
+// folder wipe stops at a read-only file. Everything under the temporary
+// folder was put there by the fill, so the marks come off before the wipe;
+// links are not followed.
+void MakeWritable(const AnsiString& folder) {
+  TSearchRec rec;
+  if (FindFirst(folder + "*.*", faAnyFile | faSymLink, rec) != 0) return;
+  do {
+    if (rec.Name == "." || rec.Name == ".." || (rec.Attr & faSymLink)) continue;
+    AnsiString path = folder + rec.Name;
+    if (rec.Attr & faDirectory) MakeWritable(path + "/");
+    else if (rec.Attr & faReadOnly) FileSetAttr(path, rec.Attr & ~faReadOnly);
+  } while (FindNext(rec) == 0);
+  FindClose(rec);
+}
 
 class TFindHandle {
 public:
@@ -279,7 +298,10 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
   Grid->SetRowCountEx(row + 2);
   // A lowered row count keeps the texts of the rows it dropped.
   Grid->Rows(row + 1)->Clear();
-  if (!TempFolder.empty()) DeleteFolderTree(TempFolder);
+  if (!TempFolder.empty()) {
+    if (!IsSymbolicLink(ExcludeTrailingPathDelimiter(TempFolder))) MakeWritable(TempFolder);
+    DeleteFolderTree(TempFolder);
+  }
   return ok;
 }
 
@@ -333,21 +355,31 @@ void TfEpubs::ShowBookCount() { Stat->Panels()->Items(1)->SetText(IntToStr(BookC
 
 // ---- copy and delete ---------------------------------------------------------------------------
 
+AnsiString TfEpubs::DropboxProblem() const {
+  // An empty folder field reads "/" once normalised, and a bare file name
+  // as the target would land in the current folder: neither the root nor
+  // the current folder is ever meant as the Dropbox folder.
+  if (DropboxFolder.empty() || DropboxFolder == "/" || DropboxFolder == "\\")
+    return "Er is nog geen Dropbox-map gekozen, dus er werd niets gekopieerd.";
+  if (DropboxFolder[0] != '/' && DropboxFolder[0] != '\\')
+    return "De Dropbox-map '" + DropboxFolder + "' is geen volledig pad, dus er werd niets gekopieerd.";
+  if (!DirectoryExists(DropboxFolder))
+    return "De Dropbox-map '" + DropboxFolder + "' bestaat niet, dus er werd niets gekopieerd.";
+  char real[PATH_MAX];
+  std::string native = NativePath(DropboxFolder);
+  if (::realpath(native.c_str(), real) && std::string_view(real) == "/")
+    return "De hoofdmap van het bestandssysteem kan geen Dropbox-map zijn, dus er werd niets gekopieerd.";
+  return {};
+}
+
 void TfEpubs::eKopierenClick(TObject*) {
   if (FFilling) return;
   AnsiString name = Grid->GetCellEx(1, Grid->Row());
   if (name.empty()) return;
   AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
-  // An empty folder field reads "/" once normalised: the root is never
-  // meant as the Dropbox folder, and neither is the current folder.
-  if (DropboxFolder.empty() || DropboxFolder == "/" || DropboxFolder == "\\") {
-    Application->MessageBox("Er is nog geen Dropbox-map gekozen, dus er werd niets gekopieerd.", "Mededeling",
-                            MB_OK | MB_ICONINFORMATION);
-    return;
-  }
-  if (!DirectoryExists(DropboxFolder)) {
-    Application->MessageBox("De Dropbox-map '" + DropboxFolder + "' bestaat niet, dus er werd niets gekopieerd.",
-                            "Mededeling", MB_OK | MB_ICONINFORMATION);
+  AnsiString problem = DropboxProblem();
+  if (!problem.empty()) {
+    Application->MessageBox(problem, "Mededeling", MB_OK | MB_ICONINFORMATION);
     return;
   }
   AnsiString from = target + name, to = DropboxFolder + name;

@@ -60,6 +60,9 @@ private:
   // The folder the books are extracted into: "tmp" beside them, or a fresh
   // name when something of that name is already there.
   host::AnsiString FreshTempFolder() const;
+  // Why a copy to DropboxFolder may not go ahead, in one Dutch sentence;
+  // empty when it may.
+  host::AnsiString DropboxProblem() const;
   // The number of books the grid lists.
   int BookCount();
   void ShowBookCount();

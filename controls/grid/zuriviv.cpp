@@ -1058,6 +1058,16 @@ void TZidAdorezErav::AutoNumberRow(int aRow) {
 // ---- measuring -----------------------------------------------------------------------------------------
 
 namespace {
+// The text a cell shows until the markup renderer lands: wide text in the
+// ANSI code page, markup without its tags, anything else as it stands. Only
+// what the grid classes as markup loses its tags; a description such as
+// "5 < 6" is no markup and must not lose everything after its "<".
+AnsiString ShownText(AnsiString s, bool enableHtml) {
+  if (s.size() >= 2 && s[0] == '|' && s[1] == '\\') return WideToAnsi(common::DecodeWideStr(s));
+  if (common::TextType(s, enableHtml) == common::ttHTML) return common::HTMLStrip(s);
+  return s;
+}
+
 // A measuring context that works with or without a window.
 class TMeasureDC {
 public:
@@ -1093,9 +1103,8 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
   TMeasureDC normal(Font());
   TMeasureDC fixed(FFixedFont);
   for (int r = 0; r < RowCount(); ++r) {
-    AnsiString s = GetCellEx(real, r);
+    AnsiString s = ShownText(GetCellEx(real, r), EnableHTML);
     if (s.empty()) continue;
-    if (EnableHTML && s.find('<') != AnsiString::npos) s = common::HTMLStrip(s);
     bool isFixed = r < FixedRows() || aCol < FixedCols();
     best = std::max(best, (isFixed ? fixed : normal).Extent(s, 0, false).cx);
   }
@@ -1110,8 +1119,7 @@ void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
   TMeasureDC normal(Font());
   TMeasureDC fixed(FFixedFont);
   for (int c = 0; c < ColCount(); ++c) {
-    AnsiString s = GetCellEx(RemapCol(c), aRow);
-    if (EnableHTML && s.find('<') != AnsiString::npos) s = common::HTMLStrip(s);
+    AnsiString s = ShownText(GetCellEx(RemapCol(c), aRow), EnableHTML);
     bool isFixed = aRow < FixedRows() || c < FixedCols();
     bool wrap = FBaseWordWrap;
     if (TCellProperties* p = Props(RemapCol(c), aRow)) wrap = p->GetWordWrap();
@@ -1589,10 +1597,8 @@ void TZidAdorezErav::GetCellAlignment(int aCol, int aRow, TAlignment& hAlign, TV
 void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) {
   if (SelectionRectangle && !(state & gdFixed)) PaintSelectionFrame(canvas, aCol, aRow, rect);
   int rc = RemapCol(aCol);
-  AnsiString s = GetCellEx(rc, aRow);
+  AnsiString s = ShownText(GetCellEx(rc, aRow), EnableHTML);
   if (s.empty()) return;
-  if (s.size() >= 2 && s[0] == '|' && s[1] == '\\') s = WideToAnsi(common::DecodeWideStr(s));
-  else if (EnableHTML && s.find('<') != AnsiString::npos) s = common::HTMLStrip(s);
   TAlignment h = taLeftJustify;
   TVAlignment v = VAlignment;
   GetCellAlignment(rc, aRow, h, v);

@@ -151,6 +151,7 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
        Epub({ztest::Stored("../../escape.txt", "buiten"), ztest::Stored("OEBPS/../../up.txt", "buiten"),
              ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Binnen</dc:subject>"))}),
        "Binnen", ""},
+      {"HOOFD.EPUB", Book("Groot", "Letters"), "Groot", "Letters"},   // as the collect run may bring it
       {"Caf\xc3\xa9.epub", Book("Caf\xc3\xa9", "\xe2\x80\x9c" "Aanhalingstekens\xe2\x80\x9d"), "Caf\xe9",
        "\x93" "Aanhalingstekens" "\x94"},
   };
@@ -216,6 +217,25 @@ TEST_F(EpubList, StoredSortAndSearchSettings) {
   EXPECT_FALSE(f->GetVisible());
 }
 
+TEST_F(EpubList, StoredTexts) {
+  Open();
+  struct {
+    AnsiString Got, Want;
+  } texts[] = {
+      {fEpubs->Caption(), "Epubs"},
+      {fEpubs->bTerug->Caption(), "TERUG"},
+      {fEpubs->bTerug->Hint, "Ga terug naar het beginscherm..."},
+      {fEpubs->eKopieren->Caption(), Ansi("KOPIËREN")},
+      {fEpubs->eKopieren->Hint, "Kopieer deze epub naar de Dropbox-map..."},
+      {fEpubs->bWissen->Caption(), "WISSEN"},
+      {fEpubs->bWissen->Hint, "Wis deze epub..."},
+      {fEpubs->eDropbox->EditLabel()->Caption(), "De locatie van Dropbox"},
+      {fEpubs->eDropbox->Hint, "Stel de locatie van Dropbox vast..."},
+      {fEpubs->Grid->Hint, "Klik om de cel  op het klembord te zetten..."},
+  };
+  for (auto& t : texts) EXPECT_EQ(t.Got, t.Want);
+}
+
 TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
   Open();
   InList([&] {
@@ -223,6 +243,45 @@ TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
     EXPECT_EQ(fEpubs->Grid->RowCount(), 2);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(Cell(c, 1), "") << c;
     EXPECT_EQ(Status(), "0 epubs");
+    EXPECT_EQ(fEpubs->Stat->Panels()->Items(0)->Width(), fEpubs->Width() - 300);
+    EXPECT_EQ(fEpubs->Stat->Panels()->Items(2)->Text(), app::MakerNotice());
+  });
+}
+
+// Files a book marks read-only are extracted read-only; the temporary
+// folder goes all the same, and the next book needs no other name.
+TEST_F(EpubList, ReadOnlyEntriesLeaveNoTemporaryFolder) {
+  ztest::TEntry opf = ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Vast</dc:subject>"));
+  ztest::TEntry chapter = ztest::Stored("OEBPS/tekst/hoofdstuk.xhtml", "<html/>");
+  opf.ExternalAttr = chapter.ExternalAttr = 0x21;   // read-only, archive
+  Put("alleenlezen.epub", Epub({opf, chapter}));
+  Put("gewoon.epub", Book("Los", "Daarna"));
+  Open();
+  std::vector<std::string> folders;
+  fEpubs->Unzip->OnStartUnZip = [&](TObject*, int, AnsiString&, bool&) {
+    folders.push_back(fEpubs->TempFolder);
+  };
+  InList([&] {
+    EXPECT_EQ(Status(), "2 epubs");
+    std::map<std::string, int> rows = Rows();
+    EXPECT_EQ(Cell(2, rows["alleenlezen.epub"]), "Vast");
+    EXPECT_EQ(Cell(2, rows["gewoon.epub"]), "Los");
+  });
+  EXPECT_EQ(LeftInCollection(), (std::vector<std::string>{"alleenlezen.epub", "gewoon.epub"}));
+  ASSERT_FALSE(folders.empty());
+  for (const std::string& f : folders) EXPECT_EQ(f, Coll + "tmp/");
+}
+
+// A package document without any start tag: its text belongs to no tag, and
+// above all not to the last tag of the book listed before it.
+TEST_F(EpubList, TextWithoutATagIsNoBooksText) {
+  Put("zondertags.epub", Epub({ztest::Stored("OEBPS/content.opf", "Los van alles")}));
+  Open();
+  fEpubs->LastTag = "dc:description";   // as a book with a description leaves it
+  InList([&] {
+    EXPECT_EQ(Cell(1, 1), "zondertags.epub");
+    EXPECT_EQ(Cell(2, 1), "");
+    EXPECT_EQ(Cell(3, 1), "");
   });
 }
 
@@ -291,7 +350,14 @@ TEST_F(EpubList, CopyToDropbox) {
        "Er is nog geen Dropbox-map gekozen, dus er werd niets gekopieerd.", ""},
       {"missing folder", "{D}weg", {}, {IDOK}, {"Mededeling"},
        "De Dropbox-map '{D}WEG/' bestaat niet, dus er werd niets gekopieerd.", ""},
+      // The test runs in the folder that holds "dropbox".
+      {"relative folder", "dropbox", {}, {IDOK}, {"Mededeling"},
+       "De Dropbox-map 'DROPBOX/' is geen volledig pad, dus er werd niets gekopieerd.", ""},
+      {"the root", "/..", {}, {IDOK}, {"Mededeling"},
+       "De hoofdmap van het bestandssysteem kan geen Dropbox-map zijn, dus er werd niets gekopieerd.", ""},
   };
+  const fs::path cwd = fs::current_path();
+  const bool rootHadBook = fs::exists("/boek.epub");
   for (auto& c : cases) {
     SCOPED_TRACE(c.Name);
     auto fill = [&](std::string s) {
@@ -300,6 +366,7 @@ TEST_F(EpubList, CopyToDropbox) {
     };
     Make(c.Tree);
     Put("boek.epub", "boek");
+    fs::current_path(Root);
     Open(fill(c.Dropbox));
     InList([&] {
       Display->Dialogs.clear();
@@ -319,10 +386,15 @@ TEST_F(EpubList, CopyToDropbox) {
     });
     bool there = fs::exists(Root / "dropbox" / "boek.epub");
     EXPECT_EQ(there ? Read("dropbox/boek.epub") : "", c.InDropbox);
-    // Never beside the program or in the root instead.
+    // Never in the current folder or in the root instead; a stray copy in
+    // the root is taken away again so that it cannot fail later runs.
     EXPECT_FALSE(fs::exists("boek.epub"));
-    EXPECT_FALSE(fs::exists("/boek.epub"));
+    if (!rootHadBook && fs::exists("/boek.epub")) {
+      ADD_FAILURE() << "copied into the root";
+      fs::remove("/boek.epub");
+    }
     EXPECT_EQ(Read("coll/boek.epub"), "boek");
+    fs::current_path(cwd);
     TearDown();
     SetUp();
   }

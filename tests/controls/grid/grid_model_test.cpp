@@ -397,6 +397,36 @@ TEST_F(GridModel, AutoSizeWithoutWordWrapCountsLines) {
   }
 }
 
+// Autosizing measures what a cell shows: markup without its tags, any
+// other text whole.
+TEST_F(GridModel, AutoSizeMeasuresTheShownText) {
+  G->SetColCount(2);
+  G->SetRowCount(2);
+  auto textWidth = [&](const AnsiString& s) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, G->Font()->GetHandle());
+    SIZE size{};
+    GetTextExtentPoint32A(dc, s.data(), static_cast<int>(s.size()), &size);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return static_cast<int>(size.cx);
+  };
+  auto sized = [&](const AnsiString& cell) {
+    G->SetCells(1, 1, cell);
+    G->AutoSizeColumns(true, 0);
+    return G->ColWidths(1);
+  };
+  const int margins = sized("vet") - textWidth("vet");
+  struct {
+    AnsiString Cell, Shown;
+  } cases[] = {
+      {"<b>vet</b> en meer", "vet en meer"},
+      {"5 < 6 en nog veel meer tekst", "5 < 6 en nog veel meer tekst"},
+      {"een <i>schuine", "een <i>schuine"},   // no closing tag: not markup
+  };
+  for (auto& c : cases) EXPECT_EQ(sized(c.Cell), textWidth(c.Shown) + margins) << c.Cell;
+}
+
 TEST_F(GridModel, LoadedGridKeepsItsAutoSizeMinimums) {
   // Built at run time: no lower limits.
   G->SetColCount(2);

@@ -350,3 +350,20 @@ TEST_F(GridPaintTest, AutoNumAlignPutsNumbersAgainstTheRightEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// Until the markup renderer exists, markup is drawn without its tags; a text
+// the grid does not class as markup is drawn whole, "<" and all.
+TEST_F(GridPaintTest, OnlyMarkupLosesItsTags) {
+  Grid->SetColWidths(2, 220);
+  const char* cells[] = {"5 < 6 groter", "5 &lt; 6 groter</b>", "5 "};
+  for (int i = 0; i < 3; ++i) Grid->SetCells(2, 5 + i, cells[i]);
+  Grid->Invalidate();
+  D->Flush();
+  auto plain = InkSpan(D, Grid, 2, 5), markup = InkSpan(D, Grid, 2, 6), cut = InkSpan(D, Grid, 2, 7);
+  EXPECT_EQ(plain, markup);
+  EXPECT_LT(plain.second, cut.second) << "the text after the '<' is drawn";
+}
+
+}  // namespace
