@@ -282,8 +282,14 @@ std::int64_t TXmlParser::ExpansionBudget() const {
   return tenfold > (1 << 20) ? tenfold : (1 << 20);
 }
 
+// Once one expansion does not fit, the budget counts as spent: a refused
+// reference must not cost a copy or a file read again for every later one.
 bool TXmlParser::ChargeExpansion(std::int64_t bytes) {
-  if (FExpanded + bytes > ExpansionBudget()) return false;
+  const std::int64_t budget = ExpansionBudget();
+  if (FExpanded + bytes > budget) {
+    FExpanded = budget;
+    return false;
+  }
   FExpanded += bytes;
   return true;
 }
@@ -691,11 +697,13 @@ void TXmlParser::ReplaceGeneralEntities(AnsiString& text, int depth) {
     } else if (auto* def = static_cast<TEntityDef*>(GeneralEntities->Node(name))) {
       AnsiString repl;
       bool ok = depth < MaxEntityDepth;
-      if (ok && def->IsExternal)
+      if (ok && def->IsExternal) {
         repl = ReadExternalText(def->SystemId, def->PublicId, def->NotationName);
-      else if (ok)
-        repl = def->Value;
-      ok = ok && ChargeExpansion(static_cast<std::int64_t>(repl.size()) + (def->IsExternal ? ExternalLoadCost : 0));
+        ok = ChargeExpansion(static_cast<std::int64_t>(repl.size()) + ExternalLoadCost);
+      } else if (ok) {
+        ok = ChargeExpansion(static_cast<std::int64_t>(def->Value.size()));
+        if (ok) repl = def->Value;
+      }
       if (ok) {
         ReplaceGeneralEntities(repl, depth + 1);
         out += repl;

@@ -238,7 +238,8 @@ public:
 
   // Entity expansion stops at this nesting depth and once this many bytes
   // were expanded in one scan (at least 1 MiB, else ten times the document),
-  // so that self-referencing or exponentially nested entities end.
+  // or one expansion would pass that, so that self-referencing or
+  // exponentially nested entities end.
   static constexpr int MaxEntityDepth = 16;
   virtual std::int64_t ExpansionBudget() const;
 

@@ -237,6 +237,44 @@ TEST(XmlTokenizer, ExpansionIsBounded) {
   }
 }
 
+// An external entity whose text is larger than the whole budget.
+class TOversizeLoader : public xml::TXmlParser {
+public:
+  int Loads = 0;
+  xml::TXmlParser* LoadExternalEntity(const xml::AnsiString&, const xml::AnsiString&,
+                                      const xml::AnsiString&) override {
+    ++Loads;
+    auto* p = new xml::TXmlParser;
+    p->LoadFromBuffer(std::string(static_cast<size_t>(ExpansionBudget()) + 1, 'y'));
+    return p;
+  }
+};
+
+// A refused expansion spends the budget: the file is not read again for each
+// later reference (thousands of reads of a 16 MiB file would never end), and
+// the references after it stay as written.
+TEST(XmlTokenizer, RefusedExpansionIsNotRetriedForEveryReference) {
+  std::string refs;
+  for (int i = 0; i < 200; ++i) refs += "&e;";
+  const std::string decl = "<!DOCTYPE a [<!ENTITY e SYSTEM \"e.ent\"><!ENTITY i \"x\">]>";
+  struct {
+    std::string body;
+    size_t part;  // the part that holds the references
+    std::string line;
+  } cases[] = {
+      {"<a>" + refs + "&i;</a>", 2, L("Text", "", "", refs + "&i;")},
+      {"<a b=\"" + refs + "&i;\"/>", 1, L("Empty Tag", "a", "b=\"" + refs + "&i;\"", "")},
+  };
+  for (const auto& c : cases) {
+    TOversizeLoader p;
+    p.LoadFromBuffer(decl + c.body);
+    Lines lines = Parts(p);
+    EXPECT_EQ(p.Loads, 1);
+    ASSERT_GT(lines.size(), c.part);
+    EXPECT_EQ(lines[c.part], c.line);
+  }
+}
+
 TEST(XmlTokenizer, Win1252TableMatchesIconv) {
   iconv_t cd = iconv_open("UTF-32LE", "CP1252");
   ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
