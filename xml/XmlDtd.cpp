@@ -347,8 +347,13 @@ void TXmlParser::AnalyzeAttListDecl(const char* start, const char*& pos) {
       state = 2;
     } else if (state == 2) {
       if (c == '(') {
-        const char* close = std::strchr(pos, ')');
-        const char* end = close ? close + 1 : pos + std::strlen(pos);
+        // An enumeration holds no "(": one that is not closed before the
+        // next "(" ends there. Else every attribute of a long declaration
+        // whose enumerations all lack their ")" would copy the rest of the
+        // declaration up to one far ")", which costs the square of its size.
+        const char* close = pos + 1;
+        while (*close && *close != ')' && *close != '(') ++close;
+        const char* end = *close == ')' ? close + 1 : close;
         def->TypeDef = RemoveWs(std::string_view(pos, static_cast<size_t>(end - pos)));
         ReplaceParameterEntities(def->TypeDef);
         ReplaceCharRefs(def->TypeDef, true);
