@@ -48,6 +48,7 @@ AnsiString RemoveWs(std::string_view s) {
 }  // namespace
 
 void TXmlParser::ReportDtd(TDtdElemType kind, const char* begin, const char* end, host::TObject* obj) {
+  if (kind == deElement || kind == deAttList) FDefaultsOf.clear();
   TDtdElementRec rec;
   rec.DeclBegin = begin;
   rec.DeclEnd = end;
@@ -361,7 +362,7 @@ void TXmlParser::AnalyzeAttListDecl(const char* start, const char*& pos) {
         state = 4;
         // Without ")" the enumeration took the rest of the text: the walk
         // ends there rather than search it again for every attribute.
-        if (!close) pos = end - 1;
+        if (!*close) pos = end - 1;
       } else if (StartsWith(pos, "NOTATION")) {
         def->AttrType = atNotation;
         pos += 8;

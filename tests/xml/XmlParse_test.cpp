@@ -149,6 +149,32 @@ TEST(XmlTokenizer, AttributeDefaultsAndKinds) {
   EXPECT_EQ(a.Attr("t")->AttrType, xml::atEnumeration);
 }
 
+class TBudgetParser : public xml::TXmlParser {
+public:
+  explicit TBudgetParser(std::int64_t budget) : FBudget(budget) {}
+  std::int64_t ExpansionBudget() const override { return FBudget; }
+private:
+  std::int64_t FBudget;
+};
+
+// Added defaults are charged like entity expansions (name and value bytes):
+// past the budget a tag receives no more, while the declared kinds and fixed
+// values still reach the attributes the tag gives.
+TEST(XmlTokenizer, AttributeDefaultsAreChargedToTheBudget) {
+  std::string decl = "<!DOCTYPE r [<!ATTLIST e";
+  for (int i = 0; i < 9; ++i) decl += " a" + std::to_string(i) + " CDATA 'vvvv'";
+  decl += " f CDATA #FIXED 'fv'>]>";
+  TBudgetParser p(60);  // the first tag's defaults cost 9 * 6 + 3
+  p.LoadFromBuffer(decl + "<e/><e f=\"given\"/><e/>");
+  Lines lines = Parts(p);
+  ASSERT_EQ(lines.size(), 4u);
+  std::string all;
+  for (int i = 0; i < 9; ++i) all += "a" + std::to_string(i) + "=\"vvvv\" ";
+  EXPECT_EQ(lines[1], L("Empty Tag", "e", all + "f=\"fv\"", ""));
+  EXPECT_EQ(lines[2], L("Empty Tag", "e", "f=\"fv\"", ""));
+  EXPECT_EQ(lines[3], L("Empty Tag", "e", "", ""));
+}
+
 TEST(XmlTokenizer, EncodingStaysForTheNextDocumentUntilADeclaration) {
   xml::TXmlParser p;
   p.LoadFromBuffer(kUtf8Decl + "<a/>");
