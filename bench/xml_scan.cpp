@@ -4,9 +4,9 @@
 #include <expat.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "xml/XmlScan.h"
 
 namespace {
@@ -77,28 +77,17 @@ void BM_Expat(benchmark::State& state) {
 BENCHMARK(BM_LorvindScanner)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Expat)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the time per iteration of each benchmark for the ratio.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Seconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.iterations > 0) Seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ours = reporter.Seconds["BM_LorvindScanner/min_time:2.000"];
-  double peer = reporter.Seconds["BM_Expat/min_time:2.000"];
+  double ours = reporter.Times["BM_LorvindScanner/min_time:2.000"];
+  double peer = reporter.Times["BM_Expat/min_time:2.000"];
   if (ours > 0 && peer > 0)
     std::printf("xml scan: Lorvind is %.2fx expat's throughput (%.1f ms against %.1f ms for %zu bytes)\n",
-                peer / ours, ours * 1e3, peer * 1e3, Document().size());
+                peer / ours, ours, peer, Document().size());
   benchmark::Shutdown();
   return 0;
 }

@@ -48,6 +48,7 @@ AnsiString RemoveWs(std::string_view s) {
 }  // namespace
 
 void TXmlParser::ReportDtd(TDtdElemType kind, const char* begin, const char* end, host::TObject* obj) {
+  if (kind == deElement || kind == deAttList) FDefaultsOf.clear();
   TDtdElementRec rec;
   rec.DeclBegin = begin;
   rec.DeclEnd = end;
@@ -347,8 +348,13 @@ void TXmlParser::AnalyzeAttListDecl(const char* start, const char*& pos) {
       state = 2;
     } else if (state == 2) {
       if (c == '(') {
-        const char* close = std::strchr(pos, ')');
-        const char* end = close ? close + 1 : pos + std::strlen(pos);
+        // An enumeration holds no "(": one that is not closed before the
+        // next "(" ends there. Else every attribute of a long declaration
+        // whose enumerations all lack their ")" would copy the rest of the
+        // declaration up to one far ")", which costs the square of its size.
+        const char* close = pos + 1;
+        while (*close && *close != ')' && *close != '(') ++close;
+        const char* end = *close == ')' ? close + 1 : close;
         def->TypeDef = RemoveWs(std::string_view(pos, static_cast<size_t>(end - pos)));
         ReplaceParameterEntities(def->TypeDef);
         ReplaceCharRefs(def->TypeDef, true);
@@ -356,7 +362,7 @@ void TXmlParser::AnalyzeAttListDecl(const char* start, const char*& pos) {
         state = 4;
         // Without ")" the enumeration took the rest of the text: the walk
         // ends there rather than search it again for every attribute.
-        if (!close) pos = end - 1;
+        if (!*close) pos = end - 1;
       } else if (StartsWith(pos, "NOTATION")) {
         def->AttrType = atNotation;
         pos += 8;

@@ -168,6 +168,7 @@ void TXmlParser::Clear() {
   PartAttributes->Clear();
   FRetired.clear();
   FRetiredDecls.clear();
+  FDefaultsOf.clear();
   FNext = nullptr;
   FExpanded = 0;
   ForgetSemicolon();
@@ -282,8 +283,14 @@ std::int64_t TXmlParser::ExpansionBudget() const {
   return tenfold > (1 << 20) ? tenfold : (1 << 20);
 }
 
+// Once one expansion does not fit, the budget counts as spent: a refused
+// reference must not cost a copy or a file read again for every later one.
 bool TXmlParser::ChargeExpansion(std::int64_t bytes) {
-  if (FExpanded + bytes > ExpansionBudget()) return false;
+  const std::int64_t budget = ExpansionBudget();
+  if (FExpanded + bytes > budget) {
+    FExpanded = budget;
+    return false;
+  }
   FExpanded += bytes;
   return true;
 }
@@ -444,25 +451,44 @@ void TXmlParser::ScanTag() {
   for (int i = 0; i < n; ++i) ProcessAttrValue(*PartAttributes->Attr(i));
 }
 
+// The declared kinds and fixed values reach the attributes the tag gives;
+// then the declared defaults are added that the tag lacks. The defaults are
+// an expansion of the document like entities are (thousands of defaults
+// given to each of thousands of tags would cost the square of the document),
+// so the bytes they add are charged to the same budget; past it the tag
+// receives no further defaults.
 void TXmlParser::ApplyAttrDefaults() {
   TElemDef* elem = ElementDecls->Node(std::string_view(PartName));
   if (!elem) return;
-  for (int i = 0; i < elem->Count(); ++i) {
-    TAttrDef* def = elem->AttrDef(i);
-    TAttr* attr = PartAttributes->Attr(std::string_view(def->Name));
-    if (!attr && !def->Value.empty()) {
-      attr = new TAttr(def->Name, def->Value);
-      attr->ValueType = vtDefault;
-      PartAttributes->Add(attr);
+  auto apply = [](const TAttrDef& def, TAttr& attr) {
+    if (def.DefaultType == adImplied) {
+      attr.ValueType = vtImplied;
+    } else if (def.DefaultType == adFixed) {
+      attr.ValueType = vtFixed;
+      attr.Value = def.Value;
     }
-    if (!attr) continue;
-    if (def->DefaultType == adImplied) {
-      attr->ValueType = vtImplied;
-    } else if (def->DefaultType == adFixed) {
-      attr->ValueType = vtFixed;
-      attr->Value = def->Value;
-    }
-    attr->AttrType = def->AttrType;
+    attr.AttrType = def.AttrType;
+  };
+  for (int i = 0, n = PartAttributes->Count(); i < n; ++i) {
+    TAttr* attr = PartAttributes->Attr(i);
+    if (PartAttributes->Node(std::string_view(attr->Name)) != attr) continue;  // a repeated name: the first only
+    if (TAttrDef* def = elem->AttrDef(std::string_view(attr->Name))) apply(*def, *attr);
+  }
+  if (FExpanded >= ExpansionBudget()) return;
+  auto found = FDefaultsOf.find(elem);
+  if (found == FDefaultsOf.end()) {
+    std::vector<TAttrDef*> withValue;
+    for (int i = 0; i < elem->Count(); ++i)
+      if (!elem->AttrDef(i)->Value.empty()) withValue.push_back(elem->AttrDef(i));
+    found = FDefaultsOf.emplace(elem, std::move(withValue)).first;
+  }
+  for (TAttrDef* def : found->second) {
+    if (PartAttributes->Node(std::string_view(def->Name))) continue;
+    if (!ChargeExpansion(static_cast<std::int64_t>(def->Name.size() + def->Value.size()))) return;
+    auto* attr = new TAttr(def->Name, def->Value);
+    attr->ValueType = vtDefault;
+    apply(*def, *attr);
+    PartAttributes->Add(attr);
   }
 }
 
@@ -691,11 +717,13 @@ void TXmlParser::ReplaceGeneralEntities(AnsiString& text, int depth) {
     } else if (auto* def = static_cast<TEntityDef*>(GeneralEntities->Node(name))) {
       AnsiString repl;
       bool ok = depth < MaxEntityDepth;
-      if (ok && def->IsExternal)
+      if (ok && def->IsExternal) {
         repl = ReadExternalText(def->SystemId, def->PublicId, def->NotationName);
-      else if (ok)
-        repl = def->Value;
-      ok = ok && ChargeExpansion(static_cast<std::int64_t>(repl.size()) + (def->IsExternal ? ExternalLoadCost : 0));
+        ok = ChargeExpansion(static_cast<std::int64_t>(repl.size()) + ExternalLoadCost);
+      } else if (ok) {
+        ok = ChargeExpansion(static_cast<std::int64_t>(def->Value.size()));
+        if (ok) repl = def->Value;
+      }
       if (ok) {
         ReplaceGeneralEntities(repl, depth + 1);
         out += repl;

@@ -238,7 +238,8 @@ public:
 
   // Entity expansion stops at this nesting depth and once this many bytes
   // were expanded in one scan (at least 1 MiB, else ten times the document),
-  // so that self-referencing or exponentially nested entities end.
+  // or one expansion would pass that, so that self-referencing or
+  // exponentially nested entities end.
   static constexpr int MaxEntityDepth = 16;
   virtual std::int64_t ExpansionBudget() const;
 
@@ -311,6 +312,9 @@ private:
   // Declarations replaced while their text may still be walked stay alive
   // until the next load.
   std::vector<std::unique_ptr<host::TObject>> FRetiredDecls;
+  // Per element declaration, its attribute definitions with a default value;
+  // made when a tag first needs them, forgotten when a declaration is read.
+  std::map<const TElemDef*, std::vector<TAttrDef*>> FDefaultsOf;
   // The first ";" at or after FSemiFrom (none: the text ends at FSemiEnd).
   const char* FSemiFrom = nullptr;
   const char* FSemiFound = nullptr;

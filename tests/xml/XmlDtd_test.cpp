@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/xml/XmlDump.h"
@@ -113,6 +114,10 @@ std::vector<Case> Cases() {
        "<!DOCTYPE r [<!ENTITY % r \"%r;\"> %r;]><a/>",
        {"PEntity r '%r;'", "Error elsewhere"},
        {"DTD Declaration\tr\t\t", "Empty Tag\ta\t\t"}},
+      {"an enumeration without its \")\" ends at the next \"(\"",
+       "<!DOCTYPE r [<!ATTLIST e a ( #IMPLIED b (x | y) #REQUIRED>]>",
+       {"AttList e: a(Enumeration,(#IMPLIEDb,Implied,'') b(Enumeration,(x|y),Required,'')"},
+       {}},
       {"declarations cut off by the end", "<!DOCTYPE r [<!ATTLIST e a (x|y", {"AttList e: a(Enumeration,(x|y,Default,'')"},
        {"DTD Declaration\tr\t\t"}},
       {"parameter entity redeclared inside its own text",
@@ -181,6 +186,26 @@ TEST(XmlDtd, ExternalFilesOutsideTheTreeOrNotRegularReadAsEmpty) {
   xml::TXmlParser m;
   m.LoadFromBuffer(std::string_view("<!DOCTYPE r [<!ENTITY a SYSTEM \"" + outside.Path("secret.txt") + "\">]>[&a;]"));
   EXPECT_EQ(xmltest::Parts(m)[1], "Text\t\t\t[]");
+}
+
+// The subsets are padded with NUL bytes (sparse files) to the size limit and
+// one byte past it; the text of a file that is read ends at the first NUL.
+TEST(XmlDtd, ExternalFilesUpTo16MiB) {
+  xmltest::TempTree t;
+  const std::uintmax_t limit = 16u << 20;
+  for (auto [name, size] : {std::pair{"fits.dtd", limit}, std::pair{"big.dtd", limit + 1}}) {
+    std::filesystem::resize_file(t.Write(name, "<!ENTITY x \"read\">"), size);
+  }
+  const struct {
+    const char* subset;
+    const char* text;
+  } cases[] = {{"fits.dtd", "Text\t\t\tread"}, {"big.dtd", "Text\t\t\tx"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.subset);
+    xml::TXmlParser p;
+    ASSERT_TRUE(p.LoadFromFile(t.Write("doc.xml", std::string("<!DOCTYPE r SYSTEM \"") + c.subset + "\"><r>&x;</r>")));
+    EXPECT_EQ(xmltest::Parts(p)[2], c.text);
+  }
 }
 
 TEST(XmlDtd, UnreadableFileLoadsNothing) {

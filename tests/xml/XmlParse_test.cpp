@@ -149,6 +149,32 @@ TEST(XmlTokenizer, AttributeDefaultsAndKinds) {
   EXPECT_EQ(a.Attr("t")->AttrType, xml::atEnumeration);
 }
 
+class TBudgetParser : public xml::TXmlParser {
+public:
+  explicit TBudgetParser(std::int64_t budget) : FBudget(budget) {}
+  std::int64_t ExpansionBudget() const override { return FBudget; }
+private:
+  std::int64_t FBudget;
+};
+
+// Added defaults are charged like entity expansions (name and value bytes):
+// past the budget a tag receives no more, while the declared kinds and fixed
+// values still reach the attributes the tag gives.
+TEST(XmlTokenizer, AttributeDefaultsAreChargedToTheBudget) {
+  std::string decl = "<!DOCTYPE r [<!ATTLIST e";
+  for (int i = 0; i < 9; ++i) decl += " a" + std::to_string(i) + " CDATA 'vvvv'";
+  decl += " f CDATA #FIXED 'fv'>]>";
+  TBudgetParser p(60);  // the first tag's defaults cost 9 * 6 + 3
+  p.LoadFromBuffer(decl + "<e/><e f=\"given\"/><e/>");
+  Lines lines = Parts(p);
+  ASSERT_EQ(lines.size(), 4u);
+  std::string all;
+  for (int i = 0; i < 9; ++i) all += "a" + std::to_string(i) + "=\"vvvv\" ";
+  EXPECT_EQ(lines[1], L("Empty Tag", "e", all + "f=\"fv\"", ""));
+  EXPECT_EQ(lines[2], L("Empty Tag", "e", "f=\"fv\"", ""));
+  EXPECT_EQ(lines[3], L("Empty Tag", "e", "", ""));
+}
+
 TEST(XmlTokenizer, EncodingStaysForTheNextDocumentUntilADeclaration) {
   xml::TXmlParser p;
   p.LoadFromBuffer(kUtf8Decl + "<a/>");
@@ -234,6 +260,44 @@ TEST(XmlTokenizer, ExpansionIsBounded) {
     }
     EXPECT_LE(total, static_cast<size_t>(p.ExpansionBudget()) + b.doc.size());
     EXPECT_LT(parts, 100000);
+  }
+}
+
+// An external entity whose text is larger than the whole budget.
+class TOversizeLoader : public xml::TXmlParser {
+public:
+  int Loads = 0;
+  xml::TXmlParser* LoadExternalEntity(const xml::AnsiString&, const xml::AnsiString&,
+                                      const xml::AnsiString&) override {
+    ++Loads;
+    auto* p = new xml::TXmlParser;
+    p->LoadFromBuffer(std::string(static_cast<size_t>(ExpansionBudget()) + 1, 'y'));
+    return p;
+  }
+};
+
+// A refused expansion spends the budget: the file is not read again for each
+// later reference (thousands of reads of a 16 MiB file would never end), and
+// the references after it stay as written.
+TEST(XmlTokenizer, RefusedExpansionIsNotRetriedForEveryReference) {
+  std::string refs;
+  for (int i = 0; i < 200; ++i) refs += "&e;";
+  const std::string decl = "<!DOCTYPE a [<!ENTITY e SYSTEM \"e.ent\"><!ENTITY i \"x\">]>";
+  struct {
+    std::string body;
+    size_t part;  // the part that holds the references
+    std::string line;
+  } cases[] = {
+      {"<a>" + refs + "&i;</a>", 2, L("Text", "", "", refs + "&i;")},
+      {"<a b=\"" + refs + "&i;\"/>", 1, L("Empty Tag", "a", "b=\"" + refs + "&i;\"", "")},
+  };
+  for (const auto& c : cases) {
+    TOversizeLoader p;
+    p.LoadFromBuffer(decl + c.body);
+    Lines lines = Parts(p);
+    EXPECT_EQ(p.Loads, 1);
+    ASSERT_GT(lines.size(), c.part);
+    EXPECT_EQ(lines[c.part], c.line);
   }
 }
 

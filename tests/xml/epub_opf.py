@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Package documents as epubs carry them, read the way the list of epubs reads
-them: extract the epub, take OEBPS/content.opf else content.opf, and let
-`xmlparts --opf` report the last subject and description."""
+them: extract the epub (with zwkunzip, our own zip reader, when its path is
+given), take OEBPS/content.opf else content.opf, and let `xmlparts --opf`
+report the last subject and description.
+
+usage: epub_opf.py XMLPARTS [ZWKUNZIP]"""
 import os
 import subprocess
 import sys
@@ -9,6 +12,7 @@ import tempfile
 import zipfile
 
 XMLPARTS = sys.argv[1]
+ZWKUNZIP = sys.argv[2] if len(sys.argv) > 2 else None
 
 HEAD = '<?xml version="1.0" encoding="UTF-8"?>\n'
 PKG = ('<package xmlns="http://www.idpf.org/2007/opf" version="2.0">\n'
@@ -65,8 +69,16 @@ def main():
             epub = os.path.join(tmp, "book%d.epub" % i)
             make_epub(epub, files)
             out = os.path.join(tmp, "tmp%d" % i)
-            with zipfile.ZipFile(epub) as z:
-                z.extractall(out)
+            if ZWKUNZIP:
+                os.makedirs(out)
+                r = subprocess.run([ZWKUNZIP, "-d", out, epub], capture_output=True, timeout=30)
+                if r.returncode != 0:
+                    failed += 1
+                    print("FAIL %s: zwkunzip: %r" % (what, r.stderr))
+                    continue
+            else:
+                with zipfile.ZipFile(epub) as z:
+                    z.extractall(out)
             opf_path = None
             for rel in ("OEBPS/content.opf", "content.opf"):
                 if os.path.isfile(os.path.join(out, rel)):
