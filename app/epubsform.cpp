@@ -388,13 +388,18 @@ void TfEpubs::eKopierenClick(TObject*) {
   // A book of that name already in the folder is left alone, and the user
   // hears that nothing was copied rather than that the copy succeeded.
   bool wasThere = SomethingAt(to);
-  if (CopyFileA(from.c_str(), to.c_str(), TRUE_)) {
-    if (FileExists(to))
-      Application->MessageBox("De epub staat nu ook in '" + DropboxFolder + "'", "Mededeling",
-                              MB_OK | MB_ICONINFORMATION);
+  if (CopyFileA(from.c_str(), to.c_str(), TRUE_) && FileExists(to)) {
+    Application->MessageBox("De epub staat nu ook in '" + DropboxFolder + "'", "Mededeling",
+                            MB_OK | MB_ICONINFORMATION);
   } else if (wasThere) {
     Application->MessageBox("Er staat al een epub met deze naam in '" + DropboxFolder +
                                 "', dus er werd niets gekopieerd.",
+                            "Mededeling", MB_OK | MB_ICONINFORMATION);
+  } else {
+    // A copy that failed (the book gone from the collection, no room, no
+    // permission) must not pass in silence: the user would take the book for
+    // copied.
+    Application->MessageBox(Ansi("De epub kon niet naar '") + DropboxFolder + "' worden gekopieerd.",
                             "Mededeling", MB_OK | MB_ICONINFORMATION);
   }
 }

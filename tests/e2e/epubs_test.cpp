@@ -400,6 +400,21 @@ TEST_F(EpubList, CopyToDropbox) {
   }
 }
 
+TEST_F(EpubList, AFailedCopyToDropboxIsReported) {
+  Put("boek.epub", "boek");
+  Open(Dropbox);
+  InList([&] {
+    // The book leaves the collection while the list shows it.
+    fs::remove(Root / "coll" / "boek.epub");
+    Display->Dialogs.clear();
+    Press(fEpubs->eKopieren, {IDYES, IDOK});
+    ASSERT_EQ(Display->Dialogs.size(), 2u);
+    EXPECT_EQ(Display->Dialogs[1].Caption, "Mededeling");
+    EXPECT_EQ(Display->Dialogs[1].Text, "De epub kon niet naar '" + Dropbox + "' worden gekopieerd.");
+  });
+  EXPECT_FALSE(fs::exists(Root / "dropbox" / "boek.epub"));
+}
+
 TEST_F(EpubList, DeleteRenumbersAndARefillShowsWhatIsLeft) {
   Put("a.epub", Book("Alfa", "Eerste"));
   Put("b.epub", Book("Beta", "Tweede"));
