@@ -287,8 +287,15 @@ bool FindDescriptor(host::TStream& s, std::int64_t dataStart, TZipHeaderInfo& e,
       const std::uint32_t sig = GetU32(&buf[static_cast<size_t>(i)]);
       const std::int64_t p = at + i;  // a signature position
       std::uint8_t d[24];
+      // The candidate's fields mostly lie in the chunk already read; going
+      // back to the stream for each would let a run of forged signatures
+      // cost a buffer refill apiece.
       auto readAt = [&](std::int64_t q, int len) {
         if (q < dataStart || q + len > size) return false;
+        if (q >= at && q + len <= at + n) {
+          std::memcpy(d, &buf[static_cast<size_t>(q - at)], static_cast<size_t>(len));
+          return true;
+        }
         s.Seek(q, host::soBeginning);
         return s.Read(d, len) == len;
       };

@@ -105,6 +105,10 @@ constexpr char16_t kCp437High[128] = {
 }  // namespace
 
 AnsiString ConvertEntryName(std::string_view raw, std::uint16_t flags) {
+  // No file system takes a NUL in a name, and every system call would read
+  // the path only up to it: the name ends there, so that what the checks on
+  // the path see is what the file system sees.
+  raw = raw.substr(0, raw.find('\0'));
   AnsiString name;
   if (flags & 0x800) {
     name = host::Utf8ToAnsi(raw);

@@ -59,8 +59,9 @@ std::uint32_t GoodTimeStamp(std::uint32_t dosDateTime);
 // A DOS date-time as a date-time value; false when it names no real date.
 bool DosToDateTime(std::uint32_t dosDateTime, host::TDateTime& result);
 
-// A stored name as the system sees it: "/" becomes "\", and the bytes are
-// read as UTF-8 when flag bit 11 says so, else as the OEM code page (437).
+// A stored name as the system sees it: "/" becomes "\", the bytes are read
+// as UTF-8 when flag bit 11 says so, else as the OEM code page (437), and a
+// NUL ends the name.
 AnsiString ConvertEntryName(std::string_view raw, std::uint16_t flags);
 
 // Called when a record runs off the end of one disk of a set: replaces the

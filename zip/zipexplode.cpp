@@ -115,6 +115,57 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The codes in use that no other code in use builds on: exactly what a
+// partial clear frees. Kept up to date as codes come and go, so that a
+// clear costs what it frees; a stream made of nothing but clears would
+// otherwise walk the whole table for every 18 bits of input.
+class TLeaves {
+public:
+  explicit TLeaves(int size) : FChildren(static_cast<size_t>(size), 0), FPos(static_cast<size_t>(size), -1) {}
+  // Code c comes into use with parent p (possibly a free code, or c itself).
+  void Defined(int c, int p) {
+    if (p >= 257 && FChildren[static_cast<size_t>(p)]++ == 0) Remove(p);
+    if (FChildren[static_cast<size_t>(c)] == 0) Add(c);
+  }
+  // Frees every leaf of this moment; parents left without children become
+  // leaves for the next clear. Answers the lowest code freed (or limit).
+  int Clear(std::vector<std::int16_t>& parent, int limit) {
+    std::vector<int> freed;
+    freed.swap(FList);
+    int lowest = limit;
+    for (int c : freed) FPos[static_cast<size_t>(c)] = -1;
+    for (int c : freed) {
+      const int p = parent[static_cast<size_t>(c)];
+      parent[static_cast<size_t>(c)] = -1;
+      lowest = std::min(lowest, c);
+      if (p >= 257 && --FChildren[static_cast<size_t>(p)] == 0 && parent[static_cast<size_t>(p)] >= 0) Add(p);
+    }
+    return lowest;
+  }
+
+private:
+  void Add(int c) {
+    FPos[static_cast<size_t>(c)] = static_cast<int>(FList.size());
+    FList.push_back(c);
+  }
+  void Remove(int c) {
+    const int at = FPos[static_cast<size_t>(c)];
+    if (at < 0) return;
+    const int last = FList.back();
+    FList[static_cast<size_t>(at)] = last;
+    FPos[static_cast<size_t>(last)] = at;
+    FList.pop_back();
+    FPos[static_cast<size_t>(c)] = -1;
+  }
+  std::vector<int> FChildren;  // codes in use whose parent this is
+  std::vector<int> FPos;       // place in FList, -1 when not a leaf
+  std::vector<int> FList;
+};
+
+}  // namespace
+
 // Unshrink: LZW with codes growing from 9 to 13 bits on request (256, 1) and
 // a partial clear (256, 2) that frees every code no other code builds on.
 // A code that is free when it arrives is the one being defined by itself:
@@ -125,6 +176,7 @@ TOldMethodError UnShrink(IDecoderIO& io) {
   std::vector<std::uint8_t> value(kMaxCode + 1, 0);
   std::vector<std::uint8_t> stack(kMaxCode);
   for (int i = 0; i < 256; i++) parent[i] = 0, value[i] = static_cast<std::uint8_t>(i);
+  TLeaves leaves(kMaxCode + 1);
   TBitIn in(io);
   TBytesOut out(io);
   int codeSize = 9, nextFree = 257;
@@ -143,15 +195,10 @@ TOldMethodError UnShrink(IDecoderIO& io) {
         if (++codeSize > 13) return oeBadCodeSize;
       } else if (ctl == 2) {
         // Every code in use counts, also those above the next free one
-        // that an earlier clear left standing.
-        std::vector<bool> leaf(kMaxCode + 1, false);
-        for (int c = 257; c < kMaxCode; c++) leaf[c] = parent[c] >= 0;
-        for (int c = 257; c < kMaxCode; c++)
-          if (parent[c] >= 257) leaf[parent[c]] = false;
-        for (int c = 257; c < kMaxCode; c++)
-          if (leaf[c]) parent[c] = -1;
-        nextFree = 257;
-        while (nextFree < kMaxCode && parent[nextFree] >= 0) nextFree++;
+        // that an earlier clear left standing. Below the next free code
+        // every code is in use, so the first free one is the lower of the
+        // two.
+        nextFree = std::min(nextFree, leaves.Clear(parent, kMaxCode));
       } else {
         return oeBadCode;
       }
@@ -185,6 +232,7 @@ TOldMethodError UnShrink(IDecoderIO& io) {
     if (nextFree < kMaxCode) {
       parent[nextFree] = static_cast<std::int16_t>(prev);
       value[nextFree] = final;
+      leaves.Defined(nextFree, static_cast<int>(prev));
       while (++nextFree < kMaxCode && parent[nextFree] >= 0) {
       }
     }

@@ -1,8 +1,11 @@
 // The matcher walks the pattern and, at a star, tries the rest of the pattern
 // at every later name position. Tried naively that is exponential on patterns
-// like "*a*a*a...b". Every sub-match here is a pure function of its pattern
-// and name positions and of the star set it starts with, so each is answered
-// once and remembered; the results are those of the plain backtracking walk.
+// like "*a*a*a...b". A pattern without star sets, the usual kind, is walked
+// once keeping only the last star to go back to (Plain). With star sets a
+// failed try can leave a set that restricts an outer star, so there every
+// sub-match is taken as a pure function of its pattern and name positions
+// and of the star set it starts with, answered once and remembered. Both
+// give the results of the plain backtracking walk.
 //
 // A star directly followed by a set (*<0-9>) restricts the characters it
 // passes over, but only until the rest of the pattern is first tried: that
@@ -23,6 +26,8 @@ public:
       : P(std::move(p)), N(std::move(n)), PL(static_cast<long>(P.size())), NL(static_cast<long>(N.size())) {}
 
   bool Match(long i, long j, long& star);
+  // The same answers for a pattern without a star set, in one pass.
+  bool Plain() const;
 
 private:
   struct TSet {
@@ -179,6 +184,69 @@ bool TMatcher::Loop(long k, long j, long& star) {
   return result;
 }
 
+// Without star sets every sub-match is a pure function of its positions,
+// and the attempts after a star only get fewer as the name position grows.
+// So once a later star is reached, no earlier star needs another try: if
+// the later one fails from here it fails from any place further on. Only
+// the last star reached keeps a place to go back to, which makes the walk
+// linear on patterns like "*a*a*a...b" and needs no memory.
+bool TMatcher::Plain() const {
+  if (PL == 1 && P[0] == '*') return true;
+  long i = 0, j = 0;
+  long backK = -1, backP = 0;  // the last star's rest and its next name position
+  for (;;) {
+    bool result = false, decided = false;
+    while (i < PL) {
+      if (j >= NL) {
+        result = P[i] == '*' && i == PL - 1;
+        decided = true;
+        break;
+      }
+      const char c = P[i];
+      if (c == '*') break;
+      if (c == '<') {
+        const TSet s = ReadSet(i, N[j]);
+        if (!s.Ok || s.Holds == s.Negated) {
+          decided = true;
+          break;
+        }
+        i = s.End;
+        j++;
+      } else if (c == '?' || c == N[j]) {
+        i++;
+        j++;
+      } else {
+        decided = true;
+        break;
+      }
+    }
+    if (!decided && i < PL) {
+      // A star: skip the stars and question marks after it, then try the
+      // rest at every name position whose character could start it.
+      long k = i;
+      while (k < PL && (P[k] == '*' || P[k] == '?')) {
+        if (P[k] == '?' && j < NL && k != PL - 1) j++;
+        k++;
+      }
+      if (j >= NL) return false;
+      if (k >= PL) return true;
+      backK = k;
+      backP = j;
+    } else if (!decided) {
+      result = j >= NL;
+      decided = true;
+    }
+    if (decided) {
+      if (result) return true;
+      if (backK < 0) return false;
+    }
+    while (backP < NL && P[backK] != N[backP] && P[backK] != '<') backP++;
+    if (backP >= NL) return false;
+    i = backK;
+    j = backP++;
+  }
+}
+
 std::string AsciiLower(std::string_view s) {
   std::string r(s);
   for (char& c : r)
@@ -190,6 +258,7 @@ std::string AsciiLower(std::string_view s) {
 
 bool IsMatch(std::string_view pattern, std::string_view name) {
   TMatcher m(AsciiLower(pattern), AsciiLower(name));
+  if (pattern.find("*<") == std::string_view::npos) return m.Plain();
   long star = -1;
   return m.Match(0, 0, star);
 }

@@ -312,7 +312,7 @@ TEST(UnZip, HostileNamesStayInside) {
       Stored("../evil1.txt", "1"),      Stored("..\\evil2.txt", "2"),       Stored(t / "evil3.txt", "3"),
       Stored("C:\\evil4.txt", "4"),     Stored("C:evil5.txt", "5"),         Stored("a/../../evil6.txt", "6"),
       Stored("link/evil7.txt", "7"),    Stored("sub/./../../evil8.txt", "8"), Stored("./ok.txt", "ok"),
-      Stored("../../outside/keep.txt", "overwritten"), link};
+      Stored("../../outside/keep.txt", "overwritten"), Stored(std::string("nul\0/../../evil9.txt", 20), "9"), link};
   WriteFile(t / "h.zip", MakeZip(entries));
   TUnzipper z;
   int skipped = 0;
@@ -327,7 +327,7 @@ TEST(UnZip, HostileNamesStayInside) {
   const std::string abs = fs::relative(t / "evil3.txt", "/").string();
   for (const std::string& inside : {std::string("evil1.txt"), std::string("evil2.txt"), abs, std::string("evil4.txt"),
                                     std::string("evil5.txt"), std::string("a/evil6.txt"), std::string("sub/evil8.txt"),
-                                    std::string("ok.txt"), std::string("outside/keep.txt")})
+                                    std::string("ok.txt"), std::string("outside/keep.txt"), std::string("nul")})
     EXPECT_TRUE(fs::is_regular_file(t / ("dest/" + inside))) << inside;
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(t / "dest/symlink")));
   EXPECT_EQ(ReadFile(t / "dest/symlink"), "/etc/passwd");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -48,6 +49,11 @@ TEST(IsMatch, ManyStarsStayFast) {
   for (int i = 0; i < 60; i++) pattern += "*a";
   EXPECT_FALSE(zip::IsMatch(pattern + "b", std::string(2000, 'a')));
   EXPECT_TRUE(zip::IsMatch(pattern + "b", std::string(2000, 'a') + "b"));
+  // The longest name an entry can have, against 200 stars: remembering
+  // every (pattern, name) position pair took seconds and a gigabyte here.
+  for (int i = 60; i < 200; i++) pattern += "*a";
+  EXPECT_FALSE(zip::IsMatch(pattern + "b", std::string(65535, 'a')));
+  EXPECT_TRUE(zip::IsMatch(pattern + "?", std::string(65535, 'a')));
 }
 
 namespace {
@@ -134,11 +140,13 @@ private:
 
 TEST(IsMatch, AgreesWithPlainBacktracking) {
   std::mt19937 r(99);
-  const char pieces[] = "abc.*?<>!^-";
-  for (int round = 0; round < 20000; round++) {
-    std::string p, n;
-    for (int k = r() % 8; k > 0; k--) p += pieces[r() % (sizeof pieces - 1)];
-    for (int k = r() % 7; k > 0; k--) n += "abc."[r() % 4];
-    EXPECT_EQ(zip::IsMatch(p, n), TNaive(p, n).Match(0, 0)) << "'" << p << "' vs '" << n << "'";
-  }
+  // Patterns with and without star sets take different roads; the second
+  // alphabet makes matches common.
+  for (const char* pieces : {"abc.*?<>!^-", "ab**?<>-"})
+    for (int round = 0; round < 20000; round++) {
+      std::string p, n;
+      for (int k = r() % 8; k > 0; k--) p += pieces[r() % std::strlen(pieces)];
+      for (int k = r() % 7; k > 0; k--) n += "abc."[r() % (pieces[2] == 'c' ? 4 : 2)];
+      EXPECT_EQ(zip::IsMatch(p, n), TNaive(p, n).Match(0, 0)) << "'" << p << "' vs '" << n << "'";
+    }
 }

@@ -109,6 +109,24 @@ TEST(OldMethods, MalformedStreamsEndCleanly) {
     put('b');
     wide += static_cast<char>(acc);
   }
+  // A megabyte of nothing but partial clears: each must cost what it frees,
+  // not a walk over the whole table (that took a minute here).
+  Bytes clears;
+  {
+    std::uint32_t acc = 0;
+    int n = 0;
+    auto put = [&](std::uint32_t v) {
+      for (int i = 0; i < 9; i++) {
+        acc |= ((v >> i) & 1u) << n;
+        if (++n == 8) clears += static_cast<char>(acc), acc = 0, n = 0;
+      }
+    };
+    put('a');
+    while (clears.size() < (1u << 20)) {
+      put(256);
+      put(2);
+    }
+  }
   // A tree description whose lengths count 65 codes.
   Bytes tree65 = Bytes(1, '\x04') + "\xf5\xf5\xf5\xf5" + Bytes(1, '\x00');
   Bytes explode65 = tree65 + tree65 + Random(100);
@@ -125,6 +143,7 @@ TEST(OldMethods, MalformedStreamsEndCleanly) {
       {"explode cut short", 6, imploded.substr(0, imploded.size() / 2), zip::oeInputEnded},
       {"explode tree cut short", 6, imploded.substr(0, 3), zip::oeBadTree},
       {"shrink cut short", 1, shrunk.substr(0, shrunk.size() / 2), zip::oeOk},
+      {"shrink of partial clears only", 1, clears, zip::oeOk},
       {"shrink noise", 1, Random(5000, 1), zip::oeOk},
       {"reduce noise", 5, Random(5000, 2), zip::oeOk},
       {"explode noise", 6, Random(5000, 3), zip::oeOk},

@@ -68,6 +68,7 @@ TEST(Entry, NamesFromOemOrUtf8) {
       {"\xc3\xa9t\xc3\xa9.txt", 0x800, "été.txt"},
       {"\xe2\x82\xac.txt", 0x800, "€.txt"},
       {"\xb0.txt", 0, "?.txt"},  // a box-drawing shade has no 1252 form
+      {Bytes("a.txt\0/../../x", 14), 0, "a.txt"},  // a NUL ends the name
   };
   for (const auto& c : cases) EXPECT_EQ(zip::ConvertEntryName(c.Raw, c.Flags), host::Ansi(c.Want)) << c.Want;
 }

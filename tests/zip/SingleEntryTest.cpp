@@ -109,19 +109,24 @@ TEST(SingleEntry, FileIsOK) {
   TTempDir t;
   TEntry bad = Deflated("bad.txt", Text(9000));
   bad.Crc ^= 0x100;
-  WriteFile(t / "f.zip", MakeZip({Deflated("good.txt", Text(9000)), bad}));
+  // The same name twice: each index tests its own entry.
+  TEntry twinBad = Stored("twin.txt", "second");
+  twinBad.Crc ^= 1;
+  WriteFile(t / "f.zip", MakeZip({Deflated("good.txt", Text(9000)), bad, Stored("twin.txt", "first"), twinBad}));
   TUnzipper z;
   z->SetZipName(t / "f.zip");
   z->ReadZip();
   EXPECT_TRUE(z->FileIsOK(0));
   EXPECT_FALSE(z->FileIsOK(1));
+  EXPECT_FALSE(z->FileIsOK(3));
+  EXPECT_TRUE(z->FileIsOK(2));
   // Answers come from memory now: the archive is not read again.
   fs::rename(t / "f.zip", t / "gone.zip");
   EXPECT_TRUE(z->FileIsOK(0));
   EXPECT_FALSE(z->FileIsOK(1));
   z->ResetFileIsOK(0);
   EXPECT_THROW(z->FileIsOK(0), host::EFOpenError);
-  EXPECT_THROW(z->FileIsOK(2), host::EListError);
+  EXPECT_THROW(z->FileIsOK(4), host::EListError);
 }
 
 TEST(SingleEntry, QueriesCommentsAndList) {
