@@ -104,13 +104,38 @@ constexpr char16_t kCp437High[128] = {
 
 }  // namespace
 
-AnsiString ConvertEntryName(std::string_view raw, std::uint16_t flags) {
+namespace {
+
+bool IsValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 9;
+    if (n == 9 || (n == 1 && c < 0xC2) || i + n >= s.size()) return false;
+    for (size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// Archivers on Unix (host 3) and macOS (host 19) store names in the bytes
+// of the file system, which is UTF-8 there, without setting flag bit 11
+// (Info-ZIP's zip does this). Reading such a name as code page 437 turned
+// "été.txt" into "??t??.txt".
+bool UnixUtf8Name(std::string_view raw, std::uint16_t madeBy) {
+  const int host = madeBy >> 8;
+  return (host == 3 || host == 19) && IsValidUtf8(raw);
+}
+
+}  // namespace
+
+AnsiString ConvertEntryName(std::string_view raw, std::uint16_t flags, std::uint16_t madeBy) {
   // No file system takes a NUL in a name, and every system call would read
   // the path only up to it: the name ends there, so that what the checks on
   // the path see is what the file system sees.
   raw = raw.substr(0, raw.find('\0'));
   AnsiString name;
-  if (flags & 0x800) {
+  if ((flags & 0x800) || UnixUtf8Name(raw, madeBy)) {
     name = host::Utf8ToAnsi(raw);
   } else {
     name.reserve(raw.size());
@@ -244,7 +269,7 @@ bool TZipHeaderInfo::ReadCentralFromStream(TStream*& s, const TNewDiskEvent& new
   if (h.filename_length && s->Read(raw.data(), h.filename_length) != h.filename_length) return fail();
   if (h.extra_field_length || h.file_comment_length)
     s->Seek(std::int64_t(h.extra_field_length) + h.file_comment_length, host::soCurrent);
-  SetFromCentral(h, ConvertEntryName(raw, h.general_purpose_bit_flag));
+  SetFromCentral(h, ConvertEntryName(raw, h.general_purpose_bit_flag, h.version_made_by));
   central_offset = static_cast<std::uint32_t>(start);
   return true;
 }

@@ -60,9 +60,10 @@ std::uint32_t GoodTimeStamp(std::uint32_t dosDateTime);
 bool DosToDateTime(std::uint32_t dosDateTime, host::TDateTime& result);
 
 // A stored name as the system sees it: "/" becomes "\", the bytes are read
-// as UTF-8 when flag bit 11 says so, else as the OEM code page (437), and a
-// NUL ends the name.
-AnsiString ConvertEntryName(std::string_view raw, std::uint16_t flags);
+// as UTF-8 when flag bit 11 says so or when a Unix archiver wrote a valid
+// UTF-8 name (madeBy, the central record's "version made by"), else as the
+// OEM code page (437), and a NUL ends the name.
+AnsiString ConvertEntryName(std::string_view raw, std::uint16_t flags, std::uint16_t madeBy = 0);
 
 // Called when a record runs off the end of one disk of a set: replaces the
 // stream by the next disk's.

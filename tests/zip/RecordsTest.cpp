@@ -62,6 +62,7 @@ TEST(Entry, NamesFromOemOrUtf8) {
     Bytes Raw;
     std::uint16_t Flags;
     const char* Want;  // UTF-8 of the expected 1252 text
+    std::uint16_t MadeBy = 0;
   } cases[] = {
       {"OEBPS/content.opf", 0, "OEBPS\\content.opf"},
       {"\x82t\x82.txt", 0, "été.txt"},
@@ -69,8 +70,15 @@ TEST(Entry, NamesFromOemOrUtf8) {
       {"\xe2\x82\xac.txt", 0x800, "€.txt"},
       {"\xb0.txt", 0, "?.txt"},  // a box-drawing shade has no 1252 form
       {Bytes("a.txt\0/../../x", 14), 0, "a.txt"},  // a NUL ends the name
+      // Unix archivers write the file system's UTF-8 without the flag; a
+      // name that is no UTF-8, or one from a DOS archiver, stays OEM.
+      {"\xc3\xa9t\xc3\xa9.txt", 0, "été.txt", 0x031E},
+      {"\xc3\xa9t\xc3\xa9.txt", 0, "été.txt", 0x1314},
+      {"\x82t\x82.txt", 0, "été.txt", 0x031E},
+      {"\xc3\xa9.txt", 0, "??.txt", 0x0014},
   };
-  for (const auto& c : cases) EXPECT_EQ(zip::ConvertEntryName(c.Raw, c.Flags), host::Ansi(c.Want)) << c.Want;
+  for (const auto& c : cases)
+    EXPECT_EQ(zip::ConvertEntryName(c.Raw, c.Flags, c.MadeBy), host::Ansi(c.Want)) << c.Want;
 }
 
 TEST(Entry, SplitsNameAndFolder) {

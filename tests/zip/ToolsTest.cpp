@@ -26,6 +26,9 @@ void MakeTree(const std::string& root) {
   WriteFile(root + "/OEBPS/Images/cover.bin", Random(70000, 4));
   WriteFile(root + "/OEBPS/empty.txt", "");
   fs::create_directories(root + "/OEBPS/Empty");
+  // Each archiver stores a name outside ASCII its own way (flag bit 11, or
+  // the file system's UTF-8 bytes as they stand).
+  WriteFile(root + "/OEBPS/Text/\xc3\xa9t\xc3\xa9.xhtml", Text(300, 5));
 }
 
 }  // namespace
