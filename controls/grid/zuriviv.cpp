@@ -420,8 +420,9 @@ const TGridRowData* TZidAdorezErav::HiddenRow(int aRow) const {
 
 void TZidAdorezErav::HideColumns(int fromCol, int toCol) {
   HideEditor();
+  toCol = std::min(toCol, TotalColCount() - 1);
   for (int c = std::max(fromCol, 0); c <= toCol; ++c) {
-    if (IsHiddenColumn(c) || c >= TotalColCount() || ColCount() <= 1) continue;
+    if (IsHiddenColumn(c) || ColCount() <= 1) continue;
     int d = RemapColInv(c);
     FHiddenCols.Hide(c, ColWidths(d));
     DeleteGridCols(d, 1);
@@ -432,6 +433,7 @@ void TZidAdorezErav::HideColumns(int fromCol, int toCol) {
 
 void TZidAdorezErav::UnHideColumns(int fromCol, int toCol) {
   HideEditor();
+  toCol = std::min(toCol, TotalColCount() - 1);
   for (int c = std::max(fromCol, 0); c <= toCol; ++c) {
     if (!IsHiddenColumn(c)) continue;
     int w = FHiddenCols.Show(c);
@@ -528,14 +530,17 @@ void TZidAdorezErav::HideRowList(const std::vector<int>& rows) {
 
 namespace {
 // Puts hidden items back among the displayed rows: item j lands at its final
-// displayed position, the other rows keep their order.
-void MergeBack(TCellStore& store, TSizeTree& heights, int rowCount, std::vector<TGridItem>& items,
-               const std::vector<int>& positions) {
+// displayed position, the other rows keep their order. An item whose place
+// lies past a lowered row count still comes back there: the rows between
+// are the ones the lowered count kept (or empty ones), so nothing is lost.
+void MergeBack(TCellStore& store, TSizeTree& heights, int rowCount, int defaultHeight,
+               std::vector<TGridItem>& items, const std::vector<int>& positions) {
   auto& rows = store.Rows();
   std::vector<TGridRowData> out;
   std::vector<int> sizes;
-  const int total = rowCount + static_cast<int>(items.size());
-  out.reserve(std::max(rows.size(), static_cast<size_t>(rowCount)) + items.size());
+  int total = rowCount + static_cast<int>(items.size());
+  if (!positions.empty()) total = std::max(total, positions.back() + 1);
+  out.reserve(std::max(rows.size(), static_cast<size_t>(total)) + items.size());
   sizes.reserve(static_cast<size_t>(total));
   size_t next = 0, j = 0;
   for (int p = 0; p < total; ++p) {
@@ -545,7 +550,7 @@ void MergeBack(TCellStore& store, TSizeTree& heights, int rowCount, std::vector<
       ++j;
     } else {
       out.push_back(next < rows.size() ? std::move(rows[next]) : TGridRowData{});
-      sizes.push_back(heights.Get(static_cast<int>(next)));
+      sizes.push_back(static_cast<int>(next) < heights.Count() ? heights.Get(static_cast<int>(next)) : defaultHeight);
       ++next;
     }
   }
@@ -565,7 +570,7 @@ void TZidAdorezErav::UnHideRows(int fromRow, int toRow) {
   pos.reserve(items.size());
   for (const TGridItem& it : items) pos.push_back(FHiddenRows.RealToDispl(it.Idx));
   int firstDispl = pos.empty() ? 0 : pos.front();
-  MergeBack(FStore, FRowH, RowCount(), items, pos);
+  MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   FDisplRowLimit = RowCount();
   if (TControl* ctl = GetCellControls(1, firstDispl)) {
@@ -589,7 +594,7 @@ void TZidAdorezErav::UnHideRowsAll() {
   std::vector<int> pos;
   pos.reserve(items.size());
   for (const TGridItem& it : items) pos.push_back(it.Idx);   // nothing stays hidden: real = displayed
-  MergeBack(FStore, FRowH, RowCount(), items, pos);
+  MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   FDisplRowLimit = RowCount();
   CellControlsUpdate();
@@ -607,7 +612,7 @@ void TZidAdorezErav::UnHideRowList() {
   if (items.empty()) return;
   std::vector<int> pos;
   for (const TGridItem& it : items) pos.push_back(FHiddenRows.RealToDispl(it.Idx));
-  MergeBack(FStore, FRowH, RowCount(), items, pos);
+  MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   FDisplRowLimit = RowCount();
   CellControlsUpdate();
