@@ -667,6 +667,18 @@ void TZidAdorezErav::ColumnMoved(int fromIndex, int toIndex) {
     one.MoveCol(rf, rt);
     it.Data = one.TakeRow(0);
   }
+  // The sort column and the shown sort keys name real columns: they go
+  // where their column went, or make room for it.
+  auto follow = [rf, rt](int c) {
+    if (c == rf) return rt;
+    if (rf > rt && c >= rt && c < rf) return c + 1;
+    if (rf < rt && c > rf && c <= rt) return c - 1;
+    return c;
+  };
+  if (FSortSettings->Column >= 0) FSortSettings->Column = follow(FSortSettings->Column);
+  if (FSortSettings->IndexShow)
+    for (int i = 0; i < FSortIndexes->Count(); ++i)
+      FSortIndexes->SetSortColumns(i, follow(FSortIndexes->GetSortColumns(i) & 0xFFFF));
   if (OnColumnMoved) OnColumnMoved(this, fromIndex, toIndex);
 }
 

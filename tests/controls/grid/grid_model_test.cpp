@@ -430,6 +430,30 @@ TEST_F(GridModel, MovedColumnsAndRowsTakeTheirCellsAndSizes) {
   EXPECT_EQ(G->RowHeights(3), 33);
 }
 
+// The sort column and the shown sort keys name columns; a moved column takes
+// its sort key along and the columns it passes make room.
+TEST_F(GridModel, SortKeysFollowMovedColumns) {
+  struct SortGrid : TZidAdorezErav {
+    using TZidAdorezErav::TZidAdorezErav;
+    TSortIndexList* Keys() { return FSortIndexes; }
+  };
+  auto* g = New<SortGrid>(Form);
+  g->SetColCount(6);
+  g->SortSettings()->Column = 4;
+  g->SortSettings()->IndexShow = true;
+  g->Keys()->AddIndex(1, true);
+  g->Keys()->AddIndex(4, false);
+  g->MoveColumn(1, 4);
+  EXPECT_EQ(g->SortSettings()->Column, 3);
+  EXPECT_EQ(g->Keys()->SaveToString(), "u4;d3");
+  g->MoveColumn(4, 1);
+  EXPECT_EQ(g->SortSettings()->Column, 4);
+  EXPECT_EQ(g->Keys()->SaveToString(), "u1;d4");
+  g->SortSettings()->IndexShow = false;
+  g->MoveColumn(1, 4);
+  EXPECT_EQ(g->Keys()->SaveToString(), "u1;d4") << "keys that are not shown stay as they are";
+}
+
 // Access by real index reaches rows and columns the host does not show.
 TEST_F(GridModel, RealIndexAccessReachesHiddenCells) {
   Label(8);
