@@ -56,18 +56,19 @@ void TZidAdorezErav::Create() {
   InitializeGridModule();
   FSearchFooter = new TSearchFooter();
   FSearchFooter->OnChange = [this](TObject* s) { SearchChanged(s); };
-  FColumnSize = new TColumnSize(this);
+  FPrintSettings = new TPrintSettings(this);
+  FHTMLSettings = new THTMLSettings();
+  FSortSettings = new TSortSettings(this);
+  FDragScrollOptions = new TDragScrollOptions();
+  FControlLook = new TControlLook(this);
   FNavigation = new TNavigation();
   FNavigation->OnChange = [this](TObject* s) { OnNavigationChanged(s); };
+  FColumnSize = new TColumnSize(this);
   FCellNode = new TCellNode(this);
+  FBands = new TBands(this);
+  FSizeWhileTyping = new TSizeWhileTyping();
   FMouseActions = new TMouseActions(this);
   FMouseActions->OnChange = [this](TObject* s) { OnMouseActionsChanged(s); };
-  FSizeWhileTyping = new TSizeWhileTyping();
-  FHTMLSettings = new THTMLSettings();
-  FPrintSettings = new TPrintSettings(this);
-  FSortSettings = new TSortSettings(this);
-  FControlLook = new TControlLook(this);
-  FBands = new TBands(this);
   FGrouping = new TGrouping();
   FColumnHeaders = new TStringList();
   FColumnHeaders->OnChange = [this](TObject*) { Invalidate(); };
@@ -98,7 +99,6 @@ void TZidAdorezErav::Create() {
   FShowModified->OnChange = [this](TObject* s) { ModifiedChanged(s); };
   FColumnOrder = new TIntList(0, 0);
   FIgnoredColumns = new TIntList(-1, -1);
-  FDragScrollOptions = new TDragScrollOptions();
   ControlStyle |= csAcceptsControls;
 
   SetRowCountEx(10);
