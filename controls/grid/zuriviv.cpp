@@ -1243,7 +1243,9 @@ void TZidAdorezErav::GridResize(TObject* sender) {
     } catch (...) {
     }
   }
-  StretchColumn(FColumnSize->StretchColumn);
+  // A resize of the form is no place to complain about a stretch column that
+  // is off or names no column: only a wanted stretch runs.
+  if (StretchWanted()) StretchColumn(FColumnSize->StretchColumn);
 }
 
 void TZidAdorezErav::SetBounds(int left, int top, int width, int height) {

@@ -663,6 +663,20 @@ TEST(GridForm, ResizeChainSurvivesAnyDestructionOrder) {
     Free(form);
   }
   UseHeadlessDisplay();
+  TForm* form = New<TForm>(nullptr);
+  auto* g = New<TZidAdorezErav>(form);
+  g->SetParent(form);
+  g->SetColCount(3);
+  g->ColumnSize()->StretchColumn = 7;  // names no column; stretching is off
+  EXPECT_NO_THROW(form->OnResize(form)) << "resizing the form never trips over the stretch column";
+  g->ColumnSize()->StretchColumn = 1;
+  g->ColumnSize()->SetStretch(true);
+  g->SetColWidths(1, 10);
+  form->OnResize(form);
+  EXPECT_EQ(g->ColWidths(1), g->ClientWidth() - g->ColWidths(0) - g->ColWidths(2) - 1) << "a wanted stretch runs";
+  g->ColumnSize()->StretchColumn = 7;
+  EXPECT_NO_THROW(form->OnResize(form));
+  Free(form);
   TForm* bare = New<TForm>(nullptr);
   Free(New<TZidAdorezErav>(bare));
   EXPECT_FALSE(bare->OnResize) << "a form without a handler gets none back";
