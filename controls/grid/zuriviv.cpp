@@ -807,6 +807,14 @@ TObject* TZidAdorezErav::GetObjectsEx(int aCol, int aRow) const {
 void TZidAdorezErav::SetObjectsEx(int aCol, int aRow, TObject* obj) {
   int pos = FHiddenRows.Find(aRow);
   if (pos >= 0) {
+    // A hidden cell with a property object keeps it (its look comes back
+    // with the row): the user's object goes where a visible cell puts it.
+    const TGridRowData& d = FHiddenRows.Item(pos).Data;
+    if (d.Objects && aCol < d.Count)
+      if (auto* p = dynamic_cast<TCellProperties*>(d.Objects[aCol])) {
+        p->CellObject = obj;
+        return;
+      }
     TCellStore one;
     one.PutRow(0, std::move(FHiddenRows.Item(pos).Data));
     one.SetObject(aCol, 0, obj);

@@ -480,6 +480,22 @@ TEST_F(GridModel, RealIndexAccessReachesHiddenCells) {
   EXPECT_EQ(G->Cells(2, 4), "R4C2");
 }
 
+// An object given to a cell of a hidden row joins its property object, so
+// the cell's look comes back with the row.
+TEST_F(GridModel, ObjectOfAHiddenCellKeepsItsLook) {
+  Label(6);
+  G->SetColors(1, 4, clRed);
+  G->HideRow(4);
+  G->SetObjectsEx(1, 4, G);
+  G->SetObjectsEx(2, 4, G);   // no property object there: stored as it is
+  EXPECT_EQ(G->GetObjectsEx(1, 4), G);
+  EXPECT_EQ(G->GetObjectsEx(2, 4), G);
+  G->UnHideRow(4);
+  EXPECT_EQ(G->GetColors(1, 4), clRed);
+  EXPECT_EQ(G->GetObjectEx(1, 4), G);
+  G->SetGridObject(2, 4, nullptr);   // not a property object: the grid must not free it
+}
+
 TEST_F(GridModel, ClearedRowColourTakesEveryCellLookAndMerge) {
   Label(6);
   G->SetColors(0, 3, clRed);       // a fixed cell keeps its look
