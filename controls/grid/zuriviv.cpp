@@ -828,6 +828,57 @@ namespace {
 TPoint CurrentBase(const TBaseGrid* g, int col, int row) { return g->BaseCell(col, row); }
 }  // namespace
 
+int TZidAdorezErav::SortedRowIndex(int aRow) const {
+  if (aRow >= 0 && aRow < FSortXRef->Count()) aRow = FSortXRef->GetInteger(aRow);
+  return RemapRowInv(aRow);
+}
+
+int TZidAdorezErav::UnSortedRowIndex(int aRow) const {
+  if (FSortXRef->Count() == 0) return aRow;
+  for (int i = 0; i < FSortXRef->Count(); ++i)
+    if (FSortXRef->GetInteger(i) == aRow) return i;
+  return FSortXRef->Count();
+}
+
+int TZidAdorezErav::UnSortedRow(int aRow) const {
+  if (aRow >= FSortXRef->Count()) return aRow;
+  return UnSortedRowIndex(aRow);
+}
+
+AnsiString TZidAdorezErav::GetUnSortedCell(int aCol, int aRow) { return GetCellEx(aCol, UnSortedRow(aRow)); }
+void TZidAdorezErav::SetUnSortedCell(int aCol, int aRow, const AnsiString& value) {
+  SetCellEx(aCol, UnSortedRow(aRow), value);
+}
+
+int TZidAdorezErav::OriginalCol(int aCol) const {
+  int c = ColumnPosition(aCol);
+  return c == -1 ? aCol : c;
+}
+
+AnsiString TZidAdorezErav::GetOriginalCells(int aCol, int aRow) { return GetCellEx(OriginalCol(aCol), aRow); }
+void TZidAdorezErav::SetOriginalCells(int aCol, int aRow, const AnsiString& value) {
+  SetCellEx(OriginalCol(aCol), aRow, value);
+}
+
+// The host's editor knows displayed columns and single cells; cells live by
+// real column, and a merged area keeps its text in its base cell.
+AnsiString TZidAdorezErav::GetEditText(int aCol, int aRow) {
+  TPoint b = BaseCell(RemapCol(aCol), aRow);
+  AnsiString s = GetGridCell(b.X, b.Y);
+  if (OnGetEditText) OnGetEditText(this, aCol, aRow, s);
+  return s;
+}
+
+void TZidAdorezErav::SetEditText(int aCol, int aRow, const AnsiString& value) {
+  SetCellEx(RemapCol(aCol), aRow, value);
+  if (OnSetEditText) OnSetEditText(this, aCol, aRow, value);
+}
+
+void TZidAdorezErav::SetEditCell(const AnsiString& value) {
+  TPoint b = CurrentBase(this, RemapCol(Col()), Row());
+  SetEditText(RemapColInv(b.X), b.Y, value);
+}
+
 AnsiString TZidAdorezErav::GetCurrentCell() {
   TPoint b = CurrentBase(this, RemapCol(Col()), Row());
   return GetGridCell(b.X, b.Y);

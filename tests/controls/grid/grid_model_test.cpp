@@ -454,6 +454,51 @@ TEST_F(GridModel, SortKeysFollowMovedColumns) {
   EXPECT_EQ(g->Keys()->SaveToString(), "u1;d4") << "keys that are not shown stay as they are";
 }
 
+// Cells by their row before a sort, by their column before any move, and the
+// current cell as the editor reaches it (real column, base of its area).
+TEST_F(GridModel, AccessByUnsortedRowOriginalColumnAndTheEditedCell) {
+  struct SortGrid : TZidAdorezErav {
+    using TZidAdorezErav::TZidAdorezErav;
+    TIntList* XRef() { return FSortXRef; }
+    AnsiString EditText(int c, int r) { return GetEditText(c, r); }
+  };
+  auto* g = New<SortGrid>(Form);
+  g->SetColCount(4);
+  g->SetRowCount(5);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 4; ++c) g->SetCells(c, r, "R" + std::to_string(r) + "C" + std::to_string(c));
+  for (int v : {0, 3, 1, 2}) g->XRef()->Add(v);   // displayed row i held row XRef[i]
+  struct { int Row, Sorted, UnSorted; const char* Cell; } rows[] = {
+      {1, 3, 2, "R2C0"}, {2, 1, 3, "R3C0"}, {3, 2, 1, "R1C0"},
+      {4, 4, 4, "R4C0"},   // past the cross reference: itself
+      {9, 9, 4, nullptr},  // not in it: its length
+  };
+  for (const auto& c : rows) {
+    EXPECT_EQ(g->SortedRowIndex(c.Row), c.Sorted) << c.Row;
+    EXPECT_EQ(g->UnSortedRowIndex(c.Row), c.UnSorted) << c.Row;
+    if (c.Cell) EXPECT_EQ(g->GetUnSortedCell(0, c.Row), c.Cell) << c.Row;
+  }
+  g->SetUnSortedCell(1, 3, "u");
+  EXPECT_EQ(g->Cells(1, 1), "u");
+
+  g->MoveColumn(1, 3);
+  EXPECT_EQ(g->GetOriginalCells(1, 2), "R2C1") << "column 1 by its place before the move";
+  g->SetOriginalCells(1, 2, "o");
+  EXPECT_EQ(g->Cells(3, 2), "o");
+
+  g->HideColumn(2);                 // displayed column 2 is now real column 3
+  g->FocusCell(2, 4, true);
+  g->SetEditCell("e");
+  EXPECT_EQ(g->GetCellsEx(3, 4), "e");
+  EXPECT_EQ(g->GetCellsEx(2, 4), "R4C3") << "the hidden column keeps its text";
+  EXPECT_EQ(g->EditText(2, 4), "e");
+  g->MergeCells(0, 3, 2, 1);
+  g->FocusCell(1, 3, true);
+  g->SetEditCell("m");
+  EXPECT_EQ(g->GetGridCell(0, 3), "m") << "an area keeps its text in its base cell";
+  EXPECT_EQ(g->EditText(1, 3), "m");
+}
+
 // Access by real index reaches rows and columns the host does not show.
 TEST_F(GridModel, RealIndexAccessReachesHiddenCells) {
   Label(8);
