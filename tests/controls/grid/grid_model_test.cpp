@@ -476,7 +476,9 @@ TEST_F(GridModel, AccessByUnsortedRowOriginalColumnAndTheEditedCell) {
   for (const auto& c : rows) {
     EXPECT_EQ(g->SortedRowIndex(c.Row), c.Sorted) << c.Row;
     EXPECT_EQ(g->UnSortedRowIndex(c.Row), c.UnSorted) << c.Row;
-    if (c.Cell) EXPECT_EQ(g->GetUnSortedCell(0, c.Row), c.Cell) << c.Row;
+    if (c.Cell) {
+      EXPECT_EQ(g->GetUnSortedCell(0, c.Row), c.Cell) << c.Row;
+    }
   }
   g->SetUnSortedCell(1, 3, "u");
   EXPECT_EQ(g->Cells(1, 1), "u");
