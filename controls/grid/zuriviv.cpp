@@ -655,10 +655,10 @@ void TZidAdorezErav::ColumnMoved(int fromIndex, int toIndex) {
     FColumnOrder->TList::Delete(pf);
     FColumnOrder->Insert(pt, v);
   }
-  if (EnhRowColMove) {
-    FHiddenCols.MoveCol(rf, rt);
-    FColumnMoved = true;
-  }
+  // The cells move whatever EnhRowColMove says, so the hidden flags move
+  // with them: a hidden column stays hidden and no other one turns hidden.
+  FHiddenCols.MoveCol(rf, rt);
+  if (EnhRowColMove) FColumnMoved = true;
   // Cells are stored by real column: move them by real index.
   FStore.MoveCol(rf, rt);
   for (TGridItem& it : FHiddenRows.Items()) {

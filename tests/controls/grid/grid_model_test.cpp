@@ -381,6 +381,7 @@ TEST_F(GridModel, RandomColumnOperationsAgainstAModel) {
       default: {
         int from = static_cast<int>(rng() % G->ColCount()), to = static_cast<int>(rng() % G->ColCount());
         int rf = G->RemapCol(from), rt = G->RemapCol(to);
+        G->EnhRowColMove = rng() % 2;   // the hidden columns stay hidden either way
         G->MoveColumn(from, to);
         Column moved = m[rf];
         m.erase(m.begin() + rf);
