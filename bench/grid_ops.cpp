@@ -39,12 +39,19 @@ long RssKb() {
   return 0;
 }
 
-// Short texts (within the string's small buffer), made cheaply so that the
-// timings show the stores, not the formatting.
+// Short texts (within the string's small buffer), made by hand: formatting
+// them with snprintf cost more than storing them, which hid the stores.
 std::string Text(int r, int c) {
   char buf[16];
-  int n = std::snprintf(buf, sizeof buf, "r%dc%d", r, c);
-  return std::string(buf, static_cast<size_t>(n));
+  char* p = buf + sizeof buf;
+  *--p = static_cast<char>('0' + c % 10);
+  *--p = 'c';
+  do {
+    *--p = static_cast<char>('0' + r % 10);
+    r /= 10;
+  } while (r);
+  *--p = 'r';
+  return std::string(p, static_cast<size_t>(buf + sizeof buf - p));
 }
 
 struct TFixture {

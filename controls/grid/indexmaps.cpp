@@ -20,25 +20,34 @@ int DisplToRealIn(const V& sorted, int displ, Key key) {
 
 // ---- THiddenRows ---------------------------------------------------------------------
 
+const std::vector<int>& THiddenRows::Keys() const {
+  if (!FKeysValid) {
+    FKeys.resize(FItems.size());
+    for (size_t i = 0; i < FItems.size(); ++i) FKeys[i] = FItems[i].Idx;
+    FKeysValid = true;
+  }
+  return FKeys;
+}
+
 int THiddenRows::Find(int real) const {
-  auto it = std::lower_bound(FItems.begin(), FItems.end(), real,
-                             [](const TGridItem& a, int r) { return a.Idx < r; });
-  if (it == FItems.end() || it->Idx != real) return -1;
-  return static_cast<int>(it - FItems.begin());
+  const std::vector<int>& k = Keys();
+  auto it = std::lower_bound(k.begin(), k.end(), real);
+  if (it == k.end() || *it != real) return -1;
+  return static_cast<int>(it - k.begin());
 }
 
 int THiddenRows::HiddenBefore(int real) const {
-  auto it = std::lower_bound(FItems.begin(), FItems.end(), real,
-                             [](const TGridItem& a, int r) { return a.Idx < r; });
-  return static_cast<int>(it - FItems.begin());
+  const std::vector<int>& k = Keys();
+  return static_cast<int>(std::lower_bound(k.begin(), k.end(), real) - k.begin());
 }
 
 int THiddenRows::DisplToReal(int displ) const {
   if (FItems.empty()) return displ;
-  return DisplToRealIn(FItems, displ, [](const TGridItem& a) { return a.Idx; });
+  return DisplToRealIn(Keys(), displ, [](int idx) { return idx; });
 }
 
 bool THiddenRows::Add(TGridItem item) {
+  Changed();
   auto it = std::lower_bound(FItems.begin(), FItems.end(), item.Idx,
                              [](const TGridItem& a, int r) { return a.Idx < r; });
   if (it != FItems.end() && it->Idx == item.Idx) return false;
@@ -48,6 +57,7 @@ bool THiddenRows::Add(TGridItem item) {
 
 void THiddenRows::AddSorted(std::vector<TGridItem> items) {
   if (items.empty()) return;
+  Changed();
   if (FItems.empty() || FItems.back().Idx < items.front().Idx) {
     for (auto& i : items) FItems.push_back(std::move(i));
     return;
@@ -61,6 +71,7 @@ void THiddenRows::AddSorted(std::vector<TGridItem> items) {
 }
 
 TGridItem THiddenRows::Remove(int pos) {
+  Changed();
   TGridItem it = std::move(FItems[static_cast<size_t>(pos)]);
   FItems.erase(FItems.begin() + pos);
   return it;
@@ -71,6 +82,7 @@ std::vector<TGridItem> THiddenRows::RowsRemoved(int from, int count) {
   if (count <= 0) return gone;
   int first = HiddenBefore(from);
   int last = HiddenBefore(from + count);
+  Changed();
   for (int i = first; i < last; ++i) gone.push_back(std::move(FItems[static_cast<size_t>(i)]));
   FItems.erase(FItems.begin() + first, FItems.begin() + last);
   for (size_t i = static_cast<size_t>(first); i < FItems.size(); ++i) FItems[i].Idx -= count;
@@ -79,7 +91,9 @@ std::vector<TGridItem> THiddenRows::RowsRemoved(int from, int count) {
 
 void THiddenRows::RowsInserted(int at, int count) {
   if (count <= 0) return;
-  for (size_t i = static_cast<size_t>(HiddenBefore(at)); i < FItems.size(); ++i) FItems[i].Idx += count;
+  size_t first = static_cast<size_t>(HiddenBefore(at));
+  Changed();
+  for (size_t i = first; i < FItems.size(); ++i) FItems[i].Idx += count;
 }
 
 // ---- THiddenCols ---------------------------------------------------------------------

@@ -24,7 +24,9 @@ class THiddenRows {
 public:
   int Count() const { return static_cast<int>(FItems.size()); }
   const TGridItem& Item(int i) const { return FItems[static_cast<size_t>(i)]; }
-  TGridItem& Item(int i) { return FItems[static_cast<size_t>(i)]; }
+  // Mutable access counts as a change: the next query reads the indexes
+  // afresh. Change an item through the reference before asking again.
+  TGridItem& Item(int i) { Changed(); return FItems[static_cast<size_t>(i)]; }
   bool IsHidden(int real) const { return Find(real) >= 0; }
   int Find(int real) const;                  // position of the item, -1 when visible
   int HiddenBefore(int real) const;          // hidden rows with Idx < real
@@ -39,10 +41,16 @@ public:
   std::vector<TGridItem> RowsRemoved(int from, int count);
   // count real rows came in at real index at: items at or after it move down.
   void RowsInserted(int at, int count);
-  void Clear() { FItems.clear(); }
-  std::vector<TGridItem>& Items() { return FItems; }
+  void Clear() { Changed(); FItems.clear(); }
+  std::vector<TGridItem>& Items() { Changed(); return FItems; }
 private:
+  // The real indexes alone, in order: a search over them touches a few cache
+  // lines where one over the items (each with its cells) misses on every step.
+  const std::vector<int>& Keys() const;
+  void Changed() { FKeysValid = false; }
   std::vector<TGridItem> FItems;
+  mutable std::vector<int> FKeys;
+  mutable bool FKeysValid = true;
 };
 
 class THiddenCols {

@@ -56,18 +56,19 @@ void TZidAdorezErav::Create() {
   InitializeGridModule();
   FSearchFooter = new TSearchFooter();
   FSearchFooter->OnChange = [this](TObject* s) { SearchChanged(s); };
-  FColumnSize = new TColumnSize(this);
+  FPrintSettings = new TPrintSettings(this);
+  FHTMLSettings = new THTMLSettings();
+  FSortSettings = new TSortSettings(this);
+  FDragScrollOptions = new TDragScrollOptions();
+  FControlLook = new TControlLook(this);
   FNavigation = new TNavigation();
   FNavigation->OnChange = [this](TObject* s) { OnNavigationChanged(s); };
+  FColumnSize = new TColumnSize(this);
   FCellNode = new TCellNode(this);
+  FBands = new TBands(this);
+  FSizeWhileTyping = new TSizeWhileTyping();
   FMouseActions = new TMouseActions(this);
   FMouseActions->OnChange = [this](TObject* s) { OnMouseActionsChanged(s); };
-  FSizeWhileTyping = new TSizeWhileTyping();
-  FHTMLSettings = new THTMLSettings();
-  FPrintSettings = new TPrintSettings(this);
-  FSortSettings = new TSortSettings(this);
-  FControlLook = new TControlLook(this);
-  FBands = new TBands(this);
   FGrouping = new TGrouping();
   FColumnHeaders = new TStringList();
   FColumnHeaders->OnChange = [this](TObject*) { Invalidate(); };
@@ -98,7 +99,6 @@ void TZidAdorezErav::Create() {
   FShowModified->OnChange = [this](TObject* s) { ModifiedChanged(s); };
   FColumnOrder = new TIntList(0, 0);
   FIgnoredColumns = new TIntList(-1, -1);
-  FDragScrollOptions = new TDragScrollOptions();
   ControlStyle |= csAcceptsControls;
 
   SetRowCountEx(10);
@@ -420,8 +420,9 @@ const TGridRowData* TZidAdorezErav::HiddenRow(int aRow) const {
 
 void TZidAdorezErav::HideColumns(int fromCol, int toCol) {
   HideEditor();
+  toCol = std::min(toCol, TotalColCount() - 1);
   for (int c = std::max(fromCol, 0); c <= toCol; ++c) {
-    if (IsHiddenColumn(c) || c >= TotalColCount() || ColCount() <= 1) continue;
+    if (IsHiddenColumn(c) || ColCount() <= 1) continue;
     int d = RemapColInv(c);
     FHiddenCols.Hide(c, ColWidths(d));
     DeleteGridCols(d, 1);
@@ -432,6 +433,7 @@ void TZidAdorezErav::HideColumns(int fromCol, int toCol) {
 
 void TZidAdorezErav::UnHideColumns(int fromCol, int toCol) {
   HideEditor();
+  toCol = std::min(toCol, TotalColCount() - 1);
   for (int c = std::max(fromCol, 0); c <= toCol; ++c) {
     if (!IsHiddenColumn(c)) continue;
     int w = FHiddenCols.Show(c);
@@ -528,14 +530,17 @@ void TZidAdorezErav::HideRowList(const std::vector<int>& rows) {
 
 namespace {
 // Puts hidden items back among the displayed rows: item j lands at its final
-// displayed position, the other rows keep their order.
-void MergeBack(TCellStore& store, TSizeTree& heights, int rowCount, std::vector<TGridItem>& items,
-               const std::vector<int>& positions) {
+// displayed position, the other rows keep their order. An item whose place
+// lies past a lowered row count still comes back there: the rows between
+// are the ones the lowered count kept (or empty ones), so nothing is lost.
+void MergeBack(TCellStore& store, TSizeTree& heights, int rowCount, int defaultHeight,
+               std::vector<TGridItem>& items, const std::vector<int>& positions) {
   auto& rows = store.Rows();
   std::vector<TGridRowData> out;
   std::vector<int> sizes;
-  const int total = rowCount + static_cast<int>(items.size());
-  out.reserve(std::max(rows.size(), static_cast<size_t>(rowCount)) + items.size());
+  int total = rowCount + static_cast<int>(items.size());
+  if (!positions.empty()) total = std::max(total, positions.back() + 1);
+  out.reserve(std::max(rows.size(), static_cast<size_t>(total)) + items.size());
   sizes.reserve(static_cast<size_t>(total));
   size_t next = 0, j = 0;
   for (int p = 0; p < total; ++p) {
@@ -545,7 +550,7 @@ void MergeBack(TCellStore& store, TSizeTree& heights, int rowCount, std::vector<
       ++j;
     } else {
       out.push_back(next < rows.size() ? std::move(rows[next]) : TGridRowData{});
-      sizes.push_back(heights.Get(static_cast<int>(next)));
+      sizes.push_back(static_cast<int>(next) < heights.Count() ? heights.Get(static_cast<int>(next)) : defaultHeight);
       ++next;
     }
   }
@@ -565,7 +570,7 @@ void TZidAdorezErav::UnHideRows(int fromRow, int toRow) {
   pos.reserve(items.size());
   for (const TGridItem& it : items) pos.push_back(FHiddenRows.RealToDispl(it.Idx));
   int firstDispl = pos.empty() ? 0 : pos.front();
-  MergeBack(FStore, FRowH, RowCount(), items, pos);
+  MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   FDisplRowLimit = RowCount();
   if (TControl* ctl = GetCellControls(1, firstDispl)) {
@@ -589,7 +594,7 @@ void TZidAdorezErav::UnHideRowsAll() {
   std::vector<int> pos;
   pos.reserve(items.size());
   for (const TGridItem& it : items) pos.push_back(it.Idx);   // nothing stays hidden: real = displayed
-  MergeBack(FStore, FRowH, RowCount(), items, pos);
+  MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   FDisplRowLimit = RowCount();
   CellControlsUpdate();
@@ -607,7 +612,7 @@ void TZidAdorezErav::UnHideRowList() {
   if (items.empty()) return;
   std::vector<int> pos;
   for (const TGridItem& it : items) pos.push_back(FHiddenRows.RealToDispl(it.Idx));
-  MergeBack(FStore, FRowH, RowCount(), items, pos);
+  MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   FDisplRowLimit = RowCount();
   CellControlsUpdate();
@@ -650,10 +655,10 @@ void TZidAdorezErav::ColumnMoved(int fromIndex, int toIndex) {
     FColumnOrder->TList::Delete(pf);
     FColumnOrder->Insert(pt, v);
   }
-  if (EnhRowColMove) {
-    FHiddenCols.MoveCol(rf, rt);
-    FColumnMoved = true;
-  }
+  // The cells move whatever EnhRowColMove says, so the hidden flags move
+  // with them: a hidden column stays hidden and no other one turns hidden.
+  FHiddenCols.MoveCol(rf, rt);
+  if (EnhRowColMove) FColumnMoved = true;
   // Cells are stored by real column: move them by real index.
   FStore.MoveCol(rf, rt);
   for (TGridItem& it : FHiddenRows.Items()) {
@@ -662,6 +667,18 @@ void TZidAdorezErav::ColumnMoved(int fromIndex, int toIndex) {
     one.MoveCol(rf, rt);
     it.Data = one.TakeRow(0);
   }
+  // The sort column and the shown sort keys name real columns: they go
+  // where their column went, or make room for it.
+  auto follow = [rf, rt](int c) {
+    if (c == rf) return rt;
+    if (rf > rt && c >= rt && c < rf) return c + 1;
+    if (rf < rt && c > rf && c <= rt) return c - 1;
+    return c;
+  };
+  if (FSortSettings->Column >= 0) FSortSettings->Column = follow(FSortSettings->Column);
+  if (FSortSettings->IndexShow)
+    for (int i = 0; i < FSortIndexes->Count(); ++i)
+      FSortIndexes->SetSortColumns(i, follow(FSortIndexes->GetSortColumns(i) & 0xFFFF));
   if (OnColumnMoved) OnColumnMoved(this, fromIndex, toIndex);
 }
 
@@ -790,6 +807,14 @@ TObject* TZidAdorezErav::GetObjectsEx(int aCol, int aRow) const {
 void TZidAdorezErav::SetObjectsEx(int aCol, int aRow, TObject* obj) {
   int pos = FHiddenRows.Find(aRow);
   if (pos >= 0) {
+    // A hidden cell with a property object keeps it (its look comes back
+    // with the row): the user's object goes where a visible cell puts it.
+    const TGridRowData& d = FHiddenRows.Item(pos).Data;
+    if (d.Objects && aCol < d.Count)
+      if (auto* p = dynamic_cast<TCellProperties*>(d.Objects[aCol])) {
+        p->CellObject = obj;
+        return;
+      }
     TCellStore one;
     one.PutRow(0, std::move(FHiddenRows.Item(pos).Data));
     one.SetObject(aCol, 0, obj);
@@ -802,6 +827,57 @@ void TZidAdorezErav::SetObjectsEx(int aCol, int aRow, TObject* obj) {
 namespace {
 TPoint CurrentBase(const TBaseGrid* g, int col, int row) { return g->BaseCell(col, row); }
 }  // namespace
+
+int TZidAdorezErav::SortedRowIndex(int aRow) const {
+  if (aRow >= 0 && aRow < FSortXRef->Count()) aRow = FSortXRef->GetInteger(aRow);
+  return RemapRowInv(aRow);
+}
+
+int TZidAdorezErav::UnSortedRowIndex(int aRow) const {
+  if (FSortXRef->Count() == 0) return aRow;
+  for (int i = 0; i < FSortXRef->Count(); ++i)
+    if (FSortXRef->GetInteger(i) == aRow) return i;
+  return FSortXRef->Count();
+}
+
+int TZidAdorezErav::UnSortedRow(int aRow) const {
+  if (aRow >= FSortXRef->Count()) return aRow;
+  return UnSortedRowIndex(aRow);
+}
+
+AnsiString TZidAdorezErav::GetUnSortedCell(int aCol, int aRow) { return GetCellEx(aCol, UnSortedRow(aRow)); }
+void TZidAdorezErav::SetUnSortedCell(int aCol, int aRow, const AnsiString& value) {
+  SetCellEx(aCol, UnSortedRow(aRow), value);
+}
+
+int TZidAdorezErav::OriginalCol(int aCol) const {
+  int c = ColumnPosition(aCol);
+  return c == -1 ? aCol : c;
+}
+
+AnsiString TZidAdorezErav::GetOriginalCells(int aCol, int aRow) { return GetCellEx(OriginalCol(aCol), aRow); }
+void TZidAdorezErav::SetOriginalCells(int aCol, int aRow, const AnsiString& value) {
+  SetCellEx(OriginalCol(aCol), aRow, value);
+}
+
+// The host's editor knows displayed columns and single cells; cells live by
+// real column, and a merged area keeps its text in its base cell.
+AnsiString TZidAdorezErav::GetEditText(int aCol, int aRow) {
+  TPoint b = BaseCell(RemapCol(aCol), aRow);
+  AnsiString s = GetGridCell(b.X, b.Y);
+  if (OnGetEditText) OnGetEditText(this, aCol, aRow, s);
+  return s;
+}
+
+void TZidAdorezErav::SetEditText(int aCol, int aRow, const AnsiString& value) {
+  SetCellEx(RemapCol(aCol), aRow, value);
+  if (OnSetEditText) OnSetEditText(this, aCol, aRow, value);
+}
+
+void TZidAdorezErav::SetEditCell(const AnsiString& value) {
+  TPoint b = CurrentBase(this, RemapCol(Col()), Row());
+  SetEditText(RemapColInv(b.X), b.Y, value);
+}
 
 AnsiString TZidAdorezErav::GetCurrentCell() {
   TPoint b = CurrentBase(this, RemapCol(Col()), Row());
@@ -1234,7 +1310,9 @@ void TZidAdorezErav::GridResize(TObject* sender) {
     } catch (...) {
     }
   }
-  StretchColumn(FColumnSize->StretchColumn);
+  // A resize of the form is no place to complain about a stretch column that
+  // is off or names no column: only a wanted stretch runs.
+  if (StretchWanted()) StretchColumn(FColumnSize->StretchColumn);
 }
 
 void TZidAdorezErav::SetBounds(int left, int top, int width, int height) {

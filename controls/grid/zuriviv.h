@@ -178,6 +178,16 @@ public:
   int GetAllRowCount() const { return TotalRowCount(); }
   int GetAllColWidths(int aCol) const;
   void SetAllColWidths(int aCol, int width);
+  // The sort's cross reference: displayed row i held row XRef[i] before
+  // sorting.
+  int SortedRowIndex(int aRow) const;
+  int UnSortedRowIndex(int aRow) const;
+  AnsiString GetUnSortedCell(int aCol, int aRow);
+  void SetUnSortedCell(int aCol, int aRow, const AnsiString& value);
+  // A column by its place before any column move.
+  AnsiString GetOriginalCells(int aCol, int aRow);
+  void SetOriginalCells(int aCol, int aRow, const AnsiString& value);
+  virtual void SetEditCell(const AnsiString& value);
   virtual AnsiString GetCurrentCell();
   virtual void SetCurrentCell(const AnsiString& value);
   virtual AnsiString GetCurrentDisplCell();
@@ -359,6 +369,8 @@ protected:
                        TCellGradientDirection& gradientDirection) override;
   int DisplColIndex(int aCol) override { return RemapColInv(aCol); }
   bool IsFixed(int aCol, int aRow) override;
+  AnsiString GetEditText(int aCol, int aRow) override;
+  void SetEditText(int aCol, int aRow, const AnsiString& value) override;
   void ColumnMoved(int fromIndex, int toIndex) override;
   void RowMoved(int fromIndex, int toIndex) override;
   void CalcSizingState(int x, int y, host::TGridState& state, int& index, int& sizingPos,
@@ -368,6 +380,8 @@ protected:
   void WMSize(host::TMessage& m) override;
   // Stretching is on and the named column exists.
   bool StretchWanted() const;
+  int UnSortedRow(int aRow) const;
+  int OriginalCol(int aCol) const;
 
   std::shared_ptr<TResizeLink> FResizeLink;
   int FFormWidth = 0, FFormHeight = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -168,6 +169,28 @@ TEST_F(GridModel, HiddenRowsRoundTrip) {
   for (int r = 0; r < 10; ++r) EXPECT_EQ(G->Cells(0, r), "R" + std::to_string(r) + "C0");
 }
 
+// A hidden row whose place lies past a lowered row count comes back at its
+// place with its cells and look, behind the rows the lowered count kept.
+TEST_F(GridModel, HiddenRowsPastALoweredRowCountComeBack) {
+  for (bool all : {true, false}) {
+    SCOPED_TRACE(all ? "UnHideRowsAll" : "UnHideRows");
+    Label(10);
+    G->SetColors(1, 8, clRed);
+    G->HideRow(8);
+    G->SetRowCount(3);
+    if (all) G->UnHideRowsAll();
+    else G->UnHideRows(8, 8);
+    EXPECT_EQ(G->NumHiddenRows(), 0);
+    ASSERT_EQ(G->RowCount(), 9);
+    EXPECT_EQ(G->Cells(0, 8), "R8C0");
+    EXPECT_EQ(G->GetColors(1, 8), clRed);
+    EXPECT_EQ(G->Cells(0, 5), "R5C0");
+    EXPECT_EQ(G->RowHeights(5), G->DefaultRowHeight());
+    G->SetRowCount(10);
+    EXPECT_EQ(G->Cells(0, 9), "R9C0");
+  }
+}  // the property object of the hidden row is freed once (ASan watches)
+
 TEST_F(GridModel, HidingARangeAroundAHiddenRow) {
   Label(10);
   G->HideRow(4);
@@ -199,72 +222,190 @@ TEST_F(GridModel, RemovedRowsMoveHiddenRowsByWhatWasRemovedBeforeThem) {
   for (int r = 0; r < 7; ++r) EXPECT_EQ(G->Cells(0, r), want[r]);
 }
 
-TEST_F(GridModel, RandomHideShowRemoveAgainstAModel) {
+// Rows in real order, each with its text, height and whether it is hidden;
+// hidden rows keep their real places whatever happens to the rows around
+// them, so inserts and moves only touch the visible slots.
+struct RowModel {
+  struct Row {
+    std::string Text;
+    int Height;
+    bool Hidden;
+  };
+  std::vector<Row> Rows;
+  std::vector<int> Visible() const {
+    std::vector<int> v;
+    for (int r = 0; r < static_cast<int>(Rows.size()); ++r)
+      if (!Rows[static_cast<size_t>(r)].Hidden) v.push_back(r);
+    return v;
+  }
+};
+
+TEST_F(GridModel, RandomRowOperationsAgainstAModel) {
   std::mt19937 rng(4711);
   for (int round = 0; round < 20; ++round) {
     const int n = 12 + static_cast<int>(rng() % 20);
     Label(n, 2);
-    std::vector<std::string> rows;      // texts in real order
-    std::vector<bool> hidden;
-    for (int r = 0; r < n; ++r) rows.push_back("R" + std::to_string(r) + "C0"), hidden.push_back(false);
-    for (int step = 0; step < 25; ++step) {
-      int total = static_cast<int>(rows.size());
+    RowModel m;
+    for (int r = 0; r < n; ++r) {
+      G->SetRowHeights(r, 18 + r % 7);
+      m.Rows.push_back({"R" + std::to_string(r) + "C0", 18 + r % 7, false});
+    }
+    int fresh = 0;
+    for (int step = 0; step < 30; ++step) {
+      const int total = static_cast<int>(m.Rows.size());
       int a = static_cast<int>(rng() % total), b = std::min(total - 1, a + static_cast<int>(rng() % 4));
-      switch (rng() % 5) {
+      switch (rng() % 7) {
         case 0:
           // The Ex form hides nothing when its first row is hidden already.
           if (rng() % 2) {
             G->HideRows(a, b);
           } else {
             G->HideRowsEx(a, b);
-            if (hidden[a]) break;
+            if (m.Rows[a].Hidden) break;
           }
-          for (int r = a; r <= b; ++r) hidden[r] = true;
+          for (int r = a; r <= b; ++r) m.Rows[r].Hidden = true;
           break;
         case 1:
-          if (hidden[a]) {
+          if (m.Rows[a].Hidden) {
             G->UnHideRows(a, b);
-            for (int r = a; r <= b; ++r) hidden[r] = false;
+            for (int r = a; r <= b; ++r) m.Rows[r].Hidden = false;
           }
           break;
         case 2:
           G->UnHideRowsAll();
-          std::fill(hidden.begin(), hidden.end(), false);
+          for (auto& r : m.Rows) r.Hidden = false;
           break;
         case 3: {
           if (G->RowCount() < 4) break;
           int d = 1 + static_cast<int>(rng() % (G->RowCount() - 1));
           int real = G->RemapRowInv(d);
           G->RemoveRows(d, 1);
-          rows.erase(rows.begin() + real);
-          hidden.erase(hidden.begin() + real);
+          m.Rows.erase(m.Rows.begin() + real);
+          break;
+        }
+        case 4: {
+          // New rows go in before the displayed row they are inserted at,
+          // after any hidden rows that precede it.
+          int d = 1 + static_cast<int>(rng() % G->RowCount());
+          int cnt = 1 + static_cast<int>(rng() % 2);
+          int real = d < G->RowCount() ? G->RemapRowInv(d) : total;
+          G->InsertRows(d, cnt);
+          for (int i = 0; i < cnt; ++i) {
+            std::string t = "N" + std::to_string(fresh++);
+            G->SetCells(0, d + i, t);
+            m.Rows.insert(m.Rows.begin() + real + i, {t, G->DefaultRowHeight(), false});
+          }
+          break;
+        }
+        case 5: {
+          if (G->RowCount() < 3) break;
+          int from = 1 + static_cast<int>(rng() % (G->RowCount() - 1));
+          int to = 1 + static_cast<int>(rng() % (G->RowCount() - 1));
+          G->MoveRow(from, to);
+          std::vector<int> vis = m.Visible();
+          std::vector<RowModel::Row> shown;
+          for (int r : vis) shown.push_back(m.Rows[r]);
+          RowModel::Row moved = shown[from];
+          shown.erase(shown.begin() + from);
+          shown.insert(shown.begin() + to, moved);
+          for (size_t i = 0; i < vis.size(); ++i) m.Rows[vis[i]] = shown[i];
           break;
         }
         default: {
           std::vector<int> list;
           for (int d = 1; d < G->RowCount(); d += 3) list.push_back(d);
           if (list.size() + 1 >= static_cast<size_t>(G->RowCount())) break;
-          for (int d : list) hidden[G->RemapRowInv(d)] = true;
+          for (int d : list) m.Rows[G->RemapRowInv(d)].Hidden = true;
           G->HideRowList(list);
           break;
         }
       }
-      ASSERT_EQ(G->TotalRowCount(), static_cast<int>(rows.size())) << round << "/" << step;
+      ASSERT_EQ(G->TotalRowCount(), static_cast<int>(m.Rows.size())) << round << "/" << step;
       int displ = 0;
-      for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-        ASSERT_EQ(G->IsHiddenRow(r), hidden[r]) << round << "/" << step << " row " << r;
-        ASSERT_EQ(G->GetCellsEx(0, r), rows[r]);
-        if (!hidden[r]) {
+      for (int r = 0; r < static_cast<int>(m.Rows.size()); ++r) {
+        const RowModel::Row& want = m.Rows[r];
+        ASSERT_EQ(G->IsHiddenRow(r), want.Hidden) << round << "/" << step << " row " << r;
+        ASSERT_EQ(G->GetCellsEx(0, r), want.Text) << round << "/" << step << " row " << r;
+        if (!want.Hidden) {
           ASSERT_EQ(G->RemapRow(r), displ);
           ASSERT_EQ(G->RemapRowInv(displ), r);
-          ASSERT_EQ(G->Cells(0, displ), rows[r]);
+          ASSERT_EQ(G->Cells(0, displ), want.Text);
+          ASSERT_EQ(G->RowHeights(displ), want.Height) << round << "/" << step << " row " << r;
           ++displ;
         }
       }
+      ASSERT_EQ(G->RowCount(), displ);
     }
     G->UnHideRowsAll();
     G->FHideLevel = 0;
+    for (int r = 0; r < static_cast<int>(m.Rows.size()); ++r)
+      ASSERT_EQ(G->RowHeights(r), m.Rows[r].Height) << "every row comes back with its own height";
   }
+}
+
+// Columns in real order past the old limit of 512, each with its header and
+// width; hiding, showing and moving (by displayed index) against that list.
+TEST_F(GridModel, RandomColumnOperationsAgainstAModel) {
+  const int n = 700;
+  G->SetColCount(n);
+  G->SetRowCount(3);
+  struct Column {
+    std::string Head;
+    int Width;
+    bool Hidden;
+  };
+  std::vector<Column> m;
+  for (int c = 0; c < n; ++c) {
+    G->SetCells(c, 0, "H" + std::to_string(c));
+    G->SetColWidths(c, 20 + c % 11);
+    m.push_back({"H" + std::to_string(c), 20 + c % 11, false});
+  }
+  auto visible = [&] {
+    int v = 0;
+    for (const Column& c : m) v += !c.Hidden;
+    return v;
+  };
+  std::mt19937 rng(99);
+  for (int step = 0; step < 300; ++step) {
+    int a = static_cast<int>(rng() % n), b = std::min(n - 1, a + static_cast<int>(rng() % 5));
+    switch (rng() % 4) {
+      case 0:
+        G->HideColumns(a, b);
+        for (int c = a; c <= b; ++c)
+          if (!m[c].Hidden && visible() > 1) m[c].Hidden = true;
+        break;
+      case 1:
+        G->UnHideColumns(a, b);
+        for (int c = a; c <= b; ++c) m[c].Hidden = false;
+        break;
+      default: {
+        int from = static_cast<int>(rng() % G->ColCount()), to = static_cast<int>(rng() % G->ColCount());
+        int rf = G->RemapCol(from), rt = G->RemapCol(to);
+        G->EnhRowColMove = rng() % 2;   // the hidden columns stay hidden either way
+        G->MoveColumn(from, to);
+        Column moved = m[rf];
+        m.erase(m.begin() + rf);
+        m.insert(m.begin() + rt, moved);
+        break;
+      }
+    }
+    ASSERT_EQ(G->ColCount(), visible()) << step;
+    int displ = 0;
+    for (int c = 0; c < n; ++c) {
+      ASSERT_EQ(G->IsHiddenColumn(c), m[c].Hidden) << step << " column " << c;
+      ASSERT_EQ(G->GetCellsEx(c, 0), m[c].Head) << step << " column " << c;
+      ASSERT_EQ(G->GetAllColWidths(c), m[c].Width) << step << " column " << c;
+      if (!m[c].Hidden) {
+        ASSERT_EQ(G->RemapColInv(c), displ);
+        ASSERT_EQ(G->RemapCol(displ), c);
+        ++displ;
+      }
+    }
+  }
+  G->HideColumns(0, std::numeric_limits<int>::max());  // an open range ends at the last column
+  EXPECT_EQ(G->ColCount(), 1);
+  G->UnHideColumnsAll();
+  EXPECT_EQ(G->ColCount(), n);
 }
 
 // Moves are asked for in displayed columns; cells live by real column, so a
@@ -288,6 +429,77 @@ TEST_F(GridModel, MovedColumnsAndRowsTakeTheirCellsAndSizes) {
   EXPECT_EQ(G->Cells(0, 3), "R2C0");
   EXPECT_EQ(G->Cells(0, 2), "R3C0");
   EXPECT_EQ(G->RowHeights(3), 33);
+}
+
+// The sort column and the shown sort keys name columns; a moved column takes
+// its sort key along and the columns it passes make room.
+TEST_F(GridModel, SortKeysFollowMovedColumns) {
+  struct SortGrid : TZidAdorezErav {
+    using TZidAdorezErav::TZidAdorezErav;
+    TSortIndexList* Keys() { return FSortIndexes; }
+  };
+  auto* g = New<SortGrid>(Form);
+  g->SetColCount(6);
+  g->SortSettings()->Column = 4;
+  g->SortSettings()->IndexShow = true;
+  g->Keys()->AddIndex(1, true);
+  g->Keys()->AddIndex(4, false);
+  g->MoveColumn(1, 4);
+  EXPECT_EQ(g->SortSettings()->Column, 3);
+  EXPECT_EQ(g->Keys()->SaveToString(), "u4;d3");
+  g->MoveColumn(4, 1);
+  EXPECT_EQ(g->SortSettings()->Column, 4);
+  EXPECT_EQ(g->Keys()->SaveToString(), "u1;d4");
+  g->SortSettings()->IndexShow = false;
+  g->MoveColumn(1, 4);
+  EXPECT_EQ(g->Keys()->SaveToString(), "u1;d4") << "keys that are not shown stay as they are";
+}
+
+// Cells by their row before a sort, by their column before any move, and the
+// current cell as the editor reaches it (real column, base of its area).
+TEST_F(GridModel, AccessByUnsortedRowOriginalColumnAndTheEditedCell) {
+  struct SortGrid : TZidAdorezErav {
+    using TZidAdorezErav::TZidAdorezErav;
+    TIntList* XRef() { return FSortXRef; }
+    AnsiString EditText(int c, int r) { return GetEditText(c, r); }
+  };
+  auto* g = New<SortGrid>(Form);
+  g->SetColCount(4);
+  g->SetRowCount(5);
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 4; ++c) g->SetCells(c, r, "R" + std::to_string(r) + "C" + std::to_string(c));
+  for (int v : {0, 3, 1, 2}) g->XRef()->Add(v);   // displayed row i held row XRef[i]
+  struct { int Row, Sorted, UnSorted; const char* Cell; } rows[] = {
+      {1, 3, 2, "R2C0"}, {2, 1, 3, "R3C0"}, {3, 2, 1, "R1C0"},
+      {4, 4, 4, "R4C0"},   // past the cross reference: itself
+      {9, 9, 4, nullptr},  // not in it: its length
+  };
+  for (const auto& c : rows) {
+    EXPECT_EQ(g->SortedRowIndex(c.Row), c.Sorted) << c.Row;
+    EXPECT_EQ(g->UnSortedRowIndex(c.Row), c.UnSorted) << c.Row;
+    if (c.Cell) {
+      EXPECT_EQ(g->GetUnSortedCell(0, c.Row), c.Cell) << c.Row;
+    }
+  }
+  g->SetUnSortedCell(1, 3, "u");
+  EXPECT_EQ(g->Cells(1, 1), "u");
+
+  g->MoveColumn(1, 3);
+  EXPECT_EQ(g->GetOriginalCells(1, 2), "R2C1") << "column 1 by its place before the move";
+  g->SetOriginalCells(1, 2, "o");
+  EXPECT_EQ(g->Cells(3, 2), "o");
+
+  g->HideColumn(2);                 // displayed column 2 is now real column 3
+  g->FocusCell(2, 4, true);
+  g->SetEditCell("e");
+  EXPECT_EQ(g->GetCellsEx(3, 4), "e");
+  EXPECT_EQ(g->GetCellsEx(2, 4), "R4C3") << "the hidden column keeps its text";
+  EXPECT_EQ(g->EditText(2, 4), "e");
+  g->MergeCells(0, 3, 2, 1);
+  g->FocusCell(1, 3, true);
+  g->SetEditCell("m");
+  EXPECT_EQ(g->GetGridCell(0, 3), "m") << "an area keeps its text in its base cell";
+  EXPECT_EQ(g->EditText(1, 3), "m");
 }
 
 // Access by real index reaches rows and columns the host does not show.
@@ -314,6 +526,22 @@ TEST_F(GridModel, RealIndexAccessReachesHiddenCells) {
   EXPECT_EQ(G->Cells(7, 4), "far");
   EXPECT_EQ(G->Cells(3, 5), "x");
   EXPECT_EQ(G->Cells(2, 4), "R4C2");
+}
+
+// An object given to a cell of a hidden row joins its property object, so
+// the cell's look comes back with the row.
+TEST_F(GridModel, ObjectOfAHiddenCellKeepsItsLook) {
+  Label(6);
+  G->SetColors(1, 4, clRed);
+  G->HideRow(4);
+  G->SetObjectsEx(1, 4, G);
+  G->SetObjectsEx(2, 4, G);   // no property object there: stored as it is
+  EXPECT_EQ(G->GetObjectsEx(1, 4), G);
+  EXPECT_EQ(G->GetObjectsEx(2, 4), G);
+  G->UnHideRow(4);
+  EXPECT_EQ(G->GetColors(1, 4), clRed);
+  EXPECT_EQ(G->GetObjectEx(1, 4), G);
+  G->SetGridObject(2, 4, nullptr);   // not a property object: the grid must not free it
 }
 
 TEST_F(GridModel, ClearedRowColourTakesEveryCellLookAndMerge) {
@@ -529,6 +757,20 @@ TEST(GridForm, ResizeChainSurvivesAnyDestructionOrder) {
     Free(form);
   }
   UseHeadlessDisplay();
+  TForm* form = New<TForm>(nullptr);
+  auto* g = New<TZidAdorezErav>(form);
+  g->SetParent(form);
+  g->SetColCount(3);
+  g->ColumnSize()->StretchColumn = 7;  // names no column; stretching is off
+  EXPECT_NO_THROW(form->OnResize(form)) << "resizing the form never trips over the stretch column";
+  g->ColumnSize()->StretchColumn = 1;
+  g->ColumnSize()->SetStretch(true);
+  g->SetColWidths(1, 10);
+  form->OnResize(form);
+  EXPECT_EQ(g->ColWidths(1), g->ClientWidth() - g->ColWidths(0) - g->ColWidths(2) - 1) << "a wanted stretch runs";
+  g->ColumnSize()->StretchColumn = 7;
+  EXPECT_NO_THROW(form->OnResize(form));
+  Free(form);
   TForm* bare = New<TForm>(nullptr);
   Free(New<TZidAdorezErav>(bare));
   EXPECT_FALSE(bare->OnResize) << "a form without a handler gets none back";
