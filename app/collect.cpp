@@ -35,6 +35,22 @@ std::string RealNative(const AnsiString& path) {
   return buf;
 }
 
+// The native path of an entry a listing of nativeDir gave as name, when that
+// name leads back to it. A letter the code page lacks reads as "?", so such a
+// name may lead to another entry that reads alike, or nowhere: the entry can
+// then be neither copied nor searched by its name.
+bool NativeEntryOf(const std::string& nativeDir, const char* name, std::string& native) {
+  native = nativeDir + host::AnsiToUtf8(name);
+  struct stat st {};
+  return ::lstat(native.c_str(), &st) == 0;
+}
+
+std::string NativeFolder(const AnsiString& folder) {
+  std::string native = host::NativePath(folder);
+  if (!native.empty() && native.back() != '/') native += '/';
+  return native;
+}
+
 bool SameNode(const std::string& a, const struct stat& b) {
   struct stat sa {};
   return ::stat(a.c_str(), &sa) == 0 && sa.st_dev == b.st_dev && sa.st_ino == b.st_ino;
@@ -115,8 +131,7 @@ void TCollectRun::Collect() {
   FRunning = true;
   FQuitRequested = false;
   FTargetExact = ExactFolder(TargetFolder);
-  FTargetNative = host::NativePath(FTargetExact);
-  if (!FTargetNative.empty() && FTargetNative.back() != '/') FTargetNative += '/';
+  FTargetNative = NativeFolder(FTargetExact);
   FTargetNames.clear();
   {
     host::WIN32_FIND_DATAA fd;
@@ -142,6 +157,7 @@ void TCollectRun::Collect() {
     if (entry == TargetFolder) continue;
     CopyCount = 0;
     FFailedCount = 0;
+    FUnsearched = false;
     if (!WalkFolder(entry)) {
       EndRun("Het zoeken werd onderbroken...");
       return;
@@ -155,7 +171,7 @@ void TCollectRun::FinishSubfolder(const AnsiString& entry) {
   // A subfolder stays when one of its epubs is not safe in the collection, or
   // when it holds the collection folder itself; saying it "kan worden gewist"
   // would then be untrue.
-  bool mustKeep = FFailedCount > 0 || FolderHolds(entry, TargetFolder);
+  bool mustKeep = FFailedCount > 0 || FUnsearched || FolderHolds(entry, TargetFolder);
   AnsiString kept = host::IntToStr(CopyCount - FFailedCount);
   AddLogLine(kept + " naar '" + TargetFolder + "' gekopieerd...", false);
   if (!mustKeep) AddLogLine("'" + entry + "' kan worden gewist", false);
@@ -195,13 +211,23 @@ int TCollectRun::ListSubfolders(const AnsiString& folder) {
 }
 
 bool TCollectRun::WalkFolder(const AnsiString& folder) {
-  if (!CopyEpubsOfFolder(host::UpperCase(folder))) return false;
+  // The folder is listed by the spelling the file system gives it: its
+  // upper-cased path could name a sibling that differs only in case.
+  AnsiString exact = ExactFolder(folder);
+  if (!CopyEpubsIn(host::UpperCase(folder), exact)) return false;
+  std::string native = NativeFolder(exact);
   host::WIN32_FIND_DATAA fd;
-  host::HANDLE h = host::FindFirstFileA((folder + "*.*").c_str(), &fd);
+  host::HANDLE h = host::FindFirstFileA((exact + "*.*").c_str(), &fd);
   if (h == host::INVALID_HANDLE_VALUE) return !FQuitRequested;
   do {
     if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName)) {
-      if (!WalkFolder(folder + fd.cFileName + "/")) {
+      AnsiString sub = folder + fd.cFileName + "/";
+      std::string unused;
+      if (!NativeEntryOf(native, fd.cFileName, unused)) {
+        // Its books stay unseen, so the subfolder that holds it must stay.
+        FUnsearched = true;
+        AddLogLine("'" + host::UpperCase(sub) + "' niet doorzocht...", true);
+      } else if (!WalkFolder(sub)) {
         host::FindClose(h);
         return false;
       }
@@ -224,32 +250,38 @@ AnsiString TCollectRun::ExactFolder(const AnsiString& folder) const {
 }
 
 bool TCollectRun::CopyEpubsOfFolder(const AnsiString& folder) {
+  return CopyEpubsIn(folder, ExactFolder(folder));
+}
+
+// shown is the folder as the log writes it, exact as the file system spells it.
+bool TCollectRun::CopyEpubsIn(const AnsiString& shown, const AnsiString& exact) {
   host::WIN32_FIND_DATAA fd;
-  AnsiString exact = ExactFolder(folder);
   host::HANDLE h = host::FindFirstFileA((exact + "*.epub").c_str(), &fd);
   if (h == host::INVALID_HANDLE_VALUE) return true;
+  std::string native = NativeFolder(exact);
   do {
     if (fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) continue;
-    AnsiString source = folder + fd.cFileName;
-    AnsiString sourceExact = exact + fd.cFileName;
+    AnsiString source = shown + fd.cFileName;
     AnsiString targetExact = FTargetExact + fd.cFileName;
     // A copy is safe when the collection already had a file of this name, or
     // when the target now exists with the source's size. Anything else (a
-    // full disk, a missing collection folder) must keep the source's folder
-    // from being wiped.
+    // full disk, a missing collection folder, a name the code page cannot
+    // spell) must keep the source's folder from being wiped.
+    std::string sourceNative;
+    bool nameable = NativeEntryOf(native, fd.cFileName, sourceNative);
     AnsiString folded = host::AnsiUpperCase(fd.cFileName);
-    bool existed = FTargetNames.count(folded) > 0;
+    bool existed = nameable && FTargetNames.count(folded) > 0;
     // A name the collection does not hold in any spelling needs no search
     // of the collection, which would make a large run quadratic.
-    if (existed || FTargetNative.empty())
-      host::CopyFileA(sourceExact.c_str(), targetExact.c_str(), host::TRUE_);
-    else
-      host::CopyFileNative(host::NativePath(sourceExact), FTargetNative + host::AnsiToUtf8(fd.cFileName),
-                           host::TRUE_, false);
+    if (nameable && (existed || FTargetNative.empty()))
+      host::CopyFileNative(sourceNative, host::NativePath(targetExact), host::TRUE_);
+    else if (nameable)
+      host::CopyFileNative(sourceNative, FTargetNative + host::AnsiToUtf8(fd.cFileName), host::TRUE_, false);
     bool safe = existed;
-    if (!safe) {
+    if (nameable && !safe) {
+      struct stat st {};
       std::int64_t size = host::FileSize(targetExact);
-      safe = size >= 0 && size == host::FileSize(sourceExact);
+      safe = size >= 0 && ::stat(sourceNative.c_str(), &st) == 0 && size == st.st_size;
       if (safe) FTargetNames.insert(folded);
     }
     ProcessMessages();

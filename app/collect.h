@@ -74,6 +74,7 @@ protected:
 
 private:
   void FinishSubfolder(const host::AnsiString& entry);
+  bool CopyEpubsIn(const host::AnsiString& shown, const host::AnsiString& exact);
   void EndRun(const host::AnsiString& lastLine);
 
   // The folders as the file system spells them, so that each file call
@@ -88,6 +89,7 @@ private:
   bool FRunning = false;
   bool FQuitRequested = false;
   int FFailedCount = 0;       // epubs of the current subfolder not safely copied
+  bool FUnsearched = false;   // a folder of the current subfolder's tree the walk could not enter
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "app/collect.h"
 #include "tests/app/tree_fixture.h"
@@ -138,6 +139,62 @@ TEST_F(TreeTest, QuitEndsTheRunAtTheNextFolderEntry) {
   ASSERT_GE(run.Log.Count(), 1);
   EXPECT_EQ(run.Log[run.Log.Count() - 1], "Het zoeken werd onderbroken...");
   EXPECT_TRUE(fs::exists(Root / "dl/a/sub3/x.epub"));
+}
+
+// The wipe may only take a folder whose every book is safe in the
+// collection. Names the system's code page cannot spell all read alike
+// ("?" for each such letter), and folders that differ only in case share one
+// upper-cased path; neither may let one book stand in for another.
+TEST_F(TreeTest, AWipeNeverTakesABookThatWasNotCollected) {
+  struct {
+    const char* Name;
+    std::vector<std::string> Tree;
+    std::vector<std::string> Kept;   // folders that must stay
+    std::vector<std::string> Lines;  // among the log's lines; "{R}" is the upper-cased root
+  } cases[] = {
+      {"FoldersDifferingInCase",
+       {"dl/a/Sub/x.epub=een", "dl/a/sub/y.epub=twee"},
+       {},
+       {"{R}DL/A/SUB/x.epub", "{R}DL/A/SUB/y.epub", "'{R}DL/A/' werd gewist..."}},
+      {"UnspellableBookNames",
+       {"dl/a/Война.epub=een", "dl/b/Чехов.epub=twee"},
+       {"dl/a", "dl/b"},
+       {"'{R}DL/A/?????.epub' niet gekopieerd...", "'{R}DL/B/' niet gewist..."}},
+      {"UnspellableFolderNames",
+       {"dl/a/x.epub=nul", "dl/a/Книги/y.epub=een", "dl/a/Чехов/z.epub=twee"},
+       {"dl/a"},
+       {"{R}DL/A/x.epub", "'{R}DL/A/?????" "/' niet doorzocht...", "'{R}DL/A/' niet gewist..."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> tree = c.Tree;
+    tree.push_back("coll/");
+    Make(tree);
+    std::multiset<std::string> books;
+    for (const std::string& e : tree)
+      if (size_t eq = e.find('='); eq != std::string::npos) books.insert(e.substr(eq + 1));
+    TTestRun run;
+    run.BeginFolder = Up("dl/");
+    run.TargetFolder = Up("coll/");
+    run.Wipe = true;
+    run.Collect();
+    EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
+    for (std::string line : c.Lines) {
+      line.replace(line.find("{R}"), 3, Up(""));
+      EXPECT_GE(run.Log.IndexOf(line), 0) << line;
+    }
+    for (const std::string& folder : c.Kept) EXPECT_TRUE(fs::exists(Root / folder)) << folder;
+    // Every book is still where it was or, by its contents, in the collection.
+    std::multiset<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(Root))
+      if (e.is_regular_file()) found.insert(Read(fs::relative(e.path(), Root).string()));
+    for (const std::string& book : books) EXPECT_GT(found.count(book), 0u) << book;
+    // The collection holds no file under a name the book does not have.
+    for (const auto& e : fs::directory_iterator(Root / "coll"))
+      EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
+    fs::remove_all(Root);
+    fs::create_directories(Root);
+  }
 }
 
 // ---- DeleteFolderTree ------------------------------------------------------------
