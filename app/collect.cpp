@@ -267,21 +267,23 @@ bool TCollectRun::CopyEpubsIn(const AnsiString& shown, const AnsiString& exact) 
     // when the target now exists with the source's size. Anything else (a
     // full disk, a missing collection folder, a name the code page cannot
     // spell) must keep the source's folder from being wiped.
-    std::string sourceNative;
-    bool nameable = NativeEntryOf(native, fd.cFileName, sourceNative);
     AnsiString folded = host::AnsiUpperCase(fd.cFileName);
-    bool existed = nameable && FTargetNames.count(folded) > 0;
-    // A name the collection does not hold in any spelling needs no search
-    // of the collection, which would make a large run quadratic.
-    if (nameable && (existed || FTargetNative.empty()))
+    std::string sourceNative = native + host::AnsiToUtf8(fd.cFileName);
+    // The name found in the collection must be this book's own: one that
+    // reads as "?" can stand for any book of a name of that length.
+    bool safe = FTargetNames.count(folded) > 0 && NativeEntryOf(native, fd.cFileName, sourceNative);
+    if (safe) {
       host::CopyFileNative(sourceNative, host::NativePath(targetExact), host::TRUE_);
-    else if (nameable)
-      host::CopyFileNative(sourceNative, FTargetNative + host::AnsiToUtf8(fd.cFileName), host::TRUE_, false);
-    bool safe = existed;
-    if (nameable && !safe) {
-      struct stat st {};
-      std::int64_t size = host::FileSize(targetExact);
-      safe = size >= 0 && ::stat(sourceNative.c_str(), &st) == 0 && size == st.st_size;
+    } else {
+      // A name the collection does not hold in any spelling needs no search
+      // of the collection, which would make a large run quadratic. An
+      // unspellable name leads nowhere, so its copy fails.
+      std::string targetNative =
+          FTargetNative.empty() ? host::NativePath(targetExact) : FTargetNative + host::AnsiToUtf8(fd.cFileName);
+      host::CopyFileNative(sourceNative, targetNative, host::TRUE_, false);
+      struct stat ss {}, ts {};
+      safe = ::stat(targetNative.c_str(), &ts) == 0 && S_ISREG(ts.st_mode) &&
+             ::stat(sourceNative.c_str(), &ss) == 0 && ts.st_size == ss.st_size;
       if (safe) FTargetNames.insert(folded);
     }
     ProcessMessages();
