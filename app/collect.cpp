@@ -130,7 +130,11 @@ void TCollectRun::Collect() {
   }
   FRunning = true;
   FQuitRequested = false;
-  FTargetExact = ExactFolder(TargetFolder);
+  // The folder fields stay editable during the run; the run keeps to the
+  // collection folder it began with, or a folder typed meanwhile would
+  // decide what the wipe may take while the books go to the first.
+  FTarget = TargetFolder;
+  FTargetExact = ExactFolder(FTarget);
   FTargetNative = NativeFolder(FTargetExact);
   FTargetNames.clear();
   {
@@ -154,7 +158,7 @@ void TCollectRun::Collect() {
   int n = ListSubfolders(BeginFolder);
   for (SubfolderIndex = 0; SubfolderIndex < n; ++SubfolderIndex) {
     AnsiString entry = Subfolders->Get(SubfolderIndex);
-    if (entry == TargetFolder) continue;
+    if (entry == FTarget) continue;
     CopyCount = 0;
     FFailedCount = 0;
     FUnsearched = false;
@@ -171,9 +175,9 @@ void TCollectRun::FinishSubfolder(const AnsiString& entry) {
   // A subfolder stays when one of its epubs is not safe in the collection, or
   // when it holds the collection folder itself; saying it "kan worden gewist"
   // would then be untrue.
-  bool mustKeep = FFailedCount > 0 || FUnsearched || FolderHolds(entry, TargetFolder);
+  bool mustKeep = FFailedCount > 0 || FUnsearched || FolderHolds(entry, FTarget);
   AnsiString kept = host::IntToStr(CopyCount - FFailedCount);
-  AddLogLine(kept + " naar '" + TargetFolder + "' gekopieerd...", false);
+  AddLogLine(kept + " naar '" + FTarget + "' gekopieerd...", false);
   if (!mustKeep) AddLogLine("'" + entry + "' kan worden gewist", false);
   // After a stop the user no longer wants this run to act; the walk may still
   // end normally, but it deletes nothing more. The copies went without a

@@ -82,6 +82,7 @@ private:
   // case; and the collection's names, folded, to tell whether a name is
   // there without a search of the folder for each book.
   host::AnsiString ExactFolder(const host::AnsiString& folder) const;
+  host::AnsiString FTarget;    // TargetFolder as the run began
   host::AnsiString FTargetExact;
   std::string FTargetNative;   // with its '/'
   std::unordered_set<std::string> FTargetNames;

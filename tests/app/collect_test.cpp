@@ -141,6 +141,21 @@ TEST_F(TreeTest, QuitEndsTheRunAtTheNextFolderEntry) {
   EXPECT_TRUE(fs::exists(Root / "dl/a/sub3/x.epub"));
 }
 
+// The folder fields can be edited while the run goes on; the collection
+// the books went to stays the one the wipe must spare.
+TEST_F(TreeTest, ACollectionFolderChangedDuringTheRunIsStillSpared) {
+  Make({"dl/a/x.epub", "dl/a/coll/", "elsewhere/"});
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("dl/a/coll/");
+  run.Wipe = true;
+  run.OnPump = [&] { run.TargetFolder = Up("elsewhere/"); };
+  run.Collect();
+  EXPECT_TRUE(fs::exists(Root / "dl/a/coll/x.epub"));
+  EXPECT_TRUE(fs::exists(Root / "dl/a/x.epub"));
+  EXPECT_GE(run.Log.IndexOf("2 naar '" + Up("dl/a/coll/") + "' gekopieerd..."), 0);
+}
+
 // The wipe may only take a folder whose every book is safe in the
 // collection. Names the system's code page cannot spell all read alike
 // ("?" for each such letter), and folders that differ only in case share one
