@@ -303,6 +303,22 @@ TEST_F(MainWindow, MaximisedWindowKeepsTheStoredBounds) {
   EXPECT_EQ(ini.ReadString("Mappen", "BEGINMAP", ""), "/TMP/A/");
 }
 
+// A settings file that lacks a key, or holds no number under it, gives that
+// key's default; the folders then come from the file, empty ones included.
+TEST_F(MainWindow, MissingSettingsTakeTheirDefaults) {
+  WriteIni("[Scherm]\r\nWindowstate=abc\r\nHeight=0x200\r\n[Mappen]\r\nDOELMAP=/tmp/b\r\n");
+  Open();
+  EXPECT_EQ(fMain->WindowState(), wsNormal);
+  EXPECT_EQ(fMain->Width(), 832);
+  EXPECT_EQ(fMain->Height(), 512);
+  EXPECT_EQ(fMain->Top(), 111);
+  EXPECT_EQ(fMain->Left(), 191);
+  EXPECT_EQ(fMain->eBeginmap->GetText(), "/");
+  EXPECT_EQ(fMain->eDoelmap->GetText(), "/TMP/B/");
+  EXPECT_EQ(fEpubs->DropboxFolder, "");
+  EXPECT_FALSE(fMain->cbWissen->Checked());
+}
+
 TEST_F(MainWindow, FolderFieldsAreNormalised) {
   Open();
   struct {
