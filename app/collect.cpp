@@ -285,9 +285,11 @@ bool TCollectRun::CopyEpubsIn(const AnsiString& shown, const AnsiString& exact) 
       std::string targetNative =
           FTargetNative.empty() ? host::NativePath(targetExact) : FTargetNative + host::AnsiToUtf8(fd.cFileName);
       host::CopyFileNative(sourceNative, targetNative, host::TRUE_, false);
-      struct stat ss {}, ts {};
-      safe = ::stat(targetNative.c_str(), &ts) == 0 && S_ISREG(ts.st_mode) &&
-             ::stat(sourceNative.c_str(), &ss) == 0 && ts.st_size == ss.st_size;
+      // The size the listing gave just before the copy: a book that was
+      // still growing then (a download not yet done) does not match.
+      std::int64_t listed = static_cast<std::int64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
+      struct stat ts {};
+      safe = ::stat(targetNative.c_str(), &ts) == 0 && S_ISREG(ts.st_mode) && ts.st_size == listed;
       if (safe) FTargetNames.insert(folded);
     }
     ProcessMessages();
