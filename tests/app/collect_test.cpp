@@ -156,6 +156,24 @@ TEST_F(TreeTest, ACollectionFolderChangedDuringTheRunIsStillSpared) {
   EXPECT_GE(run.Log.IndexOf("2 naar '" + Up("dl/a/coll/") + "' gekopieerd..."), 0);
 }
 
+// A book the download program is still writing changes while it is copied:
+// it does not count as collected, and its folder stays for the next run.
+TEST_F(TreeTest, ABookThatGrowsDuringItsCopyKeepsItsFolder) {
+  Make({"dl/a/x.epub=begin", "coll/"});
+  host::SetWriteFaultHook([&](const std::string&, std::int64_t offset) {
+    if (offset == 0) std::ofstream(Root / "dl/a/x.epub", std::ios::app) << " en meer";
+    return true;
+  });
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Wipe = true;
+  run.Collect();
+  EXPECT_EQ(Read("dl/a/x.epub"), "begin en meer");
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/a/") + "x.epub' niet gekopieerd..."), 0);
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/a/") + "' niet gewist..."), 0);
+}
+
 // The wipe may only take a folder whose every book is safe in the
 // collection. Names the system's code page cannot spell all read alike
 // ("?" for each such letter), and folders that differ only in case share one
