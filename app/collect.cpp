@@ -51,6 +51,18 @@ std::string NativeFolder(const AnsiString& folder) {
   return native;
 }
 
+// Closes a search however the loop over it ends, an error included.
+class TSearch {
+public:
+  explicit TSearch(host::HANDLE h) : H(h) {}
+  TSearch(const TSearch&) = delete;
+  TSearch& operator=(const TSearch&) = delete;
+  ~TSearch() {
+    if (H != host::INVALID_HANDLE_VALUE) host::FindClose(H);
+  }
+  const host::HANDLE H;
+};
+
 bool SameNode(const std::string& a, const struct stat& b) {
   struct stat sa {};
   return ::stat(a.c_str(), &sa) == 0 && sa.st_dev == b.st_dev && sa.st_ino == b.st_ino;
@@ -129,6 +141,21 @@ void TCollectRun::Collect() {
     return;
   }
   FRunning = true;
+  try {
+    Run();
+  } catch (...) {
+    // A host error ends the run in the message loop's error box; a run
+    // still marked as going on would refuse every later start and hold the
+    // window open for ever.
+    if (FRunning) {
+      FRunning = false;
+      ShowRunning(false);
+    }
+    throw;
+  }
+}
+
+void TCollectRun::Run() {
   FQuitRequested = false;
   // The folder fields stay editable during the run; the run keeps to the
   // collection folder it began with, or a folder typed meanwhile would
@@ -139,8 +166,8 @@ void TCollectRun::Collect() {
   FTargetNames.clear();
   {
     host::WIN32_FIND_DATAA fd;
-    host::HANDLE h = host::FindFirstFileA((FTargetExact + "*").c_str(), &fd);
-    if (h != host::INVALID_HANDLE_VALUE) {
+    TSearch search(host::FindFirstFileA((FTargetExact + "*").c_str(), &fd));
+    if (search.H != host::INVALID_HANDLE_VALUE) {
       // Only a file that holds a book counts: a folder or a dangling link of
       // the book's name blocks the copy but keeps nothing safe.
       do {
@@ -148,8 +175,7 @@ void TCollectRun::Collect() {
         if (!(fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) &&
             (!link || host::FileSize(FTargetExact + fd.cFileName) >= 0))
           FTargetNames.insert(host::AnsiUpperCase(fd.cFileName));
-      } while (host::FindNextFileA(h, &fd));
-      host::FindClose(h);
+      } while (host::FindNextFileA(search.H, &fd));
     }
   }
   ShowRunning(true);
@@ -201,15 +227,16 @@ void TCollectRun::EndRun(const AnsiString& lastLine) {
 
 int TCollectRun::ListSubfolders(const AnsiString& folder) {
   Subfolders->Clear();
-  host::WIN32_FIND_DATAA fd;
-  host::HANDLE h = host::FindFirstFileA((folder + "*.*").c_str(), &fd);
-  if (h == host::INVALID_HANDLE_VALUE) return 0;
-  do {
-    if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName))
-      Subfolders->Add(host::UpperCase(folder + fd.cFileName) + "/");
-    ProcessMessages();
-  } while (host::FindNextFileA(h, &fd));
-  host::FindClose(h);
+  {
+    host::WIN32_FIND_DATAA fd;
+    TSearch search(host::FindFirstFileA((folder + "*.*").c_str(), &fd));
+    if (search.H == host::INVALID_HANDLE_VALUE) return 0;
+    do {
+      if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName))
+        Subfolders->Add(host::UpperCase(folder + fd.cFileName) + "/");
+      ProcessMessages();
+    } while (host::FindNextFileA(search.H, &fd));
+  }
   ProcessMessages();
   return Subfolders->Count();
 }
@@ -220,29 +247,26 @@ bool TCollectRun::WalkFolder(const AnsiString& folder) {
   AnsiString exact = ExactFolder(folder);
   if (!CopyEpubsIn(host::UpperCase(folder), exact)) return false;
   std::string native = NativeFolder(exact);
-  host::WIN32_FIND_DATAA fd;
-  host::HANDLE h = host::FindFirstFileA((exact + "*.*").c_str(), &fd);
-  if (h == host::INVALID_HANDLE_VALUE) return !FQuitRequested;
-  do {
-    if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName)) {
-      AnsiString sub = folder + fd.cFileName + "/";
-      std::string unused;
-      if (!NativeEntryOf(native, fd.cFileName, unused)) {
-        // Its books stay unseen, so the subfolder that holds it must stay.
-        FUnsearched = true;
-        AddLogLine("'" + host::UpperCase(sub) + "' niet doorzocht...", true);
-      } else if (!WalkFolder(sub)) {
-        host::FindClose(h);
-        return false;
+  {
+    host::WIN32_FIND_DATAA fd;
+    TSearch search(host::FindFirstFileA((exact + "*.*").c_str(), &fd));
+    if (search.H == host::INVALID_HANDLE_VALUE) return !FQuitRequested;
+    do {
+      if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName)) {
+        AnsiString sub = folder + fd.cFileName + "/";
+        std::string unused;
+        if (!NativeEntryOf(native, fd.cFileName, unused)) {
+          // Its books stay unseen, so the subfolder that holds it must stay.
+          FUnsearched = true;
+          AddLogLine("'" + host::UpperCase(sub) + "' niet doorzocht...", true);
+        } else if (!WalkFolder(sub)) {
+          return false;
+        }
       }
-    }
-    ProcessMessages();
-    if (FQuitRequested) {
-      host::FindClose(h);
-      return false;
-    }
-  } while (host::FindNextFileA(h, &fd));
-  host::FindClose(h);
+      ProcessMessages();
+      if (FQuitRequested) return false;
+    } while (host::FindNextFileA(search.H, &fd));
+  }
   ProcessMessages();
   return !FQuitRequested;
 }
@@ -260,8 +284,8 @@ bool TCollectRun::CopyEpubsOfFolder(const AnsiString& folder) {
 // shown is the folder as the log writes it, exact as the file system spells it.
 bool TCollectRun::CopyEpubsIn(const AnsiString& shown, const AnsiString& exact) {
   host::WIN32_FIND_DATAA fd;
-  host::HANDLE h = host::FindFirstFileA((exact + "*.epub").c_str(), &fd);
-  if (h == host::INVALID_HANDLE_VALUE) return true;
+  TSearch search(host::FindFirstFileA((exact + "*.epub").c_str(), &fd));
+  if (search.H == host::INVALID_HANDLE_VALUE) return true;
   std::string native = NativeFolder(exact);
   do {
     if (fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) continue;
@@ -293,10 +317,7 @@ bool TCollectRun::CopyEpubsIn(const AnsiString& shown, const AnsiString& exact) 
       if (safe) FTargetNames.insert(folded);
     }
     ProcessMessages();
-    if (StopRequested) {
-      host::FindClose(h);
-      return false;
-    }
+    if (StopRequested) return false;
     if (safe) {
       AddLogLine(source, true);
     } else {
@@ -304,8 +325,7 @@ bool TCollectRun::CopyEpubsIn(const AnsiString& shown, const AnsiString& exact) 
       ++FFailedCount;
     }
     ++CopyCount;
-  } while (host::FindNextFileA(h, &fd));
-  host::FindClose(h);
+  } while (host::FindNextFileA(search.H, &fd));
   return true;
 }
 

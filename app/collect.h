@@ -73,6 +73,7 @@ protected:
   virtual void RunEnded() {}
 
 private:
+  void Run();
   void FinishSubfolder(const host::AnsiString& entry);
   bool CopyEpubsIn(const host::AnsiString& shown, const host::AnsiString& exact);
   void EndRun(const host::AnsiString& lastLine);

@@ -25,10 +25,14 @@ public:
   bool Wipe = false;
   AnsiString Refused;
   std::function<void()> OnPump;
+  AnsiString FailOn;   // adding this line raises, as a host error would
 
 protected:
   void ClearLog() override { Log.Clear(); }
-  void AddLogLine(const AnsiString& line, bool) override { Log.Add(line); }
+  void AddLogLine(const AnsiString& line, bool) override {
+    if (!FailOn.empty() && line == FailOn) throw host::Exception("log pane full");
+    Log.Add(line);
+  }
   void ProcessMessages() override {
     if (OnPump) OnPump();
   }
@@ -126,6 +130,21 @@ TEST_F(TreeTest, PressingStartDuringARunDoesNothing) {
   EXPECT_GT(nested, 0);
   EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
   EXPECT_EQ(run.Log.IndexOf("Klaar is Cees..."), run.Log.Count() - 1);
+}
+
+// A host error that ends a run leaves no run marked as going on, which
+// would refuse every later start and keep the window from closing.
+TEST_F(TreeTest, ARunEndedByAnErrorCanBeStartedAgain) {
+  Make({"dl/a/x.epub", "coll/"});
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.FailOn = Up("dl/a/") + "x.epub";
+  EXPECT_THROW(run.Collect(), host::Exception);
+  EXPECT_FALSE(run.Running());
+  run.FailOn = "";
+  run.Collect();
+  EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
 }
 
 TEST_F(TreeTest, QuitEndsTheRunAtTheNextFolderEntry) {
