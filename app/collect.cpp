@@ -35,6 +35,34 @@ std::string RealNative(const AnsiString& path) {
   return buf;
 }
 
+// The native path of an entry a listing of nativeDir gave as name, when that
+// name leads back to it. A letter the code page lacks reads as "?", so such a
+// name may lead to another entry that reads alike, or nowhere: the entry can
+// then be neither copied nor searched by its name.
+bool NativeEntryOf(const std::string& nativeDir, const char* name, std::string& native) {
+  native = nativeDir + host::AnsiToUtf8(name);
+  struct stat st {};
+  return ::lstat(native.c_str(), &st) == 0;
+}
+
+std::string NativeFolder(const AnsiString& folder) {
+  std::string native = host::NativePath(folder);
+  if (!native.empty() && native.back() != '/') native += '/';
+  return native;
+}
+
+// Closes a search however the loop over it ends, an error included.
+class TSearch {
+public:
+  explicit TSearch(host::HANDLE h) : H(h) {}
+  TSearch(const TSearch&) = delete;
+  TSearch& operator=(const TSearch&) = delete;
+  ~TSearch() {
+    if (H != host::INVALID_HANDLE_VALUE) host::FindClose(H);
+  }
+  const host::HANDLE H;
+};
+
 bool SameNode(const std::string& a, const struct stat& b) {
   struct stat sa {};
   return ::stat(a.c_str(), &sa) == 0 && sa.st_dev == b.st_dev && sa.st_ino == b.st_ino;
@@ -113,15 +141,33 @@ void TCollectRun::Collect() {
     return;
   }
   FRunning = true;
+  try {
+    Run();
+  } catch (...) {
+    // A host error ends the run in the message loop's error box; a run
+    // still marked as going on would refuse every later start and hold the
+    // window open for ever.
+    if (FRunning) {
+      FRunning = false;
+      ShowRunning(false);
+    }
+    throw;
+  }
+}
+
+void TCollectRun::Run() {
   FQuitRequested = false;
-  FTargetExact = ExactFolder(TargetFolder);
-  FTargetNative = host::NativePath(FTargetExact);
-  if (!FTargetNative.empty() && FTargetNative.back() != '/') FTargetNative += '/';
+  // The folder fields stay editable during the run; the run keeps to the
+  // collection folder it began with, or a folder typed meanwhile would
+  // decide what the wipe may take while the books go to the first.
+  FTarget = TargetFolder;
+  FTargetExact = ExactFolder(FTarget);
+  FTargetNative = NativeFolder(FTargetExact);
   FTargetNames.clear();
   {
     host::WIN32_FIND_DATAA fd;
-    host::HANDLE h = host::FindFirstFileA((FTargetExact + "*").c_str(), &fd);
-    if (h != host::INVALID_HANDLE_VALUE) {
+    TSearch search(host::FindFirstFileA((FTargetExact + "*").c_str(), &fd));
+    if (search.H != host::INVALID_HANDLE_VALUE) {
       // Only a file that holds a book counts: a folder or a dangling link of
       // the book's name blocks the copy but keeps nothing safe.
       do {
@@ -129,8 +175,7 @@ void TCollectRun::Collect() {
         if (!(fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) &&
             (!link || host::FileSize(FTargetExact + fd.cFileName) >= 0))
           FTargetNames.insert(host::AnsiUpperCase(fd.cFileName));
-      } while (host::FindNextFileA(h, &fd));
-      host::FindClose(h);
+      } while (host::FindNextFileA(search.H, &fd));
     }
   }
   ShowRunning(true);
@@ -139,9 +184,10 @@ void TCollectRun::Collect() {
   int n = ListSubfolders(BeginFolder);
   for (SubfolderIndex = 0; SubfolderIndex < n; ++SubfolderIndex) {
     AnsiString entry = Subfolders->Get(SubfolderIndex);
-    if (entry == TargetFolder) continue;
+    if (entry == FTarget) continue;
     CopyCount = 0;
     FFailedCount = 0;
+    FUnsearched = false;
     if (!WalkFolder(entry)) {
       EndRun("Het zoeken werd onderbroken...");
       return;
@@ -155,9 +201,9 @@ void TCollectRun::FinishSubfolder(const AnsiString& entry) {
   // A subfolder stays when one of its epubs is not safe in the collection, or
   // when it holds the collection folder itself; saying it "kan worden gewist"
   // would then be untrue.
-  bool mustKeep = FFailedCount > 0 || FolderHolds(entry, TargetFolder);
+  bool mustKeep = FFailedCount > 0 || FUnsearched || FolderHolds(entry, FTarget);
   AnsiString kept = host::IntToStr(CopyCount - FFailedCount);
-  AddLogLine(kept + " naar '" + TargetFolder + "' gekopieerd...", false);
+  AddLogLine(kept + " naar '" + FTarget + "' gekopieerd...", false);
   if (!mustKeep) AddLogLine("'" + entry + "' kan worden gewist", false);
   // After a stop the user no longer wants this run to act; the walk may still
   // end normally, but it deletes nothing more. The copies went without a
@@ -181,38 +227,46 @@ void TCollectRun::EndRun(const AnsiString& lastLine) {
 
 int TCollectRun::ListSubfolders(const AnsiString& folder) {
   Subfolders->Clear();
-  host::WIN32_FIND_DATAA fd;
-  host::HANDLE h = host::FindFirstFileA((folder + "*.*").c_str(), &fd);
-  if (h == host::INVALID_HANDLE_VALUE) return 0;
-  do {
-    if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName))
-      Subfolders->Add(host::UpperCase(folder + fd.cFileName) + "/");
-    ProcessMessages();
-  } while (host::FindNextFileA(h, &fd));
-  host::FindClose(h);
+  {
+    host::WIN32_FIND_DATAA fd;
+    TSearch search(host::FindFirstFileA((folder + "*.*").c_str(), &fd));
+    if (search.H == host::INVALID_HANDLE_VALUE) return 0;
+    do {
+      if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName))
+        Subfolders->Add(host::UpperCase(folder + fd.cFileName) + "/");
+      ProcessMessages();
+    } while (host::FindNextFileA(search.H, &fd));
+  }
   ProcessMessages();
   return Subfolders->Count();
 }
 
 bool TCollectRun::WalkFolder(const AnsiString& folder) {
-  if (!CopyEpubsOfFolder(host::UpperCase(folder))) return false;
-  host::WIN32_FIND_DATAA fd;
-  host::HANDLE h = host::FindFirstFileA((folder + "*.*").c_str(), &fd);
-  if (h == host::INVALID_HANDLE_VALUE) return !FQuitRequested;
-  do {
-    if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName)) {
-      if (!WalkFolder(folder + fd.cFileName + "/")) {
-        host::FindClose(h);
-        return false;
+  // The folder is listed by the spelling the file system gives it: its
+  // upper-cased path could name a sibling that differs only in case.
+  AnsiString exact = ExactFolder(folder);
+  if (!CopyEpubsIn(host::UpperCase(folder), exact)) return false;
+  std::string native = NativeFolder(exact);
+  {
+    host::WIN32_FIND_DATAA fd;
+    TSearch search(host::FindFirstFileA((exact + "*.*").c_str(), &fd));
+    if (search.H == host::INVALID_HANDLE_VALUE) return !FQuitRequested;
+    do {
+      if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName)) {
+        AnsiString sub = folder + fd.cFileName + "/";
+        std::string unused;
+        if (!NativeEntryOf(native, fd.cFileName, unused)) {
+          // Its books stay unseen, so the subfolder that holds it must stay.
+          FUnsearched = true;
+          AddLogLine("'" + host::UpperCase(sub) + "' niet doorzocht...", true);
+        } else if (!WalkFolder(sub)) {
+          return false;
+        }
       }
-    }
-    ProcessMessages();
-    if (FQuitRequested) {
-      host::FindClose(h);
-      return false;
-    }
-  } while (host::FindNextFileA(h, &fd));
-  host::FindClose(h);
+      ProcessMessages();
+      if (FQuitRequested) return false;
+    } while (host::FindNextFileA(search.H, &fd));
+  }
   ProcessMessages();
   return !FQuitRequested;
 }
@@ -224,39 +278,46 @@ AnsiString TCollectRun::ExactFolder(const AnsiString& folder) const {
 }
 
 bool TCollectRun::CopyEpubsOfFolder(const AnsiString& folder) {
+  return CopyEpubsIn(folder, ExactFolder(folder));
+}
+
+// shown is the folder as the log writes it, exact as the file system spells it.
+bool TCollectRun::CopyEpubsIn(const AnsiString& shown, const AnsiString& exact) {
   host::WIN32_FIND_DATAA fd;
-  AnsiString exact = ExactFolder(folder);
-  host::HANDLE h = host::FindFirstFileA((exact + "*.epub").c_str(), &fd);
-  if (h == host::INVALID_HANDLE_VALUE) return true;
+  TSearch search(host::FindFirstFileA((exact + "*.epub").c_str(), &fd));
+  if (search.H == host::INVALID_HANDLE_VALUE) return true;
+  std::string native = NativeFolder(exact);
   do {
     if (fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) continue;
-    AnsiString source = folder + fd.cFileName;
-    AnsiString sourceExact = exact + fd.cFileName;
+    AnsiString source = shown + fd.cFileName;
     AnsiString targetExact = FTargetExact + fd.cFileName;
     // A copy is safe when the collection already had a file of this name, or
     // when the target now exists with the source's size. Anything else (a
-    // full disk, a missing collection folder) must keep the source's folder
-    // from being wiped.
+    // full disk, a missing collection folder, a name the code page cannot
+    // spell) must keep the source's folder from being wiped.
     AnsiString folded = host::AnsiUpperCase(fd.cFileName);
-    bool existed = FTargetNames.count(folded) > 0;
-    // A name the collection does not hold in any spelling needs no search
-    // of the collection, which would make a large run quadratic.
-    if (existed || FTargetNative.empty())
-      host::CopyFileA(sourceExact.c_str(), targetExact.c_str(), host::TRUE_);
-    else
-      host::CopyFileNative(host::NativePath(sourceExact), FTargetNative + host::AnsiToUtf8(fd.cFileName),
-                           host::TRUE_, false);
-    bool safe = existed;
-    if (!safe) {
-      std::int64_t size = host::FileSize(targetExact);
-      safe = size >= 0 && size == host::FileSize(sourceExact);
+    std::string sourceNative = native + host::AnsiToUtf8(fd.cFileName);
+    // The name found in the collection must be this book's own: one that
+    // reads as "?" can stand for any book of a name of that length.
+    bool safe = FTargetNames.count(folded) > 0 && NativeEntryOf(native, fd.cFileName, sourceNative);
+    if (safe) {
+      host::CopyFileNative(sourceNative, host::NativePath(targetExact), host::TRUE_);
+    } else {
+      // A name the collection does not hold in any spelling needs no search
+      // of the collection, which would make a large run quadratic. An
+      // unspellable name leads nowhere, so its copy fails.
+      std::string targetNative =
+          FTargetNative.empty() ? host::NativePath(targetExact) : FTargetNative + host::AnsiToUtf8(fd.cFileName);
+      host::CopyFileNative(sourceNative, targetNative, host::TRUE_, false);
+      // The size the listing gave just before the copy: a book that was
+      // still growing then (a download not yet done) does not match.
+      std::int64_t listed = static_cast<std::int64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
+      struct stat ts {};
+      safe = ::stat(targetNative.c_str(), &ts) == 0 && S_ISREG(ts.st_mode) && ts.st_size == listed;
       if (safe) FTargetNames.insert(folded);
     }
     ProcessMessages();
-    if (StopRequested) {
-      host::FindClose(h);
-      return false;
-    }
+    if (StopRequested) return false;
     if (safe) {
       AddLogLine(source, true);
     } else {
@@ -264,8 +325,7 @@ bool TCollectRun::CopyEpubsOfFolder(const AnsiString& folder) {
       ++FFailedCount;
     }
     ++CopyCount;
-  } while (host::FindNextFileA(h, &fd));
-  host::FindClose(h);
+  } while (host::FindNextFileA(search.H, &fd));
   return true;
 }
 

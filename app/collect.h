@@ -73,7 +73,9 @@ protected:
   virtual void RunEnded() {}
 
 private:
+  void Run();
   void FinishSubfolder(const host::AnsiString& entry);
+  bool CopyEpubsIn(const host::AnsiString& shown, const host::AnsiString& exact);
   void EndRun(const host::AnsiString& lastLine);
 
   // The folders as the file system spells them, so that each file call
@@ -81,6 +83,7 @@ private:
   // case; and the collection's names, folded, to tell whether a name is
   // there without a search of the folder for each book.
   host::AnsiString ExactFolder(const host::AnsiString& folder) const;
+  host::AnsiString FTarget;    // TargetFolder as the run began
   host::AnsiString FTargetExact;
   std::string FTargetNative;   // with its '/'
   std::unordered_set<std::string> FTargetNames;
@@ -88,6 +91,7 @@ private:
   bool FRunning = false;
   bool FQuitRequested = false;
   int FFailedCount = 0;       // epubs of the current subfolder not safely copied
+  bool FUnsearched = false;   // a folder of the current subfolder's tree the walk could not enter
 };
 
 }  // namespace app

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "app/collect.h"
 #include "tests/app/tree_fixture.h"
@@ -24,10 +25,14 @@ public:
   bool Wipe = false;
   AnsiString Refused;
   std::function<void()> OnPump;
+  AnsiString FailOn;   // adding this line raises, as a host error would
 
 protected:
   void ClearLog() override { Log.Clear(); }
-  void AddLogLine(const AnsiString& line, bool) override { Log.Add(line); }
+  void AddLogLine(const AnsiString& line, bool) override {
+    if (!FailOn.empty() && line == FailOn) throw host::Exception("log pane full");
+    Log.Add(line);
+  }
   void ProcessMessages() override {
     if (OnPump) OnPump();
   }
@@ -127,6 +132,21 @@ TEST_F(TreeTest, PressingStartDuringARunDoesNothing) {
   EXPECT_EQ(run.Log.IndexOf("Klaar is Cees..."), run.Log.Count() - 1);
 }
 
+// A host error that ends a run leaves no run marked as going on, which
+// would refuse every later start and keep the window from closing.
+TEST_F(TreeTest, ARunEndedByAnErrorCanBeStartedAgain) {
+  Make({"dl/a/x.epub", "coll/"});
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.FailOn = Up("dl/a/") + "x.epub";
+  EXPECT_THROW(run.Collect(), host::Exception);
+  EXPECT_FALSE(run.Running());
+  run.FailOn = "";
+  run.Collect();
+  EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
+}
+
 TEST_F(TreeTest, QuitEndsTheRunAtTheNextFolderEntry) {
   Make({"dl/a/sub1/", "dl/a/sub2/", "dl/a/sub3/x.epub", "coll/"});
   TTestRun run;
@@ -138,6 +158,99 @@ TEST_F(TreeTest, QuitEndsTheRunAtTheNextFolderEntry) {
   ASSERT_GE(run.Log.Count(), 1);
   EXPECT_EQ(run.Log[run.Log.Count() - 1], "Het zoeken werd onderbroken...");
   EXPECT_TRUE(fs::exists(Root / "dl/a/sub3/x.epub"));
+}
+
+// The folder fields can be edited while the run goes on; the collection
+// the books went to stays the one the wipe must spare.
+TEST_F(TreeTest, ACollectionFolderChangedDuringTheRunIsStillSpared) {
+  Make({"dl/a/x.epub", "dl/a/coll/", "elsewhere/"});
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("dl/a/coll/");
+  run.Wipe = true;
+  run.OnPump = [&] { run.TargetFolder = Up("elsewhere/"); };
+  run.Collect();
+  EXPECT_TRUE(fs::exists(Root / "dl/a/coll/x.epub"));
+  EXPECT_TRUE(fs::exists(Root / "dl/a/x.epub"));
+  EXPECT_GE(run.Log.IndexOf("2 naar '" + Up("dl/a/coll/") + "' gekopieerd..."), 0);
+}
+
+// A book the download program is still writing changes while it is copied:
+// it does not count as collected, and its folder stays for the next run.
+TEST_F(TreeTest, ABookThatGrowsDuringItsCopyKeepsItsFolder) {
+  Make({"dl/a/x.epub=begin", "coll/"});
+  host::SetWriteFaultHook([&](const std::string&, std::int64_t offset) {
+    if (offset == 0) std::ofstream(Root / "dl/a/x.epub", std::ios::app) << " en meer";
+    return true;
+  });
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Wipe = true;
+  run.Collect();
+  EXPECT_EQ(Read("dl/a/x.epub"), "begin en meer");
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/a/") + "x.epub' niet gekopieerd..."), 0);
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/a/") + "' niet gewist..."), 0);
+}
+
+// The wipe may only take a folder whose every book is safe in the
+// collection. Names the system's code page cannot spell all read alike
+// ("?" for each such letter), and folders that differ only in case share one
+// upper-cased path; neither may let one book stand in for another.
+TEST_F(TreeTest, AWipeNeverTakesABookThatWasNotCollected) {
+  struct {
+    const char* Name;
+    std::vector<std::string> Tree;
+    std::vector<std::string> Kept;   // folders that must stay
+    std::vector<std::string> Lines;  // among the log's lines; "{R}" is the upper-cased root
+  } cases[] = {
+      {"FoldersDifferingInCase",
+       {"dl/a/Sub/x.epub=een", "dl/a/sub/y.epub=twee"},
+       {},
+       {"{R}DL/A/SUB/x.epub", "{R}DL/A/SUB/y.epub", "'{R}DL/A/' werd gewist..."}},
+      {"StartSubfoldersThatReadAlike",
+       {"dl/A/x.epub=een", "dl/a/y.epub=twee", "dl/Книги/z.epub=drie", "dl/Чехов/w.epub=vier"},
+       {},
+       {}},
+      {"UnspellableBookNames",
+       {"dl/a/Война.epub=een", "dl/b/Чехов.epub=twee"},
+       {"dl/a", "dl/b"},
+       {"'{R}DL/A/?????.epub' niet gekopieerd...", "'{R}DL/B/' niet gewist..."}},
+      {"UnspellableFolderNames",
+       {"dl/a/x.epub=nul", "dl/a/Книги/y.epub=een", "dl/a/Чехов/z.epub=twee"},
+       {"dl/a"},
+       {"{R}DL/A/x.epub", "'{R}DL/A/?????" "/' niet doorzocht...", "'{R}DL/A/' niet gewist..."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> tree = c.Tree;
+    tree.push_back("coll/");
+    Make(tree);
+    std::multiset<std::string> books;
+    for (const std::string& e : tree)
+      if (size_t eq = e.find('='); eq != std::string::npos) books.insert(e.substr(eq + 1));
+    TTestRun run;
+    run.BeginFolder = Up("dl/");
+    run.TargetFolder = Up("coll/");
+    run.Wipe = true;
+    run.Collect();
+    EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
+    for (std::string line : c.Lines) {
+      line.replace(line.find("{R}"), 3, Up(""));
+      EXPECT_GE(run.Log.IndexOf(line), 0) << line;
+    }
+    for (const std::string& folder : c.Kept) EXPECT_TRUE(fs::exists(Root / folder)) << folder;
+    // Every book is still where it was or, by its contents, in the collection.
+    std::multiset<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(Root))
+      if (e.is_regular_file()) found.insert(Read(fs::relative(e.path(), Root).string()));
+    for (const std::string& book : books) EXPECT_GT(found.count(book), 0u) << book;
+    // The collection holds no file under a name the book does not have.
+    for (const auto& e : fs::directory_iterator(Root / "coll"))
+      EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
+    fs::remove_all(Root);
+    fs::create_directories(Root);
+  }
 }
 
 // ---- DeleteFolderTree ------------------------------------------------------------

@@ -67,53 +67,54 @@ struct RunCase {
   std::string Start, Target;
   bool Wipe;
   int StopAfterLines;          // press stop in the first pump once the log is this long; 0 never
+  std::string StopInCopyOf;    // press stop while this file is being copied
   std::string FaultyName;      // the copy of this file fails as on a full disk
   std::vector<std::string> Log;  // "{R}" is the upper-cased root with its '/'
   std::vector<std::string> Present, Absent;
 };
 
 const RunCase kRunCases[] = {
-    {"NoEpubs", {"dl/a/readme.txt", "coll/"}, "dl/", "coll/", true, 0, "",
+    {"NoEpubs", {"dl/a/readme.txt", "coll/"}, "dl/", "coll/", true, 0, "", "",
      {"Klaar is Cees..."}, {"dl/a/readme.txt"}, {}},
-    {"TwoEpubsOneNested", {"dl/a/x.epub", "dl/a/sub/y.EPUB", "coll/"}, "dl/", "coll/", false, 0, "",
+    {"TwoEpubsOneNested", {"dl/a/x.epub", "dl/a/sub/y.EPUB", "coll/"}, "dl/", "coll/", false, 0, "", "",
      {"{R}DL/A/x.epub", "{R}DL/A/SUB/y.EPUB", "2 naar '{R}COLL/' gekopieerd...",
       "'{R}DL/A/' kan worden gewist", "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
      {"coll/x.epub", "coll/y.EPUB", "dl/a/x.epub"}, {}},
-    {"NameAlreadyCollected", {"dl/a/x.epub=new", "coll/x.epub=old"}, "dl/", "coll/", true, 0, "",
+    {"NameAlreadyCollected", {"dl/a/x.epub=new", "coll/x.epub=old"}, "dl/", "coll/", true, 0, "", "",
      {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
       "'{R}DL/A/' werd gewist...", "", "Klaar is Cees..."},
-     {"coll/x.epub"}, {"dl/a"}},
-    {"EpubsInStartFolderStay", {"dl/x.epub", "coll/"}, "dl/", "coll/", true, 0, "",
+     {"coll/x.epub=old"}, {"dl/a"}},
+    {"EpubsInStartFolderStay", {"dl/x.epub", "coll/"}, "dl/", "coll/", true, 0, "", "",
      {"Klaar is Cees..."}, {"dl/x.epub"}, {"coll/x.epub"}},
-    {"CollectionIsSubfolder", {"dl/coll/old.epub", "dl/b/y.epub"}, "dl/", "dl/coll/", true, 0, "",
+    {"CollectionIsSubfolder", {"dl/coll/old.epub", "dl/b/y.epub"}, "dl/", "dl/coll/", true, 0, "", "",
      {"{R}DL/B/y.epub", "1 naar '{R}DL/COLL/' gekopieerd...", "'{R}DL/B/' kan worden gewist",
       "'{R}DL/B/' werd gewist...", "", "Klaar is Cees..."},
      {"dl/coll/old.epub", "dl/coll/y.epub"}, {"dl/b"}},
     // The walk reaches the collection folder after its own copy landed there
     // and meets that copy too.
-    {"CollectionDeeperIsKept", {"dl/a/x.epub", "dl/a/coll/"}, "dl/", "dl/a/coll/", true, 0, "",
+    {"CollectionDeeperIsKept", {"dl/a/x.epub", "dl/a/coll/"}, "dl/", "dl/a/coll/", true, 0, "", "",
      {"{R}DL/A/x.epub", "{R}DL/A/COLL/x.epub", "2 naar '{R}DL/A/COLL/' gekopieerd...",
       "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
      {"dl/a/x.epub", "dl/a/coll/x.epub"}, {}},
-    {"StopDuringSecondCopy", {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/"}, "dl/", "coll/", true, 1, "",
+    {"StopDuringSecondCopy", {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/"}, "dl/", "coll/", true, 0, "y.epub", "",
      {"{R}DL/A/x.epub", "Het zoeken werd onderbroken..."},
-     {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/x.epub", "coll/y.epub"}, {}},
-    {"NoWipeAfterStop", {"dl/a/x.epub", "coll/"}, "dl/", "coll/", true, 1, "",
+     {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/x.epub", "coll/y.epub=epub dl/a/sub/y.epub"}, {}},
+    {"NoWipeAfterStop", {"dl/a/x.epub", "coll/"}, "dl/", "coll/", true, 1, "", "",
      {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
       "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
      {"dl/a/x.epub", "coll/x.epub"}, {}},
-    {"FailedCopyKeepsFolder", {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/"}, "dl/", "coll/", true, 0, "y.epub",
+    {"FailedCopyKeepsFolder", {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/"}, "dl/", "coll/", true, 0, "", "y.epub",
      {"{R}DL/A/x.epub", "'{R}DL/A/SUB/y.epub' niet gekopieerd...", "1 naar '{R}COLL/' gekopieerd...",
       "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
      {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/x.epub"}, {"coll/y.epub"}},
     {"LinksAreNotFollowed",
      {"dl/a/x.epub", "dl/a/loop->..", "dl/a/out->../../outside", "dl/top->../outside", "outside/keep.epub",
       "coll/"},
-     "dl/", "coll/", true, 0, "",
+     "dl/", "coll/", true, 0, "", "",
      {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
       "'{R}DL/A/' werd gewist...", "", "Klaar is Cees..."},
      {"outside/keep.epub", "coll/x.epub", "dl/top"}, {"dl/a", "coll/keep.epub"}},
-    {"ReadOnlyFileStopsTheWipe", {"dl/a/x.epub", "ro:dl/a/sub/keep.txt", "coll/"}, "dl/", "coll/", true, 0, "",
+    {"ReadOnlyFileStopsTheWipe", {"dl/a/x.epub", "ro:dl/a/sub/keep.txt", "coll/"}, "dl/", "coll/", true, 0, "", "",
      {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
       "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
      {"dl/a/sub/keep.txt", "coll/x.epub"}, {}},

@@ -92,14 +92,16 @@ TEST_P(RunThroughWindow, LogAndFolders) {
   PasteInto(fMain->eDoelmap, (Root / c.Target).string());
   if (c.Wipe) ClickOn(fMain->cbWissen);
   ASSERT_EQ(fMain->cbWissen->Checked(), c.Wipe);
-  if (c.StopAfterLines) {
-    Display->AnswerMessageBox(IDOK);
-    WhenLogHas(c.StopAfterLines, [this] { QueueClick(fMain->bOnderbreek); });
-  }
-  if (!c.FaultyName.empty())
-    SetWriteFaultHook([&](const std::string& target, std::int64_t) {
-      return fs::path(target).filename() != c.FaultyName;
-    });
+  bool stops = c.StopAfterLines || !c.StopInCopyOf.empty();
+  if (stops) Display->AnswerMessageBox(IDOK);
+  if (c.StopAfterLines) WhenLogHas(c.StopAfterLines, [this] { QueueClick(fMain->bOnderbreek); });
+  // The copy asks the hook before each block it writes: a click queued there
+  // comes while the copy is under way, and a refusal fails it as a full disk.
+  SetWriteFaultHook([&](const std::string& target, std::int64_t) {
+    std::string name = fs::path(target).filename().string();
+    if (name == c.StopInCopyOf) QueueClick(fMain->bOnderbreek);
+    return name != c.FaultyName;
+  });
   ClickOn(fMain->bStart);
 
   std::vector<std::string> want;
@@ -109,12 +111,19 @@ TEST_P(RunThroughWindow, LogAndFolders) {
     want.push_back(line);
   }
   EXPECT_EQ(Log(), want);
-  for (const std::string& p : c.Present) EXPECT_TRUE(fs::exists(Root / p)) << p;
+  // "path=text" also checks what the file holds.
+  for (const std::string& p : c.Present) {
+    size_t eq = p.find('=');
+    EXPECT_TRUE(fs::exists(Root / p.substr(0, eq))) << p;
+    if (eq != std::string::npos) {
+      EXPECT_EQ(Read(p.substr(0, eq)), p.substr(eq + 1)) << p;
+    }
+  }
   for (const std::string& p : c.Absent) EXPECT_FALSE(fs::exists(fs::symlink_status(Root / p))) << p;
   // Back to the idle look, whatever way the run ended.
   EXPECT_FALSE(fMain->bOnderbreek->Visible());
   EXPECT_FALSE(fMain->Progress->Enabled());
-  if (c.StopAfterLines) {
+  if (stops) {
     ASSERT_EQ(Display->Dialogs.size(), 1u);
     EXPECT_EQ(Display->Dialogs[0].Text, "U heeft op ONDERBREKEN geklikt...");
   } else {
@@ -180,13 +189,17 @@ TEST_F(MainWindow, StartFolderThatCannotStartARun) {
   struct {
     const char* Name;
     std::function<void(MainWindow*)> Set;
+    AnsiString Why;
   } cases[] = {
-      {"cleared", [](MainWindow* t) {
+      {"cleared",
+       [](MainWindow* t) {
          t->ClickOn(fMain->eBeginmap->Edit());
          t->Display->PressKey('A', false, true);
          t->Display->PressKey(VK_DELETE);
-       }},
-      {"missing", [](MainWindow* t) { t->PasteInto(fMain->eBeginmap, (t->Root / "nope").string()); }},
+       },
+       "De hoofdmap van het bestandssysteem kan geen beginmap zijn; kies een downloadmap."},
+      {"missing", [](MainWindow* t) { t->PasteInto(fMain->eBeginmap, (t->Root / "nope").string()); },
+       "De beginmap '" + Up("nope/") + "' bestaat niet; kies een bestaande map."},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -196,6 +209,7 @@ TEST_F(MainWindow, StartFolderThatCannotStartARun) {
     ClickOn(fMain->bStart);
     ASSERT_EQ(Display->Dialogs.size(), 1u);
     EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+    EXPECT_EQ(Display->Dialogs[0].Text, c.Why);
     EXPECT_TRUE(Log().empty());
   }
   EXPECT_EQ(fMain->eBeginmap->GetText(), UpperCase((Root / "nope").string()) + "/");
@@ -248,6 +262,16 @@ TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
   EXPECT_EQ(fMain->Stat->Panels()->Items(1)->Text(), "1.0.0.4");
   EXPECT_FALSE(fMain->bOnderbreek->Visible());
   EXPECT_EQ(fMain->Memo->Lines()->Count(), 0);
+  EXPECT_EQ(fMain->Stat->Panels()->Items(2)->Text(), app::MakerNotice());
+  // The hint of what lies under the mouse shows in the first status panel,
+  // the folder field's own when the mouse is over its inner edit.
+  for (auto [c, hint] : {std::pair<TWinControl*, const char*>{fMain->eBeginmap->Edit(),
+                                                              "Pas op: alle onderliggende mappen worden gewist!"},
+                         {fMain->bStart, "Begin het zoeken naar epubs..."}}) {
+    Display->MouseMove(c->Handle(), 3, 3);
+    Display->Flush();
+    EXPECT_EQ(fMain->Stat->Panels()->Items(0)->Text(), hint);
+  }
 
   // Closing writes every key, the bounds among them.
   ClickOn(fMain->bStop);
@@ -277,6 +301,22 @@ TEST_F(MainWindow, MaximisedWindowKeepsTheStoredBounds) {
   EXPECT_EQ(ini.ReadInteger("Scherm", "Top", -1), 11);
   EXPECT_EQ(ini.ReadInteger("Scherm", "Left", -1), 22);
   EXPECT_EQ(ini.ReadString("Mappen", "BEGINMAP", ""), "/TMP/A/");
+}
+
+// A settings file that lacks a key, or holds no number under it, gives that
+// key's default; the folders then come from the file, empty ones included.
+TEST_F(MainWindow, MissingSettingsTakeTheirDefaults) {
+  WriteIni("[Scherm]\r\nWindowstate=abc\r\nHeight=0x200\r\n[Mappen]\r\nDOELMAP=/tmp/b\r\n");
+  Open();
+  EXPECT_EQ(fMain->WindowState(), wsNormal);
+  EXPECT_EQ(fMain->Width(), 832);
+  EXPECT_EQ(fMain->Height(), 512);
+  EXPECT_EQ(fMain->Top(), 111);
+  EXPECT_EQ(fMain->Left(), 191);
+  EXPECT_EQ(fMain->eBeginmap->GetText(), "/");
+  EXPECT_EQ(fMain->eDoelmap->GetText(), "/TMP/B/");
+  EXPECT_EQ(fEpubs->DropboxFolder, "");
+  EXPECT_FALSE(fMain->cbWissen->Checked());
 }
 
 TEST_F(MainWindow, FolderFieldsAreNormalised) {
