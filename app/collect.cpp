@@ -92,14 +92,26 @@ bool FolderHolds(const AnsiString& outer, const AnsiString& inner) {
   }
 }
 
-AnsiString StartFolderProblem(const AnsiString& folder) {
+namespace {
+
+AnsiString FolderProblem(const AnsiString& folder, const char* role, const char* rootAdvice) {
   std::string real = RealNative(folder);
   struct stat st {};
   if (real.empty() || ::stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-    return "De beginmap '" + folder + "' bestaat niet; kies een bestaande map.";
+    return AnsiString("De ") + role + " '" + folder + "' bestaat niet; kies een bestaande map.";
   if (real == "/")
-    return "De hoofdmap van het bestandssysteem kan geen beginmap zijn; kies een downloadmap.";
+    return AnsiString("De hoofdmap van het bestandssysteem kan geen ") + role + " zijn; " + rootAdvice;
   return {};
+}
+
+}  // namespace
+
+AnsiString StartFolderProblem(const AnsiString& folder) {
+  return FolderProblem(folder, "beginmap", "kies een downloadmap.");
+}
+
+AnsiString TargetFolderProblem(const AnsiString& folder) {
+  return FolderProblem(folder, "doelmap", "kies een map voor de epubs.");
 }
 
 bool DeleteFolderTree(const AnsiString& folderIn) {
@@ -135,7 +147,10 @@ void TCollectRun::RequestQuit() {
 
 void TCollectRun::Collect() {
   if (FRunning) return;
+  // A cleared collection field would send every book into the root, a
+  // missing folder would fail every copy: neither starts a run.
   AnsiString problem = StartFolderProblem(BeginFolder);
+  if (problem.empty()) problem = TargetFolderProblem(TargetFolder);
   if (!problem.empty()) {
     RefuseRun(problem);
     return;

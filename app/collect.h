@@ -23,9 +23,10 @@ bool DeleteFolderTree(const host::AnsiString& folder);
 // the collection folder is still recognised.
 bool FolderHolds(const host::AnsiString& outer, const host::AnsiString& inner);
 
-// Why a start folder cannot start a run, in one Dutch sentence; empty when it
-// can.
+// Why a start or collection folder cannot start a run, in one Dutch
+// sentence; empty when it can.
 host::AnsiString StartFolderProblem(const host::AnsiString& folder);
+host::AnsiString TargetFolderProblem(const host::AnsiString& folder);
 
 class TCollectRun {
 public:

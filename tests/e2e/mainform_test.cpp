@@ -182,27 +182,32 @@ TEST_F(MainWindow, ClosingDuringARunStopsItThenClosesWithSettings) {
   }
 }
 
-TEST_F(MainWindow, StartFolderThatCannotStartARun) {
+TEST_F(MainWindow, FoldersThatCannotStartARun) {
   Make({"dl/a/x.epub", "coll/"});
   Open();
-  PasteInto(fMain->eDoelmap, (Root / "coll").string());
+  auto clear = [](MainWindow* t, app::TLorDirectoryEdit* field) {
+    t->ClickOn(field->Edit());
+    t->Display->PressKey('A', false, true);
+    t->Display->PressKey(VK_DELETE);
+  };
   struct {
     const char* Name;
     std::function<void(MainWindow*)> Set;
     AnsiString Why;
   } cases[] = {
-      {"cleared",
-       [](MainWindow* t) {
-         t->ClickOn(fMain->eBeginmap->Edit());
-         t->Display->PressKey('A', false, true);
-         t->Display->PressKey(VK_DELETE);
-       },
+      {"start cleared", [&](MainWindow* t) { clear(t, fMain->eBeginmap); },
        "De hoofdmap van het bestandssysteem kan geen beginmap zijn; kies een downloadmap."},
-      {"missing", [](MainWindow* t) { t->PasteInto(fMain->eBeginmap, (t->Root / "nope").string()); },
+      {"start missing", [](MainWindow* t) { t->PasteInto(fMain->eBeginmap, (t->Root / "nope").string()); },
        "De beginmap '" + Up("nope/") + "' bestaat niet; kies een bestaande map."},
+      {"collection cleared", [&](MainWindow* t) { clear(t, fMain->eDoelmap); },
+       "De hoofdmap van het bestandssysteem kan geen doelmap zijn; kies een map voor de epubs."},
+      {"collection missing", [](MainWindow* t) { t->PasteInto(fMain->eDoelmap, (t->Root / "weg").string()); },
+       "De doelmap '" + Up("weg/") + "' bestaat niet; kies een bestaande map."},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.Name);
+    PasteInto(fMain->eBeginmap, (Root / "dl").string());
+    PasteInto(fMain->eDoelmap, (Root / "coll").string());
     Display->Dialogs.clear();
     c.Set(this);
     Display->AnswerMessageBox(IDOK);
@@ -212,8 +217,9 @@ TEST_F(MainWindow, StartFolderThatCannotStartARun) {
     EXPECT_EQ(Display->Dialogs[0].Text, c.Why);
     EXPECT_TRUE(Log().empty());
   }
-  EXPECT_EQ(fMain->eBeginmap->GetText(), UpperCase((Root / "nope").string()) + "/");
+  EXPECT_EQ(fMain->eDoelmap->GetText(), UpperCase((Root / "weg").string()) + "/");
   EXPECT_TRUE(fs::exists(Root / "dl/a/x.epub"));
+  EXPECT_FALSE(fs::exists("/x.epub"));
 }
 
 // The folder field's button opens the folder browser in the folder the field
