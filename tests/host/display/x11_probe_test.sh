@@ -29,7 +29,9 @@ sleep 0.3
 
 xdotool mousemove --window "$WID" 20 20 click 1
 sleep 0.2
-xdotool type --delay 30 "hallo wereld één"
+# xdotool reads the text it types in the locale's encoding, and CI may
+# run with no locale set.
+LC_ALL=C.UTF-8 xdotool type --delay 30 "hallo wereld één"
 sleep 0.2
 xdotool mousemove --window "$WID" 50 75 click 1
 sleep 0.3
