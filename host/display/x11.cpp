@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -21,6 +22,19 @@
 namespace host {
 
 namespace {
+
+// The server reports an error when a request names something that went away
+// in the meantime: a program that asked for the clipboard and closed before
+// the answer, a window destroyed under a focus change. Xlib's own handler
+// ends the program over it, losing whatever the user was doing; the request
+// simply had no effect, so it is noted and the program goes on.
+int NoteXError(::Display* d, XErrorEvent* e) {
+  char text[160] = {};
+  XGetErrorText(d, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "X11: %s (request %d, resource 0x%lx)\n", text, int(e->request_code),
+               static_cast<unsigned long>(e->resourceid));
+  return 0;
+}
 
 struct TNative {
   Window Win = 0;
@@ -115,6 +129,7 @@ TX11Display::TX11Display(const char* displayName) : F(new TImpl) {
     F = nullptr;
     throw Exception(AnsiString("Cannot open the X display \"") + (displayName ? displayName : "") + "\"");
   }
+  XSetErrorHandler(NoteXError);
   F->Scr = DefaultScreen(F->Dpy);
   F->Root = RootWindow(F->Dpy, F->Scr);
   F->WmProtocols = XInternAtom(F->Dpy, "WM_PROTOCOLS", False);

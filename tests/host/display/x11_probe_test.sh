@@ -3,6 +3,7 @@
 # checks the clipboard both ways with xclip. Skips (77) without the tools.
 set -u
 PROBE=$1
+VANISHING=$2
 for tool in Xvfb xdotool xclip; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
@@ -40,6 +41,14 @@ GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
 CELLS=$(timeout 5 xclip -o -selection clipboard -t "TZidAdorezErav Cells" 2>/dev/null)
 # Private formats travel as the bytes the program put there (1252 text here).
 [ "$CELLS" = "$(printf 'cells:hallo wereld \351\351n')" ] || fail "private format read back '$CELLS'"
+
+# A request whose window is gone before the answer makes the server report
+# an error to the probe, which must carry on and still serve the clipboard.
+"$VANISHING" || fail "the vanishing requestor did not run"
+sleep 0.3
+kill -0 "$PROBE_PID" 2>/dev/null || fail "probe ended after a request from a vanished window ($(cat "$TMP/probe.log"))"
+GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+[ "$GOT" = "hallo wereld één" ] || fail "clipboard read back after the vanished request '$GOT'"
 
 # xclip serves one paste and then ends by itself.
 printf 'van buiten' | xclip -i -selection clipboard -loops 1 2>/dev/null
