@@ -498,6 +498,12 @@ bool TX11Display::Pump(int timeoutMs) {
         reply.time = rq.time;
         reply.property = None;
         Atom prop = rq.property == None ? rq.target : rq.property;
+        // The server rejects a property larger than one request, and the
+        // requestor would then read an empty one as if that were the data;
+        // such data is refused plainly instead (handing it over in pieces
+        // is not done here).
+        long maxRequest = XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
+        const size_t maxBytes = static_cast<size_t>(maxRequest) * 4 - 64;
         // Besides text, every registered format we hold goes out under its
         // own name (and the usual MIME name for rich text and HTML), so the
         // grid's cells reach another copy of the program.
@@ -529,13 +535,16 @@ bool TX11Display::Pump(int timeoutMs) {
             for (char& c : out)
               if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0) c = '?';
           }
-          XChangeProperty(d, rq.requestor, prop, rq.target == XA_STRING ? XA_STRING : F->Utf8, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(out.data()), int(out.size()));
-          reply.property = prop;
+          if (out.size() <= maxBytes) {
+            XChangeProperty(d, rq.requestor, prop, rq.target == XA_STRING ? XA_STRING : F->Utf8, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(out.data()), int(out.size()));
+            reply.property = prop;
+          }
         } else {
           for (auto& [a, f] : formatAtoms()) {
             if (a != rq.target) continue;
             std::string data = GetClipboardData(f);
+            if (data.size() > maxBytes) break;
             XChangeProperty(d, rq.requestor, prop, rq.target, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
             reply.property = prop;
