@@ -36,6 +36,14 @@ int NoteXError(::Display* d, XErrorEvent* e) {
   return 0;
 }
 
+// Every key and button event carries the modifiers as they are. A modifier
+// released while another program had the keyboard (Alt after Alt+Tab) sent
+// us no key-up; without this it would stay held here and turn the next
+// typing into Alt combinations.
+void SyncModifiers(unsigned state) {
+  InputModifiersHeld(state & ShiftMask, state & ControlMask, state & Mod1Mask);
+}
+
 struct TNative {
   Window Win = 0;
   XIC Ic = nullptr;
@@ -408,6 +416,7 @@ bool TX11Display::Pump(int timeoutMs) {
           } else if (b <= 3) {
             TMouseButtonId id = b == 1 ? TMouseButtonId::Left : b == 2 ? TMouseButtonId::Middle : TMouseButtonId::Right;
             InputMouseMove(p);
+            SyncModifiers(ev.xbutton.state);
             InputMouseButton(id, ev.type == ButtonPress, p);
           }
         }
@@ -420,6 +429,7 @@ bool TX11Display::Pump(int timeoutMs) {
         if (!h) break;
         KeySym ks = XLookupKeysym(&ev.xkey, 0);
         WORD vk = KeySymToVk(ks);
+        if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) SyncModifiers(ev.xkey.state);
         if (vk) InputKey(vk, ev.type == KeyPress);
         if (ev.type != KeyPress) break;
         char buf[64];

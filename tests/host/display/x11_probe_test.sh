@@ -64,7 +64,20 @@ printf 'van buiten' | xclip -i -selection clipboard -loops 1 2>/dev/null
 sleep 0.3
 xdotool mousemove --window "$WID" 20 20
 xdotool key ctrl+v
-sleep 0.5
+sleep 0.3
+
+# Alt+Tab: Alt goes down here and comes up while another window has the
+# keyboard. Back here, an "!" typed must arrive as text, not as Alt+1.
+xdotool keydown alt
+sleep 0.2
+xdotool windowunmap --sync "$WID"
+xdotool keyup alt
+xdotool windowmap --sync "$WID"
+sleep 0.3
+xdotool mousemove --window "$WID" 20 20 click 1
+sleep 0.2
+xdotool type --delay 30 "!"
+sleep 0.3
 xdotool key Escape
 for _ in $(seq 100); do kill -0 "$PROBE_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROBE_PID" 2>/dev/null && fail "probe did not end"
@@ -73,5 +86,5 @@ RC=$?
 PROBE_PID=
 [ "$RC" = 0 ] || fail "probe ended with $RC: $(cat "$TMP/probe.log")"
 OUT=$(cat "$TMP/out.txt" 2>/dev/null)
-[ "$OUT" = "hallo wereld éénvan buiten" ] || fail "probe text '$OUT' ($(cat "$TMP/probe.log"))"
+[ "$OUT" = "hallo wereld éénvan buiten!" ] || fail "probe text '$OUT' ($(cat "$TMP/probe.log"))"
 echo "ok"
