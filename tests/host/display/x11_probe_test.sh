@@ -78,6 +78,12 @@ xdotool mousemove --window "$WID" 20 20 click 1
 sleep 0.2
 xdotool type --delay 30 "!"
 sleep 0.3
+
+# 3 MB of text is more than xclip hands over at once: it comes in pieces.
+head -c 3000000 /dev/zero | tr '\0' 'z' | xclip -i -selection clipboard -loops 1 2>/dev/null
+sleep 0.3
+xdotool key ctrl+g
+sleep 0.5
 xdotool key Escape
 for _ in $(seq 100); do kill -0 "$PROBE_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROBE_PID" 2>/dev/null && fail "probe did not end"
@@ -86,5 +92,5 @@ RC=$?
 PROBE_PID=
 [ "$RC" = 0 ] || fail "probe ended with $RC: $(cat "$TMP/probe.log")"
 OUT=$(cat "$TMP/out.txt" 2>/dev/null)
-[ "$OUT" = "hallo wereld éénvan buiten!" ] || fail "probe text '$OUT' ($(cat "$TMP/probe.log"))"
+[ "$OUT" = "hallo wereld éénvan buiten!|3000000" ] || fail "probe text '$OUT' ($(cat "$TMP/probe.log"))"
 echo "ok"
