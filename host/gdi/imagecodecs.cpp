@@ -451,6 +451,17 @@ cairo_surface_t* DecodeJpeg(const unsigned char* data, size_t len, std::string& 
       error = "JPEG image is too large";
       return nullptr;
     }
+    // Huffman coding spends at least one bit on each 8x8 block of the
+    // full-size component, even in a progressive file's first scan. libjpeg
+    // fills whatever data is missing with grey, so a header promising far
+    // more than its data could carry (a damaged or hostile file) would take
+    // gigabytes and minutes; it is refused before a surface is made.
+    const std::uint64_t blocks =
+        ((std::uint64_t(d.C.image_width) + 7) / 8) * ((std::uint64_t(d.C.image_height) + 7) / 8);
+    if (!d.C.arith_code && blocks / 8 > len) {
+      error = "JPEG image is not valid: too little data for its size";
+      return nullptr;
+    }
     bool cmyk = d.C.jpeg_color_space == JCS_CMYK || d.C.jpeg_color_space == JCS_YCCK;
     d.C.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&d.C);

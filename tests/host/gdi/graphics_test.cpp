@@ -297,6 +297,22 @@ TEST(Images, JpegDecodesEncodesAndRejectsDamage) {
   EXPECT_THROW(Load<TJPEGImage>(head), EInvalidGraphic);
   Bytes notJpeg{0xFF, 0xD8, 0x00, 0x01, 0x02};
   EXPECT_THROW(Load<TJPEGImage>(notJpeg), EInvalidGraphic);
+  // A small picture whose frame header is patched to 30000x30000: its data
+  // could never fill that, so no surface of that size is made.
+  Bytes huge = MakeJpeg(8, 8, false, 1, 2, 3);
+  size_t sof = 2;
+  while (sof + 9 < huge.size() && !(huge[sof] == 0xFF && huge[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, huge.size());
+  for (size_t at : {sof + 5, sof + 7}) {
+    huge[at] = 30000 >> 8;
+    huge[at + 1] = 30000 & 0xFF;
+  }
+  try {
+    Load<TJPEGImage>(huge);
+    ADD_FAILURE() << "a frame larger than its data loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(e.Message.find("too little data"), std::string::npos) << e.Message;
+  }
 
   // A busy picture compresses to less at a lower quality.
   TBitmap noise;
