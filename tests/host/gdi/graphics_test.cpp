@@ -389,6 +389,19 @@ TEST(Images, GifKeepsEveryFrameComposed) {
   EXPECT_EQ(g->LoopCount, 0);
   Bytes junk{'G', 'I', 'F', '8', '9', 'a', 1};
   EXPECT_THROW(Load<TGIFImage>(junk), EInvalidGraphic);
+  // The same few bytes with a screen of 30000 x 30000: no frame of that
+  // size is made for them.
+  Bytes huge = MakeGif();
+  for (size_t at : {6u, 8u}) {
+    huge[at] = 30000 & 0xFF;
+    huge[at + 1] = 30000 >> 8;
+  }
+  try {
+    Load<TGIFImage>(huge);
+    ADD_FAILURE() << "a screen larger than its data loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(e.Message.find("too little data"), std::string::npos) << e.Message;
+  }
   TMemoryStream ms;
   EXPECT_THROW(g->SaveToStream(ms), EInvalidGraphicOperation);
 }
