@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "host/display/headless.h"
 #include "host/forms/Forms.h"
@@ -26,9 +27,11 @@ class TTile : public TCustomControl {
 public:
   explicit TTile(TComponent* owner) : TCustomControl(owner) { ControlStyle |= csOpaque; }
   TColor Face = clWhite;
+  long Paints = 0;
 
 protected:
   void Paint() override {
+    ++Paints;
     TCanvas* c = Canvas();
     TRect r = ClientRect();
     c->Brush->SetColor(Face);
@@ -53,13 +56,25 @@ TForm* NewScreenForm() {
 }
 
 // Shows the form, then repaints it whole, children included, per iteration.
+// A repaint that skipped some controls would look fast for the wrong reason,
+// so each tile's paints are counted against the iterations.
 void RepaintWhileTimed(benchmark::State& state, TForm* form) {
   form->Show();
   Application->ProcessMessages();
   HWND h = form->Handle();
+  std::vector<TTile*> tiles;
+  for (int i = 0; i < form->ControlCount(); ++i)
+    if (auto* t = dynamic_cast<TTile*>(form->Controls(i))) tiles.push_back(t);
+  std::vector<long> before;
+  for (TTile* t : tiles) before.push_back(t->Paints);
   for (auto _ : state) {
     RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   }
+  for (size_t i = 0; i < tiles.size(); ++i)
+    if (tiles[i]->Paints - before[i] != static_cast<long>(state.iterations())) {
+      state.SkipWithError("a tile was not repainted in every iteration");
+      break;
+    }
   Free(form);
 }
 

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -21,6 +22,27 @@
 namespace host {
 
 namespace {
+
+// The server reports an error when a request names something that went away
+// in the meantime: a program that asked for the clipboard and closed before
+// the answer, a window destroyed under a focus change. Xlib's own handler
+// ends the program over it, losing whatever the user was doing; the request
+// simply had no effect, so it is noted and the program goes on.
+int NoteXError(::Display* d, XErrorEvent* e) {
+  char text[160] = {};
+  XGetErrorText(d, e->error_code, text, sizeof text);
+  std::fprintf(stderr, "X11: %s (request %d, resource 0x%lx)\n", text, int(e->request_code),
+               static_cast<unsigned long>(e->resourceid));
+  return 0;
+}
+
+// Every key and button event carries the modifiers as they are. A modifier
+// released while another program had the keyboard (Alt after Alt+Tab) sent
+// us no key-up; without this it would stay held here and turn the next
+// typing into Alt combinations.
+void SyncModifiers(unsigned state) {
+  InputModifiersHeld(state & ShiftMask, state & ControlMask, state & Mod1Mask);
+}
 
 struct TNative {
   Window Win = 0;
@@ -86,7 +108,7 @@ struct TX11Display::TImpl {
   Window Helper = 0;   // owns the selection
   XIM Im = nullptr;
   Atom WmProtocols = 0, WmDelete = 0, Clipboard = 0, Utf8 = 0, Targets = 0, Text = 0;
-  Atom NetWmName = 0, NetWorkArea = 0, Transfer = 0;
+  Atom NetWmName = 0, NetWorkArea = 0, Transfer = 0, Incr = 0;
   std::map<HWND, TNative> Wins;
   std::map<Window, HWND> ByX;
   Cursor Cursors[int(TCursorShape::Help) + 2] = {};
@@ -115,6 +137,7 @@ TX11Display::TX11Display(const char* displayName) : F(new TImpl) {
     F = nullptr;
     throw Exception(AnsiString("Cannot open the X display \"") + (displayName ? displayName : "") + "\"");
   }
+  XSetErrorHandler(NoteXError);
   F->Scr = DefaultScreen(F->Dpy);
   F->Root = RootWindow(F->Dpy, F->Scr);
   F->WmProtocols = XInternAtom(F->Dpy, "WM_PROTOCOLS", False);
@@ -126,6 +149,7 @@ TX11Display::TX11Display(const char* displayName) : F(new TImpl) {
   F->NetWmName = XInternAtom(F->Dpy, "_NET_WM_NAME", False);
   F->NetWorkArea = XInternAtom(F->Dpy, "_NET_WORKAREA", False);
   F->Transfer = XInternAtom(F->Dpy, "LORVIND_SELECTION", False);
+  F->Incr = XInternAtom(F->Dpy, "INCR", False);
   F->Helper = XCreateSimpleWindow(F->Dpy, F->Root, -10, -10, 1, 1, 0, 0, 0);
   F->Im = XOpenIM(F->Dpy, nullptr, nullptr, nullptr);
   static const unsigned shapes[] = {XC_left_ptr, XC_xterm, XC_watch, XC_crosshair, XC_sb_up_arrow,
@@ -335,30 +359,73 @@ void TX11Display::ClipboardOwned() {
   XFlush(F->Dpy);
 }
 
-bool TX11Display::ForeignClipboardText(std::string& utf8) {
-  if (XGetSelectionOwner(F->Dpy, F->Clipboard) == None) return false;
-  XConvertSelection(F->Dpy, F->Clipboard, F->Utf8, F->Transfer, F->Helper, CurrentTime);
-  XFlush(F->Dpy);
-  // Wait up to two seconds for the owner's answer; other events stay queued.
+// Waits up to two seconds for an event of this type on the helper window;
+// other events stay queued for the pump.
+bool TX11Display::WaitHelperEvent(int type, _XEvent& ev) {
   std::uint64_t until = Clock().Milliseconds() + 2000;
-  XEvent ev;
   while (true) {
-    if (XCheckTypedWindowEvent(F->Dpy, F->Helper, SelectionNotify, &ev)) break;
+    if (XCheckTypedWindowEvent(F->Dpy, F->Helper, type, &ev)) return true;
     std::uint64_t now = Clock().Milliseconds();
     if (now >= until) return false;
     pollfd p{ConnectionNumber(F->Dpy), POLLIN, 0};
     poll(&p, 1, static_cast<int>(std::min<std::uint64_t>(until - now, 50)));
   }
-  if (ev.xselection.property == None) return false;
-  Atom type;
-  int format;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool ok = XGetWindowProperty(F->Dpy, F->Helper, F->Transfer, 0, 1 << 24, True, AnyPropertyType, &type,
-                               &format, &n, &after, &data) == Success;
-  if (ok && data && format == 8) utf8.assign(reinterpret_cast<char*>(data), n);
-  if (data) XFree(data);
+}
+
+bool TX11Display::ForeignClipboardText(std::string& utf8) {
+  if (XGetSelectionOwner(F->Dpy, F->Clipboard) == None) return false;
+  // Property changes are watched from the start: an owner handing over a
+  // large text in pieces may write the first one as soon as we take its
+  // INCR note away.
+  XSelectInput(F->Dpy, F->Helper, PropertyChangeMask);
+  XConvertSelection(F->Dpy, F->Clipboard, F->Utf8, F->Transfer, F->Helper, CurrentTime);
+  XFlush(F->Dpy);
+  bool ok = ReadForeignText(utf8);
+  XSelectInput(F->Dpy, F->Helper, NoEventMask);
+  XEvent stale;
+  while (XCheckTypedWindowEvent(F->Dpy, F->Helper, PropertyNotify, &stale)) {
+  }
   return ok;
+}
+
+bool TX11Display::ReadForeignText(std::string& utf8) {
+  XEvent ev;
+  if (!WaitHelperEvent(SelectionNotify, ev) || ev.xselection.property == None) return false;
+  // Reads the transfer property and deletes it, which is also what asks an
+  // owner sending in pieces for the next one.
+  auto take = [&](Atom& type, std::string& into) {
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool got = XGetWindowProperty(F->Dpy, F->Helper, F->Transfer, 0, 1 << 24, True, AnyPropertyType, &type,
+                                  &format, &n, &after, &data) == Success;
+    if (got && data && format == 8) into.assign(reinterpret_cast<char*>(data), n);
+    else into.clear();
+    if (data) XFree(data);
+    return got;
+  };
+  Atom type = None;
+  std::string piece;
+  if (!take(type, piece)) return false;
+  if (type != F->Incr) {
+    utf8 = std::move(piece);
+    return true;
+  }
+  // In pieces: each new value of the property is the next piece, an empty
+  // one ends the text. A bound keeps a runaway owner from filling memory.
+  constexpr size_t kMaxText = size_t(64) << 20;
+  std::string all;
+  while (true) {
+    if (!WaitHelperEvent(PropertyNotify, ev)) return false;
+    if (ev.xproperty.atom != F->Transfer || ev.xproperty.state != PropertyNewValue) continue;
+    if (!take(type, piece)) return false;
+    if (type == None) continue;   // the note of an earlier step, already taken
+    if (piece.empty()) break;
+    if (all.size() + piece.size() > kMaxText) return false;
+    all += piece;
+  }
+  utf8 = std::move(all);
+  return true;
 }
 
 bool TX11Display::Pump(int timeoutMs) {
@@ -393,6 +460,7 @@ bool TX11Display::Pump(int timeoutMs) {
           } else if (b <= 3) {
             TMouseButtonId id = b == 1 ? TMouseButtonId::Left : b == 2 ? TMouseButtonId::Middle : TMouseButtonId::Right;
             InputMouseMove(p);
+            SyncModifiers(ev.xbutton.state);
             InputMouseButton(id, ev.type == ButtonPress, p);
           }
         }
@@ -405,6 +473,7 @@ bool TX11Display::Pump(int timeoutMs) {
         if (!h) break;
         KeySym ks = XLookupKeysym(&ev.xkey, 0);
         WORD vk = KeySymToVk(ks);
+        if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) SyncModifiers(ev.xkey.state);
         if (vk) InputKey(vk, ev.type == KeyPress);
         if (ev.type != KeyPress) break;
         char buf[64];
@@ -483,6 +552,12 @@ bool TX11Display::Pump(int timeoutMs) {
         reply.time = rq.time;
         reply.property = None;
         Atom prop = rq.property == None ? rq.target : rq.property;
+        // The server rejects a property larger than one request, and the
+        // requestor would then read an empty one as if that were the data;
+        // such data is refused plainly instead (handing it over in pieces
+        // is not done here).
+        long maxRequest = XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
+        const size_t maxBytes = static_cast<size_t>(maxRequest) * 4 - 64;
         // Besides text, every registered format we hold goes out under its
         // own name (and the usual MIME name for rich text and HTML), so the
         // grid's cells reach another copy of the program.
@@ -514,13 +589,16 @@ bool TX11Display::Pump(int timeoutMs) {
             for (char& c : out)
               if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0) c = '?';
           }
-          XChangeProperty(d, rq.requestor, prop, rq.target == XA_STRING ? XA_STRING : F->Utf8, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(out.data()), int(out.size()));
-          reply.property = prop;
+          if (out.size() <= maxBytes) {
+            XChangeProperty(d, rq.requestor, prop, rq.target == XA_STRING ? XA_STRING : F->Utf8, 8,
+                            PropModeReplace, reinterpret_cast<const unsigned char*>(out.data()), int(out.size()));
+            reply.property = prop;
+          }
         } else {
           for (auto& [a, f] : formatAtoms()) {
             if (a != rq.target) continue;
             std::string data = GetClipboardData(f);
+            if (data.size() > maxBytes) break;
             XChangeProperty(d, rq.requestor, prop, rq.target, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
             reply.property = prop;

@@ -9,6 +9,8 @@
 
 #include "host/win/display.h"
 
+union _XEvent;
+
 namespace host {
 
 class TX11Display : public IDisplay {
@@ -34,6 +36,8 @@ public:
 private:
   struct TImpl;
   TImpl* F;
+  bool WaitHelperEvent(int type, _XEvent& ev);
+  bool ReadForeignText(std::string& utf8);
 };
 
 }  // namespace host

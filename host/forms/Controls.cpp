@@ -1350,9 +1350,11 @@ void TWinControl::WMGetDlgCode(TMessage& m) { m.Result = 0; }
 void TWinControl::WMNCHitTest(TMessage& m) { DefaultHandler(m); }
 
 void TWinControl::WMCommand(TMessage& m) {
-  // Notifications go back to the control that sent them.
+  // Notifications go back to the control that sent them, also when a
+  // control is handed its own notification (as a grid passes an editor's
+  // EN_CHANGE on to the editor).
   HWND from = reinterpret_cast<HWND>(m.LParam);
-  if (TWinControl* c = FindControl(from); c && c != this) {
+  if (TWinControl* c = FindControl(from)) {
     m.Result = c->Perform(CN_COMMAND, m.WParam, m.LParam);
     return;
   }

@@ -567,9 +567,10 @@ bool TApplication::ProcessMessage() {
 }
 
 void TApplication::ProcessMessages() {
-  // Each timer fires and each window paints at most once per call, so a
+  // The call ends at the first timer or paint that comes round again, so a
   // slow handler on a short timer, or a paint that invalidates itself,
-  // cannot keep the caller here for ever.
+  // cannot keep the caller here for ever. That repeat is still handled:
+  // taking it from the queue already used the timer's turn up.
   std::set<std::pair<HWND, UINT_PTR>> fired;
   std::set<HWND> painted;
   MSG peek;

@@ -434,7 +434,20 @@ void TCustomEdit::TextChanged() {
   if (!MultiLine()) FText = FValue;
   Invalidate();
   UpdateCaret();
-  Change();
+  // As the platform's edit: EN_CHANGE goes to the parent window at once,
+  // which reflects it back as CN_COMMAND, so the parent and a derived
+  // edit's CNCommand each see the change before Change runs.
+  HWND parent = HandleAllocated() ? GetParent(FHandle) : nullptr;
+  if (parent)
+    SendMessage(parent, WM_COMMAND, MakeLong(static_cast<WORD>(GetDlgCtrlID(FHandle)), EN_CHANGE),
+                reinterpret_cast<LPARAM>(FHandle));
+  else
+    Perform(CN_COMMAND, MakeLong(0, EN_CHANGE), 0);
+}
+
+void TCustomEdit::CNCommand(TMessage& m) {
+  if (HiWord(static_cast<DWORD>(m.WParam)) == EN_CHANGE) Change();
+  else DefaultHandler(m);
 }
 
 void TCustomEdit::Change() {
@@ -595,6 +608,10 @@ void TCustomEdit::WndProc(TMessage& m) {
   if ((m.Msg >= EM_GETSEL && m.Msg <= EM_CHARFROMPOS) || m.Msg == WM_CLEAR || m.Msg == WM_UNDO ||
       m.Msg == WM_GETTEXTLENGTH) {
     EMMessage(m);
+    return;
+  }
+  if (m.Msg == CN_COMMAND) {
+    CNCommand(m);
     return;
   }
   TCustomControl::WndProc(m);

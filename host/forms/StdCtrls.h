@@ -213,6 +213,8 @@ protected:
   void CMEnabledChanged(TMessage& m) override;
   // The EM_ messages; each answers as the platform's edit does.
   virtual void EMMessage(TMessage& m);
+  // Notifications reflected back by the parent; EN_CHANGE runs Change.
+  virtual void CNCommand(TMessage& m);
 
   // ---- the text model; the memo keeps lines instead of one string ----
   virtual AnsiString TextRange(int start, int end) const;
@@ -239,7 +241,7 @@ protected:
   // Moves the caret; with extend the anchor stays and the selection grows.
   void MoveCaret(int pos, bool extend);
   void SetSelection(int anchor, int caret);
-  void TextChanged();       // invalidates, fires Change
+  void TextChanged();       // invalidates, tells EN_CHANGE
   void UpdateCaret();
   int LineHeight();
   TRect TextRect() const;   // the client area inside the border and margins

@@ -451,6 +451,17 @@ cairo_surface_t* DecodeJpeg(const unsigned char* data, size_t len, std::string& 
       error = "JPEG image is too large";
       return nullptr;
     }
+    // Huffman coding spends at least one bit on each 8x8 block of the
+    // full-size component, even in a progressive file's first scan. libjpeg
+    // fills whatever data is missing with grey, so a header promising far
+    // more than its data could carry (a damaged or hostile file) would take
+    // gigabytes and minutes; it is refused before a surface is made.
+    const std::uint64_t blocks =
+        ((std::uint64_t(d.C.image_width) + 7) / 8) * ((std::uint64_t(d.C.image_height) + 7) / 8);
+    if (!d.C.arith_code && blocks / 8 > len) {
+      error = "JPEG image is not valid: too little data for its size";
+      return nullptr;
+    }
     bool cmyk = d.C.jpeg_color_space == JCS_CMYK || d.C.jpeg_color_space == JCS_YCCK;
     d.C.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&d.C);
@@ -591,6 +602,16 @@ bool DecodeGif(const unsigned char* data, size_t len, TGifFrames& out, std::stri
     error = "GIF image has no frames";
     return false;
   }
+  // One LZW code of at least three bits gives at most 4096 pixels, so the
+  // file's bytes bound the pixels its frames can hold. The screen size is a
+  // bare header field, and every frame is made at that size: a header
+  // promising far more (a damaged or hostile file of a few bytes) would take
+  // gigabytes, and is refused before any of it is taken.
+  const std::uint64_t maxPixels = std::max<std::uint64_t>(std::uint64_t(len) * 8 / 3 * 4096, 1u << 20);
+  if (std::uint64_t(sw) * std::uint64_t(sh) > maxPixels) {
+    error = "GIF image is not valid: too little data for its size";
+    return false;
+  }
   // Every frame is a whole screen; keep an animation within 512 MiB.
   size_t frameBytes = static_cast<size_t>(sw) * sh * 4;
   size_t maxFrames = std::max<size_t>(1, (size_t(512) << 20) / frameBytes);
@@ -601,6 +622,7 @@ bool DecodeGif(const unsigned char* data, size_t len, TGifFrames& out, std::stri
     const GifImageDesc& d = img.ImageDesc;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
     if (!map || !img.RasterBits) break;  // what decoded before stays
+    if (std::uint64_t(d.Width) * std::uint64_t(d.Height) > maxPixels) break;
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     DGifSavedExtensionToGCB(gif, i, &gcb);

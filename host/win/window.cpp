@@ -915,6 +915,12 @@ void InputKey(WORD vk, bool down) {
   r.Down = down;
   WS().Input.push_back(r);
 }
+void InputModifiersHeld(bool shift, bool ctrl, bool alt) {
+  TRawInput r;
+  r.K = TRawInput::Modifiers;
+  r.Vk = static_cast<WORD>((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0));
+  WS().Input.push_back(r);
+}
 void InputChar(unsigned char ansiChar) {
   TRawInput r;
   r.K = TRawInput::Char;
@@ -1086,6 +1092,20 @@ bool Translate(const TRawInput& in, MSG& m) {
     case TRawInput::Leave:
       SetHover(nullptr);
       return false;
+    case TRawInput::Modifiers: {
+      const WORD groups[3][3] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT},
+                                 {VK_CONTROL, VK_LCONTROL, VK_RCONTROL},
+                                 {VK_MENU, VK_LMENU, VK_RMENU}};
+      for (int g = 0; g < 3; ++g) {
+        bool held = in.Vk & (1 << g);
+        if (!held) {
+          for (WORD vk : groups[g]) SetKey(vk, false);
+        } else if (!(s.Keys[groups[g][0]] & 0x80)) {
+          SetKey(groups[g][0], true);
+        }
+      }
+      return false;
+    }
     case TRawInput::Key: {
       bool alt = (s.Keys[VK_MENU] & 0x80) || (in.Vk == VK_MENU && in.Down);
       bool wasDown = s.Keys[in.Vk & 0xFF] & 0x80;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demonstration form under its own Xvfb: text typed with xdotool and
 # copied by the form's button reaches other programs' clipboard (xclip), and
-# text another program put there pastes into the edit.
+# text another program put there pastes into the edit. An "ë" goes both ways,
+# so the keyboard's and the clipboard's UTF-8 meet the edit's Windows-1252.
 # Skips (77) without Xvfb, xdotool or xclip.
 set -u
 DEMO=$1
@@ -32,15 +33,17 @@ sleep 0.3
 # The edit at (80, 60) 250 x 28, "Kopieer" at (340, 60) 100 x 28,
 # "Hoofdletters" at (80, 100).
 xdotool mousemove --window "$WID" 200 74 click 1
-xdotool type --delay 20 "hallo demo"
+# xdotool reads the text it types in the locale's encoding, and CI may
+# run with no locale set.
+LC_ALL=C.UTF-8 xdotool type --delay 20 "hallo dëmo"
 xdotool key BackSpace BackSpace Left
 xdotool type --delay 20 "X"
 xdotool mousemove --window "$WID" 390 74 click 1
 sleep 0.3
 GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
-[ "$GOT" = "hallo dXe" ] || fail "clipboard read back '$GOT'"
+[ "$GOT" = "hallo dXë" ] || fail "clipboard read back '$GOT'"
 
-printf 'van buiten' | xclip -i -selection clipboard -loops 1 2>/dev/null
+printf 'van buitën' | xclip -i -selection clipboard -loops 1 2>/dev/null
 sleep 0.3
 xdotool mousemove --window "$WID" 200 74 click 1
 xdotool key ctrl+a ctrl+v
@@ -49,5 +52,5 @@ xdotool mousemove --window "$WID" 90 111 click 1
 xdotool mousemove --window "$WID" 390 74 click 1
 sleep 0.3
 GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
-[ "$GOT" = "VAN BUITEN" ] || fail "pasted and upper-cased text read back '$GOT'"
+[ "$GOT" = "VAN BUITËN" ] || fail "pasted and upper-cased text read back '$GOT'"
 echo "ok"

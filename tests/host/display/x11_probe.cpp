@@ -1,6 +1,8 @@
 // A small program for the desktop test: a text field that takes typed text,
 // a button that copies it to the clipboard, Ctrl+V that pastes, and Escape
 // that writes the text to the file named on the command line and ends.
+// Ctrl+B puts 20 MB of text on the clipboard; Ctrl+G adds the length of the
+// clipboard's text to the field.
 #include <fstream>
 
 #include "host/forms/Clipbrd.h"
@@ -36,6 +38,8 @@ protected:
     unsigned char c = static_cast<unsigned char>(key);
     if (c == 0x16) Value += Clipboard()->AsText();
     else if (c == 0x03) Clipboard()->SetAsText(Value);
+    else if (c == 0x02) Clipboard()->SetAsText(AnsiString(20 << 20, 'x'));  // more than one X request holds
+    else if (c == 0x07) Value += "|" + IntToStr(static_cast<int>(Clipboard()->AsText().size()));
     else if (c == 8 && !Value.empty()) Value.pop_back();
     else if (c >= 32) Value += key;
     Invalidate();

@@ -13,6 +13,7 @@
 #include "host/forms/Dialogs.h"
 #include "host/forms/Forms.h"
 #include "host/forms/Graphics.h"
+#include "host/forms/StdCtrls.h"
 #include "host/forms/Timer.h"
 
 using namespace host;
@@ -332,6 +333,73 @@ TEST_F(FormsTest, MessageBoxAndShowModalNestInsideARunningLoopWithoutLosingMessa
   EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
   EXPECT_FALSE(dialog->Visible());
   Free(dialog);
+  SetWindowProc(target, old);
+}
+
+// The loops nest three deep: a posted message handled by a running
+// ProcessMessages opens a dialog, whose button opens a message box. The
+// messages queued before each loop started, and those posted while it runs
+// (to a window the modal state disabled, and from a timer), each arrive
+// once, in the order posted, and before the loop that was running returns.
+TEST_F(FormsTest, ModalLoopsNestedInProcessMessagesDeliverEveryQueuedMessageOnceInOrder) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  Form->Show();
+  D->Flush();
+  const UINT ping = RegisterWindowMessage("FormsTestPing"), open = RegisterWindowMessage("FormsTestOpen");
+  const HWND target = a->Handle();
+  std::vector<std::string> log;
+  WNDPROC old = SetWindowProc(target, {});
+  SetWindowProc(target, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == ping) log.push_back("ping " + std::to_string(w));
+    if (m == ping || m == open) {
+      if (m == open) {
+        log.push_back("open");
+        TForm* dialog = New<TForm>(nullptr);
+        dialog->SetBounds(0, 0, 200, 100);
+        auto* ask = New<TButton>(dialog);
+        ask->SetBounds(10, 10, 80, 25);
+        ask->SetParent(dialog);
+        ask->OnClick = [&](TObject*) {
+          PostMessage(target, ping, 4, 0);
+          int answer = Application->MessageBox("Doorgaan?", "Vraag", MB_YESNO);
+          log.push_back("box " + std::to_string(answer));
+          PostMessage(target, ping, 6, 0);
+          dialog->SetModalResult(mrOk);
+        };
+        D->PushModalAction([&, ask](HWND) {
+          PostMessage(target, ping, 3, 0);
+          D->Click(ask->Handle(), 5, 5);
+        });
+        D->PushModalAction([&](HWND) {
+          PostMessage(target, ping, 5, 0);
+          SetTimer(target, 77, 100, nullptr);
+          D->Advance(100);
+          KillTimer(target, 77);
+        });
+        D->AnswerMessageBox(IDNO);
+        int r = dialog->ShowModal();
+        log.push_back("modal " + std::to_string(r));
+        Free(dialog);
+      }
+      return 0;
+    }
+    if (m == WM_TIMER && w == 77) log.push_back("timer");
+    return old(h, m, w, l);
+  });
+  PostMessage(target, ping, 1, 0);
+  PostMessage(target, open, 0, 0);
+  PostMessage(target, ping, 2, 0);
+  Application->ProcessMessages();
+  PostMessage(target, ping, 7, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(log, (std::vector<std::string>{"ping 1", "open", "ping 2", "ping 3", "ping 4", "ping 5", "timer",
+                                           "box " + std::to_string(IDNO), "ping 6", "modal " + std::to_string(mrOk),
+                                           "ping 7"}));
+  EXPECT_TRUE(IsWindowEnabled(Form->Handle()));
+  ASSERT_EQ(D->Dialogs.size(), 1u);
+  EXPECT_EQ(D->Dialogs[0].Result, IDNO);
+  MSG left;
+  EXPECT_FALSE(PeekMessage(&left, nullptr, 0, 0, PM_REMOVE));
   SetWindowProc(target, old);
 }
 

@@ -155,6 +155,47 @@ TEST_F(StdCtrls, EditChangeIsReportedAtOnce) {
   EXPECT_EQ(e->GetText(), "n!");
 }
 
+// An edit that writes down the notifications reflected back to it.
+class TNoticeEdit : public TEdit {
+public:
+  explicit TNoticeEdit(TComponent* owner) : TEdit(owner) {}
+  std::vector<std::string>* Log = nullptr;
+  bool Swallow = false;
+protected:
+  void CNCommand(TMessage& m) override {
+    Log->push_back("cn " + std::to_string(HiWord(static_cast<DWORD>(m.WParam))));
+    if (!Swallow) TEdit::CNCommand(m);
+  }
+};
+
+// A change goes out as EN_CHANGE to the parent window, which reflects it
+// back; the edit's CNCommand sees it before Change, and may keep it from
+// Change. A notification handed to the edit itself is reflected too.
+TEST_F(StdCtrls, EditChangeTravelsAsEnChangeThroughTheParent) {
+  std::vector<std::string> log;
+  auto* e = Add<TNoticeEdit>(10, 10, 200, 28);
+  e->Log = &log;
+  e->OnChange = [&](TObject*) { log.push_back("change " + e->GetText()); };
+  ShowForm();
+  HWND parent = Form->Handle();
+  WNDPROC old = SetWindowProc(parent, {});
+  SetWindowProc(parent, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND && reinterpret_cast<HWND>(l) == e->Handle())
+      log.push_back("parent " + std::to_string(HiWord(static_cast<DWORD>(w))));
+    return old(h, m, w, l);
+  });
+  ClickOn(e);
+  D->TypeText("a");
+  e->Swallow = true;
+  e->SetText("b");
+  e->Swallow = false;
+  SendMessage(e->Handle(), WM_COMMAND, MakeLong(0, EN_CHANGE), reinterpret_cast<LPARAM>(e->Handle()));
+  SetWindowProc(parent, old);
+  const std::string en = std::to_string(EN_CHANGE);
+  EXPECT_EQ(log, (std::vector<std::string>{"parent " + en, "cn " + en, "change a", "parent " + en, "cn " + en,
+                                           "cn " + en, "change b"}));
+}
+
 TEST_F(StdCtrls, EditMouseSelectsAndDoubleClickTakesAWord) {
   auto* e = Add<TEdit>(10, 10, 300, 28);
   ShowForm();

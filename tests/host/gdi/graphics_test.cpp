@@ -297,6 +297,22 @@ TEST(Images, JpegDecodesEncodesAndRejectsDamage) {
   EXPECT_THROW(Load<TJPEGImage>(head), EInvalidGraphic);
   Bytes notJpeg{0xFF, 0xD8, 0x00, 0x01, 0x02};
   EXPECT_THROW(Load<TJPEGImage>(notJpeg), EInvalidGraphic);
+  // A small picture whose frame header is patched to 30000x30000: its data
+  // could never fill that, so no surface of that size is made.
+  Bytes huge = MakeJpeg(8, 8, false, 1, 2, 3);
+  size_t sof = 2;
+  while (sof + 9 < huge.size() && !(huge[sof] == 0xFF && huge[sof + 1] == 0xC0)) ++sof;
+  ASSERT_LT(sof + 9, huge.size());
+  for (size_t at : {sof + 5, sof + 7}) {
+    huge[at] = 30000 >> 8;
+    huge[at + 1] = 30000 & 0xFF;
+  }
+  try {
+    Load<TJPEGImage>(huge);
+    ADD_FAILURE() << "a frame larger than its data loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(e.Message.find("too little data"), std::string::npos) << e.Message;
+  }
 
   // A busy picture compresses to less at a lower quality.
   TBitmap noise;
@@ -373,6 +389,19 @@ TEST(Images, GifKeepsEveryFrameComposed) {
   EXPECT_EQ(g->LoopCount, 0);
   Bytes junk{'G', 'I', 'F', '8', '9', 'a', 1};
   EXPECT_THROW(Load<TGIFImage>(junk), EInvalidGraphic);
+  // The same few bytes with a screen of 30000 x 30000: no frame of that
+  // size is made for them.
+  Bytes huge = MakeGif();
+  for (size_t at : {6u, 8u}) {
+    huge[at] = 30000 & 0xFF;
+    huge[at + 1] = 30000 >> 8;
+  }
+  try {
+    Load<TGIFImage>(huge);
+    ADD_FAILURE() << "a screen larger than its data loaded";
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_NE(e.Message.find("too little data"), std::string::npos) << e.Message;
+  }
   TMemoryStream ms;
   EXPECT_THROW(g->SaveToStream(ms), EInvalidGraphicOperation);
 }

@@ -114,6 +114,14 @@ TEST(IniFile, AFileWrittenByHandReadsBackAndKeepsItsLines) {
             "[MAPPEN]\r\n"
             "Beginmap=\"/home/lezer/downloads/\"\r\n"
             "loose line\r\n");
+
+  // Another program adds a section while this object lives: the next read
+  // sees it, and the next write keeps it.
+  t.Write("hand.ini", t.Read("hand.ini") + "[Ander]\r\nsleutel=waarde\r\n");
+  EXPECT_EQ(ini.ReadString("ANDER", "Sleutel", ""), "waarde");
+  ini.WriteInteger("Scherm", "Top", 6);
+  EXPECT_EQ(ini.ReadInteger("scherm", "top", 0), 6);
+  EXPECT_NE(t.Read("hand.ini").find("\r\n[Ander]\r\nsleutel=waarde\r\n"), std::string::npos);
 }
 
 TEST(IniFile, LineEndsOfAnyKindAndAnEditorsByteOrderMark) {

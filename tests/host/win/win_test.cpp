@@ -101,6 +101,29 @@ TEST_F(WinTest, FocusMessagesNameTheOtherWindow) {
   EXPECT_TRUE(Msgs(b, {WM_KEYDOWN, WM_CHAR}).empty());
 }
 
+// Alt+Tab: Alt goes down here, comes up in another program. When the
+// keyboard returns, the display reports the modifiers as they really are,
+// and typing is plain typing again, not Alt combinations.
+TEST_F(WinTest, ModifiersReleasedElsewhereCountAsUpWhenTheKeyboardReturns) {
+  HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  SetFocus(top);
+  D->KeyDown(VK_MENU);
+  D->KeyDown(VK_CONTROL);
+  EXPECT_LT(GetKeyState(VK_MENU), 0);
+  EXPECT_LT(GetAsyncKeyState(VK_CONTROL), 0);
+  Seen.clear();
+  InputModifiersHeld(false, true, false);
+  D->PressKey('A');
+  EXPECT_GE(GetKeyState(VK_MENU), 0);
+  EXPECT_LT(GetKeyState(VK_CONTROL), 0);   // still held: it stays down
+  EXPECT_EQ(Msgs(top, {WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP}),
+            (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
+  InputModifiersHeld(true, false, false);   // Shift pressed while away
+  D->Flush();
+  EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+  EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
+}
+
 TEST_F(WinTest, TimersFireOnTheClockAndStopWhenKilled) {
   HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50);
   SetTimer(top, 7, 250);
