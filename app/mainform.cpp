@@ -3,6 +3,7 @@
 #include "app/epubsform.h"
 #include "app/versioninfo.h"
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/forms/Dialogs.h"
 #include "host/win/display.h"
@@ -305,14 +306,15 @@ void TfMain::LoadSettings() {
   TIniFile ini(path);
   ini.UpdateFile();
   int state = ini.ReadInteger("Scherm", "Windowstate", 0);
-  // A number outside the three states is read as the normal one.
+  // The bounds are the window's normal place in every state: a window that
+  // opens maximised goes back to the user's own size when restored, not to
+  // the stored form's. A number outside the three states is read as the
+  // normal one.
+  SetWidth(ini.ReadInteger("Scherm", "Width", 832));
+  SetHeight(ini.ReadInteger("Scherm", "Height", 615));
+  SetTop(ini.ReadInteger("Scherm", "Top", 111));
+  SetLeft(ini.ReadInteger("Scherm", "Left", 191));
   SetWindowState(state == 1 ? wsMinimized : state == 2 ? wsMaximized : wsNormal);
-  if (WindowState() == wsNormal) {
-    SetWidth(ini.ReadInteger("Scherm", "Width", 832));
-    SetHeight(ini.ReadInteger("Scherm", "Height", 615));
-    SetTop(ini.ReadInteger("Scherm", "Top", 111));
-    SetLeft(ini.ReadInteger("Scherm", "Left", 191));
-  }
   if (fEpubs) fEpubs->DropboxFolder = ini.ReadString("Mappen", "DROPBOX", "");
   BeginFolder = ini.ReadString("Mappen", "BEGINMAP", "");
   TargetFolder = ini.ReadString("Mappen", "DOELMAP", "");
@@ -339,6 +341,15 @@ void TfMain::SaveSettings() {
 
 int LorvindMain(int argc, char** argv) {
   SetProgramArgs(argc, argv);
+  // Said here, in the tool's own language, before the host would say it in
+  // its own; there is no window yet to say it in.
+  const char* display = std::getenv("DISPLAY");
+  if (!HasDisplay() && (!display || !*display)) {
+    std::fputs("Lorvind heeft een bureaublad nodig om zijn vensters te tonen, maar DISPLAY is niet gezet.\n"
+               "Start het programma vanuit een grafische sessie.\n",
+               stderr);
+    return 1;
+  }
   try {
     Application->Initialize();
     Application->SetTitle("Lorvind");

@@ -309,6 +309,58 @@ TEST_F(MainWindow, MaximisedWindowKeepsTheStoredBounds) {
   EXPECT_EQ(ini.ReadString("Mappen", "BEGINMAP", ""), "/TMP/A/");
 }
 
+// Restoring a window that opened maximised brings back the user's own
+// bounds from the settings file, not the size of the stored form.
+TEST_F(MainWindow, RestoringAMaximisedStartGivesTheStoredBounds) {
+  WriteIni("[Scherm]\r\nWindowstate=2\r\nWidth=777\r\nHeight=555\r\nTop=11\r\nLeft=22\r\n");
+  Open();
+  ASSERT_EQ(fMain->WindowState(), wsMaximized);
+  fMain->SetWindowState(wsNormal);
+  Display->Flush();
+  EXPECT_EQ(fMain->BoundsRect(), Rect(22, 11, 22 + 777, 11 + 555));
+}
+
+// Whatever changes the height in one step, the bottom panel ends at the
+// window's bottom edge with the height the layout gives it, below the
+// buttons and the check box, and the status bar stays inside it.
+TEST_F(MainWindow, BottomPanelFollowsAHeightChangedInOneStep) {
+  WriteIni("[Scherm]\r\nWindowstate=0\r\nWidth=832\r\nHeight=615\r\nTop=20\r\nLeft=20\r\n");
+  Open();
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    TPanel* p = fMain->pOnder;
+    EXPECT_EQ(p->Height(), fMain->Height() - fMain->cbWissen->Top() - fMain->cbWissen->Height() - 60);
+    EXPECT_EQ(p->Top() + p->Height(), fMain->ClientHeight());
+    EXPECT_GE(p->Top(), fMain->cbWissen->Top() + fMain->cbWissen->Height());
+    EXPECT_EQ(fMain->Stat->Top() + fMain->Stat->Height(), p->Height());
+    EXPECT_EQ(fMain->Memo->Top() + fMain->Memo->Height(), fMain->Stat->Top());
+  };
+  check("settings file");
+  fMain->SetBounds(20, 20, 1100, 900);
+  Display->Flush();
+  check("larger");
+  fMain->SetBounds(20, 20, 800, 520);
+  Display->Flush();
+  check("smaller");
+  fMain->SetWindowState(wsMaximized);
+  Display->Flush();
+  check("maximised");
+}
+
+// The stored tab orders hold once every control exists: the wipe option
+// comes before "EPUBS", "STOPPEN" before "BEGINNEN".
+TEST_F(MainWindow, TabOrderFollowsTheStoredOrders) {
+  Open();
+  fMain->eDoelmap->Edit()->SetFocus();
+  std::vector<std::string> order;
+  for (int i = 0; i < 5; ++i) {
+    Display->PressKey(VK_TAB);
+    TWinControl* f = Screen->ActiveControl();
+    order.push_back(f ? std::string(f->Name) : "");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"bStop", "bStart", "cbWissen", "bEpubs", "Memo"}));
+}
+
 // A settings file that lacks a key, or holds no number under it, gives that
 // key's default; the folders then come from the file, empty ones included.
 TEST_F(MainWindow, MissingSettingsTakeTheirDefaults) {
