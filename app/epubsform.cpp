@@ -196,11 +196,13 @@ void TfEpubs::LoadStoredForm() {
   Unzip->RecreateDirs = true;
   Unzip->OverwriteMode = zip::Always;
   Unzip->DoAll = true;
-  // A book is one archive, never a set of disks: an archive without its end
-  // record is a broken book, not a request for the next disk.
-  Unzip->IncompleteZipMode = zip::izAssumeBad;
   Unzip->OnUnZipComplete = [this](TObject* s, int n) { UnzipUnZipComplete(s, n); };
   Unzip->UI.ProcessMessages = [] { Application->ProcessMessages(); };
+  // An entry that could not be written (no room, no permission, no
+  // temporary folder) leaves its book without texts; the user hears why.
+  Unzip->OnSkippingFile = [this](TObject*, zip::TSkipReason reason, const AnsiString&, int) {
+    if (reason == zip::srCreateError) FBookNotWritten = true;
+  };
 
   Scanner = make(New<xml::TXmlScanner>(this), "Scanner", this);
   Scanner->SetNormalize(true);
@@ -228,7 +230,12 @@ void TfEpubs::FormResize(TObject*) {
 
 void TfEpubs::eDropboxChange(TObject*) {
   DropboxFolder = IncludeTrailingPathDelimiter(UpperCase(eDropbox->GetText()));
-  if (eDropbox->GetText() != DropboxFolder) eDropbox->SetText(DropboxFolder);
+  if (eDropbox->GetText() == DropboxFolder) return;
+  // Normalising replaces the whole text; the caret stays where the user is
+  // typing, or each key would land at the start and a path come out backwards.
+  int caret = eDropbox->Edit()->SelStart();
+  eDropbox->SetText(DropboxFolder);
+  eDropbox->Edit()->SetSelStart(caret);
 }
 
 void TfEpubs::bTerugClick(TObject*) { Close(); }
@@ -254,7 +261,7 @@ AnsiString TfEpubs::FreshTempFolder() const {
     AnsiString name = target + "tmp" + (n ? IntToStr(n) : AnsiString());
     if (!SomethingAt(name)) return name + "/";
   }
-  throw Exception("No free name for a temporary folder in " + target);
+  throw ENoTempFolder("No free name for a temporary folder in " + target);
 }
 
 void TfEpubs::UnzipEpub(const AnsiString& path) {
@@ -276,6 +283,7 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
   // previous book's last tag.
   LastTag.clear();
   bool ok = true;
+  FBookNotWritten = false;
   try {
     UnzipEpub(EpubPath);
     if (FileExists(TempFolder + "OEBPS\\content.opf")) {
@@ -285,8 +293,16 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
       Scanner->LoadFromFile(TempFolder + "content.opf");
       Scanner->Execute();
     }
+  } catch (const ENoTempFolder&) {
+    ok = false;
+    FBookNotWritten = true;
   } catch (const std::exception&) {
     ok = false;
+  }
+  if (FBookNotWritten) {
+    ok = false;
+    ++FBooksNotWritten;
+    if (!TempFolder.empty()) FTroubleFolder = TempFolder;
   }
   int row = Grid->RowCount() - 1;
   if (!ok) {
@@ -312,6 +328,7 @@ void TfEpubs::FillEpubList() {
     bool& Flag;
     ~TDone() { Flag = false; }
   } done{FFilling};
+  bool missing = false;
   {
     TFillLook look;
     Grid->SetRowCountEx(2);
@@ -322,8 +339,12 @@ void TfEpubs::FillEpubList() {
     Grid->SetCellEx(2, 0, "ONDERWERP");
     Grid->SetCellEx(3, 0, "BESCHRIJVING");
     Grid->Rows(1)->Clear();
+    FBooksNotWritten = 0;
+    FTroubleFolder.clear();
 
     AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
+    missing = !DirectoryExists(target);
+    FTroubleFolder = target + "tmp/";
     WIN32_FIND_DATAA fd;
     TFindHandle find(FindFirstFileA((target + "*.epub").c_str(), &fd));
     if (find.Get() != INVALID_HANDLE_VALUE) {
@@ -343,6 +364,17 @@ void TfEpubs::FillEpubList() {
   }
   ShowBookCount();
   if (Grid->CanFocus()) Grid->SetFocus();
+  // One notice for the whole list, after it is complete: a box per book
+  // would stop the fill at every book of a full disk.
+  AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
+  if (missing)
+    Application->MessageBox("De doelmap '" + target + "' bestaat niet, dus er zijn geen epubs te tonen.",
+                            "Mededeling", MB_OK | MB_ICONINFORMATION);
+  else if (FBooksNotWritten > 0)
+    Application->MessageBox(Ansi("Bij ") + IntToStr(FBooksNotWritten) +
+                                " epubs ontbreken onderwerp en beschrijving: uitpakken in '" + FTroubleFolder +
+                                "' lukte niet (schijf vol of geen schrijfrecht).",
+                            "Mededeling", MB_OK | MB_ICONINFORMATION);
 }
 
 int TfEpubs::BookCount() {

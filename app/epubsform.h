@@ -67,6 +67,16 @@ private:
   int BookCount();
   void ShowBookCount();
   bool FFilling = false;
+  // Books of this fill whose entries could not be written, and where.
+  bool FBookNotWritten = false;
+  int FBooksNotWritten = 0;
+  host::AnsiString FTroubleFolder;
+};
+
+// No name is free for the temporary folder.
+class ENoTempFolder : public host::Exception {
+public:
+  using host::Exception::Exception;
 };
 
 extern TfEpubs* fEpubs;

@@ -165,6 +165,11 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
     bool Cursor, Spinning, EpubsShown;
   };
   std::vector<TLook> during;
+  // The broken book has no end record: the reader keeps its stored way of
+  // taking that (as a set of disks, which raises inside the fill) and the
+  // fill goes on with the next book.
+  std::vector<zip::TIncompleteZipMode> incomplete;
+  fEpubs->Unzip->OnInCompleteZip = [&](TObject*, zip::TIncompleteZipMode& mode) { incomplete.push_back(mode); };
   fEpubs->Unzip->OnStartUnZip = [&](TObject*, int, AnsiString&, bool&) {
     during.push_back({Display->CursorVisible(), fMain->Progress->Enabled(), fMain->bEpubs->Visible()});
   };
@@ -183,6 +188,7 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
     // Kept in the working folder for a person to look at.
     EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), "epubs_list_headless.png"));
   });
+  EXPECT_EQ(incomplete, std::vector<zip::TIncompleteZipMode>{zip::izAssumeMulti});
   ASSERT_FALSE(during.empty());
   for (const TLook& l : during) {
     EXPECT_FALSE(l.Cursor);
@@ -490,6 +496,121 @@ TEST_F(EpubList, DeletingTheLastBookKeepsTheHeader) {
     EXPECT_EQ(Cell(2, 1), "Nieuw");
     EXPECT_EQ(Status(), "1 epubs");
   });
+}
+
+// A book that fails while its package document is read leaves no texts
+// that its half-read document wrote; the next book is read as usual.
+TEST_F(EpubList, AFailingBookLeavesNoHalfWrittenTexts) {
+  Put("half.epub", Book("Half", "Nooit"));
+  Put("heel.epub", Book("Heel", "Geheel"));
+  Open();
+  fEpubs->Scanner->OnContent = [](TObject* s, const AnsiString& text) {
+    fEpubs->ScannerContent(s, text);
+    if (text == "Half") throw Exception("het document houdt hier op");
+  };
+  InList([&] {
+    std::map<std::string, int> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Cell(2, rows["half.epub"]), "");
+    EXPECT_EQ(Cell(3, rows["half.epub"]), "");
+    EXPECT_EQ(Cell(2, rows["heel.epub"]), "Heel");
+    EXPECT_EQ(Cell(3, rows["heel.epub"]), "Geheel");
+  });
+  EXPECT_TRUE(Display->Dialogs.empty());
+}
+
+// A refill reads each book anew: a book replaced under the same name shows
+// its own texts, and a header that lost its fixed row gets it back.
+TEST_F(EpubList, ARefillReadsABookOfTheSameNameAnew) {
+  Put("boek.epub", Book("Oud", "Eerste druk"));
+  Open();
+  InList([&] { EXPECT_EQ(Cell(2, 1), "Oud"); });
+  Put("boek.epub", Book("Nieuwer onderwerp", "Tweede, herziene druk"));
+  fEpubs->Grid->SetFixedRows(0);
+  InList([&] {
+    ExpectHeader();
+    EXPECT_EQ(Cell(1, 1), "boek.epub");
+    EXPECT_EQ(Cell(2, 1), "Nieuwer onderwerp");
+    EXPECT_EQ(Cell(3, 1), "Tweede, herziene druk");
+  });
+}
+
+// Typing in the Dropbox field keeps the caret where the user types, so a
+// typed path comes out as typed.
+TEST_F(EpubList, TypingInTheDropboxFieldKeepsTheCaret) {
+  Open("");
+  InList([&] {
+    fEpubs->eDropbox->Edit()->SetFocus();
+    Display->PressKey(VK_END);
+    Display->TypeText("/mijn/dropbox");
+    EXPECT_EQ(fEpubs->eDropbox->GetText(), "/MIJN/DROPBOX/");
+    EXPECT_EQ(fEpubs->DropboxFolder, "/MIJN/DROPBOX/");
+  });
+}
+
+// When the books cannot be unpacked the list still names them, and one
+// notice says why their subject and description are missing.
+TEST_F(EpubList, BooksThatCannotBeUnpackedAreNamedWithOneNotice) {
+  struct {
+    const char* Name;
+    std::function<void()> Arrange;
+    std::string Folder;   // named in the notice, under the collection
+  } cases[] = {
+      {"no free name for the temporary folder",
+       [&] {
+         Make({"coll/tmp="});
+         for (int n = 1; n < 1000; ++n) Make({"coll/tmp" + std::to_string(n) + "="});
+       },
+       "tmp/"},
+      {"entries cannot be written",
+       [&] {
+         // Where the book's folder should go, a file stands in the way.
+         fEpubs->Unzip->OnStartUnZip = [](TObject*, int, AnsiString&, bool&) {
+           std::string oebps = NativePath(fEpubs->TempFolder) + "/OEBPS";
+           if (!fs::exists(oebps)) std::ofstream(oebps) << "";
+         };
+       },
+       "tmp/"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Put("een.epub", Book("Een", "Eerste"));
+    Put("twee.epub", Book("Twee", "Tweede"));
+    Open();
+    c.Arrange();
+    InList([&] {
+      std::map<std::string, int> rows = Rows();
+      ASSERT_EQ(rows.size(), 2u);
+      for (auto& [name, row] : rows) {
+        EXPECT_EQ(Cell(2, row), "") << name;
+        EXPECT_EQ(Cell(3, row), "") << name;
+      }
+      EXPECT_EQ(Status(), "2 epubs");
+    });
+    ASSERT_EQ(Display->Dialogs.size(), 1u);
+    EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+    EXPECT_EQ(Display->Dialogs[0].Text, "Bij 2 epubs ontbreken onderwerp en beschrijving: uitpakken in '" + Coll +
+                                            c.Folder + "' lukte niet (schijf vol of geen schrijfrecht).");
+    EXPECT_TRUE(Display->CursorVisible());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(EpubList, AMissingCollectionFolderIsSaidSo) {
+  std::ofstream(IniPath) << "[Mappen]\r\nDOELMAP=" << (Root / "weg").string() << "\r\n";
+  Application->CreateForm(fMain);
+  Application->CreateForm(fEpubs);
+  fMain->Show();
+  Display->Flush();
+  InList([&] {
+    ExpectHeader();
+    EXPECT_EQ(Status(), "0 epubs");
+  });
+  ASSERT_EQ(Display->Dialogs.size(), 1u);
+  EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+  EXPECT_EQ(Display->Dialogs[0].Text, "De doelmap '" + Up("weg") + "' bestaat niet, dus er zijn geen epubs te tonen.");
+  EXPECT_FALSE(fs::exists(Root / "weg"));
 }
 
 }  // namespace
