@@ -226,6 +226,18 @@ void TfEpubs::FormShow(TObject*) {
 
 void TfEpubs::FormResize(TObject*) {
   if (Stat) Stat->Panels()->Items(0)->SetWidth(Width() - 300);
+  if (Grid && !FFilling) FitColumns();
+}
+
+// The grid scrolls only up and down: a column wider than the pane beside
+// the numbers (a very long file name) would push the subject and the
+// description out of reach. Such a column is narrowed to the pane; its text
+// is cut off at the edge.
+void TfEpubs::FitColumns() {
+  int room = Grid->ClientWidth() - Grid->ColWidths(0);
+  if (room <= 0) return;
+  for (int c = 1; c < Grid->ColCount(); ++c)
+    if (Grid->ColWidths(c) > room) Grid->SetColWidths(c, room);
 }
 
 void TfEpubs::eDropboxChange(TObject*) {
@@ -360,7 +372,11 @@ void TfEpubs::FillEpubList() {
     // The one empty row of an empty collection is no book and gets no number.
     if (BookCount() > 0) Grid->AutoNumberCol(0);
     Grid->AutoSizeColumns(true, 1);
+    FitColumns();
     Grid->AutoSizeRows(true, 1);
+    // Each showing starts at the first book's name, however far the last
+    // one was scrolled.
+    Grid->SetLeftCol(Grid->FixedCols());
   }
   ShowBookCount();
   if (Grid->CanFocus()) Grid->SetFocus();

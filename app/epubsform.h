@@ -65,6 +65,7 @@ private:
   host::AnsiString DropboxProblem() const;
   // The number of books the grid lists.
   int BookCount();
+  void FitColumns();
   void ShowBookCount();
   bool FFilling = false;
   // Books of this fill whose entries could not be written, and where.

@@ -613,4 +613,60 @@ TEST_F(EpubList, AMissingCollectionFolderIsSaidSo) {
   EXPECT_FALSE(fs::exists(Root / "weg"));
 }
 
+// A very long file name narrows to the pane: the subject and description
+// stay reachable (the list has no sideways scroll bar), and each showing
+// starts at the first column again.
+TEST_F(EpubList, ALongNameLeavesEveryColumnReachable) {
+  const std::string name = std::string(120, 'W') + ".epub";
+  Put(name, Book("Onderwerp", "Beschrijving"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    int room = g->ClientWidth() - g->ColWidths(0);
+    for (int c = 1; c < 4; ++c) EXPECT_LE(g->ColWidths(c), room) << c;
+    ClickCell(1, 1);
+    Display->PressKey(VK_RIGHT);
+    Display->PressKey(VK_RIGHT);
+    EXPECT_EQ(g->Col(), 3);
+    TRect r = g->CellRect(3, 1);
+    EXPECT_GT(r.Width(), 0);
+    EXPECT_LE(r.Right, g->ClientWidth());
+    Clipboard()->SetAsText("");
+    ClickCell(3, 1);
+    EXPECT_EQ(Clipboard()->AsText(), "Beschrijving");
+    EXPECT_GT(g->LeftCol(), 1);
+  });
+  InList([&] { EXPECT_EQ(fEpubs->Grid->LeftCol(), fEpubs->Grid->FixedCols()); });
+}
+
+// The wheel moves the active row; the row it leaves loses the active row's
+// colour on the screen.
+TEST_F(EpubList, TheWheelRepaintsTheRowItLeaves) {
+  Put("a.epub", Book("Alfa", "Een"));
+  Put("b.epub", Book("Beta", "Twee"));
+  Put("c.epub", Book("Gamma", "Drie"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    ClickCell(1, 1);
+    Display->Flush();
+    auto colourOf = [&](int row) {
+      TRect r = g->CellRect(3, row);
+      return Display->Pixel(g->Handle(), r.Right - 4, r.Top + 3);
+    };
+    const DWORD active = 16776176, plain = clYellow;
+    EXPECT_EQ(colourOf(1), active);
+    EXPECT_EQ(colourOf(2), plain);
+    Display->Wheel(g->Handle(), 20, 40, -WHEEL_DELTA);
+    Display->Flush();
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(colourOf(1), plain);
+    EXPECT_EQ(colourOf(2), active);
+    Display->Wheel(g->Handle(), 20, 40, WHEEL_DELTA);
+    Display->Flush();
+    EXPECT_EQ(colourOf(1), active);
+    EXPECT_EQ(colourOf(2), plain);
+  });
+}
+
 }  // namespace
