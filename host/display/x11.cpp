@@ -58,6 +58,7 @@ struct TNative {
   // our outer bounds are its outer edge, as on the platform, so a saved
   // place comes back as the same place.
   TRect Frame;
+  bool HaveFrame = false;
   TPoint Inset;                         // where the X window's (0, 0) lies in our image
   TRect Outer;                          // what we last asked for
   int W = 1, H = 1;
@@ -399,6 +400,16 @@ void TX11Display::WindowBounds(HWND wnd, const TRect& outer) {
   if (n.Requested.size() > 16) n.Requested.erase(n.Requested.begin());
   TPoint place = F->PlaceOffset(n);
   XMoveResizeWindow(F->Dpy, n.Win, outer.Left + place.X, outer.Top + place.Y, unsigned(w), unsigned(h));
+  if (!n.Mapped && n.Decorated) {
+    // A window manager may place a new window by its hints rather than by
+    // where it was moved before it showed.
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(F->Dpy, n.Win, &hints, &supplied);
+    hints.x = outer.Left + place.X;
+    hints.y = outer.Top + place.Y;
+    XSetWMNormalHints(F->Dpy, n.Win, &hints);
+  }
   cairo_xlib_surface_set_size(n.Surface, w, h);
   XFlush(F->Dpy);
 }
@@ -555,12 +566,31 @@ bool TX11Display::ReadForeignText(std::string& utf8) {
 
 // Where the X window lies now, read back as our outer bounds; what we asked
 // for ourselves is not fed back as a move by the user.
-void TX11Display::ReportBounds(HWND h, int width, int height) {
+void TX11Display::ReportBounds(HWND h) {
   TNative& n = F->Wins[h];
+  // Until the window manager has said how wide its frame is, where the
+  // window lies says nothing about where its frame is.
+  if (F->WmPresent && !n.HaveFrame) return;
+  // Notices come late and in bursts; the window as it is now is what
+  // counts, not the size a late notice still carries.
+  Window root = 0, child = 0;
+  int gx = 0, gy = 0;
+  unsigned gw = 0, gh = 0, border = 0, depth = 0;
+  if (!XGetGeometry(F->Dpy, n.Win, &root, &gx, &gy, &gw, &gh, &border, &depth)) return;
+  int width = int(gw), height = int(gh);
   int x = 0, y = 0;
-  Window child;
   XTranslateCoordinates(F->Dpy, n.Win, F->Root, 0, 0, &x, &y, &child);
   TRect in = GetNonClientInsets(h);
+  if (n.WantMax != bool(IsZoomed(h))) {
+    // The window manager's maximising or restoring is on its way to the
+    // window and is applied before this size: the size is measured with
+    // the frame the window will have then (a maximised one has no border).
+    int f = n.WantMax ? -in.Left : (GetWindowLong(h, GWL_STYLE) & WS_THICKFRAME) ? 4 : 3;
+    in.Left += f;
+    in.Right += f;
+    in.Top += f;
+    in.Bottom += f;
+  }
   TPoint off = F->ReadOffset(n);
   TRect outer = Rect(x - off.X, y - off.Y, x - off.X + width + in.Left + in.Right,
                      y - off.Y + height + in.Top + in.Bottom);
@@ -588,6 +618,7 @@ void TX11Display::ReadFrameExtents(HWND h) {
                          &after, &data) == Success && data && count == 4 && format == 32) {
     long* v = reinterpret_cast<long*>(data);
     n.Frame = Rect(int(v[0]), int(v[2]), int(v[1]), int(v[3]));   // left, top, right, bottom
+    n.HaveFrame = true;
   }
   if (data) XFree(data);
 }
@@ -611,9 +642,10 @@ void TX11Display::ReadWmState(HWND h) {
     }
   }
   if (data) XFree(data);
-  // Only a window being shown has a state the window manager keeps; the
-  // property we set before mapping is our own wish, not its answer.
-  if (!n.Mapped || !F->WmPresent) return;
+  // Only a window the window manager has taken on (it gave the frame) has
+  // a state it keeps; before that the property is our own wish, not its
+  // answer.
+  if (!n.Mapped || !F->WmPresent || !n.HaveFrame) return;
   bool max = vert && horz;
   n.WmMax = max;
   if (max != n.WantMax) {
@@ -704,15 +736,14 @@ bool TX11Display::Pump(int timeoutMs) {
           // maximising, before the size, or the maximised size would be
           // kept as the size to restore to.
           ReadWmState(h);
-          ReportBounds(h, ev.xconfigure.width, ev.xconfigure.height);
+          ReportBounds(h);
         }
         break;
       case PropertyNotify:
         if (h && ev.xproperty.atom == F->NetWmState) ReadWmState(h);
         if (h && ev.xproperty.atom == F->NetFrameExtents) {
           ReadFrameExtents(h);
-          const TNative& n = F->Wins[h];
-          if (n.Decorated) ReportBounds(h, n.W, n.H);
+          if (F->Wins[h].Decorated) ReportBounds(h);
         }
         break;
       case ClientMessage:
@@ -782,9 +813,14 @@ bool TX11Display::Pump(int timeoutMs) {
             reply.property = prop;
           }
         } else {
+          const Atom rtf = XInternAtom(d, "text/rtf", False), html = XInternAtom(d, "text/html", False);
           for (auto& [a, f] : formatAtoms()) {
             if (a != rq.target) continue;
             std::string data = GetClipboardData(f);
+            // The platform's text formats end in a zero byte; a program
+            // reading the MIME type would take it for part of the text.
+            if (a == rtf || a == html)
+              while (!data.empty() && data.back() == '\0') data.pop_back();
             if (data.size() > maxBytes) break;
             XChangeProperty(d, rq.requestor, prop, rq.target, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));

@@ -44,7 +44,7 @@ private:
   bool ReadForeignText(std::string& utf8);
   void ReadWmState(HWND h);
   void ReadFrameExtents(HWND h);
-  void ReportBounds(HWND h, int width, int height);
+  void ReportBounds(HWND h);
   void SetStateProperty(HWND h);
 };
 

@@ -245,6 +245,10 @@ TEST_F(EpubList, StoredTexts) {
 TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
   Open();
   InList([&] {
+    // Maximised, as the stored form says, although it was sized while it
+    // was built.
+    EXPECT_EQ(fEpubs->WindowState(), wsMaximized);
+    EXPECT_EQ(fEpubs->BoundsRect(), Display->WorkArea());
     ExpectHeader();
     EXPECT_EQ(fEpubs->Grid->RowCount(), 2);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(Cell(c, 1), "") << c;
@@ -619,6 +623,9 @@ TEST_F(EpubList, AMissingCollectionFolderIsSaidSo) {
 TEST_F(EpubList, ALongNameLeavesEveryColumnReachable) {
   const std::string name = std::string(120, 'W') + ".epub";
   Put(name, Book("Onderwerp", "Beschrijving"));
+  // A screen narrower than the stored list window, which fills before it is
+  // maximised.
+  Display = &UseHeadlessDisplay(1024, 768);
   Open();
   InList([&] {
     grid::TZidAdorezErav* g = fEpubs->Grid;
