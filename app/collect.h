@@ -93,6 +93,7 @@ private:
   bool FQuitRequested = false;
   int FFailedCount = 0;       // epubs of the current subfolder not safely copied
   bool FUnsearched = false;   // a folder of the current subfolder's tree the walk could not enter
+  std::unordered_set<int> FUnspellable;   // indexes into Subfolders of names the code page cannot spell
 };
 
 }  // namespace app
