@@ -147,6 +147,12 @@ void TCollectRun::RequestQuit() {
 
 void TCollectRun::Collect() {
   if (FRunning) return;
+  // The folders are upper-cased; beside a folder that differs only in case
+  // such a name could mean either, and the run would walk and wipe the one
+  // the user did not choose. EAmbiguousPath goes to the caller, which says
+  // which folder it is; nothing has started.
+  host::NativePathUnambiguous(BeginFolder);
+  host::NativePathUnambiguous(TargetFolder);
   // A cleared collection field would send every book into the root, a
   // missing folder would fail every copy: neither starts a run.
   AnsiString problem = StartFolderProblem(BeginFolder);
@@ -203,7 +209,18 @@ void TCollectRun::Run() {
     CopyCount = 0;
     FFailedCount = 0;
     FUnsearched = false;
-    if (!WalkFolder(entry)) {
+    bool walked;
+    try {
+      host::NativePathUnambiguous(entry);
+      walked = WalkFolder(entry);
+    } catch (const host::EAmbiguousPath&) {
+      // The upper-cased name stands for more than one folder (they differ
+      // only in case, or in letters the code page lacks): which one is meant
+      // cannot be told, so none is searched further and none is wiped.
+      AddLogLine("'" + entry + "' niet doorzocht...", true);
+      continue;
+    }
+    if (!walked) {
       EndRun("Het zoeken werd onderbroken...");
       return;
     }

@@ -253,6 +253,44 @@ TEST_F(TreeTest, AWipeNeverTakesABookThatWasNotCollected) {
   }
 }
 
+// The folders the user chose are upper-cased by the system. Beside a folder
+// that differs only in case, such a name could mean either: the run starts
+// nothing and says which folder holds both, rather than walk and wipe the
+// wrong one. A subfolder of the start folder that could mean two is left
+// alone and logged as not searched.
+TEST_F(TreeTest, FoldersThatDifferOnlyInCaseAreNeitherWalkedNorWiped) {
+  Make({"dl/downloads/a/x.epub=mine", "dl/DOWNLOADS/b/y.epub=other", "coll/", "Coll/"});
+  struct {
+    const char *Start, *Target, *Ambiguous;
+  } cases[] = {{"dl/downloads/", "coll/", "/dl"}, {"dl/", "coll/", ""}};
+  for (auto [start, target, ambiguous] : cases) {
+    TTestRun run;
+    run.BeginFolder = Up(start);
+    run.TargetFolder = Up(target);
+    run.Wipe = true;
+    try {
+      run.Collect();
+      ADD_FAILURE() << "no error for " << start;
+    } catch (const host::EAmbiguousPath& e) {
+      EXPECT_EQ(e.Folder, Root.string() + ambiguous) << start;
+    }
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.Log.Count(), 0);
+  }
+  fs::remove(Root / "Coll");
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Wipe = true;
+  run.Collect();
+  ASSERT_GE(run.Log.Count(), 3);
+  EXPECT_EQ(run.Log[0], "'" + Up("dl/downloads/") + "' niet doorzocht...");
+  EXPECT_EQ(run.Log[1], "'" + Up("dl/downloads/") + "' niet doorzocht...");
+  EXPECT_EQ(Read("dl/downloads/a/x.epub"), "mine");
+  EXPECT_EQ(Read("dl/DOWNLOADS/b/y.epub"), "other");
+  EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
+}
+
 // ---- DeleteFolderTree ------------------------------------------------------------
 
 TEST_F(TreeTest, DeleteFolderTreeRemovesLinksNotTheirTargets) {
