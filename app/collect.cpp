@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
 #include "host/rtl/sysutils.h"
 
 namespace app {
@@ -65,7 +66,7 @@ public:
 
 bool SameNode(const std::string& a, const struct stat& b) {
   struct stat sa {};
-  return ::stat(a.c_str(), &sa) == 0 && sa.st_dev == b.st_dev && sa.st_ino == b.st_ino;
+  return ::stat(a.c_str(), &sa) == 0 && host::SameFile(sa, b);
 }
 
 }  // namespace
@@ -119,21 +120,7 @@ bool DeleteFolderTree(const AnsiString& folderIn) {
   // An empty path would become the root once a delimiter is added; the root
   // itself is never a folder this program may wipe.
   if (bare.empty() || RealNative(bare) == "/") return false;
-  if (host::IsSymbolicLink(bare)) return host::DeleteFile(bare);
-  AnsiString folder = host::IncludeTrailingPathDelimiter(folderIn);
-  host::TSearchRec rec;
-  if (host::FindFirst(folder + "*.*", host::faAnyFile | host::faSymLink, rec) == 0) {
-    do {
-      if (rec.Name == "." || rec.Name == "..") continue;
-      AnsiString path = folder + rec.Name;
-      bool ok = ((rec.Attr & host::faDirectory) && !(rec.Attr & host::faSymLink))
-                    ? DeleteFolderTree(path)
-                    : host::DeleteFile(path);
-      if (!ok) break;
-    } while (host::FindNext(rec) == 0);
-    host::FindClose(rec);
-  }
-  return host::RemoveDir(folder);
+  return host::DeleteTreeNative(host::NativePath(bare));
 }
 
 // ---- the run ------------------------------------------------------------------

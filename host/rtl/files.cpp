@@ -483,6 +483,14 @@ bool FileSetDate(std::string_view path, int dosTime) {
   return Succeed();
 }
 
+bool FileSetDate(int handle, int dosTime) {
+  time_t t;
+  if (!TimeFromDos(dosTime, t)) return Fail(EINVAL);
+  timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
+  if (::futimens(handle, times) != 0) return Fail(errno);
+  return Succeed();
+}
+
 TDateTime FileDateToDateTime(int dosTime) {
   auto u = static_cast<unsigned>(dosTime);
   TDateTime d, t;
@@ -528,6 +536,20 @@ int SetReadOnly(const std::string& native, bool readOnly) {
 
 int FileSetAttr(std::string_view path, int attr) {
   int err = SetReadOnly(NativePath(path), attr & faReadOnly);
+  gLastError = ErrorFromErrno(err);
+  return err;
+}
+
+int FileSetAttr(int handle, int attr) {
+  struct stat st{};
+  int err = 0;
+  if (::fstat(handle, &st) != 0) {
+    err = errno;
+  } else {
+    mode_t mode = st.st_mode & 07777;
+    mode_t want = (attr & faReadOnly) ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    if (want != mode && ::fchmod(handle, want) != 0) err = errno;
+  }
   gLastError = ErrorFromErrno(err);
   return err;
 }

@@ -89,6 +89,9 @@ TDateTime FileDateToDateTime(int dosTime);
 int DateTimeToFileDate(TDateTime d);
 int FileGetAttr(std::string_view path);        // fa* bits, -1 when absent
 int FileSetAttr(std::string_view path, int attr);  // 0 on success, else an error code
+// The same for an open file, which may have no usable name yet.
+bool FileSetDate(int handle, int dosTime);
+int FileSetAttr(int handle, int attr);
 
 DWORD GetFileAttributesA(const char* path);
 BOOL SetFileAttributesA(const char* path, DWORD attr);

@@ -76,7 +76,7 @@ int PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
 
 // ---- the atomic write -------------------------------------------------------------------
 
-int TAtomicFile::Open(const std::string& nativeTarget, mode_t mode, bool replace) {
+int TAtomicFile::Open(const std::string& nativeTarget, mode_t mode, bool replace, bool exactMode) {
   Discard();
   if (nativeTarget.empty()) return ENOENT;
   FTarget = nativeTarget;
@@ -87,7 +87,7 @@ int TAtomicFile::Open(const std::string& nativeTarget, mode_t mode, bool replace
   if (!replace && CanNameOpenFiles()) {
     FFd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777);
     if (FFd >= 0) {
-      if (::fchmod(FFd, mode & 0777) != 0) {
+      if (exactMode && ::fchmod(FFd, mode & 0777) != 0) {
         int err = errno;
         Discard();
         return err;
@@ -101,7 +101,7 @@ int TAtomicFile::Open(const std::string& nativeTarget, mode_t mode, bool replace
   int fd = OpenNamedTemp(dir, mode, FTemp);
   if (fd < 0) return -fd;
   FFd = fd;
-  if (::fchmod(FFd, mode & 0777) != 0) {
+  if (exactMode && ::fchmod(FFd, mode & 0777) != 0) {
     int err = errno;
     Discard();
     return err;

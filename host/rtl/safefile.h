@@ -28,10 +28,10 @@ public:
   TAtomicFile& operator=(const TAtomicFile&) = delete;
   ~TAtomicFile() { Discard(); }
 
-  // mode is the file's permission bits (exactly, whatever the umask).
-  // replace says how Commit will place it: over an existing target, or
-  // only where no entry of that name exists.
-  int Open(const std::string& nativeTarget, mode_t mode, bool replace);
+  // mode is the file's permission bits: exactly, or (exactMode false) as a
+  // new file gets them, less the umask. replace says how Commit will place
+  // it: over an existing target, or only where no entry of that name exists.
+  int Open(const std::string& nativeTarget, mode_t mode, bool replace, bool exactMode = true);
   int Fd() const { return FFd; }
   // The temporary file's own path, or "" while it has no name.
   const std::string& TempPath() const { return FTemp; }
