@@ -58,6 +58,38 @@ TEST_F(TreeTest, ExistingNameIsNotOverwritten) {
   EXPECT_FALSE(fs::exists(Root / "coll/Y.EPUB"));
 }
 
+// A name the collection holds already counts as collected only when the
+// file there is the same book, byte for byte; another book of that name (in
+// any spelling) is not copied, and its folder stays, or it would exist
+// nowhere any more.
+TEST_F(TreeTest, ADifferentBookOfACollectedNameKeepsItsFolder) {
+  Make({"coll/zelfde.epub=boek een", "coll/Boek.epub=boek drie", "dl/a/zelfde.epub=boek twee",
+        "dl/b/zelfde.epub=boek een", "dl/c/BOEK.EPUB=boek vier", "dl/d/BOEK.epub=boek drie"});
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Wipe = true;
+  run.Collect();
+  for (const char* kept : {"a", "c"}) {
+    AnsiString folder = Up(std::string("dl/") + kept + "/");
+    SCOPED_TRACE(folder);
+    EXPECT_TRUE(fs::exists(Root / "dl" / kept));
+    EXPECT_GE(run.Log.IndexOf("0 naar '" + Up("coll/") + "' gekopieerd..."), 0);
+    EXPECT_GE(run.Log.IndexOf("'" + folder + "' niet gewist..."), 0);
+  }
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/a/") + "zelfde.epub' niet gekopieerd..."), 0);
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/c/") + "BOEK.EPUB' niet gekopieerd..."), 0);
+  for (const char* wiped : {"b", "d"}) {
+    EXPECT_FALSE(fs::exists(Root / "dl" / wiped)) << wiped;
+    EXPECT_GE(run.Log.IndexOf("'" + Up(std::string("dl/") + wiped + "/") + "' werd gewist..."), 0) << wiped;
+  }
+  EXPECT_EQ(Read("coll/zelfde.epub"), "boek een");
+  EXPECT_EQ(Read("coll/Boek.epub"), "boek drie");
+  EXPECT_EQ(Read("dl/a/zelfde.epub"), "boek twee");
+  EXPECT_EQ(Read("dl/c/BOEK.EPUB"), "boek vier");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Root / "coll"), fs::directory_iterator()), 2);
+}
+
 // A name in the collection that holds no book (a folder, a dangling link)
 // blocks the copy, so the book is not safe there and its folder must stay.
 TEST_F(TreeTest, ANameThatIsNoBookDoesNotCountAsCollected) {
