@@ -243,11 +243,26 @@ bool SegmentAt(std::string_view seg, std::string_view s, std::size_t at) {
   return true;
 }
 
-std::size_t FindSegment(std::string_view s, std::size_t from, std::string_view seg) {
-  if (seg.find('?') == npos) return s.find(seg, from);
+// The leftmost place of seg in s from "from" on. Cell texts are short, so a
+// plain loop on the first character beats a library search's calls.
+std::size_t FindSegment(std::string_view s, std::size_t from, std::string_view seg, bool anyChar) {
   if (seg.size() > s.size()) return npos;
-  for (std::size_t k = from; k + seg.size() <= s.size(); ++k)
-    if (SegmentAt(seg, s, k)) return k;
+  const std::size_t last = s.size() - seg.size();
+  const char first = seg[0];
+  if (!anyChar) {
+    const char* d = s.data();
+    const char* q = seg.data();
+    const std::size_t len = seg.size();
+    for (std::size_t k = from; k <= last; ++k) {
+      if (d[k] != first) continue;
+      std::size_t m = 1;
+      while (m < len && d[k + m] == q[m]) ++m;
+      if (m == len) return k;
+    }
+    return npos;
+  }
+  for (std::size_t k = from; k <= last; ++k)
+    if ((first == '?' || s[k] == first) && SegmentAt(seg, s, k)) return k;
   return npos;
 }
 
@@ -260,15 +275,16 @@ std::size_t FindSegment(std::string_view s, std::size_t from, std::string_view s
 bool GlobAfterStar(std::string_view p, std::string_view s) {
   std::size_t pos = 0, a = 0;
   for (;;) {
-    const std::size_t b = p.find('*', a);
-    if (b == npos) {
-      const std::string_view seg = p.substr(a);
+    std::size_t b = a;
+    bool anyChar = false;
+    for (; b < p.size() && p[b] != '*'; ++b) anyChar |= p[b] == '?';
+    const std::string_view seg = p.substr(a, b - a);
+    if (b == p.size()) {
       if (seg.size() > s.size() - pos) return false;
       return SegmentAt(seg, s, s.size() - seg.size());
     }
-    const std::string_view seg = p.substr(a, b - a);
     if (!seg.empty()) {
-      const std::size_t f = FindSegment(s, pos, seg);
+      const std::size_t f = FindSegment(s, pos, seg, anyChar);
       if (f == npos) return false;
       pos = f + seg.size();
     }
@@ -331,23 +347,52 @@ private:
   std::vector<bool> FRead;
 };
 
-bool PlainPattern(std::string_view p) { return p.find_first_of("!<>") == npos; }
+// Which characters with a meaning an operand holds, from one pass over it.
+enum : unsigned {
+  chComparison = 1,  // "<" or ">"
+  chNot = 2,
+  chQuote = 4,
+};
 
-// Any tail of text from t on matched by the operand behind a run of stars.
-bool AfterStar(std::string_view op, std::size_t i, std::string_view text, std::size_t t) {
-  const std::string_view rest = op.substr(i);
-  if (PlainPattern(rest)) {
-    if (rest.find('"') == npos) return GlobAfterStar(rest, text.substr(t));
-    std::string unquoted;
-    for (char c : rest)
-      if (c != '"') unquoted += c;
-    return GlobAfterStar(unquoted, text.substr(t));
+unsigned Specials(std::string_view op) {
+  unsigned mask = 0;
+  for (char c : op) {
+    switch (c) {
+      case '<': case '>': mask |= chComparison; break;
+      case '!': mask |= chNot; break;
+      case '"': mask |= chQuote; break;
+      default: break;
+    }
   }
-  return TStarTable(op, text).AnyTailFrom(i, t);
+  return mask;
+}
+
+// Any tail of text from t on matched by the operand behind a run of stars;
+// mask tells what the whole operand holds, so that the common plain operand
+// needs no second look.
+bool AfterStar(std::string_view op, std::size_t i, std::string_view text, std::size_t t, unsigned mask) {
+  const std::string_view rest = op.substr(i);
+  if (mask & (chComparison | chNot | chQuote)) mask = Specials(rest);
+  if (mask & (chComparison | chNot)) return TStarTable(op, text).AnyTailFrom(i, t);
+  if (!(mask & chQuote)) return GlobAfterStar(rest, text.substr(t));
+  std::string unquoted;
+  for (char c : rest)
+    if (c != '"') unquoted += c;
+  return GlobAfterStar(unquoted, text.substr(t));
 }
 
 bool MatchCut(std::string_view op, std::string_view text) {
-  if (op.find_first_of("<>!") != npos) {
+  unsigned mask = 0;
+  for (std::size_t k = 0; k < op.size(); ++k) {
+    switch (op[k]) {
+      case '<': case '>': mask |= chComparison; break;
+      case '!': mask |= chNot; break;
+      case '"': mask |= chQuote; break;
+      case '\0': op = op.substr(0, k); break;  // the operand ends here, and so does the loop
+      default: break;
+    }
+  }
+  if (mask & (chComparison | chNot)) {
     const TOperandShape shape = Shape(op);
     const TReading reading = NeedsComparison(shape) ? Read(text) : TReading{};
     const TDecision d = Decide(shape, &reading);
@@ -356,7 +401,7 @@ bool MatchCut(std::string_view op, std::string_view text) {
   std::size_t i = 0, t = 0;
   bool negated = false;
   const TStep step = Walk(op, text, i, t, negated);
-  const bool match = step == stDone || (step == stStar && AfterStar(op, i, text, t));
+  const bool match = step == stDone || (step == stStar && AfterStar(op, i, text, t, mask));
   return match != negated;
 }
 
@@ -367,7 +412,9 @@ std::string_view Normalise(std::string_view cond, std::string& buffer) {
   while (!cond.empty() && static_cast<unsigned char>(cond.front()) <= ' ') cond.remove_prefix(1);
   while (!cond.empty() && static_cast<unsigned char>(cond.back()) <= ' ') cond.remove_suffix(1);
   std::string_view e = cond;
-  if (cond.find(' ') != npos) {
+  bool blanks = false;
+  for (char c : cond) blanks |= c == ' ';
+  if (blanks) {
     buffer.clear();
     bool quoted = false;
     for (char c : cond) {
@@ -439,14 +486,42 @@ bool Evaluate(std::string_view e, std::string_view text, bool caseSensitive, int
 
 }  // namespace
 
-bool Matches(std::string_view operand, std::string_view text) { return MatchCut(UpToNul(operand), UpToNul(text)); }
+bool Matches(std::string_view operand, std::string_view text) { return MatchCut(operand, UpToNul(text)); }
 
 bool MatchStr(std::string_view operand, std::string_view text, bool caseSensitive) {
   if (caseSensitive) return Matches(operand, text);
   return Matches(host::AnsiUpperCase(operand), host::AnsiUpperCase(text));
 }
 
+namespace {
+
+// Bytes that make a condition more than a plain wildcard: blanks and control
+// bytes (trimmed or dropped), operators, quotes, comparisons and negation.
+struct TPlainTable {
+  bool Special[256] = {};
+  constexpr TPlainTable() {
+    for (int c = 0; c <= ' '; ++c) Special[c] = true;
+    for (unsigned char c : std::string_view("&(;^|\"<>!")) Special[c] = true;
+  }
+};
+constexpr TPlainTable kPlain;
+
+}  // namespace
+
 bool MatchStrEx(std::string_view condition, std::string_view text, bool caseSensitive) {
+  // Most filters are a bare wildcard: one look at the condition decides
+  // that, and it goes straight to the match without the expression's passes.
+  if (caseSensitive && !condition.empty() && condition.front() != '=') {
+    bool special = false;
+    for (char c : condition) special |= kPlain.Special[static_cast<unsigned char>(c)];
+    if (!special) {
+      text = UpToNul(text);
+      std::size_t i = 0, t = 0;
+      bool negated = false;
+      const TStep step = Walk(condition, text, i, t, negated);
+      return step == stDone || (step == stStar && GlobAfterStar(condition.substr(i), text.substr(t)));
+    }
+  }
   std::string buffer;
   return Evaluate(Normalise(condition, buffer), text, caseSensitive, 0);
 }
