@@ -71,6 +71,15 @@ TEST_F(TextKinds, SeparatorsRemovedAndDecimalFixed) {
   EXPECT_EQ(RemoveSeps("1.234,5"), "1234.5");
 }
 
+TEST_F(TextKinds, LimitsAndExtremes) {
+  struct Case { int V, Lo, Hi, Want; } cases[] = {
+      {5, 10, 20, 10}, {25, 10, 20, 20}, {25, 0, 20, 20}, {5, 7, 7, 5}, {5, 10, 0, 10}, {-3, -10, -1, -3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckLimits(c.V, c.Lo, c.Hi), c.Want) << c.V << " in " << c.Lo << ".." << c.Hi;
+  EXPECT_EQ(Max(-1, 2), 2);
+  EXPECT_EQ(Min(-1, 2), -1);
+}
+
 TEST_F(TextKinds, UrlsAndDates) {
   EXPECT_TRUE(IsURL("see http://x"));
   EXPECT_TRUE(IsURL("mailto:a@b"));
