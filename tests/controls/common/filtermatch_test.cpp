@@ -226,4 +226,19 @@ TEST(FilterDifferential, WildcardsAgreeWithFnmatch) {
   EXPECT_GT(matched, 1000) << "the random cases should match often enough to compare";
 }
 
+// Without case, on ASCII letters, as fnmatch with FNM_CASEFOLD folds them.
+TEST(FilterDifferential, CaseFoldingAgreesWithFnmatch) {
+  std::mt19937 rng(1220);
+  const char patternChars[] = "aBb*?xX";
+  const char textChars[] = "AabBx";
+  for (int n = 0; n < 20000; ++n) {
+    std::string p, t;
+    const int pl = static_cast<int>(rng() % 8), tl = static_cast<int>(rng() % 10);
+    for (int k = 0; k < pl; ++k) p += patternChars[rng() % (sizeof patternChars - 1)];
+    for (int k = 0; k < tl; ++k) t += textChars[rng() % (sizeof textChars - 1)];
+    ASSERT_EQ(MatchStrEx(p, t, false), fnmatch(p.c_str(), t.c_str(), FNM_CASEFOLD) == 0)
+        << "[" << p << "] on [" << t << "]";
+  }
+}
+
 }  // namespace
