@@ -27,9 +27,11 @@ inline constexpr int QORStyleCount = 13;
 inline constexpr char IID_IQORStyle[] = "{11AC2DDC-C087-4298-AB6E-EA1B5017511B}";
 
 // Implemented by the grid, the drop-down base, the detail picker and the
-// clock; found on a component with dynamic_cast. A reference through it
-// does not own the component (the destructor is not reachable from here),
-// as interface references to components never do.
+// clock. The platform's interface base (reference counting and the query by
+// identifier) has no counterpart in this host: a component is asked for the
+// interface with dynamic_cast, and a reference through it does not own the
+// component (the destructor is not reachable from here), as interface
+// references to components never did.
 class IQORStyle {
 public:
   // The component takes the look and repaints.
