@@ -4,6 +4,7 @@
 // that once made the filter backtrack exponentially, timed alone.
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -84,6 +85,23 @@ int main(int argc, char** argv) {
   if (ours > 0 && peer > 0)
     std::printf("filter match: Lorvind takes %.2fx fnmatch's time (%.2f ms against %.2f ms for %zu matches)\n",
                 ours / peer, ours, peer, std::size(Patterns) * Texts().size());
+  // Other work on the machine skews one long run of each; alternating short
+  // rounds and keeping each side's best gives the steadier ratio.
+  double bestOurs = 1e300, bestPeer = 1e300;
+  std::size_t sink = 0;
+  for (int round = 0; round < 15; ++round) {
+    bestOurs = std::min(bestOurs, Millis([&] {
+      for (const char* p : Patterns)
+        for (const std::string& t : Texts()) sink += common::MatchStrEx(p, t, true);
+    }));
+    bestPeer = std::min(bestPeer, Millis([&] {
+      for (const char* p : Patterns)
+        for (const std::string& t : Texts()) sink += fnmatch(p, t.c_str(), 0) == 0;
+    }));
+  }
+  benchmark::DoNotOptimize(sink);
+  std::printf("filter match, best of 15 alternating rounds: Lorvind takes %.2fx fnmatch's time (%.2f ms against %.2f ms)\n",
+              bestOurs / bestPeer, bestOurs, bestPeer);
   const std::string as(200, 'a');
   bool r1 = true, r2 = true;
   const double adversarial = Millis([&] { r1 = common::MatchStrEx("*a*a*a*a*b", as, true); });
