@@ -2,7 +2,8 @@
 // first newline are a filter expression and the rest is the cell text. Any
 // input must end without a crash and within the fuzzer's time limit; an
 // expression made only of literals, "*" and "?" must also match exactly as
-// fnmatch(3) does.
+// fnmatch(3) does, and a short operand without comparisons as the plain
+// walk of the rules does.
 #include <fnmatch.h>
 
 #include <cstddef>
@@ -24,6 +25,43 @@ bool SharedGrammar(std::string_view p) {
   return true;
 }
 
+// The wildcard walk as the rules state it, trying every tail behind a star;
+// exponential, so only for short operands without comparisons.
+bool NaiveMatches(std::string_view op, std::string_view text) {
+  std::size_t i = 0, t = 0;
+  bool negated = false, match = false;
+  for (;;) {
+    if (i == op.size()) {
+      match = t == text.size();
+      break;
+    }
+    const char c = op[i];
+    if (c == '!' || c == '"') {
+      negated |= c == '!';
+      ++i;
+      continue;
+    }
+    if (c == '*') {
+      while (i < op.size() && op[i] == '*') ++i;
+      for (std::size_t j = text.size() + 1; j-- > t && !match;) match = NaiveMatches(op.substr(i), text.substr(j));
+      break;
+    }
+    if (t == text.size() || (c != '?' && c != text[t])) break;
+    ++i;
+    ++t;
+  }
+  return match != negated;
+}
+
+bool SmallWalkOnly(std::string_view op, std::string_view text) {
+  int stars = 0;
+  for (char c : op) {
+    if (c == '\0' || c == '<' || c == '>' || c == '&' || c == '^') return false;
+    stars += c == '*';
+  }
+  return stars <= 4 && text.size() <= 10 && text.find('\0') == std::string_view::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -36,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view expr = in.substr(0, nl);
   const std::string_view text = nl == std::string_view::npos ? std::string_view() : in.substr(nl + 1);
   const bool result = common::MatchStrEx(expr, text, caseSensitive);
-  (void)common::Matches(expr, text);
+  // One operand with "!" and quotes anywhere, against the rules' own walk.
+  if (SmallWalkOnly(expr, text) && common::Matches(expr, text) != NaiveMatches(expr, text)) __builtin_trap();
   if (caseSensitive && SharedGrammar(expr) && text.find('\0') == std::string_view::npos) {
     const std::string p(expr), t(text);
     if (result != (fnmatch(p.c_str(), t.c_str(), 0) == 0)) __builtin_trap();
