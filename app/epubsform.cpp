@@ -1,6 +1,7 @@
 #include "app/epubsform.h"
 
 #include <climits>
+#include <memory>
 #include <cstdlib>
 #include <string_view>
 #include <type_traits>
@@ -341,6 +342,7 @@ void TfEpubs::FillEpubList() {
     ~TDone() { Flag = false; }
   } done{FFilling};
   bool missing = false;
+  std::unique_ptr<EAmbiguousPath> ambiguous;
   {
     TFillLook look;
     Grid->SetRowCountEx(2);
@@ -355,10 +357,17 @@ void TfEpubs::FillEpubList() {
     FTroubleFolder.clear();
 
     AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
-    missing = !DirectoryExists(target);
+    try {
+      NativePathUnambiguous(target);
+    } catch (const EAmbiguousPath& e) {
+      // Which of the folders is meant cannot be told: none is listed, and
+      // nothing is unpacked into either.
+      ambiguous = std::make_unique<EAmbiguousPath>(e);
+    }
+    missing = !ambiguous && !DirectoryExists(target);
     FTroubleFolder = target + "tmp/";
     WIN32_FIND_DATAA fd;
-    TFindHandle find(FindFirstFileA((target + "*.epub").c_str(), &fd));
+    TFindHandle find(ambiguous ? INVALID_HANDLE_VALUE : FindFirstFileA((target + "*.epub").c_str(), &fd));
     if (find.Get() != INVALID_HANDLE_VALUE) {
       do {
         AnsiString name = fd.cFileName;
@@ -383,7 +392,9 @@ void TfEpubs::FillEpubList() {
   // One notice for the whole list, after it is complete: a box per book
   // would stop the fill at every book of a full disk.
   AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
-  if (missing)
+  if (ambiguous)
+    ShowAmbiguousFolder(ambiguous->Folder, ambiguous->Name);
+  else if (missing)
     Application->MessageBox("De doelmap '" + target + "' bestaat niet, dus er zijn geen epubs te tonen.",
                             "Mededeling", MB_OK | MB_ICONINFORMATION);
   else if (FBooksNotWritten > 0)
@@ -425,6 +436,12 @@ void TfEpubs::eKopierenClick(TObject*) {
   AnsiString name = Grid->GetCellEx(1, Grid->Row());
   if (name.empty()) return;
   AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
+  try {
+    NativePathUnambiguous(DropboxFolder);
+  } catch (const EAmbiguousPath& e) {
+    ShowAmbiguousFolder(e.Folder, e.Name);
+    return;
+  }
   AnsiString problem = DropboxProblem();
   if (!problem.empty()) {
     Application->MessageBox(problem, "Mededeling", MB_OK | MB_ICONINFORMATION);

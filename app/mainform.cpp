@@ -18,6 +18,17 @@ TfMain* fMain = nullptr;
 
 AnsiString MakerNotice() { return "Lorvind, gemaakt voor eigen gebruik"; }
 
+AnsiString AmbiguousFolderNotice(const AnsiString& folder, const AnsiString& name) {
+  AnsiString holder = IncludeTrailingPathDelimiter(folder);
+  return "De map '" + holder + name + "' is niet eenduidig: in '" + holder +
+         "' staan meer mappen met die naam als je hoofdletters niet telt. Er is niets gedaan; "
+         "geef die mappen verschillende namen.";
+}
+
+void ShowAmbiguousFolder(const AnsiString& folder, const AnsiString& name) {
+  Application->MessageBox(AmbiguousFolderNotice(folder, name), "Mededeling", MB_OK | MB_ICONINFORMATION);
+}
+
 namespace {
 
 // Gives a control a font of its own: the form's family at another height.
@@ -226,7 +237,13 @@ void TfMain::FolderChanged(TLorDirectoryEdit* edit, AnsiString& field) {
 void TfMain::eBeginmapChange(TObject*) { FolderChanged(eBeginmap, BeginFolder); }
 void TfMain::eDoelmapChange(TObject*) { FolderChanged(eDoelmap, TargetFolder); }
 
-void TfMain::bStartClick(TObject*) { Collect(); }
+void TfMain::bStartClick(TObject*) {
+  try {
+    Collect();
+  } catch (const EAmbiguousPath& e) {
+    ShowAmbiguousFolder(e.Folder, e.Name);
+  }
+}
 
 void TfMain::bOnderbreekClick(TObject*) {
   RequestStop();

@@ -676,4 +676,40 @@ TEST_F(EpubList, TheWheelRepaintsTheRowItLeaves) {
   });
 }
 
+// A collection or Dropbox folder whose name fits two folders that differ
+// only in case: nothing is listed or copied, and a notice names it.
+TEST_F(EpubList, AnAmbiguousFolderIsNamedAndUsedForNothing) {
+  auto notice = [&](const std::string& name) {
+    std::string root = Root.string() + "/";
+    return "De map '" + root + name + "' is niet eenduidig: in '" + root +
+           "' staan meer mappen met die naam als je hoofdletters niet telt. Er is niets gedaan; geef die mappen "
+           "verschillende namen.";
+  };
+  Put("boek.epub", Book("Onderwerp", "Inhoud"));
+  Make({"DROPBOX/"});
+  Open();
+  InList([&] {
+    EXPECT_EQ(Cell(1, 1), "boek.epub");
+    Display->Dialogs.clear();
+    Press(fEpubs->eKopieren, {IDOK});
+    ASSERT_EQ(Display->Dialogs.size(), 1u);
+    EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+    EXPECT_EQ(Display->Dialogs[0].Text, notice("DROPBOX"));
+  });
+  EXPECT_FALSE(fs::exists(Root / "dropbox" / "boek.epub"));
+  EXPECT_FALSE(fs::exists(Root / "DROPBOX" / "boek.epub"));
+
+  Make({"COLL/"});
+  Display->Dialogs.clear();
+  Display->AnswerMessageBox(IDOK);
+  InList([&] {
+    EXPECT_EQ(Status(), "0 epubs");
+    EXPECT_EQ(Cell(1, 1), "");
+  });
+  ASSERT_EQ(Display->Dialogs.size(), 1u);
+  EXPECT_EQ(Display->Dialogs[0].Text, notice("COLL"));
+  EXPECT_FALSE(fs::exists(Root / "coll" / "tmp"));
+  EXPECT_FALSE(fs::exists(Root / "COLL" / "tmp"));
+}
+
 }  // namespace

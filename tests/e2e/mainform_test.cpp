@@ -309,6 +309,37 @@ TEST_F(MainWindow, MaximisedWindowKeepsTheStoredBounds) {
   EXPECT_EQ(ini.ReadString("Mappen", "BEGINMAP", ""), "/TMP/A/");
 }
 
+// A start or collection folder whose upper-cased name fits two folders
+// that differ only in case starts nothing; a notice names the folder.
+TEST_F(MainWindow, AnAmbiguousFolderStartsNothing) {
+  Make({"dl/a/x.epub", "DL/b/y.epub", "coll/", "cOLL/", "ok/c/z.epub", "target/"});
+  struct {
+    const char *Start, *Target, *Ambiguous;
+  } cases[] = {{"dl", "target", "DL"}, {"ok", "coll", "COLL"}};
+  Open();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Start);
+    PasteInto(fMain->eBeginmap, (Root / c.Start).string());
+    PasteInto(fMain->eDoelmap, (Root / c.Target).string());
+    ClickOn(fMain->cbWissen);
+    Display->Dialogs.clear();
+    Display->AnswerMessageBox(IDOK);
+    ClickOn(fMain->bStart);
+    ClickOn(fMain->cbWissen);
+    ASSERT_EQ(Display->Dialogs.size(), 1u);
+    EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+    std::string root = Root.string() + "/";
+    EXPECT_EQ(Display->Dialogs[0].Text, "De map '" + root + c.Ambiguous + "' is niet eenduidig: in '" + root +
+                                            "' staan meer mappen met die naam als je hoofdletters niet telt. Er is "
+                                            "niets gedaan; geef die mappen verschillende namen.");
+    EXPECT_EQ(fMain->Memo->Lines()->Count(), 0);
+    EXPECT_FALSE(fMain->Running());
+  }
+  for (const char* book : {"dl/a/x.epub", "DL/b/y.epub", "ok/c/z.epub"}) EXPECT_TRUE(fs::exists(Root / book)) << book;
+  EXPECT_TRUE(fs::is_empty(Root / "coll"));
+  EXPECT_TRUE(fs::is_empty(Root / "target"));
+}
+
 // Restoring a window that opened maximised brings back the user's own
 // bounds from the settings file, not the size of the stored form.
 TEST_F(MainWindow, RestoringAMaximisedStartGivesTheStoredBounds) {

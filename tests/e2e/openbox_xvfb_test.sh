@@ -5,7 +5,8 @@
 #     file says and the window has the file's size;
 #   - a paste from another program into a folder field, before the tool has
 #     copied anything itself, and again after it has;
-#   - a resize by the window manager, a collect run, a maximise by a double
+#   - a resize by the window manager, a collect run that keeps a different
+#     book of a collected name, a maximise by a double
 #     click on the title bar, and "STOPPEN": state 2 saved, bounds kept;
 #   - a restart: opens maximised, restores to the saved bounds on the same
 #     place, and saves them unmoved;
@@ -175,12 +176,8 @@ case "$LOG" in *"Klaar is Cees..."*) ;; *) fail "no end of the run in the log: '
 [ "$(cat "$TMP/coll/nieuw.epub")" = "nieuw boek" ] || fail "nieuw.epub not collected"
 [ -e "$TMP/dl/b" ] && fail "the folder of a collected book was not wiped"
 [ "$(cat "$TMP/coll/zelfde.epub")" = "eerste boek" ] || fail "the collected book was overwritten"
-# A different book under a name the collection holds must not be wiped.
-# This needs the collect run's same-name check; set LORVIND_CHECK_SAME_NAME=1
-# where it is in.
-if [ "${LORVIND_CHECK_SAME_NAME:-0}" = 1 ]; then
-  [ "$(cat "$TMP/dl/a/zelfde.epub" 2>/dev/null)" = "een ander boek" ] || fail "a different book of the same name was wiped"
-fi
+# A different book under a name the collection holds is kept with its folder.
+[ "$(cat "$TMP/dl/a/zelfde.epub" 2>/dev/null)" = "een ander boek" ] || fail "a different book of the same name was wiped"
 shot "$PWD/openbox_resized_run.png"
 
 # Maximised by the window manager, then closed: the bounds keys keep what
