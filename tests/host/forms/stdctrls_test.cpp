@@ -346,6 +346,43 @@ TEST_F(StdCtrls, MemoWrapsLongLines) {
   }
 }
 
+// Scrolling, by line, page, wheel or thumb, leaves on the screen exactly
+// what a full repaint of the memo draws: no line twice, none torn.
+TEST_F(StdCtrls, MemoScrollingDrawsWhatAFullPaintDraws) {
+  auto* m = Add<TMemo>(10, 10, 320, 180);
+  m->SetScrollBars(ssVertical);
+  m->SetReadOnly(true);
+  ShowForm();
+  for (int i = 0; i < 80; ++i)
+    m->Lines()->Add("regel " + IntToStr(i) + (i % 7 == 0 ? " met een lange staart die over de rand zou gaan" : ""));
+  D->Flush();
+  auto picture = [&] {
+    std::vector<DWORD> px;
+    for (int y = 0; y < m->Height(); y += 2)
+      for (int x = 0; x < m->Width(); x += 3) px.push_back(D->Pixel(m->Handle(), x, y));
+    return px;
+  };
+  std::function<void()> steps[] = {
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_TOP, 0); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_LINEDOWN, 0); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0); },
+      [&] { D->Wheel(m->Handle(), 20, 20, -WHEEL_DELTA); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, MakeLong(SB_THUMBTRACK, 17), 0); },
+      [&] { D->Wheel(m->Handle(), 20, 20, WHEEL_DELTA); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_BOTTOM, 0); },
+  };
+  int n = 0;
+  for (auto& step : steps) {
+    SCOPED_TRACE(n++);
+    step();
+    D->Flush();
+    std::vector<DWORD> scrolled = picture();
+    InvalidateRect(m->Handle(), nullptr, TRUE_);
+    D->Flush();
+    EXPECT_TRUE(scrolled == picture());
+  }
+}
+
 // ---- buttons, check boxes, labels, panels, status bar -------------------------------------------
 
 TEST_F(StdCtrls, ButtonsAndCheckBoxes) {
