@@ -243,4 +243,18 @@ xdotool mousemove $((x + w / 2)) $((y + h - 120)) click 1
 sleep 0.5
 [ "$(clip)" = "onveranderd" ] || fail "a click on the main window changed the clipboard to '$(clip)'"
 shot "$PWD/openbox_click_through.png"
+
+# A message box is a dialog of the list: transient for it, of the dialog
+# type, and the window manager offers no maximise.
+read -r x y w h < <(geometry "$LIST")
+xdotool mousemove --window "$LIST" $((740 + 83)) $((h - 146 + 70 + 16)) click 1
+BOX=$(timeout 10 xdotool search --sync --name '^Mededeling$' | head -1)
+[ -n "$BOX" ] || fail "no message box"
+sleep 0.5
+shot "$PWD/openbox_message_box.png"
+xprop -id "$BOX" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$LIST")" || fail "box not transient for the list: $(xprop -id "$BOX" WM_TRANSIENT_FOR)"
+xprop -id "$BOX" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG || fail "box is no dialog"
+until_ok sh -c "xprop -id $BOX _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_CLOSE" || fail "no allowed actions"
+xprop -id "$BOX" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE && fail "the box can be maximised"
+xdotool key Return
 echo "ok"
