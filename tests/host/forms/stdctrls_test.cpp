@@ -493,8 +493,10 @@ public:
 TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {
   std::string boeken = (Root / "Boeken").string();
   AnsiString seen;
+  int fontHeight = 0;
   AnsiString got = Browse(boeken, [&](HWND dlg) {
     seen = PathEdit(dlg)->GetText();
+    if (auto* f = dynamic_cast<TForm*>(FindControl(dlg))) fontHeight = -f->Font()->GetHeight();
     // The list starts with ".." and then the only subfolder.
     HWND list = GetDlgItem(dlg, 0x3741);
     D->Click(list, 10, 2);
@@ -505,6 +507,8 @@ TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {
   EXPECT_EQ(got, (Root / "Boeken" / "Nieuw").string());
   EXPECT_EQ(D->Dialogs.back().Kind, "BrowseForFolder");
   EXPECT_EQ(D->Dialogs.back().Text, "Kies de beginmap");
+  // A size that reads on a desktop.
+  EXPECT_GE(fontHeight, 15);
 }
 
 TEST_F(FolderBrowser, TypedPathCancelAndMissingFolders) {
