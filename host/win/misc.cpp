@@ -283,7 +283,9 @@ std::string GetClipboardData(UINT format, bool* present) {
 BOOL IsClipboardFormatAvailable(UINT format) {
   TWinState& s = WS();
   NoticeForeignOwner();
-  if (s.ClipForeign && format == CF_TEXT) FetchForeign();
+  // Whether there is text is asked once; its content is fetched anew by
+  // each read.
+  if (s.ClipForeign && format == CF_TEXT && !s.Clip.count(CF_TEXT)) FetchForeign();
   return s.Clip.count(format) ? TRUE_ : FALSE_;
 }
 
