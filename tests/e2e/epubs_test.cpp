@@ -493,3 +493,27 @@ TEST_F(EpubList, DeletingTheLastBookKeepsTheHeader) {
 }
 
 }  // namespace
+
+// A collection folder whose upper-cased name fits two folders (they differ
+// only in case) cannot be listed: the error says which folder holds both,
+// lists nothing of either, and the window can still be closed.
+TEST_F(EpubList, AnAmbiguousCollectionFolderIsReportedNotGuessed) {
+  Put("boek.epub", Book("Roman", "Een verhaal"));
+  Make({"Coll/ander.epub=x"});
+  Open();
+  Display->Dialogs.clear();
+  Display->AnswerMessageBox(IDOK);
+  Display->PushModalAction([this](HWND) {
+    if (fEpubs->Visible()) Display->Click(fEpubs->bTerug->Handle(), 5, 5);
+  });
+  Display->Click(fMain->bEpubs->Handle(), 5, 5);
+  ASSERT_FALSE(Display->Dialogs.empty());
+  EXPECT_NE(Display->Dialogs.back().Text.find("'" + Root.string() + "' holds more than one entry named 'COLL'"),
+            std::string::npos)
+      << Display->Dialogs.back().Text;
+  EXPECT_EQ(Cell(1, 1), "");
+  if (fEpubs->Visible()) Display->Click(fEpubs->bTerug->Handle(), 5, 5);
+  EXPECT_FALSE(fEpubs->Visible());
+  EXPECT_TRUE(fs::exists(Root / "coll" / "boek.epub"));
+  EXPECT_TRUE(fs::exists(Root / "Coll" / "ander.epub"));
+}
