@@ -13,32 +13,18 @@
 #include "app/mainform.h"
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
-#include "tests/app/tree_fixture.h"
-#include "tests/zip/ZipFixture.h"
+#include "tests/support/CollectTree.h"
+#include "tests/support/EpubMaker.h"
+#include "tests/support/ZipWriter.h"
 
 using namespace host;
 using app::fEpubs;
 using app::fMain;
+using testsupport::Book;
+using testsupport::Epub;
+using testsupport::Opf;
 
 namespace {
-
-std::string Opf(const std::string& metadata) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">\n"
-         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n" +
-         metadata + "\n</metadata>\n<manifest/>\n</package>\n";
-}
-
-std::string Epub(std::vector<ztest::TEntry> entries) {
-  entries.insert(entries.begin(), ztest::Stored("mimetype", "application/epub+zip"));
-  return ztest::MakeZip(entries);
-}
-
-std::string Book(const std::string& subject, const std::string& description) {
-  return Epub({ztest::Deflated("OEBPS/content.opf",
-                               Opf("<dc:subject>" + subject + "</dc:subject>\n<dc:description>" + description +
-                                   "</dc:description>"))});
-}
 
 class EpubList : public TreeTest {
 public:
