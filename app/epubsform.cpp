@@ -217,7 +217,14 @@ void TfEpubs::LoadStoredForm() {
 
 void TfEpubs::FormShow(TObject*) {
   eDropbox->SetText(DropboxFolder);
-  FillEpubList();
+  try {
+    FillEpubList();
+  } catch (const EAmbiguousPath& e) {
+    // The collection's upper-cased name fits more than one folder: which one
+    // is meant cannot be told, so neither is listed, and the user hears why.
+    // Raised out of the showing, it would leave a window that cannot close.
+    Application->ShowException(e);
+  }
   Stat->Panels()->Items(0)->SetWidth(Width() - 300);
   Stat->Panels()->Items(2)->SetText(MakerNotice());
 }
