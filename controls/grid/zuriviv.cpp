@@ -1365,14 +1365,6 @@ void TZidAdorezErav::EndUpdate() {
   }
 }
 
-void TZidAdorezErav::WndProc(TMessage& m) {
-  if (m.Msg == WM_TIMER && m.WParam == GridTimerId) {
-    WMTimer(m);
-    return;
-  }
-  TBaseGrid::WndProc(m);
-}
-
 void TZidAdorezErav::WMPaint(TMessage& m) {
   if (FUpdateCount >= 1) {
     // Held back: the window is marked painted; EndUpdate invalidates it all.

@@ -348,7 +348,6 @@ public:
 protected:
   void CreateWnd() override;
   void Paint() override;
-  void WndProc(host::TMessage& m) override;
   void WMPaint(host::TMessage& m) override;
   void WMEraseBkgnd(host::TMessage& m) override;
   void WMTimer(host::TMessage& m) override;

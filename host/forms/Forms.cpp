@@ -421,30 +421,35 @@ void TCustomForm::Deactivate() {
 
 void TCustomForm::KeyDown(WORD& key, TShiftState shift) { TWinControl::KeyDown(key, shift); }
 
-void TCustomForm::WndProc(TMessage& m) {
+void TCustomForm::Dispatch(TMessage& m) {
   switch (m.Msg) {
-    case WM_ACTIVATE:
-      if (LoWord(static_cast<DWORD>(m.WParam)) != WA_INACTIVE) {
-        FActive = true;
-        if (Screen) Screen->SetActiveForm(this);
-        Activate();
-        if (!FHandle) return;
-        if (FActiveControl && FActiveControl->CanFocus()) {
-          ::host::SetFocus(FActiveControl->Handle());
-        } else {
-          SelectFirst();
-          if (!IsChild(FHandle, GetFocus())) ::host::SetFocus(FHandle);
-        }
-      } else {
-        FActive = false;
-        Deactivate();
-      }
-      return;
-    case CM_RELEASE:
-      Free(this);
-      return;
+    case WM_ACTIVATE: WMActivate(m); return;
+    case CM_RELEASE: CMRelease(m); return;
   }
-  TWinControl::WndProc(m);
+  TWinControl::Dispatch(m);
+}
+
+void TCustomForm::WMActivate(TMessage& m) {
+  if (LoWord(static_cast<DWORD>(m.WParam)) == WA_INACTIVE) {
+    FActive = false;
+    Deactivate();
+    return;
+  }
+  FActive = true;
+  if (Screen) Screen->SetActiveForm(this);
+  Activate();
+  if (!FHandle) return;
+  if (FActiveControl && FActiveControl->CanFocus()) {
+    ::host::SetFocus(FActiveControl->Handle());
+  } else {
+    SelectFirst();
+    if (!IsChild(FHandle, GetFocus())) ::host::SetFocus(FHandle);
+  }
+}
+
+void TCustomForm::CMRelease(TMessage& m) {
+  (void)m;
+  Free(this);
 }
 
 void TCustomForm::WMClose(TMessage& m) {

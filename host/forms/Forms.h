@@ -123,7 +123,9 @@ protected:
   void CMDialogKey(TMessage& m) override;
   void CMShowingChanged(TMessage& m) override;
   void CMTextChanged(TMessage& m) override;
-  void WndProc(TMessage& m) override;
+  virtual void WMActivate(TMessage& m);
+  virtual void CMRelease(TMessage& m);
+  void Dispatch(TMessage& m) override;
 
   TModalResult FModalResult = mrNone;
   int FModalLevel = 0;

@@ -96,6 +96,37 @@ protected:
   }
 };
 
+// A control that names each typed handler its class's Dispatch reached.
+class TRouted : public TCustomControl {
+public:
+  explicit TRouted(TComponent* owner) : TCustomControl(owner) {}
+  std::vector<std::string> Reached;
+protected:
+  void Note(const char* name, TMessage& m) {
+    Reached.push_back(name);
+    m.Result = 7;
+  }
+  void WMChar(TMessage& m) override { Note("WMChar", m); }
+  void WMKeyDown(TMessage& m) override { Note("WMKeyDown", m); }
+  void WMKeyUp(TMessage& m) override { Note("WMKeyUp", m); }
+  void WMSysKeyDown(TMessage& m) override { Note("WMSysKeyDown", m); }
+  void WMSetFocus(TMessage& m) override { Note("WMSetFocus", m); }
+  void WMKillFocus(TMessage& m) override { Note("WMKillFocus", m); }
+  void WMPaste(TMessage& m) override { Note("WMPaste", m); }
+  void WMCopy(TMessage& m) override { Note("WMCopy", m); }
+  void WMCut(TMessage& m) override { Note("WMCut", m); }
+  void WMNCPaint(TMessage& m) override { Note("WMNCPaint", m); }
+  void WMGetDlgCode(TMessage& m) override { Note("WMGetDlgCode", m); }
+  void CMEnter(TMessage& m) override { Note("CMEnter", m); }
+  void CMExit(TMessage& m) override { Note("CMExit", m); }
+  void CMMouseEnter(TMessage& m) override { Note("CMMouseEnter", m); }
+  void CMMouseLeave(TMessage& m) override { Note("CMMouseLeave", m); }
+  void CMWantSpecialKey(TMessage& m) override { Note("CMWantSpecialKey", m); }
+  void CMEnabledChanged(TMessage& m) override { Note("CMEnabledChanged", m); }
+  void CMFontChanged(TMessage& m) override { Note("CMFontChanged", m); }
+  void CNCommand(TMessage& m) override { Note("CNCommand", m); }
+};
+
 class FormsTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -685,6 +716,40 @@ TEST_F(FormsTest, HintWindowShowsAfterThePauseAndGoesOnAClick) {
   EXPECT_EQ(GetActiveWindow(), Form->Handle());   // a hint never takes the activation
   D->Click(a->Handle(), 5, 5);
   EXPECT_FALSE(IsWindow(hint));
+}
+
+TEST_F(FormsTest, EachMessageReachesItsTypedHandlerThroughTheClassDispatch) {
+  struct Case { UINT Msg; const char* Handler; } cases[] = {
+      {WM_CHAR, "WMChar"}, {WM_KEYUP, "WMKeyUp"}, {WM_SYSKEYDOWN, "WMSysKeyDown"},
+      {WM_SETFOCUS, "WMSetFocus"}, {WM_KILLFOCUS, "WMKillFocus"}, {WM_PASTE, "WMPaste"},
+      {WM_COPY, "WMCopy"}, {WM_CUT, "WMCut"}, {WM_NCPAINT, "WMNCPaint"},
+      {WM_GETDLGCODE, "WMGetDlgCode"}, {CM_ENTER, "CMEnter"}, {CM_EXIT, "CMExit"},
+      {CM_MOUSEENTER, "CMMouseEnter"}, {CM_MOUSELEAVE, "CMMouseLeave"},
+      {CM_WANTSPECIALKEY, "CMWantSpecialKey"}, {CM_ENABLEDCHANGED, "CMEnabledChanged"},
+      {CM_FONTCHANGED, "CMFontChanged"}, {CN_COMMAND, "CNCommand"},
+  };
+  auto* c = Add<TRouted>("r", 10, 10, 50, 20);
+  for (const Case& k : cases) {
+    c->Reached.clear();
+    EXPECT_EQ(c->Perform(k.Msg, 0, 0), 7) << k.Handler;
+    // WM_CHAR asks WM_GETDLGCODE first, for accelerators.
+    ASSERT_FALSE(c->Reached.empty());
+    EXPECT_EQ(c->Reached.back(), k.Handler);
+  }
+  // A dialog key goes through the pre-routing first: the control is asked
+  // whether it wants the key before WMKeyDown sees it.
+  c->Reached.clear();
+  c->Perform(WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(c->Reached, (std::vector<std::string>{"CMWantSpecialKey", "WMKeyDown"}));
+}
+
+TEST_F(FormsTest, AWindowlessControlPaintsThroughItsOwnDispatchAndLeavesWindowMessagesAlone) {
+  auto* box = Add<TBox>("box", 0, 0, 20, 20);
+  Form->Show();
+  D->Flush();
+  // A window message sent to a windowless control is not its to answer.
+  EXPECT_EQ(box->Perform(WM_GETDLGCODE, 0, 0), 0);
+  EXPECT_EQ(D->Pixel(Form->Handle(), 5, 5), RGB(0, 0, 255));
 }
 
 }  // namespace
