@@ -1,14 +1,13 @@
 #include "host/forms/Forms.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 
-#include "host/display/headless.h"
 #include "host/forms/ControlCanvas.h"
 #include "host/forms/Dialogs.h"
 #include "host/forms/Graphics.h"
 #include "host/gdi/gdi.h"
+#include "host/win/display.h"
 
 namespace host {
 
@@ -511,14 +510,7 @@ void DoneApplication() {
 }  // namespace
 
 void TApplication::Initialize() {
-  try {
-    ChooseDisplayFromEnvironment();
-  } catch (const std::exception& e) {
-    // Without a desktop there is nothing to show a message box on.
-    AnsiString name = ExtractFileName(ParamStr(0));
-    std::fprintf(stderr, "%s: %s\n", name.empty() ? "lorvind" : name.c_str(), e.what());
-    std::exit(1);
-  }
+  if (!HasDisplay()) throw Exception("No display: the entry routine chooses one before Application->Initialize");
   static bool registered = false;
   if (!registered) {
     registered = true;

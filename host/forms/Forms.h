@@ -155,9 +155,9 @@ public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
 
-  // Chooses the display (x11 when DISPLAY is set; otherwise the program
-  // stops with a clear message on stderr and exit status 1) unless one was
-  // set already, as tests do with UseHeadlessDisplay.
+  // The display is chosen before, by the program's entry routine
+  // (ChooseDesktopDisplay) or a test (UseHeadlessDisplay); without one
+  // Initialize raises Exception.
   void Initialize();
   AnsiString Title() const { return FTitle; }
   void SetTitle(const AnsiString& t) { FTitle = t; }
