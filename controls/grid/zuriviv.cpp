@@ -8,6 +8,7 @@
 #include "controls/common/textutils.h"
 #include "controls/dropdown/dropdownlooks.h"
 #include "host/forms/Forms.h"
+#include "host/forms/Guards.h"
 
 namespace grid {
 
@@ -1059,8 +1060,8 @@ void TZidAdorezErav::RemoveRows(int aRow, int aCount) {
   (void)realStart;
   ClearPropRect(0, aRow, TotalColCount() - 1, aRow + aCount - 1);
   int oldRow = Row(), oldTop = TopRow();
-  BeginUpdate();
-  try {
+  {
+    TUpdateLock<TZidAdorezErav> lock(*this);
     for (int n = 0; n < aCount; ++n) {
       if (FShowModified->Enabled && aRow < FModifiedRows->Count()) FModifiedRows->Delete(aRow);
     }
@@ -1073,11 +1074,7 @@ void TZidAdorezErav::RemoveRows(int aRow, int aCount) {
     } else if (FixedRows() < RowCount() - FFixedFooters) {
       FocusCell(Col(), RowCount() - FFixedFooters - 1, true);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   CellsChanged(Rect(0, aRow, ColCount() - 1, aRow + aCount));
   if (FCellControlCount > 0) CellControlsUpdate();
 }
@@ -1368,42 +1365,28 @@ void TZidAdorezErav::EndUpdate() {
 void TZidAdorezErav::WMPaint(TMessage& m) {
   if (FUpdateCount >= 1) {
     // Held back: the window is marked painted; EndUpdate invalidates it all.
-    PAINTSTRUCT ps;
-    BeginPaint(Handle(), &ps);
-    EndPaint(Handle(), &ps);
+    TPaintDC held(Handle());
     m.Result = 0;
     return;
   }
-  if (m.WParam == 0) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(Handle(), &ps);
-    int w = std::max(ClientWidth(), 1), h = std::max(ClientHeight(), 1);
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    try {
-      TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(mem), 0, 0};
-      Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem), 0);
-      PaintHandler(inner);
-      BitBlt(dc, 0, 0, w, h, mem, 0, 0, SRCCOPY);
-    } catch (...) {
-      SelectObject(mem, old);
-      DeleteObject(bmp);
-      DeleteDC(mem);
-      EndPaint(Handle(), &ps);
-      throw;
-    }
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
-    EndPaint(Handle(), &ps);
-  } else {
-    PaintHandler(m);
-  }
+  if (m.WParam == 0) PaintDoubleBuffered();
+  else PaintHandler(m);
   if (!TabStop() && FFirstPaintDone == 0) {
     FFirstPaintDone = 1;
     UpdateScrollBars();
   }
+}
+
+// The grid paints into a back buffer and shows it in one copy, so a repaint
+// never flickers through the erased background.
+void TZidAdorezErav::PaintDoubleBuffered() {
+  TPaintDC paint(Handle());
+  int w = std::max(ClientWidth(), 1), h = std::max(ClientHeight(), 1);
+  TMemoryDC mem(paint.DC(), w, h);
+  TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(mem.DC()), 0, 0};
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem.DC()), 0);
+  PaintHandler(inner);
+  BitBlt(paint.DC(), 0, 0, w, h, mem.DC(), 0, 0, SRCCOPY);
 }
 
 void TZidAdorezErav::WMEraseBkgnd(TMessage& m) { m.Result = 0; }

@@ -351,6 +351,7 @@ protected:
   void WMPaint(host::TMessage& m) override;
   void WMEraseBkgnd(host::TMessage& m) override;
   void WMTimer(host::TMessage& m) override;
+  void PaintDoubleBuffered();
   void Notification(TComponent* comp, host::TOperation op) override;
   void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) override;
   // The alignment a cell's text is drawn with; aCol is the real column.

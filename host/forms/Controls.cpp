@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "host/forms/Forms.h"
 #include "host/forms/ControlCanvas.h"
 #include "host/forms/Graphics.h"
+#include "host/forms/Guards.h"
 #include "host/gdi/gdi.h"
 #include "host/win/display.h"
 
@@ -28,6 +30,19 @@ TRect Inter(const TRect& a, const TRect& b) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return TRect{};
   return r;
 }
+
+// The paint DC the windowless children of a window share for one paint; a
+// paint nested inside it (a child repainted at once) gets the outer one back.
+class TSharedPaintDC {
+public:
+  TSharedPaintDC(HDC& slot, HDC dc) : FSlot(slot), FOld(slot) { FSlot = dc; }
+  ~TSharedPaintDC() { FSlot = FOld; }
+  TSharedPaintDC(const TSharedPaintDC&) = delete;
+  TSharedPaintDC& operator=(const TSharedPaintDC&) = delete;
+private:
+  HDC& FSlot;
+  HDC FOld;
+};
 bool PtIn(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 }  // namespace
 
@@ -1159,24 +1174,14 @@ void TWinControl::CNCommand(TMessage& m) { DefaultHandler(m); }
 
 void TWinControl::PaintHandler(TMessage& m) {
   HDC dc = reinterpret_cast<HDC>(m.WParam);
-  PAINTSTRUCT ps;
-  bool own = dc == nullptr;
-  if (own) dc = BeginPaint(FHandle, &ps);
+  std::optional<TPaintDC> own;
+  if (!dc) dc = own.emplace(FHandle).DC();
   if (!dc) return;
-  HDC old = FPaintDC;
-  FPaintDC = dc;
-  try {
-    int saved = SaveDC(dc);
-    PaintWindow(dc);
-    RestoreDC(dc, saved);
-    PaintControls(dc, nullptr);
-  } catch (...) {
-    FPaintDC = old;
-    if (own) EndPaint(FHandle, &ps);
-    throw;
-  }
-  FPaintDC = old;
-  if (own) EndPaint(FHandle, &ps);
+  TSharedPaintDC share(FPaintDC, dc);
+  int saved = SaveDC(dc);
+  PaintWindow(dc);
+  RestoreDC(dc, saved);
+  PaintControls(dc, nullptr);
 }
 
 void TWinControl::PaintWindow(HDC dc) { (void)dc; }
@@ -1557,17 +1562,8 @@ TCanvas* TCustomControl::Canvas() const { return FCanvas; }
 void TCustomControl::Paint() {}
 
 void TCustomControl::PaintWindow(HDC dc) {
-  FCanvas->Lock();
-  FCanvas->UsePaintDC(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->UsePaintDC(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->UsePaintDC(nullptr);
-  FCanvas->Unlock();
+  TCanvasPaintLease lease(*FCanvas, dc);
+  Paint();
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {
@@ -1585,17 +1581,8 @@ void TGraphicControl::Paint() {}
 void TGraphicControl::WMPaint(TMessage& m) {
   HDC dc = reinterpret_cast<HDC>(m.WParam);
   if (!dc) return;
-  FCanvas->Lock();
-  FCanvas->UsePaintDC(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->UsePaintDC(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->UsePaintDC(nullptr);
-  FCanvas->Unlock();
+  TCanvasPaintLease lease(*FCanvas, dc);
+  Paint();
 }
 
 // ---- THintWindow --------------------------------------------------------------------------------------
@@ -1618,11 +1605,9 @@ void THintWindow::CreateParams(TCreateParams& p) {
 
 TRect THintWindow::CalcHintRect(int maxWidth, const AnsiString& hint) {
   TRect r = Rect(0, 0, maxWidth, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FFont->GetHandle());
-  DrawTextA(dc, hint.c_str(), static_cast<int>(hint.size()), &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  TMemoryDC dc(nullptr);
+  dc.Select(FFont->GetHandle());
+  DrawTextA(dc.DC(), hint.c_str(), static_cast<int>(hint.size()), &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
   r.Right += 6;
   r.Bottom += 2;
   return r;

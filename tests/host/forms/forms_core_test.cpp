@@ -13,6 +13,7 @@
 #include "host/forms/Dialogs.h"
 #include "host/forms/Forms.h"
 #include "host/forms/Graphics.h"
+#include "host/forms/Guards.h"
 #include "host/forms/StdCtrls.h"
 #include "host/forms/Timer.h"
 
@@ -750,6 +751,44 @@ TEST_F(FormsTest, AWindowlessControlPaintsThroughItsOwnDispatchAndLeavesWindowMe
   // A window message sent to a windowless control is not its to answer.
   EXPECT_EQ(box->Perform(WM_GETDLGCODE, 0, 0), 0);
   EXPECT_EQ(D->Pixel(Form->Handle(), 5, 5), RGB(0, 0, 255));
+}
+
+TEST_F(FormsTest, APaintThatThrowsGivesBackItsDCAndTheNextPaintDrawsAgain) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  a->Fill = RGB(255, 0, 0);
+  bool thrown = false;
+  a->OnPaintDone = [&] {
+    if (thrown) return;
+    thrown = true;
+    throw EConvertError("paint failed");
+  };
+  D->AnswerMessageBox(IDOK);
+  Form->Show();
+  D->Flush();
+  ASSERT_TRUE(thrown);
+  EXPECT_EQ(a->Canvas()->LockCount(), 0);
+  a->Fill = RGB(0, 255, 0);
+  a->Invalidate();
+  D->Flush();
+  EXPECT_EQ(a->Paints, 2);
+  EXPECT_EQ(D->Pixel(a->Handle(), 50, 25), RGB(0, 255, 0));
+}
+
+TEST(Guards, AnUpdateLockAndAMemoryDCAreGivenBackWhenTheWorkThrows) {
+  struct TCounted {
+    int Level = 0, Ends = 0;
+    void BeginUpdate() { ++Level; }
+    void EndUpdate() { --Level, ++Ends; }
+  } target;
+  try {
+    TUpdateLock<TCounted> lock(target);
+    TMemoryDC mem(nullptr, 8, 8);
+    EXPECT_EQ(target.Level, 1);
+    throw EConvertError("x");
+  } catch (const EConvertError&) {
+  }
+  EXPECT_EQ(target.Level, 0);
+  EXPECT_EQ(target.Ends, 1);
 }
 
 }  // namespace
