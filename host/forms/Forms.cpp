@@ -110,17 +110,8 @@ void TCustomForm::Paint() {
 
 void TCustomForm::PaintWindow(HDC dc) {
   if (!OnPaint) return;
-  FCanvas->Lock();
-  FCanvas->UsePaintDC(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->UsePaintDC(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->UsePaintDC(nullptr);
-  FCanvas->Unlock();
+  TCanvasPaintLease lease(*FCanvas, dc);
+  Paint();
 }
 
 void TCustomForm::CreateParams(TCreateParams& p) {

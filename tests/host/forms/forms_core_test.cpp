@@ -15,6 +15,7 @@
 #include "host/forms/Graphics.h"
 #include "host/forms/Guards.h"
 #include "host/forms/StdCtrls.h"
+#include "host/forms/StoredForm.h"
 #include "host/forms/Timer.h"
 
 using namespace host;
@@ -68,6 +69,10 @@ protected:
     TCustomControl::KeyPress(key);
   }
   void WMGetDlgCode(TMessage& m) override { m.Result = DlgCode; }
+  void Loaded() override {
+    Log(Name + " loaded");
+    TCustomControl::Loaded();
+  }
   void DoEnter() override {
     Log(Name + " enter");
     TCustomControl::DoEnter();
@@ -630,40 +635,35 @@ public:
 
 protected:
   void LoadStoredForm() override {
-    Loading();
+    TStoredFormBuilder build(this, "fStored");
     SetCaption("Stored");
     SetClientSize(300, 200);
     Font()->SetName("Arial");
     Font()->SetHeight(-20);
-    pTop = New<TRecorder>(this);
-    pTop->Loading();
-    pTop->Name = "pTop";
-    pTop->SetParent(this);
+    build.Make(pTop, "pTop", this);
     pTop->SetBounds(0, 0, 300, 40);   // stored forms keep the sizes of aligned controls too
     pTop->SetAlign(alTop);
-    eInner = New<TRecorder>(this);
-    eInner->Loading();
-    eInner->Name = "eInner";
-    eInner->SetParent(pTop);
+    build.Make(eInner, "eInner", pTop);
     eInner->SetBounds(10, 5, 100, 30);
     eInner->SetAnchors(akLeft | akTop | akRight);
-    pBottom = New<TRecorder>(this);
-    pBottom->Loading();
-    pBottom->Name = "pBottom";
-    pBottom->SetParent(this);
+    build.Make(pBottom, "pBottom", this);
     pBottom->SetBounds(0, 150, 300, 50);
     pBottom->SetAlign(alBottom);
     pBottom->Font()->SetHeight(-12);   // its own font: no longer the parent's
     OnCreate = [this](TObject*) { ++Created; };
-    for (TComponent* c : {static_cast<TComponent*>(this), static_cast<TComponent*>(pTop),
-                          static_cast<TComponent*>(eInner), static_cast<TComponent*>(pBottom)})
-      c->Loaded();
+    build.Finish();
+  }
+  void Loaded() override {
+    Log(Name + " loaded");
+    TForm::Loaded();
   }
 };
 
 TEST_F(FormsTest, StoredFormDefinitionLaysOutAfterLoading) {
   TfStored* f = New<TfStored>(nullptr);
   EXPECT_EQ(f->Created, 1);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"fStored loaded", "pTop loaded", "eInner loaded", "pBottom loaded"}));
+  EXPECT_FALSE(f->IsLoading() || f->pTop->IsLoading() || f->pBottom->IsLoading());
   EXPECT_EQ(f->pTop->BoundsRect(), Rect(0, 0, 300, 40));
   EXPECT_EQ(f->pBottom->BoundsRect(), Rect(0, 150, 300, 200));
   EXPECT_EQ(f->eInner->BoundsRect(), Rect(10, 5, 110, 35));
