@@ -17,6 +17,7 @@
 #include "host/forms/StdCtrls.h"
 #include "host/forms/StoredForm.h"
 #include "host/forms/Timer.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 
@@ -133,29 +134,14 @@ protected:
   void CNCommand(TMessage& m) override { Note("CNCommand", m); }
 };
 
-class FormsTest : public ::testing::Test {
+class FormsTest : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
     gLog.clear();
-    D = &UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     Form->SetBounds(100, 100, 400, 300);
     Form->SetCaption("Test");
   }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
-  }
-  template <class T>
-  T* Add(const char* name, int l, int t, int w, int h, TWinControl* parent = nullptr) {
-    T* c = New<T>(Form);
-    c->Name = name;
-    c->SetBounds(l, t, w, h);
-    c->SetParent(parent ? parent : Form);
-    return c;
-  }
-  THeadlessDisplay* D = nullptr;
-  TForm* Form = nullptr;
 };
 
 TEST_F(FormsTest, InputArrivesInOrderAtTheControlUnderTheMouseAndTheFocus) {

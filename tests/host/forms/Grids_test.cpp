@@ -6,16 +6,16 @@
 #include "host/forms/Forms.h"
 #include "host/forms/Grids.h"
 #include "host/forms/Mask.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 
 namespace {
 
-class HostGrid : public ::testing::Test {
+class HostGrid : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
-    D = &UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     Form->SetBounds(0, 0, 400, 300);
     G = New<TStringGrid>(Form);
     G->SetParent(Form);
@@ -25,12 +25,6 @@ protected:
     Form->Show();
     D->Flush();
   }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
-  }
-  THeadlessDisplay* D = nullptr;
-  TForm* Form = nullptr;
   TStringGrid* G = nullptr;
 };
 

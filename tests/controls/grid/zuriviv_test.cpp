@@ -13,22 +13,18 @@
 #include "host/display/headless.h"
 #include "host/forms/Forms.h"
 #include "host/forms/StdCtrls.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 using namespace grid;
 
 namespace {
 
-class GridModel : public ::testing::Test {
+class GridModel : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
-    UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     G = New<TZidAdorezErav>(Form);
-  }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
   }
   // Column 0 of every row holds "R<real row>".
   void Label(int rows, int cols = 5) {
@@ -37,7 +33,6 @@ protected:
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) G->SetCells(c, r, "R" + std::to_string(r) + "C" + std::to_string(c));
   }
-  TForm* Form = nullptr;
   TZidAdorezErav* G = nullptr;
 };
 
