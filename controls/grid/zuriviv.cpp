@@ -57,19 +57,39 @@ void TZidAdorezErav::Create() {
   InitializeGridModule();
   FSearchFooter = new TSearchFooter();
   FSearchFooter->OnChange = [this](TObject* s) { SearchChanged(s); };
-  FPrintSettings = new TPrintSettings(this);
+  FPrintSettings = new TPrintSettings();
   FHTMLSettings = new THTMLSettings();
-  FSortSettings = new TSortSettings(this);
+  FSortSettings = new TSortSettings();
+  FSortSettings->OnChange = [this](TObject*) { Invalidate(); };
+  FSortSettings->OnHeaderChange = [this](TObject*) {
+    if (FixedRows() > 0) RepaintRow(FixedRows() - 1);
+  };
+  FSortSettings->OnRowChanging = [this](TObject*, int row) {
+    if (row >= FixedRows()) throw Exception("Sort row should be smaller than number of fixed rows");
+  };
   FDragScrollOptions = new TDragScrollOptions();
   FControlLook = new TControlLook(this);
+  FControlLook->OnChange = [this](TObject*) { Invalidate(); };
+  FControlLook->OnFixedGradientChange = [this](TObject*, TFixedGradientRole role, TColor c) {
+    FixedGradientChanged(role, c);
+  };
   FNavigation = new TNavigation();
   FNavigation->OnChange = [this](TObject* s) { OnNavigationChanged(s); };
-  FColumnSize = new TColumnSize(this);
-  FCellNode = new TCellNode(this);
-  FBands = new TBands(this);
+  FColumnSize = new TColumnSize();
+  FColumnSize->OnChange = [this](TObject*) {
+    if (Parent()) StretchColumn(FColumnSize->StretchColumn);
+  };
+  FCellNode = new TCellNode();
+  FCellNode->OnChange = [this](TObject*) { Invalidate(); };
+  FBands = new TBands();
+  FBands->OnChange = [this](TObject*) { Invalidate(); };
   FSizeWhileTyping = new TSizeWhileTyping();
   FMouseActions = new TMouseActions(this);
-  FMouseActions->OnChange = [this](TObject* s) { OnMouseActionsChanged(s); };
+  FMouseActions->OnChange = [this](TObject* s) {
+    Invalidate();
+    OnMouseActionsChanged(s);
+  };
+  FMouseActions->OnEditOnDblClickOnly = [this](TObject*) { SetOptions(Options() & ~goEditing); };
   FGrouping = new TGrouping();
   FColumnHeaders = new TStringList();
   FColumnHeaders->OnChange = [this](TObject*) { Invalidate(); };
@@ -92,7 +112,8 @@ void TZidAdorezErav::Create() {
   FSelectedCells = new TIntList(0, 0);
   FSelectedRows = new TIntList(0, 0);
   FModifiedRows = new TIntList(0, 0);
-  FBackGround = new TBackGround(this);
+  FBackGround = new TBackGround();
+  FBackGround->OnChange = [this](TObject*) { Invalidate(); };
   FCellControls = new TControlList();
   FProgressAppearance = new TGridProgressAppearance();
   FProgressAppearance->OnChange = [this](TObject* s) { FixedFontChanged(s); };
@@ -310,7 +331,7 @@ void TZidAdorezErav::SetRowCountEx(int v) {
   if (FixedRowAlways && FFixedRowsWanted < RowCount() && FFixedRowsWanted != TBaseGrid::FixedRows())
     TBaseGrid::SetFixedRows(FFixedRowsWanted);
   FMaxRowCount = std::max(FMaxRowCount, v);
-  FDisplRowLimit = RowCount();
+  SetDisplRowLimit(RowCount());
   UpdateScrollBars();
 }
 
@@ -377,7 +398,7 @@ void TZidAdorezErav::SetFixedRightCols(int v) {
 }
 
 void TZidAdorezErav::SetWordWrap(bool v) {
-  FBaseWordWrap = v;
+  SetBaseWordWrap(v);
   if (FUpdateCount == 0) Invalidate();
 }
 
@@ -409,7 +430,7 @@ void TZidAdorezErav::ScrollInView(int aCol, int aRow) {
 void TZidAdorezErav::SizeChanged(int oldColCount, int oldRowCount) {
   if (StretchWanted()) StretchColumn(FColumnSize->StretchColumn);
   TBaseGrid::SizeChanged(oldColCount, oldRowCount);
-  FDisplRowLimit = RowCount();
+  SetDisplRowLimit(RowCount());
 }
 
 // ---- hidden columns ---------------------------------------------------------------------------
@@ -481,7 +502,7 @@ void TZidAdorezErav::HideRows(int fromRow, int toRow) {
   FStore.DeleteRows(first, count);
   DeleteGridRows(first, count);
   FHiddenRows.AddSorted(std::move(items));
-  FDisplRowLimit = RowCount();
+  SetDisplRowLimit(RowCount());
   CellControlsUpdate();
 }
 
@@ -525,7 +546,7 @@ void TZidAdorezErav::HideRowList(const std::vector<int>& rows) {
   FRowH.Assign(std::move(sizes));
   RowsRebuilt();
   FHiddenRows.AddSorted(std::move(items));
-  FDisplRowLimit = RowCount();
+  SetDisplRowLimit(RowCount());
   CellControlsUpdate();
 }
 
@@ -573,7 +594,7 @@ void TZidAdorezErav::UnHideRows(int fromRow, int toRow) {
   int firstDispl = pos.empty() ? 0 : pos.front();
   MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
-  FDisplRowLimit = RowCount();
+  SetDisplRowLimit(RowCount());
   if (TControl* ctl = GetCellControls(1, firstDispl)) {
     TRect r = CellRect(1, firstDispl);
     ctl->SetBounds(r.Left, r.Top, r.Width(), r.Height() - 1);
@@ -597,7 +618,7 @@ void TZidAdorezErav::UnHideRowsAll() {
   for (const TGridItem& it : items) pos.push_back(it.Idx);   // nothing stays hidden: real = displayed
   MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
-  FDisplRowLimit = RowCount();
+  SetDisplRowLimit(RowCount());
   CellControlsUpdate();
 }
 
@@ -615,7 +636,7 @@ void TZidAdorezErav::UnHideRowList() {
   for (const TGridItem& it : items) pos.push_back(FHiddenRows.RealToDispl(it.Idx));
   MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
-  FDisplRowLimit = RowCount();
+  SetDisplRowLimit(RowCount());
   CellControlsUpdate();
 }
 
@@ -912,7 +933,7 @@ TCellGradientDirection TZidAdorezErav::GetGradientDir(int c, int r) const {
 // answer the same defaults, and a read over a million untouched cells must
 // not leave a million objects behind.
 bool TZidAdorezErav::GetReadOnly(int c, int r) { auto* p = Props(c, r); return p && p->ReadOnly; }
-bool TZidAdorezErav::GetWordWraps(int c, int r) { auto* p = Props(c, r); return p ? p->GetWordWrap() : FBaseWordWrap; }
+bool TZidAdorezErav::GetWordWraps(int c, int r) { auto* p = Props(c, r); return p ? p->GetWordWrap() : BaseWordWrap(); }
 
 #define SETPROP(body)                               \
   TCellProperties* p = GetCellProperties(c, r);     \
@@ -976,6 +997,16 @@ void TZidAdorezErav::SetQORGradFrom(TColor c) { FGrad[fgFrom] = static_cast<TCol
 void TZidAdorezErav::SetQORGradTo(TColor c) { FGrad[fgTo] = static_cast<TColor>(ColorToRGB(c)); Invalidate(); }
 void TZidAdorezErav::SetQORGradMirrorFrom(TColor c) { FGrad[fgMirrorFrom] = static_cast<TColor>(ColorToRGB(c)); Invalidate(); }
 void TZidAdorezErav::SetQORGradMirrorTo(TColor c) { FGrad[fgMirrorTo] = static_cast<TColor>(ColorToRGB(c)); Invalidate(); }
+
+void TZidAdorezErav::FixedGradientChanged(TFixedGradientRole role, TColor c) {
+  switch (role) {
+    case fgFrom: SetQORGradFrom(c); break;
+    case fgTo: SetQORGradTo(c); break;
+    case fgMirrorFrom: SetQORGradMirrorFrom(c); break;
+    case fgMirrorTo: SetQORGradMirrorTo(c); break;
+    default: FGrad[role] = c; break;
+  }
+}
 
 TControl* TZidAdorezErav::GetCellControls(int aCol, int aRow) const {
   auto* p = Props(aCol, aRow);
@@ -1067,7 +1098,7 @@ void TZidAdorezErav::RemoveRows(int aRow, int aCount) {
     }
     RemoveStoreRows(aRow, aCount);
     FMaxRowCount = std::max(FMaxRowCount - aCount, RowCount());
-    FDisplRowLimit = RowCount();
+    SetDisplRowLimit(RowCount());
     if (oldRow < RowCount() - FFixedFooters) {
       if (oldRow >= FixedRows()) FocusCell(Col(), oldRow, true);
       SetTopRow(oldTop);
@@ -1088,7 +1119,7 @@ void TZidAdorezErav::InsertRows(int aRow, int aCount) {
   }
   InsertStoreRows(aRow, aCount);
   FMaxRowCount = std::max(FMaxRowCount, RowCount());
-  FDisplRowLimit = RowCount();
+  SetDisplRowLimit(RowCount());
   CellsChanged(Rect(0, aRow, ColCount() - 1, aRow + aCount));
   if (FCellControlCount > 0) CellControlsUpdate();
 }
@@ -1194,7 +1225,7 @@ void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
   for (int c = 0; c < ColCount(); ++c) {
     AnsiString s = ShownText(GetCellEx(RemapCol(c), aRow), EnableHTML);
     bool isFixed = aRow < FixedRows() || c < FixedCols();
-    bool wrap = FBaseWordWrap;
+    bool wrap = BaseWordWrap();
     if (TCellProperties* p = Props(RemapCol(c), aRow)) wrap = p->GetWordWrap();
     int width = ColWidths(c) - 2 * XYOffset.X - 2 * GridLineWidth();
     best = std::max(best, (isFixed ? fixed : normal).Extent(s, width, wrap).cy);
@@ -1240,7 +1271,7 @@ void TZidAdorezErav::AutoSizeRows(bool doFixedRows, int extra) {
   // Without word wrap a row is as high as its line count, whatever the
   // width of its cells.
   for (int r = doFixedRows ? 0 : FixedRows(); r < RowCount(); ++r) {
-    if (FBaseWordWrap) AutoSizeRow(r, extra);
+    if (BaseWordWrap()) AutoSizeRow(r, extra);
     else SizeToLines(r, MaxLinesInRow(r), extra);
   }
   UpdateScrollBars();
@@ -1655,7 +1686,7 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   TAlignment h = taLeftJustify;
   TVAlignment v = VAlignment;
   GetCellAlignment(rc, aRow, h, v);
-  bool wrap = FBaseWordWrap;
+  bool wrap = BaseWordWrap();
   if (TCellProperties* p = Props(rc, aRow)) wrap = p->GetWordWrap();
   (void)state;
   TRect r{rect.Left + XYOffset.X, rect.Top + XYOffset.Y, rect.Right - XYOffset.X, rect.Bottom};

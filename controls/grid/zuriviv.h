@@ -105,7 +105,7 @@ public:
   bool FixedRowAlways = false;
   bool FixedColAlways = false;
   bool EnhRowColMove = true;
-  bool WordWrap() const { return FBaseWordWrap; }
+  bool WordWrap() const { return BaseWordWrap(); }
   void SetWordWrap(bool v);
   int Row() const { return TBaseGrid::Row(); }
   void SetRow(int v) { SetRowEx(v); }
@@ -220,6 +220,8 @@ public:
   void SetQORGradTo(TColor c);
   void SetQORGradMirrorFrom(TColor c);
   void SetQORGradMirrorTo(TColor c);
+  // The control look's fixed-cell gradient, taken over by the grid.
+  void FixedGradientChanged(TFixedGradientRole role, TColor c);
   TColor FGrad[fgCount];   // fixed-cell gradient colours, by role
   host::TControl* GetCellControls(int aCol, int aRow) const;
   void SetCellControls(int aCol, int aRow, host::TControl* control);
