@@ -5,6 +5,11 @@
 // operations a list window needs (row removal, numbering, autosizing,
 // column stretching).
 //
+// The unit is one header and a source per concern: zuriviv.cpp (life,
+// assignment, notifiers, the form's resize chain), zurivivsize.cpp,
+// zurivivhidden.cpp, zurivivrows.cpp, zurivivcells.cpp, zurivivpaint.cpp,
+// zurivivclip.cpp and zurivivoptions.cpp (the settings objects).
+//
 // Index conventions: cell storage is addressed by real column and displayed
 // row; ColWidths by displayed column. RemapCol maps displayed to real
 // columns, RemapRow maps real to displayed rows.
@@ -34,6 +39,9 @@ extern host::TCursor LinkCursor;
 void InitializeGridModule();
 
 inline constexpr host::UINT_PTR GridTimerId = 111;
+
+// The text a cell shows (measured and painted alike); zurivivcells.cpp.
+AnsiString ShownText(AnsiString s, bool enableHtml);
 
 class TGridChangeNotifier : public TComponent {
 public:
