@@ -739,6 +739,20 @@ TEST_F(FormsTest, AWindowlessControlPaintsThroughItsOwnDispatchAndLeavesWindowMe
   EXPECT_EQ(D->Pixel(Form->Handle(), 5, 5), RGB(0, 0, 255));
 }
 
+TEST_F(FormsTest, AWindowDCIsLentAndGivenBack) {
+  ShowForm();
+  {
+    TWindowDC dc(Form->Handle());
+    ASSERT_NE(dc.DC(), nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    TRect r = Rect(0, 0, 10, 10);
+    FillRect(dc.DC(), &r, red);
+    DeleteObject(red);
+  }
+  D->Flush();
+  EXPECT_EQ(D->Pixel(Form->Handle(), 5, 5), RGB(255, 0, 0));
+}
+
 TEST_F(FormsTest, APaintThatThrowsGivesBackItsDCAndTheNextPaintDrawsAgain) {
   auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
   a->Fill = RGB(255, 0, 0);
@@ -769,6 +783,7 @@ TEST(Guards, AnUpdateLockAndAMemoryDCAreGivenBackWhenTheWorkThrows) {
   try {
     TUpdateLock<TCounted> lock(target);
     TMemoryDC mem(nullptr, 8, 8);
+    EXPECT_NE(mem.DC(), nullptr);
     EXPECT_EQ(target.Level, 1);
     throw EConvertError("x");
   } catch (const EConvertError&) {
