@@ -792,4 +792,12 @@ TEST(Guards, AnUpdateLockAndAMemoryDCAreGivenBackWhenTheWorkThrows) {
   EXPECT_EQ(target.Ends, 1);
 }
 
+// The forms layer never picks a display: the entry routine (or the test)
+// does, and Initialize without one says so.
+TEST(Application, InitializeWithoutADisplayRaises) {
+  SetDisplay(nullptr);
+  EXPECT_THROW(Application->Initialize(), Exception);
+  EXPECT_FALSE(HasDisplay());
+}
+
 }  // namespace
