@@ -1,5 +1,5 @@
 // Text conversions the controls share: wide text carried in 8-bit cells, line
-// counting and the plain text of the HTML-like markup.
+// counting.
 #pragma once
 #include <string_view>
 
@@ -19,8 +19,5 @@ WideString DecodeWideStr(std::string_view text);
 // it. Without a CR, or without Multi, Line takes everything.
 void GetNextLine(AnsiString& text, bool multi, AnsiString& line);
 int LinesInText(std::string_view text, bool multi);
-// The text without the tags of the markup; the few named entities the markup
-// writes (&lt; &gt; &amp; &quot; &nbsp;) come back as their characters.
-AnsiString HTMLStrip(std::string_view text);
 
 }  // namespace common

@@ -5,6 +5,7 @@
 
 #include "controls/common/celldraw.h"
 #include "controls/common/texttype.h"
+#include "controls/common/htmlengine.h"
 #include "controls/common/textutils.h"
 #include "controls/dropdown/dropdownlooks.h"
 #include "host/forms/Forms.h"
@@ -1134,14 +1135,26 @@ void TZidAdorezErav::AutoNumberRow(int aRow) {
 // ---- measuring -----------------------------------------------------------------------------------------
 
 namespace {
-// The text a cell shows until the markup renderer lands: wide text in the
-// ANSI code page, markup without its tags, anything else as it stands. Only
-// what the grid classes as markup loses its tags; a description such as
-// "5 < 6" is no markup and must not lose everything after its "<".
-AnsiString ShownText(AnsiString s, bool enableHtml) {
+// What the grid classes as markup is laid out by the markup renderer; a
+// text such as "5 < 6" is no markup and is drawn as it stands.
+bool IsMarkup(const AnsiString& s, bool enableHtml) { return common::TextType(s, enableHtml) == common::ttHTML; }
+
+// The text a plain cell shows: wide text in the ANSI code page, anything
+// else as it stands.
+AnsiString ShownText(AnsiString s) {
   if (s.size() >= 2 && s[0] == '|' && s[1] == '\\') return WideToAnsi(common::DecodeWideStr(s));
-  if (common::TextType(s, enableHtml) == common::ttHTML) return common::HTMLStrip(s);
   return s;
+}
+
+// Draws, or only measures (draw false), markup in r with the canvas's font.
+TSize Markup(TCanvas* canvas, const AnsiString& s, TRect r, bool wrap, bool draw, bool selected, TColor linkColor) {
+  AnsiString anchor, stripped, focused, title, ident, value, kind;
+  int x = 0, y = 0, count = 0, number = -1;
+  TRect anchorRect{}, controlRect{};
+  common::HTMLDrawEx(canvas, s, r, nullptr, -1, -1, -1, -1, 2, false, !draw, false, selected, true, false, wrap,
+                     false, 1.0, linkColor, clNone, clNone, clGray, anchor, stripped, focused, title, x, y, count,
+                     number, anchorRect, controlRect, ident, value, kind, nullptr, nullptr, nullptr);
+  return TSize{x + 1, y};  // the renderer starts one pixel in
 }
 
 // A measuring context that works with or without a window.
@@ -1149,10 +1162,22 @@ class TMeasureDC {
 public:
   explicit TMeasureDC(TFont* font) : FDC(CreateCompatibleDC(nullptr)) {
     FOld = SelectObject(FDC, font->GetHandle());
+    FCanvas.SetHandle(FDC);
+    FCanvas.Font->Assign(font);
   }
   ~TMeasureDC() {
+    FCanvas.SetHandle(nullptr);
     SelectObject(FDC, FOld);
     DeleteDC(FDC);
+  }
+  // A cell's extent: markup through the renderer, plain text as DrawText
+  // lays it out.
+  TSize Cell(const AnsiString& s, bool enableHtml, int width, bool wrap) {
+    if (!IsMarkup(s, enableHtml)) return Extent(ShownText(s), width, wrap);
+    constexpr int Far = 1 << 24;
+    TSize m = Markup(&FCanvas, s, TRect{0, 0, wrap ? std::max(width, 1) : Far, Far}, wrap, false, false, clBlue);
+    SelectObject(FDC, FCanvas.Font->GetHandle());
+    return m;
   }
   TSize Extent(const AnsiString& s, int width, bool wrap) {
     TRect r{0, 0, wrap ? std::max(width, 1) : 0, 0};
@@ -1164,6 +1189,7 @@ public:
 private:
   HDC FDC;
   HGDIOBJ FOld;
+  TCanvas FCanvas;
 };
 }  // namespace
 
@@ -1179,10 +1205,10 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
   TMeasureDC normal(Font());
   TMeasureDC fixed(FFixedFont);
   for (int r = 0; r < RowCount(); ++r) {
-    AnsiString s = ShownText(GetCellEx(real, r), EnableHTML);
+    AnsiString s = GetCellEx(real, r);
     if (s.empty()) continue;
     bool isFixed = r < FixedRows() || aCol < FixedCols();
-    best = std::max(best, (isFixed ? fixed : normal).Extent(s, 0, false).cx);
+    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false).cx);
   }
   int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
   if (growOnly && w < ColWidths(aCol)) return;
@@ -1195,12 +1221,12 @@ void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
   TMeasureDC normal(Font());
   TMeasureDC fixed(FFixedFont);
   for (int c = 0; c < ColCount(); ++c) {
-    AnsiString s = ShownText(GetCellEx(RemapCol(c), aRow), EnableHTML);
+    AnsiString s = GetCellEx(RemapCol(c), aRow);
     bool isFixed = aRow < FixedRows() || c < FixedCols();
     bool wrap = FBaseWordWrap;
     if (TCellProperties* p = Props(RemapCol(c), aRow)) wrap = p->GetWordWrap();
     int width = ColWidths(c) - 2 * XYOffset.X - 2 * GridLineWidth();
-    best = std::max(best, (isFixed ? fixed : normal).Extent(s, width, wrap).cy);
+    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, width, wrap).cy);
   }
   int h = best + 2 * XYOffset.Y + 2 * GridLineWidth();
   if (growOnly && h < RowHeights(aRow)) return;
@@ -1675,8 +1701,10 @@ void TZidAdorezErav::GetCellAlignment(int aCol, int aRow, TAlignment& hAlign, TV
 void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) {
   if (SelectionRectangle && !(state & gdFixed)) PaintSelectionFrame(canvas, aCol, aRow, rect);
   int rc = RemapCol(aCol);
-  AnsiString s = ShownText(GetCellEx(rc, aRow), EnableHTML);
+  AnsiString s = GetCellEx(rc, aRow);
   if (s.empty()) return;
+  const bool markup = IsMarkup(s, EnableHTML);
+  if (!markup) s = ShownText(s);
   TAlignment h = taLeftJustify;
   TVAlignment v = VAlignment;
   GetCellAlignment(rc, aRow, h, v);
@@ -1684,6 +1712,10 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   if (TCellProperties* p = Props(rc, aRow)) wrap = p->GetWordWrap();
   (void)state;
   TRect r{rect.Left + XYOffset.X, rect.Top + XYOffset.Y, rect.Right - XYOffset.X, rect.Bottom};
+  if (markup) {
+    DrawMarkupCell(canvas, s, rect, r, h, v, wrap, (state & gdSelected) && ShowSelection());
+    return;
+  }
   UINT flags = DT_NOPREFIX | (wrap ? UINT(DT_WORDBREAK) : 0u);
   if (s.find('\r') == AnsiString::npos && s.find('\n') == AnsiString::npos && !wrap) flags |= DT_SINGLELINE;
   if (h == taCenter) flags |= DT_CENTER;
@@ -1702,6 +1734,20 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   SetTextColor(dc, ColorToRGB(canvas->Font->GetColor()));
   SelectObject(dc, canvas->Font->GetHandle());
   DrawTextA(dc, s.data(), static_cast<int>(s.size()), &r, flags);
+}
+
+void TZidAdorezErav::DrawMarkupCell(TCanvas* canvas, const AnsiString& s, TRect cell, TRect r, TAlignment h,
+                                    TVAlignment v, bool wrap, bool selected) {
+  if (h != taLeftJustify || v != vtaTop) {
+    TSize m = Markup(canvas, s, TRect{r.Left, r.Top, wrap ? r.Right : 1 << 24, 1 << 24}, wrap, false, false, URLColor);
+    int room = r.Height() - m.cy;
+    if (v != vtaTop && room > 0) r.Top += v == vtaCenter ? room / 2 : room;
+    int spare = r.Width() - m.cx;
+    if (h != taLeftJustify && spare > 0) r.Left += h == taCenter ? spare / 2 : spare;
+  }
+  TCanvasSaver saver(canvas);
+  IntersectClipRect(canvas->GetHandle(), cell.Left, cell.Top, cell.Right, cell.Bottom);
+  Markup(canvas, s, r, wrap, true, selected, URLColor);
 }
 
 }  // namespace grid

@@ -396,6 +396,8 @@ protected:
   void RemoveStoreRows(int at, int count);
   void InsertStoreRows(int at, int count);
   int TextExtentWidth(const AnsiString& s, host::TFont* font);
+  void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
+                      host::TAlignment h, TVAlignment v, bool wrap, bool selected);
 
   TColumnSize* FColumnSize = nullptr;
   TNavigation* FNavigation = nullptr;

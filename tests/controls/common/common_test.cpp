@@ -39,7 +39,6 @@ TEST(TextLines, NextLineAndCount) {
     EXPECT_EQ(text, c.Rest) << c.In;
     EXPECT_EQ(LinesInText(c.In, c.Multi), c.Lines) << c.In;
   }
-  EXPECT_EQ(HTMLStrip("<b>fat</b> &amp; <i>thin</i>"), "fat & thin");
 }
 
 TEST(Numbers, LimitsAndColours) {
