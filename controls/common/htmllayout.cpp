@@ -710,8 +710,8 @@ void TRenderer::Picture(std::string_view tag, const TRect& R, bool measure, bool
     bool isIcon = kind == THTMLPictureKind::Index || kind == THTMLPictureKind::SmallIcon ||
                   kind == THTMLPictureKind::LargeIcon;
     stretch = !isIcon && W > 0 && H > 0;
-    w = scale(std::min(stretch ? W : pic->Width(), MaxHTMLPictureSize));
-    h = scale(std::min(stretch ? H : pic->Height(), MaxHTMLPictureSize));
+    w = scale(stretch ? W : pic->Width());
+    h = scale(stretch ? H : pic->Height());
   }
   const int avail = R.Right - R.Left;
   if (first && avail < X + w && w < avail) {
