@@ -465,11 +465,13 @@ TEST(HTMLText, HiLightAndBack) {
 
 TEST(HTMLText, Escaping) {
   EXPECT_EQ(FixMarkup("\xE9 & <x> \"q\""), "&eacute; &amp; &lt;x&gt; &quot;q&quot;");
-  EXPECT_EQ(FixMarkup("*amp;"), "&amp;");
+  // Text that looks escaped already reads back as written.
+  for (const char* t : {"*amp;", "&eacute;", "\xC9\xE9 &Eacute;", "&amp;lt;"})
+    EXPECT_EQ(DecodeMarkupValue(FixMarkup(t)), t) << t;
   EXPECT_EQ(FixMarkup("\x80\xC5\xBB"), "&euro;&Aring;&raquo;");
   EXPECT_EQ(FixNonBreaking("a b  c"), "a&nbsp;b&nbsp;&nbsp;c");
   for (const auto& e : HTMLEntityTable) EXPECT_EQ(DecodeMarkupValue(FixMarkup(std::string(1, e.Ch))), std::string(1, e.Ch));
-  EXPECT_EQ(DecodeMarkupValue("&lt;&amp;lt;&quot;"), "<&lt;\"");
+  EXPECT_EQ(DecodeMarkupValue("&lt;&amp;lt;&quot;&Eacute;&eacute;"), "<&lt;\"\xC9\xE9");
 }
 
 // ---- form controls in markup ---------------------------------------------------------------------------
