@@ -1,5 +1,6 @@
 // Markup to plain text and back: stripping, search highlighting, escaping.
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "controls/common/htmlengine.h"
@@ -216,24 +217,57 @@ AnsiString UnHiLight(std::string_view s, std::string_view tag) {
   return r;
 }
 
+// One pass, so that a "*amp;" or an "&eacute;" already in the text is
+// escaped like any other text and reads back as written.
 AnsiString FixMarkup(std::string_view s) {
-  AnsiString r = ReplaceLoop(s, "&", "*amp;");
-  r = ReplaceLoop(r, "*amp;", "&amp;");
-  r = ReplaceLoop(r, "\"", "&quot;");
-  r = ReplaceLoop(r, "<", "&lt;");
-  r = ReplaceLoop(r, ">", "&gt;");
-  for (const auto& e : HTMLEntityTable) r = ReplaceLoop(r, std::string_view(&e.Ch, 1), e.Name);
+  AnsiString r;
+  r.reserve(s.size() + s.size() / 4);
+  for (char c : s) {
+    switch (c) {
+      case '&': r += "&amp;"; continue;
+      case '"': r += "&quot;"; continue;
+      case '<': r += "&lt;"; continue;
+      case '>': r += "&gt;"; continue;
+      default: break;
+    }
+    const char* name = nullptr;
+    for (const auto& e : HTMLEntityTable)
+      if (e.Ch == c) name = e.Name;
+    if (name) r += name;
+    else r += c;
+  }
   return r;
 }
 
 AnsiString FixNonBreaking(std::string_view s) { return ReplaceLoop(s, " ", "&nbsp;"); }
 
+// The exact reverse of FixMarkup, in one pass with names compared with
+// case: decoding "&amp;" first and the table after it turned a typed
+// "&eacute;" into an e with an accent, and a case-blind "&eacute;" turned
+// "&Eacute;" into the small letter.
 AnsiString DecodeMarkupValue(std::string_view s) {
-  AnsiString r = ReplaceLoop(s, "&lt;", "<");
-  r = ReplaceLoop(r, "&gt;", ">");
-  r = ReplaceLoop(r, "&amp;", "&");
-  r = ReplaceLoop(r, "&quot;", "\"");
-  for (const auto& e : HTMLEntityTable) r = ReplaceLoop(r, e.Name, std::string_view(&e.Ch, 1));
+  static constexpr struct { std::string_view Name; char Ch; } Basic[] = {
+      {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}};
+  AnsiString r;
+  r.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '&') {
+      std::string_view rest = s.substr(i);
+      size_t len = 0;
+      char ch = 0;
+      for (const auto& b : Basic)
+        if (rest.starts_with(b.Name)) len = b.Name.size(), ch = b.Ch;
+      if (!len)
+        for (const auto& e : HTMLEntityTable)
+          if (rest.starts_with(e.Name)) len = std::strlen(e.Name), ch = e.Ch;
+      if (len) {
+        r += ch;
+        i += len - 1;
+        continue;
+      }
+    }
+    r += s[i];
+  }
   return r;
 }
 
