@@ -241,7 +241,9 @@ void TRenderer::Line(std::string_view& text, TRect R, bool measure, bool first, 
   const int avail = R.Right - R.Left;
   TScan& scan = first ? ScanFirst : ScanSecond;
   const char* end = text.data() + text.size();
-  if (scan.End != end) scan = TScan{end, nullptr, nullptr};
+  // The second call's text is a new string each line, which may reuse the
+  // same memory: its positions are never carried over.
+  if (!first || scan.End != end) scan = TScan{end, nullptr, nullptr};
 
   if (!measure && ParBg) S.FillRect(TRect{DrawRect.Left, R.Top, DrawRect.Right, R.Top + io.LineHeight}, Brush);
 

@@ -119,7 +119,7 @@ bool TagAttribute(std::string_view tag, std::string_view name, std::string_view&
   size_t at = tag.find(name);
   if (at == std::string_view::npos) return false;
   size_t q1 = tag.find('"', at + name.size());
-  value = {};
+  value = tag.substr(at + name.size(), 0);  // empty, but inside the tag: callers map it back
   if (q1 == std::string_view::npos) return true;
   size_t q2 = tag.find('"', q1 + 1);
   if (q2 == std::string_view::npos) return true;

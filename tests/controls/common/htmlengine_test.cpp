@@ -62,6 +62,10 @@ TEST(HTMLLanguage, TagsByPrefix) {
       {"<blink>a</blink>b", {"text 1,0,200,12 'a' Arial 8 0", "text 7,0,200,12 'b' Arial 8 0"}},
       {"a<ind x=\"50\">b", {"text 1,0,200,12 'a' Arial 8 0", "text 50,0,200,12 'b' Arial 8 0"}},
       {"<q>a<</b>", {"text 1,0,200,12 'a' Arial 8 0"}},
+      // Two lines of equal length: the second is read afresh (found by the fuzzer).
+      {"<b>abc</b><br>abc<i></i><br>", {"text 1,0,200,12 'abc' Arial 8 0 B", "text 1,12,200,24 'abc' Arial 8 0"}},
+      // Attributes without quoted values (found by the fuzzer).
+      {"<img src alt>a<a href title>b</a>", {"text 1,0,200,12 'a' Arial 8 0", "text 7,0,200,12 'b' Arial 8 FF0000 U"}},
   };
   for (const auto& c : cases) {
     TCall call;
