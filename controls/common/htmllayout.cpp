@@ -191,7 +191,7 @@ private:
   // and whether that hit lay on a line under the mouse point.
   TPoint LinkStart{};
   bool LinkHit = false, LinkHitAccepted = false;
-  bool FocusOpen = false, InFocusedLink = false;
+  bool FocusOpen = false, FocusPending = false, InFocusedLink = false;
   TRect Focus{};
 
   // Per line call.
@@ -329,7 +329,7 @@ void TRenderer::Line(std::string_view& text, TRect R, bool measure, bool first, 
   LineWidth = X - trailing;
   O.TextExtentX = std::max(O.TextExtentX, LineWidth);
 
-  if (!measure && FocusOpen && InFocusedLink) {
+  if (!measure && FocusOpen && InFocusedLink && !FocusPending) {
     Focus.Right = R.Left + X;
     Focus.Bottom = R.Bottom;
     TRect f{Focus.Left - 1, Focus.Top, Focus.Right + 1, Focus.Bottom};
@@ -355,6 +355,10 @@ void TRenderer::DrawRun(const TRect& R, const AnsiString& shown, int W, const TL
   Use();
   S.DrawText(r, shown, flags, Brush);
   if (InLink && InFocusedLink) O.FocusedAnchor = LinkAddr;
+  if (FocusOpen && InFocusedLink && FocusPending) {
+    Focus = TRect{r.Left, R.Top, r.Left, R.Top};
+    FocusPending = false;
+  }
   if (Error) {
     // A zigzag 2 pixels a step, kept inside what can show.
     TRect clip = S.ClipBox();
@@ -515,7 +519,7 @@ void TRenderer::Tag(std::string_view tag, std::string_view text, const TRect& R,
 void TRenderer::OpenLink(std::string_view tag, const TRect& R, bool measure) {
   if (!measure && P.FocusedLinkIndex == LinkCount) {
     FocusOpen = true;
-    Focus = TRect{R.Left + X, R.Top, R.Left + X, R.Top};
+    FocusPending = true;  // the rectangle starts at the link's first run
   }
   ++LinkCount;
   InFocusedLink = FocusOpen && P.FocusedLinkIndex + 1 == LinkCount;
@@ -568,10 +572,12 @@ void TRenderer::CloseLink(const TRect& R, bool measure) {
     }
     LinkHit = false;
   }
-  if (!measure && FocusOpen && InFocusedLink) {
+  if (!measure && FocusOpen && InFocusedLink && !FocusPending) {
     int bottom = R.Bottom;
     TRect f{Focus.Left - 1, bottom - Gh(), R.Left + X + 1, bottom};
     S.FocusRect(f);
+  }
+  if (!measure && InFocusedLink) {
     FocusOpen = false;
     InFocusedLink = false;
   }
@@ -708,9 +714,9 @@ void TRenderer::Picture(std::string_view tag, const TRect& R, bool measure, bool
   const int ppi = S.PixelsPerInch();
   auto scale = [&](int a) { return int(std::lround(double(a) * ppi / 96.0)); };
   bool stretch = false;
+  const bool isIcon = kind == THTMLPictureKind::Index || kind == THTMLPictureKind::SmallIcon ||
+                      kind == THTMLPictureKind::LargeIcon;
   if (pic && !pic->Empty()) {
-    bool isIcon = kind == THTMLPictureKind::Index || kind == THTMLPictureKind::SmallIcon ||
-                  kind == THTMLPictureKind::LargeIcon;
     stretch = !isIcon && W > 0 && H > 0;
     w = scale(stretch ? W : pic->Width());
     h = scale(stretch ? H : pic->Height());
@@ -729,7 +735,7 @@ void TRenderer::Picture(std::string_view tag, const TRect& R, bool measure, bool
   }
   if (!measure && pic && !pic->Empty()) {
     TRect r{R.Left + X, R.Top, R.Left + X + w, R.Top + h};
-    if (P.ForPrinter) {
+    if (P.ForPrinter && isIcon) {  // image-list pictures and icons are scaled for the printer
       r.Right = r.Left + int(std::lround(w * P.PrinterScale));
       r.Bottom = r.Top + int(std::lround(h * P.PrinterScale));
     }

@@ -217,6 +217,60 @@ TEST(HTMLLayout, Lines) {
   }
 }
 
+TEST(HTMLLayout, PictureSources) {
+  TFakePicture p("p", 8, 8), q("q", 8, 8), idx("idx1", 10, 6), icon("icon", 16, 16);
+  TFakePictures named, images, icons;
+  named.Items = {{"p", &p}, {"q", &q}};
+  images.Items = {{"1", &idx}};
+  icons.Items = {{"/tmp", &icon}};
+  struct Case {
+    const char* Name;
+    const char* Text;
+    int MouseX, MouseY;
+    bool Printer;
+    std::vector<std::string> Log;
+  } cases[] = {
+      {"image list by index", "<img src=\"idx:1\">", -1, -1, false, {"pic idx1 1,0,11,6"}},
+      {"an index the list lacks", "<img src=\"IDX:7\">a", -1, -1, false, {"text 1,0,60,12 'a' Arial 8 0"}},
+      {"small shell icon", "<img src=\"SSYS:/tmp\">", -1, -1, false, {"pic icon 1,0,17,16"}},
+      {"printed: list pictures scale, named ones do not", "<img src=\"IDX:1\"><img src=\"p\">", -1, -1, true,
+       {"pic idx1 1,0,21,12", "pic p 11,0,19,8"}},
+      {"ALT shows while the picture is under the mouse", "<a href=\"l\"><img src=\"p\" alt=\"q\"></a>", 4, 4,
+       false, {"pic q 1,0,9,8"}},
+      {"SRC elsewhere", "<a href=\"l\"><img src=\"p\" alt=\"q\"></a>", 40, 4, false, {"pic p 1,0,9,8"}},
+      {"a colon without a known prefix names nothing", "<img src=\"x:y\">a", -1, -1, false,
+       {"text 1,0,60,12 'a' Arial 8 0"}},
+      {"body colour and tiles over the rectangle", "<body bgcolor=\"clRed\" background=\"p\">a", -1, -1, false,
+       {"clip 0,0,20,20", "pic p 0,0,8,8", "pic p 8,0,16,8", "pic p 16,0,24,8", "pic p 0,8,8,16", "pic p 8,8,16,16",
+        "pic p 16,8,24,16", "pic p 0,16,8,24", "pic p 8,16,16,24", "pic p 16,16,24,24", "noclip",
+        "fill 0,0,20,20 FF", "text 1,0,20,12 'a' Arial 8 0 bg=FF"}},
+  };
+  for (const auto& c : cases) {
+    TCall call;
+    call.Text = c.Text;
+    call.Rect = std::string(c.Name).find("body") == 0 ? TRect{0, 0, 20, 20} : TRect{0, 0, 60, 100};
+    call.Named = &named;
+    call.Images = &images;
+    call.Icons = &icons;
+    call.MouseX = c.MouseX;
+    call.MouseY = c.MouseY;
+    call.Printer = c.Printer;
+    call.PrinterScale = 2.0;
+    EXPECT_EQ(Draw(call), c.Log) << c.Name;
+  }
+}
+
+TEST(HTMLLayout, FocusAcrossLines) {
+  TCall c;
+  c.Text = "aaaa <a href=\"f\">bb cccccc</a>";
+  c.Rect = {0, 0, 60, 100};
+  c.FocusedLink = 0;
+  EXPECT_EQ(Draw(c), (std::vector<std::string>{"text 1,0,60,12 'aaaa ' Arial 8 0",
+                                               "text 31,0,60,12 'bb ' Arial 8 FF0000 U", "focus 30,0,50,12",
+                                               "text 1,12,60,24 'cccccc' Arial 8 FF0000 U", "focus 1,12,38,24"}));
+  EXPECT_EQ(c.Focused, "f");
+}
+
 TEST(HTMLLayout, MeasureOnly) {
   TCall c;
   c.Text = "x<BR>y<br>z<br>w<br>v";

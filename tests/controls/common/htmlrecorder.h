@@ -114,6 +114,8 @@ struct TCall {
   std::string Text;
   TRect Rect{0, 0, 200, 100};
   int MouseX = -1, MouseY = -1, FocusedLink = -1, HoveredLink = -1, Shadow = 2;
+  bool Printer = false;
+  double PrinterScale = 1.0;
   bool HitTest = false, Measure = false, Selected = false, Blink = true, HoverOnly = false, Wrap = true,
        Down = false;
   TColor LinkColor = 0xFF0000, HoverBack = host::clNone, HoverText = host::clNone, ShadowColor = 0x808080;
@@ -128,7 +130,7 @@ struct TCall {
 
   TCall& Run(common::THTMLSurface& s) {
     Result = common::HTMLDrawEx(s, Font, Text, Rect, Images, MouseX, MouseY, FocusedLink, HoveredLink, Shadow,
-                                HitTest, Measure, false, Selected, Blink, HoverOnly, Wrap, Down, 1.0, LinkColor,
+                                HitTest, Measure, Printer, Selected, Blink, HoverOnly, Wrap, Down, PrinterScale, LinkColor,
                                 HoverBack, HoverText, ShadowColor, Anchor, Stripped, Focused, Title, ExtentX, ExtentY,
                                 Anchors, AnchorNumber, AnchorRect, ControlRect, Ident, Value, Kind, Urls, Named,
                                 Icons, 0xFFFFFF);
