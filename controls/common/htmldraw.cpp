@@ -165,19 +165,21 @@ bool HTMLDrawEx(TCanvas* Canvas, AnsiString Text, const TRect& Rect, IHTMLPictur
                 AnsiString& StrippedText, AnsiString& FocusedAnchor, AnsiString& AnchorTitle, int& TextExtentX,
                 int& TextExtentY, int& AnchorCount, int& AnchorNumberUnderMouse, TRect& AnchorRect,
                 TRect& ControlBounds, AnsiString& ControlIdent, AnsiString& ControlText, AnsiString& ControlKind,
-                IHTMLPictureProvider* UrlPictures, IHTMLPictureProvider* NamedPictures, void* ThemeWindow) {
+                IHTMLPictureProvider* UrlPictures, IHTMLPictureProvider* NamedPictures, void* ThemeWindow,
+                IHTMLPictureProvider* ShellIcons) {
   (void)ThemeWindow;  // no theme library here: controls are drawn unthemed
   TCanvasSaver saver(Canvas);
   THTMLFont base = HTMLFontOf(Canvas->Font);
   TColor back = Canvas->Brush->GetColor();
   THTMLCanvasSurface surface(Canvas);
-  // No shell-icon provider exists on this desktop: SSYS:/LSYS: draw nothing.
+  // SSYS:/LSYS: come from ShellIcons (a THTMLShellIcons); without one they
+  // draw nothing.
   return HTMLDrawEx(surface, base, std::move(Text), Rect, Images, MouseX, MouseY, FocusedLinkIndex,
                     HoveredLinkNumber, ShadowDistance, HitTestOnly, MeasureOnly, ForPrinter, DrawSelected,
                     BlinkVisible, HoverOnlyStyling, WrapWords, ButtonDown, PrinterScale, LinkFontColor,
                     HoverBackColor, HoverTextColor, ShadowTextColor, AnchorUnderMouse, StrippedText, FocusedAnchor,
                     AnchorTitle, TextExtentX, TextExtentY, AnchorCount, AnchorNumberUnderMouse, AnchorRect,
-                    ControlBounds, ControlIdent, ControlText, ControlKind, UrlPictures, NamedPictures, nullptr, back);
+                    ControlBounds, ControlIdent, ControlText, ControlKind, UrlPictures, NamedPictures, ShellIcons, back);
 }
 
 void PrintBitmap(TCanvas* Canvas, const TRect& Rect, TBitmap* Bitmap) {

@@ -8,6 +8,7 @@
 // metrics; HTMLDrawEx on a TCanvas wraps it in THTMLCanvasSurface.
 #pragma once
 #include <string_view>
+#include <vector>
 
 #include "host/forms/Graphics.h"
 #include "host/rtl/strings.h"
@@ -95,6 +96,23 @@ private:
   TImpl* FImpl;
 };
 
+// Shell icons (SSYS: small, LSYS: large) from the desktop's icon theme:
+// a folder's icon, or a file's by its extension. Theme folders each hold
+// <size>x<size>/<context>/<name>.png; by default the Adwaita and hicolor
+// themes under the XDG data folders. A number names no icon (there is no
+// system image list), and where the theme has none nothing is drawn.
+class THTMLShellIcons : public IHTMLPictureProvider {
+public:
+  explicit THTMLShellIcons(std::vector<AnsiString> themeDirs = {});
+  ~THTMLShellIcons() override;
+  IHTMLPicture* FindPicture(THTMLPictureKind kind, std::string_view value) override;
+
+private:
+  IHTMLPicture* Icon(std::string_view name, int size);
+  struct TImpl;
+  TImpl* FImpl;
+};
+
 // Reads a whole regular file of at most maxSize bytes; false for anything
 // else (folders, devices, FIFOs, larger files) without blocking on it.
 bool ReadBoundedRegularFile(std::string_view path, long long maxSize, std::string& data);
@@ -136,7 +154,8 @@ bool HTMLDrawEx(TCanvas* Canvas, AnsiString Text, const TRect& Rect, IHTMLPictur
                 AnsiString& StrippedText, AnsiString& FocusedAnchor, AnsiString& AnchorTitle, int& TextExtentX,
                 int& TextExtentY, int& AnchorCount, int& AnchorNumberUnderMouse, TRect& AnchorRect,
                 TRect& ControlBounds, AnsiString& ControlIdent, AnsiString& ControlText, AnsiString& ControlKind,
-                IHTMLPictureProvider* UrlPictures, IHTMLPictureProvider* NamedPictures, void* ThemeWindow);
+                IHTMLPictureProvider* UrlPictures, IHTMLPictureProvider* NamedPictures, void* ThemeWindow,
+                IHTMLPictureProvider* ShellIcons = nullptr);
 
 // The same on any surface. Font is the canvas font on entry (the base font);
 // system icons (SSYS:, LSYS:) come from ShellIcons, and draw nothing

@@ -2,6 +2,9 @@
 // reference pictures compared within a tolerance, and pixel probes that need
 // none. Set LORVIND_WRITE_REFERENCES=1 to write new references (then look
 // at them before committing).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -142,4 +145,48 @@ TEST(HTMLRender, RotationEndsWithTheDraw) {
         }
     EXPECT_GT(right - left, 2 * (bottom - top)) << text;  // wide, not tall: upright
   }
+}
+
+// Shell icons come from an icon theme: a folder's icon, a file's by its
+// extension (the file itself is never read), nothing for a number or where
+// the theme has no icon. Icon files that are no regular files are skipped
+// without blocking.
+TEST(HTMLRender, ShellIconsFromTheTheme) {
+  namespace fs = std::filesystem;
+  fs::path theme = fs::path(testing::TempDir()) / ("icons" + std::to_string(getpid()));
+  fs::create_directories(theme / "16x16" / "places");
+  fs::create_directories(theme / "16x16" / "mimetypes");
+  fs::create_directories(theme / "32x32" / "mimetypes");
+  auto icon = [](const fs::path& p, int size, TColor c) {
+    TBitmap b;
+    b.SetSize(size, size);
+    b.GetCanvas()->Brush->SetColor(c);
+    b.GetCanvas()->FillRect(TRect{0, 0, size, size});
+    b.SaveToPngFile(p.string());
+  };
+  icon(theme / "16x16" / "places" / "folder.png", 16, clRed);
+  icon(theme / "32x32" / "mimetypes" / "x-office-document.png", 32, clBlue);
+  ASSERT_EQ(mkfifo((theme / "16x16" / "mimetypes" / "text-x-generic.png").c_str(), 0600), 0);
+  THTMLShellIcons icons({theme.string()});
+  IHTMLPicture* folder = icons.FindPicture(THTMLPictureKind::SmallIcon, theme.string());
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->Width(), 16);
+  IHTMLPicture* book = icons.FindPicture(THTMLPictureKind::LargeIcon, "/nergens/Boek.EPUB");
+  ASSERT_NE(book, nullptr);
+  EXPECT_EQ(book->Width(), 32);
+  EXPECT_EQ(icons.FindPicture(THTMLPictureKind::SmallIcon, "12"), nullptr);
+  EXPECT_EQ(icons.FindPicture(THTMLPictureKind::SmallIcon, "/dev/zero"), nullptr);  // the FIFO icon is skipped
+  EXPECT_EQ(icons.FindPicture(THTMLPictureKind::Named, theme.string()), nullptr);
+
+  auto page = Page("Liberation Sans", 80, 40);
+  TCanvas* c = page->GetCanvas();
+  TOut o;
+  HTMLDrawEx(c, "<img src=\"SSYS:" + theme.string() + "\">x", TRect{0, 0, 80, 40}, nullptr, -1, -1, -1, -1, 2, false,
+             false, false, false, true, false, true, false, 1.0, 0xFF0000, clNone, clNone, clGray, o.Anchor, o.Stripped,
+             o.Focused, o.Title, o.X, o.Y, o.Count, o.Number, o.ARect, o.CRect, o.Ident, o.Value, o.Kind, nullptr,
+             nullptr, nullptr, &icons);
+  EXPECT_EQ(c->GetPixel(8, 8), clRed);
+  EXPECT_EQ(c->GetPixel(16, 15), clRed);
+  EXPECT_EQ(c->GetPixel(8, 17), clWhite);
+  fs::remove_all(theme);
 }
