@@ -164,6 +164,7 @@ private:
   void Control(std::string_view tag, const TRect& R, bool measure, bool first, TLineIO& io);
   void ListItem(const TRect& R, bool measure);
   void DrawRun(const TRect& R, const AnsiString& shown, int W, const TLineIO& io);
+  void HitTestRun(const TRect& R, int W);
   IHTMLPicture* Resolve(std::string_view src, bool allowIcons, THTMLPictureKind& kind);
   int Gh();
   int BlankWidth();
@@ -278,22 +279,8 @@ void TRenderer::Line(std::string_view& text, TRect R, bool measure, bool first, 
         if (first) O.StrippedText += shown;
       } else {
         int W = size.cx;
-        if (measure) {
-          X += W;
-          int mx = P.MouseX - R.Left;
-          if (InLink && mx >= X - W && mx <= X) {
-            LinkText = true;
-            if (P.MouseY > R.Top) {
-              Pending.Run = true;
-              Pending.Anchor = LinkAddr;
-              Pending.Title = LinkTitle;
-              LinkHit = true;
-            }
-          }
-        } else {
-          DrawRun(R, shown, W, io);
-          X += W;
-        }
+        if (!measure) DrawRun(R, shown, W, io);
+        X += W;
         bool fits = !first || X < avail || W >= avail || (lineNonEmpty && !lineEndsBlank);
         bool heldMore = lineNonEmpty;
         lineNonEmpty = true;
@@ -304,6 +291,8 @@ void TRenderer::Line(std::string_view& text, TRect R, bool measure, bool first, 
           if (first) O.StrippedText += shown;
           if (!P.WrapWords && !fits && first && heldMore) text = {};
           trailing = !replaced && orig.back() == ' ' ? BlankWidth() : 0;
+          // Only a run that stays on this line can be hit on it.
+          if (measure) HitTestRun(R, W);
         } else {
           LineEnd = true;
           X -= W;
@@ -335,6 +324,18 @@ void TRenderer::Line(std::string_view& text, TRect R, bool measure, bool first, 
     TRect f{Focus.Left - 1, Focus.Top, Focus.Right + 1, Focus.Bottom};
     S.FocusRect(f);
     Focus = TRect{R.Left + 1, R.Bottom, R.Left + 1, R.Bottom};
+  }
+}
+
+void TRenderer::HitTestRun(const TRect& R, int W) {
+  const int mx = P.MouseX - R.Left;
+  if (!InLink || mx < X - W || mx > X) return;
+  LinkText = true;
+  if (P.MouseY > R.Top) {
+    Pending.Run = true;
+    Pending.Anchor = LinkAddr;
+    Pending.Title = LinkTitle;
+    LinkHit = true;
   }
 }
 

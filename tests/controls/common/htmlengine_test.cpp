@@ -343,6 +343,9 @@ TEST(HTMLHitTest, Table) {
       {"same x one line down is no link", links, 5, 18, true, "", false, "", "", -1, {}, "", "", "", {}},
       {"link on the third line", links, 5, 30, true, "", true, "u3", "", 3, {1, 24, 25, 36}, "", "", "", {}},
       {"right of the text", links, 100, 5, true, "", false, "", "", -1, {}, "", "", "", {}},
+      // "four" wraps to the third line: where it would have stood on the
+      // second is no link.
+      {"where a wrapped link would have been", links, 45, 18, false, "", false, "", "", -1, {}, "", "", "", {}},
       {"drawing mode finds the link too", links, 5, 5, false, "", false, "u1", "t1", 1, {1, 0, 19, 12}, "", "", "",
        {}},
       {"edit under the mouse", controls, 10, 14, true, "", true, "ctrl", "", -1, {}, "e1", "v", "EDIT",
