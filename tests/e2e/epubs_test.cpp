@@ -207,13 +207,18 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
 // the renderer measures the text, far narrower than the text with its tags.
 TEST_F(EpubList, MarkupDescriptionIsRendered) {
   Put("opmaak.epub", Book("Opmaak", "&lt;b&gt;Vetgedrukt&lt;/b&gt; en &lt;i&gt;schuin&lt;/i&gt; &amp;amp; meer"));
+  Put("regels.epub", Book("Regels", "&lt;b&gt;Regel een&lt;/b&gt;&lt;br&gt;regel twee"));
   Open();
   InList([&] {
     const AnsiString text = "<b>Vetgedrukt</b> en <i>schuin</i> &amp; meer";
-    ASSERT_EQ(Cell(3, 1), text);
+    std::map<std::string, int> rows = Rows();
+    const int row = rows["opmaak.epub"];
+    ASSERT_EQ(Cell(3, row), text);
+    // A line break in the markup makes its row two lines high.
+    EXPECT_GT(fEpubs->Grid->RowHeights(rows["regels.epub"]), fEpubs->Grid->RowHeights(row) + 10);
     grid::TZidAdorezErav* g = fEpubs->Grid;
     Display->Flush();
-    TRect rc = g->CellRect(3, 1);
+    TRect rc = g->CellRect(3, row);
     int lo = rc.Right, hi = rc.Left - 1;
     // The cell is far wider than its text; its frame lies outside the probe.
     for (int y = rc.Top + 3; y < rc.Bottom - 3; ++y)
