@@ -271,6 +271,25 @@ TEST(HTMLLayout, FocusAcrossLines) {
   EXPECT_EQ(c.Focused, "f");
 }
 
+TEST(HTMLLayout, ButtonLooksPressedOnlyUnderAPressedMouse) {
+  const char* text = "<control type=\"button\" id=\"b\" value=\"Go\" width=\"40\">";
+  struct Case {
+    int X, Y;
+    bool Down;
+    const char* Frame;
+  } cases[] = {{10, 10, true, "frame 3,0,39,25 4 528"}, {10, 10, false, "frame 3,0,39,25 4 16"},
+               {80, 10, true, "frame 3,0,39,25 4 16"}};
+  for (const auto& c : cases) {
+    TCall call;
+    call.Text = text;
+    call.Rect = {0, 0, 100, 100};
+    call.MouseX = c.X;
+    call.MouseY = c.Y;
+    call.Down = c.Down;
+    EXPECT_EQ(Draw(call).at(0), c.Frame) << c.X << " " << c.Down;
+  }
+}
+
 TEST(HTMLLayout, MeasureOnly) {
   TCall c;
   c.Text = "x<BR>y<br>z<br>w<br>v";
