@@ -69,6 +69,11 @@ public:
   virtual int Width() const = 0;
   virtual int Height() const = 0;
   virtual bool Empty() const { return Width() <= 0 || Height() <= 0; }
+  // Animated pictures: how many frames, and where the current frame lies
+  // inside the largest frame's box.
+  virtual int FrameCount() const { return 1; }
+  virtual host::TPoint FrameOffset() const { return host::TPoint{0, 0}; }
+  // Draws the current frame into r (stretched when r differs from its size).
   virtual void Draw(THTMLSurface& surface, const TRect& r) = 0;
 };
 

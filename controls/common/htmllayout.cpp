@@ -740,6 +740,13 @@ void TRenderer::Picture(std::string_view tag, const TRect& R, bool measure, bool
       r.Right = r.Left + int(std::lround(w * P.PrinterScale));
       r.Bottom = r.Top + int(std::lround(h * P.PrinterScale));
     }
+    if (!stretch && !isIcon && pic->FrameCount() > 1) {
+      // A frame smaller than the picture leaves the last one showing
+      // around it unless the box is cleared first.
+      S.FillRect(r, Background);
+      TPoint off = pic->FrameOffset();
+      r = TRect{r.Left + off.X, r.Top + off.Y, r.Right + off.X, r.Bottom + off.Y};
+    }
     pic->Draw(S, r);
   }
   X += w;

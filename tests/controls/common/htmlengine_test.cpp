@@ -260,6 +260,18 @@ TEST(HTMLLayout, PictureSources) {
   }
 }
 
+TEST(HTMLLayout, AnimatedPictureClearsItsBox) {
+  TFakePicture gif("gif", 20, 10);
+  gif.Frames = 3;
+  gif.Offset = {4, 2};
+  TFakePictures named;
+  named.Items = {{"gif", &gif}};
+  TCall c;
+  c.Text = "<img src=\"gif\"><img src=\"gif\" width=\"5\" height=\"5\">";
+  c.Named = &named;
+  EXPECT_EQ(Draw(c), (std::vector<std::string>{"fill 1,0,21,10 FFFFFF", "pic gif 5,2,25,12", "pic gif 21,0,26,5"}));
+}
+
 TEST(HTMLLayout, FocusAcrossLines) {
   TCall c;
   c.Text = "aaaa <a href=\"f\">bb cccccc</a>";

@@ -88,12 +88,16 @@ public:
   TFakePicture(std::string name, int w, int h) : Name(std::move(name)), W(w), H(h) {}
   int Width() const override { return W; }
   int Height() const override { return H; }
+  int FrameCount() const override { return Frames; }
+  host::TPoint FrameOffset() const override { return Offset; }
   void Draw(common::THTMLSurface& s, const TRect& r) override {
     if (auto* rec = dynamic_cast<TRecorder*>(&s); rec && rec->Log)
       rec->Entries.push_back("pic " + Name + " " + TRecorder::Rect(r));
   }
   std::string Name;
   int W, H;
+  int Frames = 1;
+  host::TPoint Offset{0, 0};
 };
 
 // Pictures by name (any case) or index; asked values are logged.
