@@ -40,8 +40,15 @@ void InitializeGridModule();
 
 inline constexpr host::UINT_PTR GridTimerId = 111;
 
-// The text a cell shows (measured and painted alike); zurivivcells.cpp.
-AnsiString ShownText(AnsiString s, bool enableHtml);
+// The text a plain cell shows (measured and painted alike): wide text in the
+// ANSI code page, anything else as it stands; zurivivcells.cpp.
+AnsiString ShownText(AnsiString s);
+// What the grid classes as markup is laid out by the markup renderer; a text
+// such as "5 < 6" is no markup and is drawn as it stands.
+bool IsMarkup(const AnsiString& s, bool enableHtml);
+// Draws, or only measures (draw false), markup in r with the canvas's font.
+host::TSize Markup(host::TCanvas* canvas, const AnsiString& s, host::TRect r, bool wrap, bool draw, bool selected,
+                   host::TColor linkColor);
 
 class TGridChangeNotifier : public TComponent {
 public:
@@ -406,6 +413,10 @@ protected:
   void RemoveStoreRows(int at, int count);
   void InsertStoreRows(int at, int count);
   int TextExtentWidth(const AnsiString& s, host::TFont* font);
+  void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
+                      host::TAlignment h, TVAlignment v, bool wrap, bool selected);
+  void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
+                      host::TAlignment h, TVAlignment v, bool wrap, bool selected);
 
   TColumnSize* FColumnSize = nullptr;
   TNavigation* FNavigation = nullptr;

@@ -11,6 +11,7 @@
 
 #include "app/epubsform.h"
 #include "app/mainform.h"
+#include "controls/common/htmlengine.h"
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
 #include "tests/support/CollectTree.h"
@@ -185,6 +186,46 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
   EXPECT_FALSE(fs::exists(Root / "coll" / "tmp"));
   EXPECT_TRUE(fs::exists(Root / "coll" / "map.epub"));
   EXPECT_TRUE(Display->Dialogs.empty());
+}
+
+// A description with markup is drawn by the markup renderer: bold and
+// italic, "&amp;" as one ampersand, no tags on screen. Its ink is as wide as
+// the renderer measures the text, far narrower than the text with its tags.
+TEST_F(EpubList, MarkupDescriptionIsRendered) {
+  Put("opmaak.epub", Book("Opmaak", "&lt;b&gt;Vetgedrukt&lt;/b&gt; en &lt;i&gt;schuin&lt;/i&gt; &amp;amp; meer"));
+  Put("regels.epub", Book("Regels", "&lt;b&gt;Regel een&lt;/b&gt;&lt;br&gt;regel twee"));
+  Open();
+  InList([&] {
+    const AnsiString text = "<b>Vetgedrukt</b> en <i>schuin</i> &amp; meer";
+    std::map<std::string, int> rows = Rows();
+    const int row = rows["opmaak.epub"];
+    ASSERT_EQ(Cell(3, row), text);
+    // A line break in the markup makes its row two lines high.
+    EXPECT_GT(fEpubs->Grid->RowHeights(rows["regels.epub"]), fEpubs->Grid->RowHeights(row) + 10);
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    Display->Flush();
+    TRect rc = g->CellRect(3, row);
+    int lo = rc.Right, hi = rc.Left - 1;
+    // The cell is far wider than its text; its frame lies outside the probe.
+    for (int y = rc.Top + 3; y < rc.Bottom - 3; ++y)
+      for (int x = rc.Left + 1; x < std::min<int>(rc.Right - 8, rc.Left + 600); ++x) {
+        DWORD p = Display->Pixel(g->Handle(), x, y);
+        if (GetRValue(p) < 0x80 && GetGValue(p) < 0x80 && GetBValue(p) < 0x80) lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+    TBitmap b;
+    b.SetSize(10, 10);
+    b.GetCanvas()->Font->Assign(g->Font());
+    AnsiString anchor, stripped, focused, title, ident, value, kind;
+    int w = 0, h = 0, n = 0, under = -1;
+    TRect ar{}, cr{};
+    common::HTMLDrawEx(b.GetCanvas(), text, TRect{0, 0, 1 << 20, 1 << 20}, nullptr, -1, -1, -1, -1, 2, false, true,
+                       false, false, true, false, false, false, 1.0, clBlue, clNone, clNone, clGray, anchor, stripped,
+                       focused, title, w, h, n, under, ar, cr, ident, value, kind, nullptr, nullptr, nullptr);
+    EXPECT_EQ(stripped, "Vetgedrukt en schuin & meer");
+    EXPECT_NEAR(hi - lo + 1, w, 4);
+    EXPECT_LT(hi - lo + 1, b.GetCanvas()->TextWidth(text) - 40);
+    EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), "epubs_markup_headless.png"));
+  });
 }
 
 // Header clicks may sort, and the search bar speaks Dutch without a close

@@ -347,8 +347,9 @@ TEST_F(GridPaintTest, AutoNumAlignPutsNumbersAgainstTheRightEdge) {
 
 namespace {
 
-// Until the markup renderer exists, markup is drawn without its tags; a text
-// the grid does not class as markup is drawn whole, "<" and all.
+// Markup is drawn by the markup renderer (its entities read, its tags
+// acted on, one pixel in, each run placed on its own); a text the grid does
+// not class as markup is drawn whole, "<" and all.
 TEST_F(GridPaintTest, OnlyMarkupLosesItsTags) {
   Grid->SetColWidths(2, 220);
   const char* cells[] = {"5 < 6 groter", "5 &lt; 6 groter</b>", "5 "};
@@ -356,7 +357,8 @@ TEST_F(GridPaintTest, OnlyMarkupLosesItsTags) {
   Grid->Invalidate();
   D->Flush();
   auto plain = InkSpan(D, Grid, 2, 5), markup = InkSpan(D, Grid, 2, 6), cut = InkSpan(D, Grid, 2, 7);
-  EXPECT_EQ(plain, markup);
+  EXPECT_EQ(markup.first, plain.first + 1);
+  EXPECT_NEAR(markup.second, plain.second, 2);
   EXPECT_LT(plain.second, cut.second) << "the text after the '<' is drawn";
 }
 
