@@ -84,7 +84,10 @@ TFolderReadHook gFolderReadHook;
 struct TFolderListing {
   dev_t Dev = 0;
   ino_t Ino = 0;
-  timespec MTime{};
+  // The modification time tells of every new, removed or renamed entry; the
+  // change time also of a modification time set back by hand (a copying
+  // tool restoring the folder's time), which no program can set.
+  timespec MTime{}, CTime{};
   // Folded 1252 name -> the native name, and how many entries fold to it.
   std::unordered_map<AnsiString, std::pair<std::string, int>> Names;
 };
@@ -120,6 +123,7 @@ bool ReadListing(const std::string& dir, TFolderListing& out, bool& keep) {
   out.Dev = st.st_dev;
   out.Ino = st.st_ino;
   out.MTime = st.st_mtim;
+  out.CTime = st.st_ctim;
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
@@ -148,7 +152,7 @@ const TFolderListing* ListingOf(const std::string& dir, TFolderListing& scratch)
   if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return nullptr;
   auto it = tListings.find(dir);
   if (it != tListings.end() && it->second.Dev == st.st_dev && it->second.Ino == st.st_ino &&
-      SameTime(it->second.MTime, st.st_mtim))
+      SameTime(it->second.MTime, st.st_mtim) && SameTime(it->second.CTime, st.st_ctim))
     return &it->second;
   if (it != tListings.end()) tListings.erase(it);
   bool keep = false;

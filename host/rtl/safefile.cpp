@@ -27,14 +27,19 @@ bool CanNameOpenFiles() {
   return can;
 }
 
+// A random hidden name in dir, for a file on its way to its target.
+std::string TempNameIn(const std::string& dir) {
+  thread_local std::mt19937_64 rng{std::random_device{}()};
+  char name[32];
+  std::snprintf(name, sizeof name, "/.~tmp%016llx", static_cast<unsigned long long>(rng()));
+  return dir == "/" ? std::string(name) : dir + name;
+}
+
 // A fresh name beside the target, taken with O_EXCL|O_NOFOLLOW so that
 // nothing already there (a file, a planted link) is ever opened.
 int OpenNamedTemp(const std::string& dir, mode_t mode, std::string& path) {
-  thread_local std::mt19937_64 rng{std::random_device{}()};
   for (int attempt = 0; attempt < 32; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/.~tmp%016llx", static_cast<unsigned long long>(rng()));
-    path = dir == "/" ? std::string(name) : dir + name;
+    path = TempNameIn(dir);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
     if (fd >= 0) return fd;
     if (errno != EEXIST) {
@@ -82,9 +87,10 @@ int TAtomicFile::Open(const std::string& nativeTarget, mode_t mode, bool replace
   FTarget = nativeTarget;
   FReplace = replace;
   const std::string dir = FolderOf(nativeTarget);
-  // A nameless file needs a single link to be placed; replacing needs a
-  // rename, so it is written under a name from the start.
-  if (!replace && CanNameOpenFiles()) {
+  // A nameless file is placed with one link where the name is free, which
+  // in a large folder costs half of a create and a rename; only a name that
+  // is taken needs a second name and a rename.
+  if (CanNameOpenFiles()) {
     FFd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode & 0777);
     if (FFd >= 0) {
       if (exactMode && ::fchmod(FFd, mode & 0777) != 0) {
@@ -117,6 +123,7 @@ int TAtomicFile::Commit(bool flush) {
     char proc[64];
     std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", FFd);
     if (::linkat(AT_FDCWD, proc, AT_FDCWD, FTarget.c_str(), AT_SYMLINK_FOLLOW) != 0) err = errno;
+    if (err == EEXIST && FReplace) err = ReplaceWith(proc);
     if (::close(std::exchange(FFd, -1)) != 0 && !err) err = errno;  // placed already; the data was written
   } else if (!err) {
     if (::close(std::exchange(FFd, -1)) != 0) err = errno;
@@ -126,6 +133,26 @@ int TAtomicFile::Commit(bool flush) {
   }
   if (err) Discard();
   return err;
+}
+
+// The target's name is taken and may be replaced: the file gets a fresh
+// name beside it first, then takes the target's place in one rename.
+int TAtomicFile::ReplaceWith(const char* procPath) {
+  const std::string dir = FolderOf(FTarget);
+  for (int attempt = 0; attempt < 32; ++attempt) {
+    const std::string temp = TempNameIn(dir);
+    if (::linkat(AT_FDCWD, procPath, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    if (::rename(temp.c_str(), FTarget.c_str()) != 0) {
+      int err = errno;
+      ::unlink(temp.c_str());
+      return err;
+    }
+    return 0;
+  }
+  return EEXIST;
 }
 
 void TAtomicFile::Discard() {

@@ -42,6 +42,7 @@ public:
   void Discard();
 
 private:
+  int ReplaceWith(const char* procPath);
   std::string FTarget, FTemp;
   int FFd = -1;
   bool FReplace = false;

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "app/collect.h"
-#include "tests/app/tree_fixture.h"
+#include "tests/support/CollectTree.h"
 #include "host/rtl/files.h"
 
 namespace fs = std::filesystem;

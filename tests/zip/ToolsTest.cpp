@@ -182,7 +182,7 @@ TEST(Tools, NamesThatDifferOnlyInCaseAreDifferentFiles) {
   TTempDir t;
   WriteFile(t / "case.zip", MakeZip({Stored("Case.txt", "upper"), Deflated("case.txt", "lower"),
                                      Stored("Docs/a.txt", "first"), Stored("docs/a.txt", "second"),
-                                     Stored("DOCS/B.TXT", "third")}));
+                                     Stored("DOCS/B.TXT", "third"), Stored("Empty/", ""), Stored("empty/", "")}));
   WriteFile(t / "ours/CASE.TXT", "already there");
   const std::string tool = ZWKUNZIP_TOOL;
   EXPECT_EQ(RunShell(tool + " -d " + t / "ours" + " " + t / "case.zip"), 0);

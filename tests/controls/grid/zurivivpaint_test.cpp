@@ -9,17 +9,17 @@
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
 #include "host/forms/Forms.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 using grid::TZidAdorezErav;
 
 namespace {
 
-class GridPaintTest : public ::testing::Test {
+class GridPaintTest : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
-    D = &UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     Form->SetBounds(50, 50, 520, 320);
     Grid = New<TZidAdorezErav>(Form);
     Grid->SetParent(Form);
@@ -36,18 +36,12 @@ protected:
     Grid->SetFocus();
     D->Flush();
   }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
-  }
   DWORD At(int x, int y) { return D->Pixel(Grid->Handle(), x, y); }
   // A pixel inside the cell, away from its text and lines.
   DWORD CellPixel(int c, int r) {
     TRect rc = Grid->CellRect(c, r);
     return At(rc.Right - 4, rc.Top + 2);
   }
-  THeadlessDisplay* D = nullptr;
-  TForm* Form = nullptr;
   TZidAdorezErav* Grid = nullptr;
 };
 
@@ -353,8 +347,9 @@ TEST_F(GridPaintTest, AutoNumAlignPutsNumbersAgainstTheRightEdge) {
 
 namespace {
 
-// Until the markup renderer exists, markup is drawn without its tags; a text
-// the grid does not class as markup is drawn whole, "<" and all.
+// Markup is drawn by the markup renderer (its entities read, its tags
+// acted on, one pixel in, each run placed on its own); a text the grid does
+// not class as markup is drawn whole, "<" and all.
 TEST_F(GridPaintTest, OnlyMarkupLosesItsTags) {
   Grid->SetColWidths(2, 220);
   const char* cells[] = {"5 < 6 groter", "5 &lt; 6 groter</b>", "5 "};
@@ -362,7 +357,8 @@ TEST_F(GridPaintTest, OnlyMarkupLosesItsTags) {
   Grid->Invalidate();
   D->Flush();
   auto plain = InkSpan(D, Grid, 2, 5), markup = InkSpan(D, Grid, 2, 6), cut = InkSpan(D, Grid, 2, 7);
-  EXPECT_EQ(plain, markup);
+  EXPECT_EQ(markup.first, plain.first + 1);
+  EXPECT_NEAR(markup.second, plain.second, 2);
   EXPECT_LT(plain.second, cut.second) << "the text after the '<' is drawn";
 }
 

@@ -11,34 +11,21 @@
 
 #include "app/epubsform.h"
 #include "app/mainform.h"
+#include "controls/common/htmlengine.h"
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
-#include "tests/app/tree_fixture.h"
-#include "tests/zip/ZipFixture.h"
+#include "tests/support/CollectTree.h"
+#include "tests/support/EpubMaker.h"
+#include "tests/support/ZipWriter.h"
 
 using namespace host;
 using app::fEpubs;
 using app::fMain;
+using testsupport::Book;
+using testsupport::Epub;
+using testsupport::Opf;
 
 namespace {
-
-std::string Opf(const std::string& metadata) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">\n"
-         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n" +
-         metadata + "\n</metadata>\n<manifest/>\n</package>\n";
-}
-
-std::string Epub(std::vector<ztest::TEntry> entries) {
-  entries.insert(entries.begin(), ztest::Stored("mimetype", "application/epub+zip"));
-  return ztest::MakeZip(entries);
-}
-
-std::string Book(const std::string& subject, const std::string& description) {
-  return Epub({ztest::Deflated("OEBPS/content.opf",
-                               Opf("<dc:subject>" + subject + "</dc:subject>\n<dc:description>" + description +
-                                   "</dc:description>"))});
-}
 
 class EpubList : public TreeTest {
 public:
@@ -205,6 +192,46 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
   EXPECT_FALSE(fs::exists(Root / "coll" / "tmp"));
   EXPECT_TRUE(fs::exists(Root / "coll" / "map.epub"));
   EXPECT_TRUE(Display->Dialogs.empty());
+}
+
+// A description with markup is drawn by the markup renderer: bold and
+// italic, "&amp;" as one ampersand, no tags on screen. Its ink is as wide as
+// the renderer measures the text, far narrower than the text with its tags.
+TEST_F(EpubList, MarkupDescriptionIsRendered) {
+  Put("opmaak.epub", Book("Opmaak", "&lt;b&gt;Vetgedrukt&lt;/b&gt; en &lt;i&gt;schuin&lt;/i&gt; &amp;amp; meer"));
+  Put("regels.epub", Book("Regels", "&lt;b&gt;Regel een&lt;/b&gt;&lt;br&gt;regel twee"));
+  Open();
+  InList([&] {
+    const AnsiString text = "<b>Vetgedrukt</b> en <i>schuin</i> &amp; meer";
+    std::map<std::string, int> rows = Rows();
+    const int row = rows["opmaak.epub"];
+    ASSERT_EQ(Cell(3, row), text);
+    // A line break in the markup makes its row two lines high.
+    EXPECT_GT(fEpubs->Grid->RowHeights(rows["regels.epub"]), fEpubs->Grid->RowHeights(row) + 10);
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    Display->Flush();
+    TRect rc = g->CellRect(3, row);
+    int lo = rc.Right, hi = rc.Left - 1;
+    // The cell is far wider than its text; its frame lies outside the probe.
+    for (int y = rc.Top + 3; y < rc.Bottom - 3; ++y)
+      for (int x = rc.Left + 1; x < std::min<int>(rc.Right - 8, rc.Left + 600); ++x) {
+        DWORD p = Display->Pixel(g->Handle(), x, y);
+        if (GetRValue(p) < 0x80 && GetGValue(p) < 0x80 && GetBValue(p) < 0x80) lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+    TBitmap b;
+    b.SetSize(10, 10);
+    b.GetCanvas()->Font->Assign(g->Font());
+    AnsiString anchor, stripped, focused, title, ident, value, kind;
+    int w = 0, h = 0, n = 0, under = -1;
+    TRect ar{}, cr{};
+    common::HTMLDrawEx(b.GetCanvas(), text, TRect{0, 0, 1 << 20, 1 << 20}, nullptr, -1, -1, -1, -1, 2, false, true,
+                       false, false, true, false, false, false, 1.0, clBlue, clNone, clNone, clGray, anchor, stripped,
+                       focused, title, w, h, n, under, ar, cr, ident, value, kind, nullptr, nullptr, nullptr);
+    EXPECT_EQ(stripped, "Vetgedrukt en schuin & meer");
+    EXPECT_NEAR(hi - lo + 1, w, 4);
+    EXPECT_LT(hi - lo + 1, b.GetCanvas()->TextWidth(text) - 40);
+    EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), "epubs_markup_headless.png"));
+  });
 }
 
 // Header clicks may sort, and the search bar speaks Dutch without a close
@@ -710,6 +737,31 @@ TEST_F(EpubList, AnAmbiguousFolderIsNamedAndUsedForNothing) {
   EXPECT_EQ(Display->Dialogs[0].Text, notice("COLL"));
   EXPECT_FALSE(fs::exists(Root / "coll" / "tmp"));
   EXPECT_FALSE(fs::exists(Root / "COLL" / "tmp"));
+}
+
+// A collection folder whose upper-cased name fits two folders (they differ
+// only in case) cannot be listed: the error says which folder holds both,
+// lists nothing of either, and the window can still be closed.
+TEST_F(EpubList, AnAmbiguousCollectionFolderIsReportedNotGuessed) {
+  Put("boek.epub", Book("Roman", "Een verhaal"));
+  Make({"Coll/ander.epub=x"});
+  Open();
+  Display->Dialogs.clear();
+  Display->AnswerMessageBox(IDOK);
+  Display->PushModalAction([this](HWND) {
+    if (fEpubs->Visible()) Display->Click(fEpubs->bTerug->Handle(), 5, 5);
+  });
+  Display->Click(fMain->bEpubs->Handle(), 5, 5);
+  ASSERT_FALSE(Display->Dialogs.empty());
+  EXPECT_EQ(Display->Dialogs.back().Caption, "Mededeling");
+  EXPECT_NE(Display->Dialogs.back().Text.find("De map '" + Root.string() + "/COLL' is niet eenduidig"),
+            std::string::npos)
+      << Display->Dialogs.back().Text;
+  EXPECT_EQ(Cell(1, 1), "");
+  if (fEpubs->Visible()) Display->Click(fEpubs->bTerug->Handle(), 5, 5);
+  EXPECT_FALSE(fEpubs->Visible());
+  EXPECT_TRUE(fs::exists(Root / "coll" / "boek.epub"));
+  EXPECT_TRUE(fs::exists(Root / "Coll" / "ander.epub"));
 }
 
 }  // namespace
