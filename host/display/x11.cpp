@@ -122,6 +122,10 @@ struct TX11Display::TImpl {
   Atom NetWmState = 0, NetWmStateMaxV = 0, NetWmStateMaxH = 0, NetFrameExtents = 0, NetSupportingWmCheck = 0;
   Atom NetWmWindowType = 0, NetWmWindowTypeDialog = 0, MotifWmHints = 0;
   bool WmPresent = false;   // a window manager frames our captioned windows
+  // What it says it supports (_NET_SUPPORTED): a window manager that tells
+  // no frame extents or does not maximise is not waited for on either.
+  bool WmFrameExtents = false;
+  bool WmMaximizes = false;
   std::map<HWND, TNative> Wins;
   std::map<Window, HWND> ByX;
   Cursor Cursors[int(TCursorShape::Help) + 2] = {};
@@ -134,20 +138,32 @@ struct TX11Display::TImpl {
   // is the window manager's (it puts the frame's corner where we ask);
   // without one our own frame exists only in our image.
   TPoint PlaceOffset(const TNative& n) const {
-    return n.Decorated && WmPresent ? Point(0, 0) : n.Inset;
+    return n.Decorated && WmFrameExtents ? Point(0, 0) : n.Inset;
   }
   TPoint ReadOffset(const TNative& n) const {
-    return n.Decorated && WmPresent ? Point(n.Frame.Left, n.Frame.Top) : n.Inset;
+    return n.Decorated && WmFrameExtents ? Point(n.Frame.Left, n.Frame.Top) : n.Inset;
   }
-  bool AskWmPresent() {
+  void AskWm() {
     Atom type;
     int format;
     unsigned long n = 0, after = 0;
     unsigned char* data = nullptr;
-    bool present = XGetWindowProperty(Dpy, Root, NetSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format, &n,
-                                      &after, &data) == Success && data && n == 1;
+    WmPresent = XGetWindowProperty(Dpy, Root, NetSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format, &n,
+                                   &after, &data) == Success && data && n == 1;
     if (data) XFree(data);
-    return present;
+    data = nullptr;
+    WmFrameExtents = WmMaximizes = false;
+    if (!WmPresent) return;
+    Atom supported = XInternAtom(Dpy, "_NET_SUPPORTED", False);
+    if (XGetWindowProperty(Dpy, Root, supported, 0, 4096, False, XA_ATOM, &type, &format, &n, &after, &data) ==
+            Success && data && format == 32) {
+      Atom* a = reinterpret_cast<Atom*>(data);
+      for (unsigned long i = 0; i < n; ++i) {
+        WmFrameExtents = WmFrameExtents || a[i] == NetFrameExtents;
+        WmMaximizes = WmMaximizes || a[i] == NetWmStateMaxV;
+      }
+    }
+    if (data) XFree(data);
   }
   HWND Find(Window w) {
     auto it = ByX.find(w);
@@ -258,7 +274,7 @@ void TX11Display::WindowCreated(HWND wnd) {
   n.W = std::max(1, outer.Width() - (n.Decorated ? in.Left + in.Right : 0));
   n.H = std::max(1, outer.Height() - (n.Decorated ? in.Top + in.Bottom : 0));
   n.Outer = outer;
-  if (n.Decorated) F->WmPresent = F->AskWmPresent();
+  if (n.Decorated) F->AskWm();
   TPoint place = F->PlaceOffset(n);
   XSetWindowAttributes a{};
   a.override_redirect = n.Decorated ? False : True;
@@ -392,7 +408,7 @@ void TX11Display::WindowBounds(HWND wnd, const TRect& outer) {
   // A window the window manager maximises gets its size from it; asking
   // for one would undo the maximising, and the size before it is the one
   // the window manager gives back on restoring.
-  if (n.WantMax && n.Decorated && F->WmPresent) return;
+  if (n.WantMax && n.Decorated && F->WmMaximizes) return;
   n.Outer = outer;
   n.W = w;
   n.H = h;
@@ -570,7 +586,7 @@ void TX11Display::ReportBounds(HWND h) {
   TNative& n = F->Wins[h];
   // Until the window manager has said how wide its frame is, where the
   // window lies says nothing about where its frame is.
-  if (F->WmPresent && !n.HaveFrame) return;
+  if (F->WmFrameExtents && !n.HaveFrame) return;
   // Notices come late and in bursts; the window as it is now is what
   // counts, not the size a late notice still carries.
   Window root = 0, child = 0;
@@ -645,7 +661,7 @@ void TX11Display::ReadWmState(HWND h) {
   // Only a window the window manager has taken on (it gave the frame) has
   // a state it keeps; before that the property is our own wish, not its
   // answer.
-  if (!n.Mapped || !F->WmPresent || !n.HaveFrame) return;
+  if (!n.Mapped || !F->WmMaximizes || (F->WmFrameExtents && !n.HaveFrame)) return;
   bool max = vert && horz;
   n.WmMax = max;
   if (max != n.WantMax) {
