@@ -716,7 +716,7 @@ bool TX11Display::Pump(int timeoutMs) {
         KeySym ks = XLookupKeysym(&ev.xkey, 0);
         WORD vk = KeySymToVk(ks);
         if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) SyncModifiers(ev.xkey.state);
-        if (vk) InputKey(vk, ev.type == KeyPress);
+        if (vk) InputKey(vk, ev.type == KeyPress, h);
         if (ev.type != KeyPress) break;
         char buf[64];
         int len = 0;
@@ -742,7 +742,7 @@ bool TX11Display::Pump(int timeoutMs) {
         }
         // The platform sends no character for Delete.
         for (unsigned char c : text)
-          if (c != 0x7F) InputChar(c);
+          if (c != 0x7F) InputChar(c, h);
         break;
       }
       case ConfigureNotify:

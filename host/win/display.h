@@ -77,13 +77,13 @@ void InputMouseMove(TPoint screen, HWND topLevel = nullptr);
 void InputMouseButton(TMouseButtonId button, bool down, TPoint screen, HWND topLevel = nullptr);
 void InputMouseWheel(int delta, TPoint screen, HWND topLevel = nullptr);
 void InputMouseLeft();   // the pointer left every window of ours
-void InputKey(WORD vk, bool down);
+void InputKey(WORD vk, bool down, HWND topLevel = nullptr);
 // Shift, Ctrl and Alt as the desktop reports them with a key or button
 // event: a modifier released while another program had the keyboard sent us
 // no key-up, and left held down here it would turn the next typing into Alt
 // or Ctrl combinations. The key state is set; no key messages are sent.
 void InputModifiersHeld(bool shift, bool ctrl, bool alt);
-void InputChar(unsigned char ansiChar);   // typed text, one Windows-1252 character
+void InputChar(unsigned char ansiChar, HWND topLevel = nullptr);   // typed text, one Windows-1252 character
 // The window manager moved or resized a top-level window (outer bounds).
 void InputWindowBounds(HWND topLevel, const TRect& outer);
 // The window manager maximised or restored a top-level window.

@@ -925,11 +925,12 @@ void InputMouseLeft() {
   r.K = TRawInput::Leave;
   WS().Input.push_back(r);
 }
-void InputKey(WORD vk, bool down) {
+void InputKey(WORD vk, bool down, HWND topLevel) {
   TRawInput r;
   r.K = TRawInput::Key;
   r.Vk = vk;
   r.Down = down;
+  r.Wnd = topLevel;
   WS().Input.push_back(r);
 }
 void InputModifiersHeld(bool shift, bool ctrl, bool alt) {
@@ -938,10 +939,11 @@ void InputModifiersHeld(bool shift, bool ctrl, bool alt) {
   r.Vk = static_cast<WORD>((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0));
   WS().Input.push_back(r);
 }
-void InputChar(unsigned char ansiChar) {
+void InputChar(unsigned char ansiChar, HWND topLevel) {
   TRawInput r;
   r.K = TRawInput::Char;
   r.Ch = ansiChar;
+  r.Wnd = topLevel;
   WS().Input.push_back(r);
 }
 void InputWindowBounds(HWND topLevel, const TRect& outer) {
@@ -1008,6 +1010,10 @@ void SetKey(WORD vk, bool down) {
   } else {
     k &= ~0x80;
   }
+}
+
+bool DeliveredToDisabled(const TRawInput& in) {
+  return in.Wnd && Alive(in.Wnd) && !in.Wnd->Parent && (in.Wnd->Style & WS_DISABLED);
 }
 
 // Converts one raw event into a message for the window it concerns. Answers
@@ -1131,6 +1137,13 @@ bool Translate(const TRawInput& in, MSG& m) {
       return false;
     }
     case TRawInput::Key: {
+      // Typed into a window a modal one disabled (the desktop gave it the
+      // keyboard): the keys are for nothing of ours, least of all the
+      // modal window's focused control.
+      if (DeliveredToDisabled(in)) {
+        SetKey(in.Vk, in.Down);
+        return false;
+      }
       bool alt = (s.Keys[VK_MENU] & 0x80) || (in.Vk == VK_MENU && in.Down);
       bool wasDown = s.Keys[in.Vk & 0xFF] & 0x80;
       SetKey(in.Vk, in.Down);
@@ -1153,6 +1166,7 @@ bool Translate(const TRawInput& in, MSG& m) {
       return true;
     }
     case TRawInput::Char: {
+      if (DeliveredToDisabled(in)) return false;
       HWND target = s.Focus ? s.Focus : s.Active;
       if (!target || (RootOf(target)->Style & WS_DISABLED) || (target->Style & WS_DISABLED)) return false;
       bool alt = s.Keys[VK_MENU] & 0x80, ctrl = s.Keys[VK_CONTROL] & 0x80;

@@ -351,6 +351,19 @@ TEST_F(FormsTest, ClicksGoToTheWindowTheDesktopDeliveredThemTo) {
   D->Flush();
   EXPECT_EQ(backClicks, 1);
   EXPECT_EQ(frontClicks, 2);
+  // Nor do keys it got from the desktop reach the focused control of
+  // another window.
+  fb->SetFocus();
+  InputKey(VK_SPACE, true, back->Handle());
+  InputChar(' ', back->Handle());
+  InputKey(VK_SPACE, false, back->Handle());
+  D->Flush();
+  EXPECT_EQ(frontClicks, 2);
+  InputKey(VK_SPACE, true, front->Handle());
+  InputChar(' ', front->Handle());
+  InputKey(VK_SPACE, false, front->Handle());
+  D->Flush();
+  EXPECT_EQ(frontClicks, 3);
   Free(front);
   Free(back);
 }
