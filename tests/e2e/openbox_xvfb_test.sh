@@ -12,7 +12,8 @@
 #     place, and saves them unmoved;
 #   - the list with a 125-character name opens maximised and every column is
 #     reachable; its rich text reaches other programs as text/rtf;
-#   - a click on the main window while the list is open changes nothing.
+#   - a click or Ctrl+C on the main window while the list is open changes
+#     nothing.
 # Screens are saved as openbox_*.png in the working folder.
 # Skips (77) without the tools.
 # Usage: openbox_xvfb_test.sh LORVIND_BINARY
@@ -242,6 +243,12 @@ read -r x y w h < <(geometry "$MAIN")
 xdotool mousemove $((x + w / 2)) $((y + h - 120)) click 1
 sleep 0.5
 [ "$(clip)" = "onveranderd" ] || fail "a click on the main window changed the clipboard to '$(clip)'"
+# Nor do keys the main window gets.
+xdotool windowraise "$MAIN"
+xdotool windowfocus --sync "$MAIN" 2>/dev/null
+xdotool key ctrl+c
+sleep 0.5
+[ "$(clip)" = "onveranderd" ] || fail "Ctrl+C in the main window changed the clipboard to '$(clip)'"
 shot "$PWD/openbox_click_through.png"
 
 # A message box is a dialog of the list: transient for it, of the dialog
