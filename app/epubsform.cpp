@@ -351,7 +351,6 @@ void TfEpubs::FillEpubList() {
     Grid->SetCellEx(3, 0, "BESCHRIJVING");
     Grid->Rows(1)->Clear();
     FBooksNotWritten = 0;
-    FTroubleFolder.clear();
 
     AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
     try {
@@ -395,7 +394,7 @@ void TfEpubs::FillEpubList() {
     Application->MessageBox("De doelmap '" + target + "' bestaat niet, dus er zijn geen epubs te tonen.",
                             "Mededeling", MB_OK | MB_ICONINFORMATION);
   else if (FBooksNotWritten > 0)
-    Application->MessageBox(Ansi("Bij ") + IntToStr(FBooksNotWritten) +
+    Application->MessageBox("Bij " + IntToStr(FBooksNotWritten) +
                                 " epubs ontbreken onderwerp en beschrijving: uitpakken in '" + FTroubleFolder +
                                 "' lukte niet (schijf vol of geen schrijfrecht).",
                             "Mededeling", MB_OK | MB_ICONINFORMATION);
