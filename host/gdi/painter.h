@@ -185,6 +185,9 @@ public:
   void Clip(const TPath& path, TClipOp op);
   void ClipRect(const TRectD& r, TClipOp op);
   void ResetClip() { FClips.clear(); }
+  // A mark to go back to: clips added after it are dropped again.
+  size_t ClipDepth() const { return FClips.size(); }
+  void RestoreClip(size_t depth) { if (depth < FClips.size()) FClips.resize(depth); }
   bool ClipEmpty() const;  // an intersection known to cover nothing
 
   void Fill(const TPath& path, const TPaintBrush& brush);
