@@ -172,7 +172,10 @@ cairo_surface_t* DecodeBmp(const unsigned char* data, size_t len, bool keepAlpha
   // The header's own size, read first, says how much room the palette has.
   size_t hsize = U32(data + 14);
   size_t room = off > 14 + hsize && off <= len && hsize <= 4096 ? off - 14 - hsize : SIZE_MAX;
-  if (U32(data + 30) == BI_BITFIELDS && hsize == 40 && room != SIZE_MAX) room = room >= 12 ? room - 12 : 0;
+  // The compression field lies past the shortest header: a file too short
+  // to hold it has no masks to make room for (and the read would run past).
+  if (hsize == 40 && len >= 34 && U32(data + 30) == BI_BITFIELDS && room != SIZE_MAX)
+    room = room >= 12 ? room - 12 : 0;
   if (!ReadDibHeader(data + 14, len - 14, info, used, error, room)) return nullptr;
   // Some writers leave the offset at 0; the bits follow the palette then.
   if (off < 14 + used || off >= len) off = 14 + used;

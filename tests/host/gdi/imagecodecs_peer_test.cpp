@@ -198,5 +198,16 @@ TEST(DecodersAgainstPeers, GifFirstFrameWithTransparencyAndOffset) {
   ExpectSame(FromSurface(frames.Frames[0].Surface), PeerGif(gif), "first frame");
 }
 
+TEST(DecoderBounds, ShortBitmapIsRefusedWithoutReadingPastIt) {
+  // Found by the picture fuzzer: a header claiming 40 bytes in a 28-byte
+  // file had its compression field read beyond the data.
+  const unsigned char bytes[] = {'B', 'M', 0x4e, 0x00, 0x00, 0x03, 0x00, 0x00, 0x01, 0x02, 0x00, 0xff, 0x00, 0xe5,
+                                 0x01, 0x8b, 0xe5, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2e, 0x01, 0x8b, 0x00};
+  std::vector<unsigned char> exact(bytes, bytes + sizeof bytes);  // no slack for a stray read
+  std::string err;
+  EXPECT_EQ(DecodeBmp(exact.data(), exact.size(), true, err), nullptr);
+  EXPECT_FALSE(err.empty());
+}
+
 }  // namespace
 }  // namespace host
