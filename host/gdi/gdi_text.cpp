@@ -231,6 +231,10 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
 bool PaintFontFamilyExists(std::string_view family) {
   if (family.empty()) return false;
   std::string mapped = MapFamily(std::string(family).c_str());
+  // Asked for every GDI+ font a paint makes; the installed families do not
+  // change while the program runs.
+  static std::map<std::string, bool> known;
+  if (auto it = known.find(mapped); it != known.end()) return it->second;
   static bool fcReady = FcInit();
   (void)fcReady;
   // Listing, not matching: a match always finds some stand-in, while the
@@ -243,6 +247,7 @@ bool PaintFontFamilyExists(std::string_view family) {
   if (set) FcFontSetDestroy(set);
   FcObjectSetDestroy(os);
   FcPatternDestroy(pat);
+  if (known.size() < 256) known.emplace(mapped, found);
   return found;
 }
 

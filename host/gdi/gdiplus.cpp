@@ -29,6 +29,11 @@ namespace host {
 
 struct GpPath {
   TPath P;
+  // Set while the path holds one ellipse and nothing else, the shape a
+  // path gradient most often blends over.
+  bool Ellipse = false;
+  TRectD Box;
+  bool IsEllipse() const { return Ellipse && P.PointCount() == 13; }
 };
 
 struct GpRegion {
@@ -74,6 +79,8 @@ struct GpLineGradient : GpBrush {
 };
 struct GpPathGradient : GpBrush {
   TPath Path;
+  bool Ellipse = false;
+  TRectD Box;
   TPointD Centre;
   ARGB CentreColor = 0xFFFFFFFF;
   std::vector<ARGB> Surround{0xFFFFFFFF};
@@ -81,6 +88,9 @@ struct GpPathGradient : GpBrush {
     // One colour blends smoothly over the flattened outline; colours per
     // point follow the path's own points.
     bool perPoint = Surround.size() > 1;
+    if (!perPoint && Ellipse && std::fabs(Centre.X - (Box.X + Box.Width / 2)) < 1e-6 &&
+        std::fabs(Centre.Y - (Box.Y + Box.Height / 2)) < 1e-6)
+      return TPaintBrush::Elliptic(Box, CentreColor, Surround[0]);
     std::vector<TPointD> outline = perPoint ? Path.Points() : Path.Flattened();
     return TPaintBrush::Fan(Centre, CentreColor, outline, Surround);
   }
@@ -664,6 +674,8 @@ GpStatus GdipCreatePathGradientFromPath(const GpPath* path, GpPathGradient** bru
   if (path->P.PointCount() < 2) return OutOfMemory;
   auto b = std::make_unique<GpPathGradient>();
   b->Path = path->P;
+  b->Ellipse = path->IsEllipse();
+  b->Box = path->Box;
   // The centre defaults to the centroid of the outline's area.
   std::vector<TPointD> pts = path->P.Flattened();
   double a = 0, cx = 0, cy = 0;
@@ -783,6 +795,8 @@ GpStatus GdipAddPathPie(GpPath* path, REAL x, REAL y, REAL w, REAL h, REAL start
 
 GpStatus GdipAddPathEllipse(GpPath* path, REAL x, REAL y, REAL w, REAL h) {
   if (!path) return InvalidParameter;
+  path->Ellipse = path->P.Empty();
+  path->Box = R(x, y, w, h);
   path->P.AddEllipse(R(x, y, w, h));
   return Ok;
 }

@@ -286,6 +286,22 @@ TPaintBrush TPaintBrush::Fan(TPointD centre, TArgb cc, const std::vector<TPointD
   return b;
 }
 
+TPaintBrush TPaintBrush::Elliptic(const TRectD& box, TArgb cc, TArgb edge) {
+  TPaintBrush b;
+  cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+  AddStop(p, 0, cc);
+  AddStop(p, 1, edge);
+  double rx = std::max(box.Width / 2, 1e-9), ry = std::max(box.Height / 2, 1e-9);
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, 1 / rx, 1 / ry);
+  cairo_matrix_translate(&m, -(box.X + box.Width / 2), -(box.Y + box.Height / 2));
+  cairo_pattern_set_matrix(p, &m);
+  cairo_pattern_set_extend(p, CAIRO_EXTEND_NONE);
+  b.FPattern = Own(p);
+  b.FSolid = false;
+  return b;
+}
+
 TPaintBrush TPaintBrush::Image(cairo_surface_t* image, const TMatrixD& imageToUser, bool tile) {
   TPaintBrush b;
   cairo_pattern_t* p = cairo_pattern_create_for_surface(image);

@@ -123,6 +123,10 @@ public:
   // there are fewer colours than points), blended in between.
   static TPaintBrush Fan(TPointD centre, TArgb centreColor, const std::vector<TPointD>& outline,
                          const std::vector<TArgb>& colors);
+  // The elliptic blend a fan over an ellipse from its centre comes to, made
+  // as one radial gradient: centre colour in the middle, edge colour on the
+  // ellipse, nothing outside.
+  static TPaintBrush Elliptic(const TRectD& box, TArgb centreColor, TArgb edgeColor);
   // An image placed by `imageToUser` (its pixel (0, 0) at the origin).
   static TPaintBrush Image(cairo_surface_t* image, const TMatrixD& imageToUser, bool tile);
 
