@@ -488,7 +488,14 @@ void THTMLImage::Paint() {
       for (int y = 0; y < Height(); y += h)
         for (int x = 0; x < Width(); x += w) cv->Draw(x, y, pic);
       break;
-    case bpStretched: cv->StretchDraw(Rect(0, 0, Width(), Height()), pic); break;
+    case bpStretched: {
+      // The picture draws itself at its own size unless told to stretch.
+      bool keep = pic->Stretch;
+      pic->Stretch = true;
+      cv->StretchDraw(Rect(0, 0, Width(), Height()), pic);
+      pic->Stretch = keep;
+      break;
+    }
   }
 }
 
