@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <unistd.h>
 #include <memory>
 
 #include "host/gdi/imagecodecs.h"
@@ -265,6 +267,65 @@ TEST(GdiPlusLayer, MeasureStringCentresInItsLayout) {
   EXPECT_EQ(lines, 1);
   EXPECT_NEAR(box.X + box.Width / 2, 50, 0.5);
   EXPECT_NEAR(box.Y + box.Height / 2, 20, 0.5);
+}
+
+TEST(GdiPlusLayer, PathGradientBlendsColoursPerPoint) {
+  TCanvasImage img;
+  TGPGraphics g(img.Dc);
+  TGPGraphicsPath square;
+  TGPPointF pts[] = {{0, 0}, {39, 0}, {39, 39}, {0, 39}};
+  square.AddPolygon(pts, 4);
+  TGPPathGradientBrush b(&square);
+  b.SetCenterColor(MakeColor(128, 128, 128));
+  ARGB corners[4] = {MakeColor(255, 0, 0), MakeColor(0, 255, 0), MakeColor(0, 0, 255), MakeColor(255, 255, 0)};
+  int n = 4;
+  ASSERT_EQ(b.SetSurroundColors(corners, n), Ok);
+  g.FillPath(&b, &square);
+  ExpectNear(img.At(1, 1), 0xFF0000, 40, "top left");
+  ExpectNear(img.At(38, 1), 0x00FF00, 40, "top right");
+  ExpectNear(img.At(38, 38), 0x0000FF, 40, "bottom right");
+  ExpectNear(img.At(1, 38), 0xFFFF00, 40, "bottom left");
+  ExpectNear(img.At(20, 20), 0x808080, 12, "centre");
+}
+
+TEST(GdiPlusLayer, CombinedRegionsClip) {
+  TCanvasImage img;
+  TGPGraphics g(img.Dc);
+  TGPRegion a(MakeRect(0, 0, 10, 10));
+  TGPRegion b(MakeRect(20, 20, 10, 10));
+  EXPECT_EQ(a.Union(&b), Ok);
+  EXPECT_EQ(g.SetClip(&a), Ok);
+  TGPSolidBrush black(MakeColor(0, 0, 0));
+  g.FillRectangle(&black, 0.0f, 0.0f, 40.0f, 40.0f);
+  EXPECT_EQ(img.At(5, 5), 0x000000u);
+  EXPECT_EQ(img.At(25, 25), 0x000000u);
+  EXPECT_EQ(img.At(15, 15), 0xFFFFFFu) << "between the two";
+  EXPECT_EQ(img.At(35, 5), 0xFFFFFFu);
+  EXPECT_EQ(g.SetClip(&a, CombineModeXor), NotImplemented) << "a clip mode no caller uses";
+}
+
+TEST(GdiPlusLayer, ImagesSaveAndLoadBack) {
+  char dir[] = "/tmp/lorgdipXXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string png = std::string(dir) + "/a.png", jpg = std::string(dir) + "/a.jpg";
+  TGPBitmap bmp(6, 4);
+  for (int x = 0; x < 6; ++x) bmp.SetPixel(x, 1, 0xFF20C040);
+  EXPECT_EQ(bmp.Save(png, host::PngEncoderClsid), Ok);
+  TEncoderQualityParameters q = GetEncoderQualityParameters(95);
+  EXPECT_EQ(bmp.Save(jpg, host::JpegEncoderClsid, &q.Params), Ok);
+  TGPImage back(png);
+  ASSERT_EQ(back.GetLastStatus(), Ok);
+  EXPECT_EQ(back.GetFormat(), ifPNG);
+  EXPECT_EQ(back.GetWidth(), 6u);
+  TGPImage jback(jpg);
+  EXPECT_EQ(jback.GetFormat(), ifJPEG);
+  TGPImage none(std::string(dir) + "/none.png");
+  EXPECT_EQ(none.GetLastStatus(), FileNotFound);
+  TGPImage folder(dir);
+  EXPECT_NE(folder.GetLastStatus(), Ok) << "a folder is no picture";
+  std::remove(png.c_str());
+  std::remove(jpg.c_str());
+  rmdir(dir);
 }
 
 TEST(GdiPlusLayer, ImagesFromStreamsRotateAndSave) {
