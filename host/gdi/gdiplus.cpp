@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/gdi/imagecodecs.h"
@@ -427,13 +428,27 @@ TTextLayout LayOut(const std::u32string& raw, const GpFont* font, const GpRectF&
   int prefix = fmt ? fmt->Prefix : HotkeyPrefixNone;
   bool wrap = box.Width > 0 && !(fmt && (fmt->Flags & StringFormatFlagsNoWrap));
   TTextLine cur;
-  std::vector<double> adv;
+  // Widths come from a table of the characters met, so a long text costs
+  // one lookup per character however often its lines are measured.
+  std::unordered_map<char32_t, double> widths;
+  std::vector<double> one;
+  auto adv = [&](char32_t c) {
+    auto it = widths.find(c);
+    if (it != widths.end()) return it->second;
+    PaintTextAdvances(font->F, &c, 1, one);
+    return widths[c] = one.empty() ? 0.0 : one[0];
+  };
+  auto widthOf = [&](const std::u32string& t) {
+    double w = 0;
+    for (char32_t c : t) w += adv(c);
+    return w;
+  };
+  double curW = 0;
   auto flush = [&] {
-    PaintTextAdvances(font->F, cur.Text.data(), int(cur.Text.size()), adv);
-    cur.Width = 0;
-    for (double a : adv) cur.Width += a;
+    cur.Width = widthOf(cur.Text);
     L.Lines.push_back(std::move(cur));
     cur = TTextLine();
+    curW = 0;
   };
   for (size_t i = 0; i < raw.size(); ++i) {
     char32_t c = raw[i];
@@ -453,8 +468,9 @@ TTextLayout LayOut(const std::u32string& raw, const GpFont* font, const GpRectF&
       }
     }
     cur.Text.push_back(c);
+    curW += adv(c);
     ++L.Fitted;
-    if (wrap && PaintTextWidth(font->F, cur.Text.data(), int(cur.Text.size())) > box.Width && cur.Text.size() > 1) {
+    if (wrap && curW > box.Width && cur.Text.size() > 1) {
       size_t cut = cur.Text.find_last_of(U' ');
       if (cut == std::u32string::npos || cut == 0) cut = cur.Text.size() - 1;
       else ++cut;
@@ -465,6 +481,7 @@ TTextLayout LayOut(const std::u32string& raw, const GpFont* font, const GpRectF&
       if (ul >= int(cut)) cur.Underline = -1;
       flush();
       cur.Text = rest;
+      curW = widthOf(rest);
       if (ul >= int(cut)) cur.Underline = ul - int(cut);
     }
   }

@@ -267,6 +267,17 @@ TEST(GdiPlusLayer, MeasureStringCentresInItsLayout) {
   EXPECT_EQ(lines, 1);
   EXPECT_NEAR(box.X + box.Width / 2, 50, 0.5);
   EXPECT_NEAR(box.Y + box.Height / 2, 20, 0.5);
+
+  // Words wrap at spaces inside a narrow layout; no line is wider than it.
+  std::u16string words = u"een twee drie vier vijf zes zeven acht";
+  TGPStringFormat plain;
+  EXPECT_EQ(g.MeasureString(words.c_str(), -1, &font, MakeRect(0, 0, 60, 200), &plain, box, &fitted, &lines), Ok);
+  EXPECT_GT(lines, 2);
+  EXPECT_LE(box.Width, 60);
+  EXPECT_EQ(fitted, static_cast<int>(words.size()));
+  TGPStringFormat noWrap(host::StringFormatFlagsNoWrap);
+  g.MeasureString(words.c_str(), -1, &font, MakeRect(0, 0, 60, 200), &noWrap, box, &fitted, &lines);
+  EXPECT_EQ(lines, 1);
 }
 
 TEST(GdiPlusLayer, PathGradientBlendsColoursPerPoint) {
