@@ -129,6 +129,39 @@ TEST(HTMLPicture, OtherFormatsAndBadBytes) {
   EXPECT_FALSE(q.Empty());
 }
 
+TEST(HTMLPicture, EveryFormatByItsBytes) {
+  // A 6 x 4 picture: a red left half and a green right half, made here in
+  // each format (halves, so JPEG's halved colour resolution keeps them).
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6, 4);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 1, 0);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_rectangle(cr, 0, 0, 3, 4);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  struct TCase {
+    const char* Name;
+    std::vector<unsigned char> Bytes;
+    int Tolerance;
+  } cases[] = {{"BMP", EncodeBmp(s, false), 0},
+               {"ICO", EncodeIco(s), 0},
+               {"PNG", EncodePng(s), 0},
+               {"JPEG", EncodeJpeg(s, 95, false), 40}};
+  cairo_surface_destroy(s);
+  for (auto& c : cases) {
+    THTMLPicture p;
+    ASSERT_NO_THROW(Load(p, c.Bytes)) << c.Name;
+    EXPECT_EQ(p.GetWidth(), 6) << c.Name;
+    EXPECT_EQ(p.GetHeight(), 4) << c.Name;
+    EXPECT_EQ(p.GetFrameCount(), -1) << c.Name;
+    std::uint32_t green = PixelOf(p.GetSurface(), 5, 2), red = PixelOf(p.GetSurface(), 0, 2);
+    EXPECT_NEAR(int((green >> 8) & 0xFF), 255, c.Tolerance) << c.Name;
+    EXPECT_NEAR(int((red >> 16) & 0xFF), 255, c.Tolerance) << c.Name;
+    EXPECT_NEAR(int(green & 0xFF), 0, c.Tolerance) << c.Name;
+  }
+}
+
 TEST(HTMLPicture, AddressesStayWhereTheyBelong) {
   TTempFolder dir;
   std::filesystem::create_directory(dir.Path + "/book");
