@@ -341,6 +341,9 @@ cairo_t* TPainter::Begin() {
   }
   cairo_save(cr);
   cairo_new_path(cr);
+  // Clip edges are whole pixels (a pixel is in when its centre is), as
+  // GDI+'s regions are, whatever the drawing's own antialiasing.
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_matrix_t dev = ToCairo(FDevice);
   for (auto& c : FClips) {
     cairo_set_matrix(cr, &dev);

@@ -315,6 +315,19 @@ TEST(GdiPlusLayer, CombinedRegionsClip) {
   EXPECT_EQ(g.SetClip(&a, CombineModeXor), NotImplemented) << "a clip mode no caller uses";
 }
 
+TEST(GdiPlusLayer, RegionClipEdgesAreWholePixels) {
+  TCanvasImage img;
+  TGPGraphics g(img.Dc);
+  g.SetSmoothingMode(4);
+  TGPRegion r(MakeRect(0, 0, 10, 10));
+  g.SetClip(&r);
+  TGPSolidBrush black(MakeColor(0, 0, 0));
+  g.FillRectangle(&black, -5.0f, -5.0f, 50.0f, 50.0f);
+  EXPECT_EQ(img.At(9, 5), 0x000000u) << "pixel centre 9 lies inside [0, 10)";
+  EXPECT_EQ(img.At(10, 5), 0xFFFFFFu) << "no half-covered edge";
+  EXPECT_EQ(img.At(5, 10), 0xFFFFFFu);
+}
+
 TEST(GdiPlusLayer, ImagesSaveAndLoadBack) {
   char dir[] = "/tmp/lorgdipXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
