@@ -46,7 +46,7 @@ struct TGdiplusModule {
     Input.GdiplusVersion = 1;
     Input.SuppressBackgroundThread = ~0;
     Input.SuppressExternalCodecs = 0;
-    if (G::GdiplusStartup(&Token, &Input, &Output) == G::Ok && Output.NotificationHook)
+    if (G::GdiplusStartup(&Token, &Input, &Output) == G::gdip::Ok && Output.NotificationHook)
       Output.NotificationHook(&NotificationToken);
   }
   ~TGdiplusModule() {
@@ -68,7 +68,7 @@ void* TGdiplusBase::operator new(size_t size) {
     std::uintptr_t token = 0;
     G::GdiplusStartupInput in;
     in.GdiplusVersion = 1;
-    if (G::GdiplusStartup(&token, &in, nullptr) == G::Ok) p = G::GdipAlloc(size);
+    if (G::GdiplusStartup(&token, &in, nullptr) == G::gdip::Ok) p = G::GdipAlloc(size);
   }
   if (!p) throw std::bad_alloc();
   return p;

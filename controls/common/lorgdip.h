@@ -336,7 +336,7 @@ protected:
 class TGPBitmap : public TGPImage {
 public:
   TGPBitmap(host::TStream* stream, bool useEmbeddedColorManagement = false);
-  TGPBitmap(int width, int height, int format = host::PixelFormat32bppARGB);
+  TGPBitmap(int width, int height, int format = host::gdip::PixelFormat32bppARGB);
   explicit TGPBitmap(host::GpBitmap* native);
   static TGPBitmap* FromStream(host::TStream* stream, bool useEmbeddedColorManagement = false) {
     return new TGPBitmap(stream, useEmbeddedColorManagement);

@@ -26,6 +26,8 @@
 
 namespace host {
 
+using namespace gdip;
+
 // ---- objects ---------------------------------------------------------------------------
 
 struct GpPath {

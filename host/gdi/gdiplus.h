@@ -14,6 +14,11 @@ namespace host {
 
 class TStream;
 
+// GDI+'s published values live in a namespace of their own, so that code
+// using both this layer and the library's object layer (which repeats
+// them, as its callers name them) sees each name once.
+namespace gdip {
+
 enum GpStatus : int {
   Ok = 0, GenericError = 1, InvalidParameter = 2, OutOfMemory = 3, ObjectBusy = 4,
   InsufficientBuffer = 5, NotImplemented = 6, Win32Error = 7, WrongState = 8, Aborted = 9,
@@ -22,6 +27,9 @@ enum GpStatus : int {
   UnsupportedGdiplusVersion = 17, GdiplusNotInitialized = 18, PropertyNotFound = 19,
   PropertyNotSupported = 20,
 };
+
+}  // namespace gdip
+using GpStatus = gdip::GpStatus;
 
 using INT = int;
 using UINT32 = std::uint32_t;
@@ -107,6 +115,8 @@ struct GpImage;
 struct GpBitmap;
 struct GpImageAttributes;
 
+namespace gdip {
+
 enum : int { UnitWorld = 0, UnitDisplay = 1, UnitPixel = 2, UnitPoint = 3, UnitInch = 4,
              UnitDocument = 5, UnitMillimeter = 6 };
 enum : int { FillModeAlternate = 0, FillModeWinding = 1 };
@@ -137,6 +147,8 @@ enum : int { RotateNoneFlipNone = 0, Rotate90FlipNone = 1, Rotate180FlipNone = 2
              Rotate270FlipX = 7 };
 enum : int { PixelFormat24bppRGB = 0x00021808, PixelFormat32bppRGB = 0x00022009,
              PixelFormat32bppARGB = 0x0026200A, PixelFormat32bppPARGB = 0x000E200B };
+
+}  // namespace gdip
 
 using DrawImageAbort = BOOL (*)(void* data);
 

@@ -275,7 +275,7 @@ TEST(GdiPlusLayer, MeasureStringCentresInItsLayout) {
   EXPECT_GT(lines, 2);
   EXPECT_LE(box.Width, 60);
   EXPECT_EQ(fitted, static_cast<int>(words.size()));
-  TGPStringFormat noWrap(host::StringFormatFlagsNoWrap);
+  TGPStringFormat noWrap(host::gdip::StringFormatFlagsNoWrap);
   g.MeasureString(words.c_str(), -1, &font, MakeRect(0, 0, 60, 200), &noWrap, box, &fitted, &lines);
   EXPECT_EQ(lines, 1);
 }
