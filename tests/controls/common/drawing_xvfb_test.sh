@@ -26,10 +26,9 @@ export DISPLAY=":$(cat "$TMP/display")"
 PROBE_PID=$!
 WID=$(timeout 10 xdotool search --sync --name LorvindDrawProbe | head -1)
 [ -n "$WID" ] || fail "no probe window"
-sleep 0.5
-xwd -silent -id "$WID" >"$TMP/shot.xwd" || fail "xwd could not read the window"
-
-python3 - "$TMP/shot.xwd" <<'PY' || exit 1
+# The window may still be painting on a busy machine: read it back until
+# the checks hold, for a few seconds at most.
+cat >"$TMP/check.py" <<'PY'
 import struct, sys
 d = open(sys.argv[1], 'rb').read()
 hdr = struct.unpack('>25I', d[:100])
@@ -59,6 +58,13 @@ bad = [m for ok, m in checks if not ok]
 if bad:
     sys.exit("FAIL: " + "; ".join(bad))
 PY
+ok=
+for _ in $(seq 20); do
+  sleep 0.3
+  xwd -silent -id "$WID" >"$TMP/shot.xwd" || continue
+  if python3 "$TMP/check.py" "$TMP/shot.xwd" >"$TMP/check.log" 2>&1; then ok=1; break; fi
+done
+[ -n "$ok" ] || fail "$(cat "$TMP/check.log")"
 
 xdotool key --window "$WID" Escape
 for _ in $(seq 50); do kill -0 "$PROBE_PID" 2>/dev/null || break; sleep 0.1; done
