@@ -203,8 +203,10 @@ bool TPath::Contains(double x, double y) const {
   int winding = 0, crossings = 0;
   std::vector<TPointD> pts;
   auto flushFigure = [&] {
-    for (size_t i = 0; i + 1 < pts.size() + (pts.size() > 1 ? 1 : 0); ++i) {
-      TPointD a = pts[i], b = pts[(i + 1) % pts.size()];
+    // Every figure counts as closed, its last point joined to its first.
+    const size_t n = pts.size();
+    for (size_t i = 0; n > 1 && i < n; ++i) {
+      TPointD a = pts[i], b = pts[(i + 1) % n];
       if ((a.Y <= y) != (b.Y <= y)) {
         double cx = a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y);
         if (cx > x) {
