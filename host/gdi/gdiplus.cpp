@@ -136,6 +136,7 @@ struct GpImageAttributes {
 
 struct GpGraphics {
   std::unique_ptr<TPainter> P;
+  GpRegion Clip;  // the caller's clip as a region; no figures: infinite
   HDC Dc = nullptr;
   GpImage* Image = nullptr;
   HDC Lent = nullptr;  // GdipGetDC on an image
@@ -579,18 +580,25 @@ TPath ClipFigure(GpGraphics* g, const GpRegion* r) {
 }  // namespace
 
 GpStatus GdipSetClipRegion(GpGraphics* g, GpRegion* region, int mode) {
-  if (!g || !region) return InvalidParameter;
-  if (mode != CombineModeReplace && mode != CombineModeIntersect && mode != CombineModeExclude)
-    return NotImplemented;
-  TShapeSpace s(g);
-  if (region->Items.empty()) {  // infinite
-    if (mode == CombineModeReplace) g->P->ResetClip();
-    else if (mode == CombineModeExclude) g->P->ClipRect({0, 0, 0, 0}, TClipOp::Intersect);
-    return Ok;
+  if (!g || !region || mode < CombineModeReplace || mode > CombineModeComplement) return InvalidParameter;
+  if (mode == CombineModeReplace) {
+    g->Clip = *region;
+  } else {
+    g->Clip.Items.push_back({std::make_shared<GpRegion>(*region), TPath(), mode});
   }
-  g->P->Clip(ClipFigure(g, region), mode == CombineModeReplace   ? TClipOp::Replace
-                                    : mode == CombineModeExclude ? TClipOp::Exclude
-                                                                 : TClipOp::Intersect);
+  TShapeSpace s(g);
+  bool lonePath = region->Items.size() == 1 && !region->Items[0].Sub;
+  if (lonePath && (mode == CombineModeReplace || mode == CombineModeIntersect || mode == CombineModeExclude)) {
+    // The painter clips by the figure itself, its curves kept smooth.
+    g->P->Clip(region->Items[0].Path, mode == CombineModeReplace   ? TClipOp::Replace
+                                      : mode == CombineModeExclude ? TClipOp::Exclude
+                                                                   : TClipOp::Intersect);
+  } else if (g->Clip.Items.empty()) {
+    g->P->ResetClip();
+  } else {
+    // Unions, differences and the rest: the whole clip as pixel spans.
+    g->P->Clip(ClipFigure(g, &g->Clip), TClipOp::Replace);
+  }
   return Ok;
 }
 
@@ -604,6 +612,7 @@ GpStatus GdipSetClipRect(GpGraphics* g, REAL x, REAL y, REAL w, REAL h, int mode
 
 GpStatus GdipResetClip(GpGraphics* g) {
   if (!g) return InvalidParameter;
+  g->Clip.Items.clear();
   g->P->ResetClip();
   return Ok;
 }

@@ -312,7 +312,16 @@ TEST(GdiPlusLayer, CombinedRegionsClip) {
   EXPECT_EQ(img.At(25, 25), 0x000000u);
   EXPECT_EQ(img.At(15, 15), 0xFFFFFFu) << "between the two";
   EXPECT_EQ(img.At(35, 5), 0xFFFFFFu);
-  EXPECT_EQ(g.SetClip(&a, CombineModeXor), NotImplemented) << "a clip mode no caller uses";
+  // Either but not both: the united squares against one square across them.
+  TGPRegion across(MakeRect(5, 5, 20, 20));
+  EXPECT_EQ(g.SetClip(&across, CombineModeXor), Ok);
+  TGPSolidBrush red(MakeColor(255, 0, 0));
+  g.FillRectangle(&red, 0.0f, 0.0f, 40.0f, 40.0f);
+  EXPECT_EQ(img.At(2, 2), 0xFF0000u) << "only in the clip";
+  EXPECT_EQ(img.At(7, 7), 0x000000u) << "in both";
+  EXPECT_EQ(img.At(12, 12), 0xFF0000u) << "only in the new region";
+  EXPECT_EQ(img.At(27, 27), 0xFF0000u);
+  EXPECT_EQ(img.At(35, 35), 0xFFFFFFu) << "in neither";
 }
 
 TEST(GdiPlusLayer, RegionClipEdgesAreWholePixels) {
