@@ -200,6 +200,10 @@ TEST_F(CellDraw, TransparentBitmapDrawsWholeAtTheTopLeft) {
 TEST(CellColours, GradientAtClampsPastItsEnd) {
   EXPECT_EQ(GradientAt(0x000000, 0x0000FF, 0, 20, 10), 0x0000FF) << "a position past the end saturates";
   EXPECT_EQ(GradientAt(0x0000FF, 0x000000, 0, 20, 10), 0x000000);
+  // An empty range is its first colour (a division by it would saturate
+  // to black or white by chance of the overflow).
+  EXPECT_EQ(GradientAt(0x0000FF, 0x000000, 4, 4, 4), 0x0000FF);
+  EXPECT_EQ(GradientAt(0x80FF40, 0x000000, 7, 3, 7), 0x80FF40);
 }
 
 }  // namespace
