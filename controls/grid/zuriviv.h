@@ -415,8 +415,6 @@ protected:
   int TextExtentWidth(const AnsiString& s, host::TFont* font);
   void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
                       host::TAlignment h, TVAlignment v, bool wrap, bool selected);
-  void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
-                      host::TAlignment h, TVAlignment v, bool wrap, bool selected);
 
   TColumnSize* FColumnSize = nullptr;
   TNavigation* FNavigation = nullptr;
