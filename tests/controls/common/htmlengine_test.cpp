@@ -14,6 +14,7 @@
 
 #include "controls/common/htmlengine.h"
 #include "controls/common/picturecontainer.h"
+#include "controls/common/textutils.h"
 #include "tests/controls/common/htmlrecorder.h"
 
 using namespace common;
@@ -77,6 +78,16 @@ TEST(HTMLLanguage, TagsByPrefix) {
   blink.Text = "<blink>a";
   blink.Blink = false;
   EXPECT_EQ(Draw(blink), std::vector<std::string>{"text 1,0,200,12 'a' Arial 8 FFFFFF"});
+}
+
+// The clipboard's HTML writes colours as "RRGGBB" (textutils) and markup
+// reads "#RRGGBB": the two directions must agree on the byte order.
+TEST(HTMLLanguage, ColoursReadBackWhatTheClipboardWrites) {
+  for (TColor c : {TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000), TColor(0x123456), TColor(0xA0B0C0)}) {
+    TColor got = 0;
+    ASSERT_TRUE(HTMLColorValue("#" + HTMLColor(unsigned(c)), got));
+    EXPECT_EQ(got, c) << HTMLColor(unsigned(c));
+  }
 }
 
 TEST(HTMLLanguage, Colours) {
