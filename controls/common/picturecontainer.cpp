@@ -149,17 +149,7 @@ void THTMLPicture::Loaded() {
 }
 
 void THTMLPicture::LoadFromStream(TStream& s) {
-  std::int64_t left = s.GetSize() - s.GetPosition();
-  if (left > KMaxPictureBytes) throw Exception("Could not load image. Invalid format");
-  FData.assign(static_cast<size_t>(std::max<std::int64_t>(left, 0)), 0);
-  if (left > 0) s.ReadBuffer(FData.data(), static_cast<std::int32_t>(left));
-  FFrameCount = -1;
-  try {
-    Loaded();
-  } catch (...) {
-    FIsEmpty = true;
-    throw;
-  }
+  ReadData(&s);
   Changed();
 }
 
@@ -178,9 +168,9 @@ void THTMLPicture::ReadData(TStream* s) {
   }
 }
 
-// Bytes read from a file: whatever fails to decode leaves an empty
-// picture, without an error.
-void THTMLPicture::LoadFileBytes(std::vector<unsigned char> d) {
+// Bytes from a file or another picture: whatever fails to decode leaves an
+// empty picture, without an error.
+void THTMLPicture::LoadOrEmpty(std::vector<unsigned char> d) {
   FData = std::move(d);
   FFrameCount = -1;
   try {
@@ -201,7 +191,7 @@ void THTMLPicture::LoadFromFile(std::string_view name) {
     ClearPicture();
     return;
   }
-  LoadFileBytes(std::move(d));
+  LoadOrEmpty(std::move(d));
 }
 
 void THTMLPicture::SaveToStream(TStream& s) {
@@ -224,7 +214,7 @@ void THTMLPicture::LoadFromURL(const AnsiString& url) {
     }
     std::string native;
     std::vector<unsigned char> d;
-    if (ResolveInside(FileRoot, path, native) && ReadPictureFile(native, d)) LoadFileBytes(std::move(d));
+    if (ResolveInside(FileRoot, path, native) && ReadPictureFile(native, d)) LoadOrEmpty(std::move(d));
     return;
   }
   if (!Asynch) {
@@ -321,15 +311,7 @@ void THTMLPicture::Assign(TPersistent* source) {
   FFrame = p->FFrame;
   ID = p->ID;
   FData = p->FData;
-  if (FData.empty()) return;
-  try {
-    Loaded();
-  } catch (const Exception&) {
-    FIsEmpty = true;
-    ClearPicture();
-    return;
-  }
-  Changed();
+  if (!FData.empty()) LoadOrEmpty(FData);
 }
 
 void THTMLPicture::DownLoadProgress(int size, int total) {

@@ -92,7 +92,7 @@ protected:
 
 private:
   void LoadPicture();
-  void LoadFileBytes(std::vector<unsigned char> d);
+  void LoadOrEmpty(std::vector<unsigned char> d);
   void ClearPicture();
   void Loaded();  // empty flag off, picture made
   long FrameStart(int n) const;  // byte offset of GIF frame n (from 1), -1 when none
