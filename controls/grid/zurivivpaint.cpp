@@ -361,7 +361,8 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
 void TZidAdorezErav::DrawMarkupCell(TCanvas* canvas, const AnsiString& s, TRect cell, TRect r, TAlignment h,
                                     TVAlignment v, bool wrap, bool selected) {
   if (h != taLeftJustify || v != vtaTop) {
-    TSize m = Markup(canvas, s, TRect{r.Left, r.Top, wrap ? r.Right : 1 << 24, 1 << 24}, wrap, false, false, URLColor);
+    TSize m = Markup(canvas, s, TRect{r.Left, r.Top, wrap ? r.Right : 1 << 24, 1 << 24}, wrap, false, false, URLColor,
+                     MarkupPictures());
     int room = r.Height() - m.cy;
     if (v != vtaTop && room > 0) r.Top += v == vtaCenter ? room / 2 : room;
     int spare = r.Width() - m.cx;
@@ -369,7 +370,7 @@ void TZidAdorezErav::DrawMarkupCell(TCanvas* canvas, const AnsiString& s, TRect 
   }
   TCanvasSaver saver(canvas);
   IntersectClipRect(canvas->GetHandle(), cell.Left, cell.Top, cell.Right, cell.Bottom);
-  Markup(canvas, s, r, wrap, true, selected, URLColor);
+  Markup(canvas, s, r, wrap, true, selected, URLColor, MarkupPictures());
 }
 
 }  // namespace grid
