@@ -200,6 +200,9 @@ public:
 
   // The caret's position in the text (the moving end of the selection).
   int CaretPos() const { return FCaret; }
+  // The whole text of the window; GetText may be overridden to answer less
+  // (a typed edit answers its value without prefix and suffix).
+  AnsiString WindowText() const { return TextRange(0, TextLength()); }
 
 protected:
   virtual void Change();
@@ -266,9 +269,6 @@ protected:
   TRect TextRect() const;   // the formatting rectangle (EM_SETRECTNP), else the client inside the margins
   int AlignShift(int textWidth) const;   // how far aligned text stands right of the rectangle's left
   AnsiString DisplayText(int start, int end) const;   // with the password character
-  // The whole text of the window; GetText may be overridden to answer less
-  // (a typed edit answers its value without prefix and suffix).
-  AnsiString WindowText() const { return TextRange(0, TextLength()); }
   int WordStart(int pos) const;
   int WordEnd(int pos) const;
 
