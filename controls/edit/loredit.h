@@ -48,6 +48,8 @@ enum : int { nkInteger = 0, nkDecimal = 1, nkOther = 2, nkHex = 5 };
 int ClassifyNumber(std::string_view s);
 // The mixed-case form of a text (McDonald, Henry III).
 AnsiString MixedCase(std::string_view s);
+// Whether a URL may be handed to the desktop (http, https and mail addresses).
+bool OpenableURL(const AnsiString& url);
 // The hexadecimal number of a text: other characters count 0, summed in 32 bits.
 int HexToInt(std::string_view s);
 

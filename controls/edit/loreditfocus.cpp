@@ -261,7 +261,7 @@ void TLorEdit::WMLButtonUp(TMessage& m) {
     bool show = true;
     AnsiString url = GetText();
     if (OnURLClick) OnURLClick(this, url, show);
-    if (show && OpenURLHook) OpenURLHook(url);
+    if (show && OpenableURL(url) && OpenURLHook) OpenURLHook(url);
     return;
   }
   int end = ValueEnd();

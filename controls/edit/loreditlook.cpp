@@ -59,13 +59,6 @@ void Frame(HDC dc, TRect r, TColor c) {
   DeleteObject(b);
 }
 
-// Only web and mail addresses are handed to the desktop: a value such as
-// "file:///…" or a program path typed into the edit must not start anything.
-bool OpenableURL(const AnsiString& url) {
-  AnsiString l = LowerCase(url);
-  return l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0 || l.rfind("mailto:", 0) == 0;
-}
-
 void OpenWithXdgOpen(const AnsiString& url) {
   pid_t pid = fork();
   if (pid == 0) {
@@ -82,6 +75,13 @@ void OpenWithXdgOpen(const AnsiString& url) {
 }  // namespace
 
 std::function<void(const AnsiString&)> TLorEdit::OpenURLHook = OpenWithXdgOpen;
+
+// Only web and mail addresses are handed to the desktop: a value such as
+// "file:///…" or a program path typed into the edit must not start anything.
+bool OpenableURL(const AnsiString& url) {
+  AnsiString l = LowerCase(url);
+  return l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0 || l.rfind("mailto:", 0) == 0;
+}
 
 // Plain text for now: the markup renderer takes this over when it comes.
 void TLorEdit::DrawLabelText(TCanvas* canvas, const TRect& r, const AnsiString& markup) {
