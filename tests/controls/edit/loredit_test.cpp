@@ -624,4 +624,106 @@ TEST_F(LorEditTest, URLLookAndOnlyWebAndMailAddressesOpen) {
   EXPECT_TRUE(Opened.empty());
 }
 
+
+// ---- looks ----------------------------------------------------------------------
+
+class LorEditLooks : public LorEditTest {
+public:
+  // Whether any pixel of colour c shows in a rectangle of a window's client.
+  bool Shows(TWinControl* w, TRect r, DWORD c) {
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (Pixel(w, x, y) == c) return true;
+    return false;
+  }
+  static constexpr DWORD kRed = 0x0000FF, kWhite = 0xFFFFFF, kBlack = 0x000000, kGray = 0x808080;
+};
+
+TEST_F(LorEditLooks, FlatUnderlineAndThe3DBorder) {
+  Form->SetColor(clBtnFace);
+  auto* flat = AddEdit("flat", 20);
+  auto* sunken = AddEdit("sunken", 80);
+  flat->SetFlatLineColor(clRed);
+  sunken->SetBorder3D(true);
+  ShowForm();
+  flat->SetFlat(true);
+  Flush();
+  int h = flat->ClientHeight();
+  EXPECT_EQ(Pixel(flat, 40, h - 1), kRed);         // the underline
+  EXPECT_NE(Pixel(flat, 40, h - 3), kRed);
+  EXPECT_EQ(Pixel(flat, 40, 2), ColorToRGB(clBtnFace));   // the parent's colour
+  // Flat off: the frame and, away from the focus (whose colour the flat
+  // look made the parent's), the window colour come back.
+  flat->SetFlat(false);
+  ClickOn(sunken);
+  Flush();
+  EXPECT_EQ(Pixel(flat, 40, flat->ClientHeight() / 2), ColorToRGB(clWindow));
+  // The sunken edge on the whole window: shadow above and left, light below
+  // and right, a face-coloured ring inside.
+  int x = sunken->Left() + 30, y = sunken->Top();
+  EXPECT_EQ(Pixel(Form, x, y), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(Pixel(Form, sunken->Left(), y + 10), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(Pixel(Form, x, y + sunken->Height() - 1), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(Pixel(Form, x, y + 1), ColorToRGB(clBtnFace));
+}
+
+TEST_F(LorEditLooks, ErrorColoursZigzagAndEmptyText) {
+  auto* e = AddEdit("checked", 20);
+  auto* marked = AddEdit("marked", 80);
+  auto* prompt = AddEdit("prompt", 140);
+  auto* other = AddEdit("other", 200);
+  e->ShowError = true;
+  e->OnValueValidate = [](TObject*, const AnsiString& v, bool& ok) { ok = v.find('!') == AnsiString::npos; };
+  marked->SetText("Fout in tekst");
+  marked->SetErrorMarkerPos(0);
+  marked->SetErrorMarkerLen(4);
+  prompt->SetEmptyText("Zoeken");
+  ShowForm();
+  ClickOn(e);
+  D->TypeText("ok!");
+  Flush();
+  EXPECT_TRUE(e->GetError());
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), kRed);   // ErrorColor
+  EXPECT_TRUE(Shows(e, Rect(0, 0, 40, e->ClientHeight()), kWhite));        // ErrorFontColor
+  D->PressKey(VK_BACK);
+  Flush();
+  EXPECT_FALSE(e->GetError());
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), ColorToRGB(clWindow));
+  // The zigzag under the first four characters, not under the rest.
+  TPoint p4 = marked->PosFromChar(4);
+  int bottom = marked->ClientHeight();
+  EXPECT_TRUE(Shows(marked, Rect(2, bottom / 2, p4.X, bottom), kRed));
+  EXPECT_FALSE(Shows(marked, Rect(p4.X + 12, bottom / 2, marked->ClientWidth(), bottom), kRed));
+  // The grey prompt in an empty edit, gone while it has the focus.
+  EXPECT_TRUE(Shows(prompt, Rect(0, 0, 60, prompt->ClientHeight()), kGray));
+  ClickOn(prompt);
+  Flush();
+  EXPECT_FALSE(Shows(prompt, Rect(0, 0, 60, prompt->ClientHeight()), kGray));
+  ClickOn(other);
+  Flush();
+  EXPECT_TRUE(Shows(prompt, Rect(0, 0, 60, prompt->ClientHeight()), kGray));
+  // Focused, the marker is not drawn.
+  ClickOn(marked);
+  Flush();
+  EXPECT_FALSE(Shows(marked, Rect(2, bottom / 2, p4.X, bottom), kRed));
+}
+
+TEST_F(LorEditLooks, LabelBesideTheEditAndDisabledColour) {
+  auto* e = AddEdit("named", 60);
+  e->SetLabelCaption("Map:");
+  e->SetLabelPosition(lpLeftCenter);
+  ShowForm();
+  TLabel* l = e->EditLabel();
+  EXPECT_LT(l->Left() + l->Width(), e->Left());
+  EXPECT_TRUE(Shows(Form, Rect(l->Left(), l->Top(), l->Left() + l->Width(), l->Top() + l->Height()), kBlack));
+  EXPECT_FALSE(Shows(Form, Rect(l->Left() - 30, l->Top(), l->Left() - 1, l->Top() + l->Height()), kBlack));
+  e->SetEnabledEx(false);
+  Flush();
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), ColorToRGB(clSilver));
+  EXPECT_FALSE(Shows(Form, Rect(l->Left(), l->Top(), l->Left() + l->Width(), l->Top() + l->Height()), kBlack));
+  e->SetEnabledEx(true);
+  Flush();
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), ColorToRGB(clWindow));
+}
+
 }  // namespace
