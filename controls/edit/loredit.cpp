@@ -226,10 +226,8 @@ void TLorEdit::WMChar(TMessage& m) {
     if (l > 0) after.erase(static_cast<size_t>(std::clamp(s, 0, int(after.size()))), static_cast<size_t>(l));
     else if (s > 0 && s <= int(after.size())) after.erase(static_cast<size_t>(s - 1), 1);
     if (after != value) SetModified(true);
-    FChangeSeen = false;
     passOn();
-    // Only when the window kept its own change back: never two for one key.
-    if (GetText().empty() && !after.empty() && !FChangeSeen) Change();
+    if (GetText().empty() && !after.empty()) Change();
     return;
   }
   if (ctrl && uc == 10) return;
@@ -325,6 +323,9 @@ bool TLorEdit::FloatChar(TMessage& m, char ch, const AnsiString& value) {
   bool accepted = uc == 8 || uc == 9 || uc == 13 || ch == '-' || IsDigit(ch) ||
                   (money ? ch == DecimalSeparator : (ch == ',' || ch == '.'));
   if (!accepted) return true;
+  // A money value with more digits than a float keeps would be regrouped
+  // into other digits: the digit is refused instead.
+  if (money && ch >= '0' && ch <= '9' && SelLength() == 0 && TooLongForFloat(value + ch)) return false;
   AnsiString sel = SelText();
   if (!money && ch == DecimalSeparator && sel.find(DecimalSeparator) == AnsiString::npos &&
       (value.find(DecimalSeparator) != AnsiString::npos || FPrecision == 0)) {

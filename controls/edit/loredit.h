@@ -50,6 +50,8 @@ int ClassifyNumber(std::string_view s);
 AnsiString MixedCase(std::string_view s);
 // Whether a URL may be handed to the desktop (http, https and mail addresses).
 bool OpenableURL(const AnsiString& url);
+// More significant digits than a float keeps.
+bool TooLongForFloat(std::string_view s);
 // The hexadecimal number of a text: other characters count 0, summed in 32 bits.
 int HexToInt(std::string_view s);
 
@@ -369,7 +371,6 @@ protected:
   bool SuppressChangeOnce = false;
   bool LabelFollowsFont = false;
   int FLookupOffset = 0;
-  bool FChangeSeen = false;   // set by Change; tells the filter the window reported a change
 };
 
 }  // namespace edit

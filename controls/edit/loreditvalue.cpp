@@ -114,7 +114,6 @@ AnsiString TLorEdit::GetText() const {
   return t;
 }
 
-namespace {
 // More significant digits than a float keeps: such a money value would come
 // back changed.
 bool TooLongForFloat(std::string_view s) {
@@ -128,7 +127,6 @@ bool TooLongForFloat(std::string_view s) {
   }
   return digits > 15;
 }
-}  // namespace
 
 void TLorEdit::SetText(const AnsiString& valueIn) {
   AnsiString value = valueIn;
@@ -341,7 +339,6 @@ void TLorEdit::SetError(bool v) {
 }
 
 void TLorEdit::Change() {
-  FChangeSeen = true;
   TCustomEdit::Change();
   if (!(ComponentState & csLoading) && ShowError) SetError(!DoValidate(GetText()));
 }

@@ -116,6 +116,8 @@ const ScriptCase kScripts[] = {
      {K(VK_HOME), T("~")}, "1~25", 2, 0, 0, true},
     {"MoneyGroupsWhileTyping", Type(etMoney, [](TLorEdit* e) { e->AllowNumericNullValue = true; e->SetText(""); }),
      {T("1234")}, "1^234", 5, 0, 4, true},
+    {"MoneyRefusesDigitsAFloatCannotKeep", Type(etMoney, [](TLorEdit* e) { e->SetText("123456789012345"); }),
+     {K(VK_END), T("6")}, "123456789012345", 15, 0, 0, false},
     {"MoneyDecimalOverAll", Type(etMoney, [](TLorEdit* e) { e->SetPrecision(2); e->SetFloat(5); }),
      {K(VK_END), K(VK_HOME, true), T("~")}, "0~00", 2, 0, 1, false},
     {"RangeSeparatorsNeedDigits", Type(etRange), {T(",1--2;;3,")}, "1-2;3,", 6, 0, 6, true},
@@ -503,18 +505,23 @@ TEST_F(LorEditPersist, ExactKeysWrittenOnceAndReadBack) {
   e->Lookup()->DisplayList()->Add("beta");
   e->Lookup()->DisplayList()->Add("alpha");
   e->Lookup()->ValueList()->Add("A");
-  // A new window (as a focus alignment makes) writes nothing.
+  // The focus leaving (the window is made again) adds the value to the
+  // history; the value list keeps its pairs. A new window (as a focus alignment makes) writes nothing.
+  ShowForm();
+  HWND before = e->Handle();
   e->SetEditAlign(eaRight);
+  EXPECT_NE(e->Handle(), before);
   EXPECT_EQ(Ini(), "");
   Free(e);
-  EXPECT_EQ(Ini(), "[Folder]\r\nFolder=/data/boeken\r\nLOOKUPCOUNT=2\r\nLOOKUPDISPL1=alpha\r\nLOOKUPDISPL2=beta\r\nLOOKUPVAL1=A\r\n");
+  EXPECT_EQ(Ini(), "[Folder]\r\nFolder=/data/boeken\r\nLOOKUPCOUNT=3\r\nLOOKUPDISPL1=/data/boeken\r\n"
+            "LOOKUPDISPL2=alpha\r\nLOOKUPDISPL3=beta\r\nLOOKUPVAL1=\r\nLOOKUPVAL2=A\r\n");
   auto* again = Stored("Folder", [](TLorEdit* e) {
     e->Lookup()->Enabled = true;
     e->Lookup()->History = true;
   });
   EXPECT_EQ(again->GetText(), "/data/boeken");
-  EXPECT_EQ(again->Lookup()->DisplayList()->Count(), 2);
-  EXPECT_EQ(again->Lookup()->ValueList()->Get(0), "A");
+  EXPECT_EQ(again->Lookup()->DisplayList()->Count(), 3);
+  EXPECT_EQ(again->Lookup()->ValueList()->Get(1), "A");
 }
 
 TEST_F(LorEditPersist, PasswordsAreNotKeptAndAnAtSignRoundTrips) {
