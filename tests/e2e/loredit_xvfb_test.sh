@@ -46,6 +46,7 @@ GOT=$(clip)
 
 # A double-click on the second word takes that word.
 xdotool mousemove --window "$WID" 300 $Y click 1
+sleep 0.8
 xdotool mousemove --window "$WID" 140 $Y click --repeat 2 --delay 80 1
 xdotool key ctrl+c
 sleep 0.3
@@ -53,11 +54,14 @@ GOT=$(clip)
 [ "$GOT" = "DEF" ] || fail "double-clicked word read back '$GOT'"
 
 printf 'xyz\nnog een regel' | xclip -i -selection clipboard -loops 1 2>/dev/null
-sleep 0.3
+sleep 0.8
 xdotool mousemove --window "$WID" 320 $Y click 1
 xdotool key ctrl+v
-sleep 0.3
-xdotool mousemove --window "$WID" 320 $Y mousedown 1 mousemove --window "$WID" 81 $Y mouseup 1
+# Longer than the double-click time: the next press is a new click.
+sleep 0.8
+xdotool mousemove --window "$WID" 295 $Y mousedown 1 mousemove --window "$WID" 250 $Y \
+  mousemove --window "$WID" 81 $Y mouseup 1
+sleep 0.2
 xdotool key ctrl+c
 sleep 0.3
 GOT=$(clip)
