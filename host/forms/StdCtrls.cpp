@@ -427,6 +427,34 @@ AnsiString TCustomEdit::TextRange(int start, int end) const {
 
 void TCustomEdit::ReplaceRange(int start, int end, const AnsiString& s) {
   FValue.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), s);
+  FSumValidTo = std::min(FSumValidTo, start);
+}
+
+// The running sums of the characters' advances: text is drawn glyph by glyph
+// at whole-pixel advances, so the width of any stretch is a difference of two
+// sums, and typing at the end of a long value costs no more than in a short
+// one. The advances are taken once per font.
+const std::vector<int>& TCustomEdit::AdvanceSums() {
+  if (!FAdvValid) {
+    TCanvas* c = Canvas();
+    c->Font->Assign(Font());
+    for (int b = 0; b < 256; ++b) {
+      char ch = static_cast<char>(b);
+      FAdvance[b] = c->TextWidth(std::string_view(&ch, 1));
+    }
+    FAdvValid = true;
+    FSumValidTo = 0;
+  }
+  int n = TextLength();
+  FSum.resize(static_cast<size_t>(n) + 1);
+  FSum[0] = 0;
+  int from = std::clamp(FSumValidTo, 0, n);
+  for (int i = from; i < n; ++i) {
+    unsigned char ch = FPasswordChar ? static_cast<unsigned char>(FPasswordChar) : static_cast<unsigned char>(FValue[size_t(i)]);
+    FSum[size_t(i) + 1] = FSum[size_t(i)] + FAdvance[ch];
+  }
+  FSumValidTo = n;
+  return FSum;
 }
 
 // Setting the text by code replaces it whole, puts the caret at the start
@@ -572,6 +600,7 @@ void TCustomEdit::SetCharCase(TEditCharCase c) {
 
 void TCustomEdit::SetPasswordChar(char c) {
   FPasswordChar = c;
+  FSumValidTo = 0;
   Invalidate();
 }
 
@@ -780,6 +809,7 @@ void TCustomEdit::WMSize(TMessage& m) {
 void TCustomEdit::CMFontChanged(TMessage& m) {
   TCustomControl::CMFontChanged(m);
   FLineHeight = 0;
+  FAdvValid = false;
   if (FHasCaret) {
     DestroyCaret();
     FHasCaret = false;
@@ -856,42 +886,37 @@ AnsiString TCustomEdit::DisplayText(int start, int end) const {
 }
 
 TPoint TCustomEdit::PosToClient(int pos) {
-  TCanvas* c = Canvas();
-  c->Font->Assign(Font());
   TRect tr = TextRect();
-  int x = c->TextWidth(DisplayText(0, std::clamp(pos, 0, TextLength())));
+  const std::vector<int>& sum = AdvanceSums();
+  int x = sum[size_t(std::clamp(pos, 0, TextLength()))];
   int y = tr.Top + std::max(0, (tr.Height() - LineHeight()) / 2);
-  int shift = FStyleAlignment == taLeftJustify ? 0 : AlignShift(c->TextWidth(DisplayText(0, TextLength())));
+  int shift = FStyleAlignment == taLeftJustify ? 0 : AlignShift(sum.back());
   return Point(tr.Left + shift + x - FScrollX, y);
 }
 
 // The character boundary nearest to x: each character's middle decides.
 int TCustomEdit::ClientToPos(TPoint p) {
-  TCanvas* c = Canvas();
-  c->Font->Assign(Font());
   TRect tr = TextRect();
-  AnsiString t = DisplayText(0, TextLength());
-  int shift = FStyleAlignment == taLeftJustify ? 0 : AlignShift(c->TextWidth(t));
+  const std::vector<int>& sum = AdvanceSums();
+  int n = TextLength();
+  int shift = FStyleAlignment == taLeftJustify ? 0 : AlignShift(sum.back());
   int x = p.X - tr.Left - shift + FScrollX;
   if (x <= 0) return 0;
-  int fit = 0;
-  std::vector<int> dx(t.size() + 1);
-  SIZE sz{};
-  GetTextExtentExPointA(c->GetHandle(), t.c_str(), static_cast<int>(t.size()), 0x7FFFFFFF, &fit, dx.data(), &sz);
-  int prev = 0;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (x < (prev + dx[i]) / 2 + ((prev + dx[i]) % 2)) return static_cast<int>(i);
-    prev = dx[i];
+  // The first character whose middle lies right of x.
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    int a = sum[size_t(mid)], b = sum[size_t(mid) + 1];
+    if (x < (a + b) / 2 + ((a + b) % 2)) hi = mid;
+    else lo = mid + 1;
   }
-  return static_cast<int>(t.size());
+  return lo;
 }
 
 void TCustomEdit::ScrollCaret() {
   if (!HandleAllocated()) return;
   TRect tr = TextRect();
-  TCanvas* c = Canvas();
-  c->Font->Assign(Font());
-  int x = c->TextWidth(DisplayText(0, FCaret));
+  int x = AdvanceSums()[size_t(std::clamp(FCaret, 0, TextLength()))];
   int w = std::max(1, tr.Width() - 1);
   int old = FScrollX;
   // Jump by a quarter of the width so that typing at the edge does not
@@ -947,26 +972,32 @@ void TCustomEdit::Paint() {
   int save = SaveDC(c->GetHandle());
   IntersectClipRect(c->GetHandle(), tr.Left, tr.Top, tr.Right, tr.Bottom);
   int y = tr.Top + std::max(0, (tr.Height() - LineHeight()) / 2);
+  const std::vector<int>& sum = AdvanceSums();
   int x = tr.Left - FScrollX;
-  if (FStyleAlignment != taLeftJustify) x += AlignShift(c->TextWidth(DisplayText(0, TextLength())));
+  if (FStyleAlignment != taLeftJustify) x += AlignShift(sum.back());
   bool showSel = SelLength() > 0 && (Focused() || !HideSelection);
-  int s = SelStart(), e = SelStart() + SelLength(), n = TextLength();
+  int n = TextLength();
+  // Only the characters that show are drawn: from the last one starting
+  // left of the rectangle to the first one starting right of it.
+  int first = static_cast<int>(std::upper_bound(sum.begin(), sum.end(), tr.Left - x) - sum.begin()) - 1;
+  int last = static_cast<int>(std::lower_bound(sum.begin(), sum.end(), tr.Right - x) - sum.begin());
+  first = std::clamp(first, 0, n);
+  last = std::clamp(last, first, n);
+  int s = std::clamp(SelStart(), first, last), e = std::clamp(SelStart() + SelLength(), first, last);
+  if (!showSel) s = e = last;
   c->Brush->SetStyle(bsClear);
-  AnsiString before = DisplayText(0, showSel ? s : n);
-  c->TextOut(x, y, before);
+  c->TextOut(x + sum[size_t(first)], y, DisplayText(first, s));
   if (showSel) {
-    int x1 = x + c->TextWidth(before);
-    AnsiString sel = DisplayText(s, e);
-    int x2 = x1 + c->TextWidth(sel);
+    int x1 = x + sum[size_t(s)], x2 = x + sum[size_t(e)];
     c->Brush->SetStyle(bsSolid);
     c->Brush->SetColor(clHighlight);
     c->FillRect(Rect(x1, y, x2, y + LineHeight()));
     c->Brush->SetStyle(bsClear);
     TColor old = c->Font->GetColor();
     c->Font->SetColor(clHighlightText);
-    c->TextOut(x1, y, sel);
+    c->TextOut(x1, y, DisplayText(s, e));
     c->Font->SetColor(old);
-    c->TextOut(x2, y, DisplayText(e, n));
+    c->TextOut(x2, y, DisplayText(e, last));
   }
   RestoreDC(c->GetHandle(), save);
 }

@@ -291,6 +291,11 @@ protected:
   TAlignment FStyleAlignment = taLeftJustify;
   bool FHasFormatRect = false;
   TRect FFormatRect;
+  const std::vector<int>& AdvanceSums();   // single-line: width of the first i characters at [i]
+  int FAdvance[256] = {};
+  bool FAdvValid = false;
+  std::vector<int> FSum;
+  int FSumValidTo = 0;   // FSum is right up to this character
   int FMarginLeft = 2, FMarginRight = 2;
 };
 
