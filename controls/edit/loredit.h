@@ -103,6 +103,14 @@ public:
 
 class TLorEdit;
 
+// A window control whose windowless children a transparent edit can paint
+// under itself. It is never created.
+class TWinCtrl : public host::TWinControl {
+public:
+  explicit TWinCtrl(host::TComponent* owner) : host::TWinControl(owner) {}
+  void PaintCtrls(host::HDC dc, host::TControl* first) { PaintControls(dc, first); }
+};
+
 // The lookup popup: a bordered window holding a list of matches.
 class TListHintWindow : public host::THintWindow {
 public:

@@ -329,6 +329,7 @@ void TLorEdit::WMEraseBkgnd(TMessage& m) {
   OffsetViewportOrgEx(dc, -Left(), -Top(), nullptr);
   Parent()->Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
   Parent()->Perform(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+  if (auto* w = dynamic_cast<TWinCtrl*>(Parent())) w->PaintCtrls(dc, nullptr);
   RestoreDC(dc, saved);
   m.Result = 1;
 }

@@ -733,4 +733,66 @@ TEST_F(LorEditLooks, LabelBesideTheEditAndDisabledColour) {
   EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), ColorToRGB(clWindow));
 }
 
+
+// The focus look comes and goes with the focus; a modified value shows in
+// ModifiedColor until it is set back.
+TEST_F(LorEditLooks, FocusAndModifiedColours) {
+  auto* e = AddEdit("focus", 20);
+  auto* other = AddEdit("other", 80);
+  e->FocusColor = clYellow;
+  e->FocusFontColor = clNavy;
+  e->ShowModified = true;
+  e->ModifiedColor = clRed;
+  ShowForm();
+  ClickOn(other);
+  ClickOn(e);
+  Flush();
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), 0x00FFFFu);   // yellow
+  D->TypeText("ab");
+  EXPECT_EQ(e->Font()->GetColor(), clRed);
+  EXPECT_TRUE(e->GetModified());
+  ClickOn(other);
+  Flush();
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), ColorToRGB(clWindow));
+  e->SetModified(false);
+  EXPECT_NE(e->Font()->GetColor(), clRed);
+}
+
+// A click leaves the selection inside the value: never in the prefix or
+// the suffix.
+TEST_F(LorEditTest, AClickKeepsTheSelectionInsideTheValue) {
+  auto* e = AddEdit();
+  ShowForm();
+  e->SetPrefix("EUR ");
+  e->SetSuffix(" ,-");
+  e->SetText("125");
+  ClickOn(AddEdit("other", 120));
+  int y = e->ClientHeight() / 2;
+  D->Click(e->Handle(), e->PosFromChar(1).X + 1, y);   // inside the prefix
+  EXPECT_EQ(e->SelStart(), 4);
+  EXPECT_EQ(e->SelLength(), 3);
+  D->Click(e->Handle(), e->ClientWidth() - 5, y);      // past the suffix
+  EXPECT_EQ(e->SelStart(), 7);
+  EXPECT_EQ(e->SelLength(), 0);
+  D->MouseDown(e->Handle(), e->PosFromChar(5).X + 1, y);
+  D->MouseMove(e->Handle(), e->ClientWidth() - 5, y);
+  D->MouseUp(e->Handle(), e->ClientWidth() - 5, y);
+  EXPECT_EQ(e->SelText(), "25");
+}
+
+
+// A transparent edit shows its parent under the text.
+TEST_F(LorEditLooks, TransparentShowsTheParent) {
+  Form->SetColor(clLime);
+  auto* e = AddEdit("clear", 20);
+  e->SetTransparent(true);
+  e->SetText("abc");
+  ShowForm();
+  Flush();
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), 0x00FF00u);
+  e->SetTransparent(false);
+  Flush();
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), ColorToRGB(clWindow));
+}
+
 }  // namespace
