@@ -84,8 +84,12 @@ bool OpenableURL(const AnsiString& url) {
 }
 
 // Plain text for now: the markup renderer takes this over when it comes.
-void TLorEdit::DrawLabelText(TCanvas* canvas, const TRect& r, const AnsiString& markup) {
-  canvas->TextOut(r.Left, r.Top, common::HTMLStrip(markup));
+TSize TLorEdit::DrawLabelText(TCanvas* canvas, const TRect& r, const AnsiString& markup, bool calcOnly) {
+  AnsiString shown = common::HTMLStrip(markup);
+  TSize size = canvas->TextExtent(shown.empty() ? AnsiString(" ") : shown);
+  if (shown.empty()) size.cx = 0;
+  if (!calcOnly) canvas->TextOut(r.Left, r.Top, shown);
+  return size;
 }
 
 // ---- label ----------------------------------------------------------------------
@@ -153,8 +157,8 @@ void TLorEdit::UpdateLabel() {
   l->SetAutoSize(false);
   TCanvas* c = l->Canvas();
   c->Font->Assign(l->Font());
-  AnsiString shown = common::HTMLStrip(l->GetText());
-  int tw = c->TextWidth(shown), th = c->TextHeight(shown.empty() ? AnsiString("W") : shown);
+  TSize size = DrawLabelText(c, Rect(0, 0, 0, 0), l->GetText(), true);
+  int tw = size.cx, th = size.cy;
   int et = Top(), el = Left(), eh = Height(), ew = Width();
   int centred = et + (eh - th) / 2;
   int top = et, left = el;
