@@ -287,7 +287,8 @@ void TLorEdit::LoadPersist() {
   if (!FPersistence->Enable || FEditType == etPassword) return;
   AnsiString section = FPersistence->Section.empty() ? Name : FPersistence->Section;
   if (FPersistence->Location == plRegistry) section = FPersistence->Key + "\\" + section;
-  TIniFile ini(IniFileName());
+  // Read once: the profile-style file would be read anew for every key.
+  TMemIniFile ini(IniFileName());
   if (FLookup->Enabled && FLookup->History) {
     int n = std::clamp(ini.ReadInteger(section, "LOOKUPCOUNT", 0), 0, kMaxLookupEntries);
     TStringList* dl = FLookup->DisplayList();
@@ -313,7 +314,7 @@ void TLorEdit::SavePersist() {
   if (FPersistence->Location == plRegistry) section = FPersistence->Key + "\\" + section;
   AnsiString file = IniFileName();
   ForceDirectories(ExtractFileDir(file));
-  TIniFile ini(file);
+  TMemIniFile ini(file);
   ini.WriteString(section, Name, FirstLine(WindowText()));
   if (FLookup->Enabled && FLookup->History) {
     TStringList* dl = FLookup->DisplayList();
@@ -324,12 +325,21 @@ void TLorEdit::SavePersist() {
     for (int i = 1; i <= std::min(vl->Count(), n); ++i)
       ini.WriteString(section, "LOOKUPVAL" + IntToStr(i), FirstLine(vl->Get(i - 1)));
   }
+  // Written once, whole, through a temporary file and a rename.
+  ini.UpdateFile();
 }
 
 // The value is saved once, as the edit goes; recreating the window (a
 // focus alignment, a type change) saves nothing.
 void TLorEdit::BeforeDestruction() {
-  if (!(ComponentState & csDesigning)) SavePersist();
+  // An edit on its way out cannot report a file it could not write; the
+  // rest of the form must still go.
+  if (!(ComponentState & csDesigning)) {
+    try {
+      SavePersist();
+    } catch (const Exception&) {
+    }
+  }
   // The label lives on the parent: it goes first, before the owned
   // components (the popup among them) are freed with the edit.
   if (FEditLabel) {

@@ -795,4 +795,38 @@ TEST_F(LorEditLooks, TransparentShowsTheParent) {
   EXPECT_EQ(Pixel(e, e->ClientWidth() - 5, e->ClientHeight() / 2), ColorToRGB(clWindow));
 }
 
+
+TEST_F(LorEditPersist, TheLookupHistoryReadIsCapped) {
+  {
+    ForceDirectories(Dir / "lorvind");
+    std::ofstream f(Dir / "lorvind/test.ini");
+    f << "[Big]\r\nLOOKUPCOUNT=1200\r\n";
+    for (int i = 1; i <= 1200; ++i) f << "LOOKUPDISPL" << i << "=entry" << 10000 + i << "\r\n";
+  }
+  auto* e = Stored("Big", [](TLorEdit* e) {
+    e->Lookup()->Enabled = true;
+    e->Lookup()->History = true;
+  });
+  EXPECT_EQ(e->Lookup()->DisplayList()->Count(), 1000);
+}
+
+// Enter with ForwardSpecialKeys off goes to the parent as a key down and up.
+TEST_F(LorEditTest, EnterIsForwardedToTheParent) {
+  auto* e = AddEdit();
+  e->ForwardSpecialKeys = false;
+  std::vector<std::string> log;
+  Form->OnKeyDown = [&](TObject*, WORD& k, TShiftState) { log.push_back("down " + std::to_string(k)); };
+  Form->OnKeyUp = [&](TObject*, WORD& k, TShiftState) { log.push_back("up " + std::to_string(k)); };
+  std::vector<char> pressed;
+  e->OnKeyPress = [&](TObject*, char& k) { pressed.push_back(k); };
+  ShowForm();
+  ClickOn(e);
+  D->TypeText("a");
+  SendMessage(e->Handle(), WM_CHAR, 13, 0);
+  Flush();
+  EXPECT_EQ(log, (std::vector<std::string>{"down 13", "up 13"}));
+  EXPECT_EQ(pressed, (std::vector<char>{'a', 13}));
+  EXPECT_EQ(e->GetText(), "a");
+}
+
 }  // namespace
