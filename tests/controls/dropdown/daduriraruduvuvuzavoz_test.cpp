@@ -111,6 +111,7 @@ TEST(Calculator, OverflowShowsError) {
   for (int i = 0; i < 12 && c.Text() != "Error"; ++i) c.Click(ctMultiply);
   EXPECT_EQ(c.Text(), "Error");
   EXPECT_EQ(c.GetValue(), 0);
+  EXPECT_EQ(c.Accumulator(), 0);
   Play(c, "C 5 + 1 =");
   EXPECT_EQ(c.Text(), "6.00");
 }
