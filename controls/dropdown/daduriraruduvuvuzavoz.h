@@ -159,6 +159,7 @@ private:
   bool Valid(int index) const { return index >= 0 && index < FButtons->Count(); }
   void DrawFace(host::TCanvas* canvas, const host::TRect& r, int state);
   void DrawContent(host::TCanvas* canvas, TButtonItem* item);
+  void DrawButtonNow(int index);
 
   TButtonItems* FButtons = nullptr;
   TItemLayout FButtonLayout = ilCaptionRight;

@@ -3,6 +3,7 @@
 #include "controls/common/lorgdip.h"
 #include "controls/dropdown/daduriraruduvuvuzavoz.h"
 #include "controls/dropdown/dropdownlooks.h"
+#include "host/forms/Guards.h"
 
 namespace dropdown {
 
@@ -255,7 +256,7 @@ void TCustomButtonPanel::SetButtonHot(int index) {
   int old = FHotIndex;
   FHotIndex = index;
   InvalidateButton(old);
-  if (Valid(index) && HandleAllocated()) DrawButton(index, Canvas());
+  DrawButtonNow(index);
 }
 
 void TCustomButtonPanel::SetButtonDown(int index) {
@@ -263,7 +264,19 @@ void TCustomButtonPanel::SetButtonDown(int index) {
   int old = FDownIndex;
   FDownIndex = index;
   InvalidateButton(old);
-  if (Valid(index) && HandleAllocated()) DrawButton(index, Canvas());
+  DrawButtonNow(index);
+}
+
+// The button whose state changed is drawn at once, through a lent window DC
+// whose release shows it; the one it took the state from waits for its paint.
+void TCustomButtonPanel::DrawButtonNow(int index) {
+  if (!Valid(index) || !HandleAllocated()) return;
+  TWindowDC dc(Handle());
+  if (!dc.DC()) return;
+  TCanvas canvas;
+  canvas.SetHandle(dc.DC());
+  DrawButton(index, &canvas);
+  canvas.SetHandle(nullptr);
 }
 
 void TCustomButtonPanel::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

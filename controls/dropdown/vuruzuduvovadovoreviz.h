@@ -252,6 +252,7 @@ protected:
   void DrawAMPM(common::TGPGraphics* g, host::TCanvas* canvas);
   void DrawNeedles(common::TGPGraphics* g, host::TCanvas* canvas);
   void DrawAMPMFrame(host::TCanvas* canvas, const host::TRect& box);
+  void ShowFrame(host::TBitmap* frame);
 
 private:
   void OnAppearanceChanged(host::TObject*) { InvalidateWatch(); }

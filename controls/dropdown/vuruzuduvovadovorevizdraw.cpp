@@ -5,6 +5,7 @@
 
 #include "controls/dropdown/vuruzuduvovadovoreviz.h"
 #include "host/forms/Forms.h"
+#include "host/forms/Guards.h"
 
 namespace dropdown {
 
@@ -215,7 +216,14 @@ void TLorWatch::RepaintTime() {
     g.SetSmoothingMode(4);
     DrawNeedles(&g, nullptr);
   }
-  Canvas()->Draw(0, 0, &frame);
+  ShowFrame(&frame);
+}
+
+// A frame drawn outside a paint goes to the screen through a lent window DC,
+// whose release shows it at once.
+void TLorWatch::ShowFrame(TBitmap* frame) {
+  TWindowDC dc(Handle());
+  if (dc.DC()) BitBlt(dc.DC(), 0, 0, frame->GetWidth(), frame->GetHeight(), frame->GetCanvas()->GetHandle(), 0, 0, SRCCOPY);
 }
 
 void TLorWatch::DrawBackground(TGPGraphics* g, TCanvas*, const TRect& r) {

@@ -202,14 +202,15 @@ void TLorWatch::SetAM(bool value) {
           g.SetSmoothingMode(4);
           DrawNeedles(&g, nullptr);
         }
-        Canvas()->Draw(0, 0, &frame);
+        ShowFrame(&frame);
         ++FAMPMFrames;
         row += value ? -1 : 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     }
   }
-  UpdateCache();
+  // The face with the new text is rebuilt by the paint this asks for.
+  Invalidate();
 }
 
 void TLorWatch::OnSettingsChanged(TObject*) {
