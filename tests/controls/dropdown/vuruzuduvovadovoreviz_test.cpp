@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -317,6 +318,43 @@ TEST_F(WatchTest, FacePixelsInTwoLooks) {
   EXPECT_EQ(px(90, 10), 0xD68759u) << "border";
   EXPECT_EQ(px(3, 3), ColorToRGB(clBtnFace) & 0xFFFFFF) << "outside the circle";
   EXPECT_EQ(px(90, 60), 0xD68759u) << "the hands at twelve";
+}
+
+}  // namespace
+
+namespace {
+
+// The second hand belongs to the live clock with Second set. The headless
+// clock stands at 40 seconds past the minute: the hand points to 240
+// degrees, down and to the left.
+TEST_F(WatchTest, SecondHandOnlyInLiveMode) {
+  W->SetColor(clWhite);
+  ShowForm();
+  auto reddish = [&](int x, int y) {
+    DWORD c = Pixel(W, x, y);
+    return GetRValue(c) > 160 && GetGValue(c) < 120 && GetBValue(c) < 120;
+  };
+  auto onHand = [&] {
+    for (int k = 45; k <= 60; ++k) {
+      int x = 90 + int(std::lround(-0.8660254 * k)), y = 90 + int(std::lround(0.5 * k));
+      if (reddish(x, y)) return true;
+    }
+    return false;
+  };
+  int h, m, s, ms;
+  DecodeTime(Now(), h, m, s, ms);
+  ASSERT_EQ(s, 40);
+  EXPECT_FALSE(onHand());
+  W->Settings()->SetAuto(true);
+  Flush();
+  D->SavePng(Form->Handle(), "/tmp/clockshots/live.png");
+  EXPECT_TRUE(onHand());
+  EXPECT_EQ(W->AM(), h < 12);
+  W->Settings()->SetSeconds(false);
+  W->Invalidate();
+  Flush();
+  EXPECT_FALSE(onHand());
+  W->Settings()->SetAuto(false);
 }
 
 }  // namespace
