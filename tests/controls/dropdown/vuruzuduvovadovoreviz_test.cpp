@@ -55,10 +55,8 @@ TEST_F(WatchTest, GeometryOfTheDefaultFace) {
   EXPECT_EQ(W->GetRadius(), 80.0);
   EXPECT_EQ(W->NumberRadius(12), 61);
   EXPECT_EQ(W->NumberRadius(3), 61);
-  int th = W->Canvas()->TextHeight("10");
   EXPECT_LT(W->NumberRadius(10), 61) << "10 and 11 are pulled inward";
   EXPECT_LE(W->NumberRadius(10), W->NumberRadius(11));
-  (void)th;
   TRect box = W->GetAMPMRect();
   EXPECT_EQ(box.Left + box.Width() / 2, 90);
   EXPECT_GT(box.Top, 90);
