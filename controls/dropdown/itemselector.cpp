@@ -541,6 +541,47 @@ void TLorCustomItemSelector::SetScrollPos(int v) {
   int range = std::max(0, FPanel->Height() - GetClientRect().Height());
   FScrollPos = std::clamp(v, 0, range);
   if (FPanel->Top() != -FScrollPos) FPanel->SetBounds(0, -FScrollPos, FPanel->Width(), FPanel->Height());
+  UpdateScrollBar();
+}
+
+void TLorCustomItemSelector::UpdateScrollBar() {
+  // Showing or hiding the bar resizes the client area, which lands here again.
+  if (!HandleAllocated() || FUpdatingBar) return;
+  FUpdatingBar = true;
+  const bool show = VertScrollBarVisible();
+  ShowScrollBar(Handle(), SB_VERT, show);
+  if (show) {
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    si.nMax = FPanel->Height() - 1;
+    si.nPage = static_cast<UINT>(GetClientRect().Height());
+    si.nPos = FScrollPos;
+    host::SetScrollInfo(Handle(), SB_VERT, &si, TRUE_);
+  }
+  FUpdatingBar = false;
+}
+
+void TLorCustomItemSelector::WMVScroll(TMessage& m) {
+  const int line = FItems->Count() ? std::max(1, FItems->Items(0)->ItemRect.Height()) : 10;
+  const int page = GetClientRect().Height();
+  switch (m.ScrollCode()) {
+    case SB_LINEUP: SetScrollPos(FScrollPos - line); break;
+    case SB_LINEDOWN: SetScrollPos(FScrollPos + line); break;
+    case SB_PAGEUP: SetScrollPos(FScrollPos - page); break;
+    case SB_PAGEDOWN: SetScrollPos(FScrollPos + page); break;
+    case SB_TOP: SetScrollPos(0); break;
+    case SB_BOTTOM: SetScrollPos(FPanel ? FPanel->Height() : 0); break;
+    case SB_THUMBTRACK: {
+      // The list follows the thumb while it is dragged, not only on release.
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      GetScrollInfo(Handle(), SB_VERT, &si);
+      SetScrollPos(si.nTrackPos);
+      break;
+    }
+    case SB_THUMBPOSITION: SetScrollPos(m.ScrollPos()); break;
+  }
+  m.Result = 0;
 }
 
 void TLorCustomItemSelector::ScrollItemInView(int index) {

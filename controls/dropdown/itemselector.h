@@ -194,8 +194,11 @@ protected:
   void WMKeyDown(host::TMessage& m) override;
   void WMChar(host::TMessage& m) override;
   void WMSize(host::TMessage& m) override;
+  void WMVScroll(host::TMessage& m) override;
 
 private:
+  void UpdateScrollBar();
+  bool FUpdatingBar = false;
   void StepAndShow(void (TCustomItemSelector::*step)(), bool hot = false);
   TSelectorItems* FItems;
   TSelectorType FSelectorType = stImage;

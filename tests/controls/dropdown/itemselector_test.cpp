@@ -100,6 +100,31 @@ TEST_F(ItemSelector, KeysStepTheSelectionAndScrollItIntoView) {
   EXPECT_EQ(sel->GetItemIndex(), 1);
 }
 
+TEST_F(ItemSelector, ScrollBarFollowsTheListAndTheListTheThumb) {
+  auto* few = Make({"a", "b"});
+  SCROLLINFO si;
+  si.fMask = SIF_ALL;
+  EXPECT_EQ(few->VertScrollBarVisible(), false);
+  Free(few);
+  auto* sel = Make(Twelve());
+  ASSERT_TRUE(sel->VertScrollBarVisible());
+  D->PressKey(VK_END);
+  ASSERT_TRUE(GetScrollInfo(sel->Handle(), SB_VERT, &si));
+  EXPECT_EQ(si.nPos, 142);
+  EXPECT_EQ(si.nMax, 243);
+  EXPECT_EQ(sel->Panel()->Top(), -142);
+  SendMessage(sel->Handle(), WM_VSCROLL, SB_PAGEUP, 0);
+  EXPECT_EQ(sel->ScrollPos(), 42);
+  SendMessage(sel->Handle(), WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(sel->ScrollPos(), 22);
+  SendMessage(sel->Handle(), WM_VSCROLL, WPARAM(SB_THUMBPOSITION | (100 << 16)), 0);
+  EXPECT_EQ(sel->ScrollPos(), 100);
+  EXPECT_EQ(sel->Panel()->Top(), -100);
+  D->Flush();
+  ASSERT_TRUE(D->SavePng(Form->Handle(), ::testing::TempDir() + "itemselector_scrolled.png"));
+  EXPECT_EQ(Pixel(sel->Panel(), 1, 150), ColorToRGB(clWindow)) << "the scrolled panel paints";
+}
+
 TEST_F(ItemSelector, IndexAtOrPastTheCountStoresAndFiresNothing) {
   auto* sel = Make({"a", "b", "c"});
   sel->SetItemIndex(1);
