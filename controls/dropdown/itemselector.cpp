@@ -648,14 +648,15 @@ void TLorCustomItemSelector::HandleChar(char ch) {
 
 void TLorCustomItemSelector::WMGetDlgCode(TMessage& m) { m.Result = DLGC_WANTARROWS | DLGC_WANTALLKEYS; }
 
-void TLorCustomItemSelector::WMKeyDown(TMessage& m) {
-  if (HandleKey(static_cast<WORD>(m.WParam))) return;
-  TCustomControl::WMKeyDown(m);
+void TLorCustomItemSelector::KeyDown(WORD& key, TShiftState shift) {
+  TCustomControl::KeyDown(key, shift);
+  if (key && HandleKey(key)) key = 0;
 }
 
-void TLorCustomItemSelector::WMChar(TMessage& m) {
-  TCustomControl::WMChar(m);
-  HandleChar(static_cast<char>(m.WParam));
+// Reached from WM_CHAR alone, so each typed character joins the lookup once.
+void TLorCustomItemSelector::KeyPress(char& key) {
+  TCustomControl::KeyPress(key);
+  if (key) HandleChar(key);
 }
 
 void TLorCustomItemSelector::WMSize(TMessage& m) {

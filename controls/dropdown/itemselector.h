@@ -191,8 +191,8 @@ public:
 
 protected:
   void WMGetDlgCode(host::TMessage& m) override;
-  void WMKeyDown(host::TMessage& m) override;
-  void WMChar(host::TMessage& m) override;
+  void KeyDown(host::WORD& key, host::TShiftState shift) override;
+  void KeyPress(char& key) override;
   void WMSize(host::TMessage& m) override;
   void WMVScroll(host::TMessage& m) override;
 

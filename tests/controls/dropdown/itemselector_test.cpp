@@ -90,6 +90,13 @@ TEST_F(ItemSelector, KeysStepTheSelectionAndScrollItIntoView) {
       EXPECT_EQ(Selected[0], sel) << "the scrolling window reports";
     }
   }
+  // The form's own key handler comes first and may take the key.
+  sel->OnKeyDown = [](TObject*, WORD& key, TShiftState) {
+    if (key == VK_HOME) key = 0;
+  };
+  D->PressKey(VK_HOME);
+  EXPECT_EQ(sel->GetItemIndex(), 2) << "where the last step left it";
+  sel->OnKeyDown = nullptr;
   // Two columns: up and down move a row.
   sel->SetColumns(2);
   sel->SetItemIndex(3);
