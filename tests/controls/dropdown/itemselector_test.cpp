@@ -218,6 +218,41 @@ TEST_F(ItemSelector, LooksSetTheirColours) {
   EXPECT_EQ(a.ColorSelectedText, clRed);
 }
 
+// Where the colour box lands in an 80 x 40 cell (contents 72 x 32 from
+// (6, 6)) for each caption place, with and without a caption.
+TEST_F(ItemSelector, ColourBoxPlacedByTheLayout) {
+  struct Case {
+    TItemLayout Layout;
+    const char* Caption;
+    int BoxX, BoxY;  // the box's top-left corner in the panel
+  } cases[] = {
+      {ilCaptionRight, "Rood", 6, 6},  {ilCaptionRight, "", 6, 6},   {ilCaptionLeft, "", 6, 6},
+      {ilCaptionTop, "", 35, 15},      {ilCaptionBottom, "", 35, 15}, {ilCaptionBottom, "Rood", 35, 6},
+  };
+  for (const Case& c : cases) {
+    auto* sel = Make({c.Caption});
+    sel->OnItemSize = [](TObject*, TSize& z) { z = TSize{80, 40}; };
+    sel->SetSelectorType(stColor);
+    sel->SetItemLayout(c.Layout);
+    sel->Items()->Items(0)->SetColor(clRed);
+    D->Flush();
+    const auto where = ::testing::Message() << "layout " << c.Layout << " caption '" << c.Caption << "'";
+    EXPECT_EQ(Pixel(sel->Panel(), c.BoxX, c.BoxY), ColorToRGB(clBlack)) << where;
+    EXPECT_EQ(Pixel(sel->Panel(), c.BoxX + 7, c.BoxY + 7), ColorToRGB(clRed)) << where;
+    EXPECT_EQ(Pixel(sel->Panel(), c.BoxX - 1, c.BoxY + 7), ColorToRGB(clWindow)) << where;
+    Free(sel);
+  }
+  // A caption above pushes the box down by its height and the gap.
+  auto* sel = Make({"Rood"});
+  sel->OnItemSize = [](TObject*, TSize& z) { z = TSize{80, 40}; };
+  sel->SetSelectorType(stColor);
+  sel->SetItemLayout(ilCaptionTop);
+  sel->Items()->Items(0)->SetColor(clRed);
+  D->Flush();
+  EXPECT_EQ(Pixel(sel->Panel(), 35 + 7, 6 + 2), ColorToRGB(clWindow));
+  EXPECT_EQ(Pixel(sel->Panel(), 35 + 7, 36), ColorToRGB(clRed));
+}
+
 // Both looks on the headless display: the selected cell's outline and its
 // gradient, a plain cell in the window colour, and the colour boxes.
 TEST_F(ItemSelector, PaintsSelectedHotAndPlainCellsInTwoLooks) {
