@@ -197,6 +197,35 @@ TEST_F(ItemSelector, MouseSelectsAndHovers) {
   EXPECT_EQ(sel->GetItemHot(), -1);
 }
 
+TEST_F(ItemSelector, HotStepsAndItemChangesLayOutAnew) {
+  auto* sel = Make({"a", "b", "c"});
+  sel->HotNext();
+  EXPECT_EQ(sel->GetItemHot(), 0) << "from none, the first";
+  sel->HotNext();
+  sel->HotNext();
+  sel->HotNext();
+  EXPECT_EQ(sel->GetItemHot(), 2) << "stops at the last";
+  sel->HotPrevious();
+  EXPECT_EQ(sel->GetItemHot(), 1);
+  EXPECT_EQ(sel->GetItemIndex(), -1) << "hot is not selected";
+  EXPECT_TRUE(Selected.empty());
+
+  sel->OnItemSize = nullptr;
+  sel->Items()->Items(1)->SetCaption("Een veel langer opschrift dan de rest");
+  EXPECT_GT(sel->Panel()->Width(), 150) << "a changed caption lays the cells out anew";
+  EXPECT_EQ(sel->Items()->Items(0)->ItemRect.Width(), sel->Items()->Items(1)->ItemRect.Width())
+      << "one size for all cells";
+  EXPECT_EQ(sel->GetItemHot(), -1) << "the layout clears the hot item";
+
+  TSelectorItem* copy = sel->Items()->Add();
+  sel->Items()->Items(0)->Hint = "tip";
+  sel->Items()->Items(0)->SetColor(clRed);
+  copy->Assign(sel->Items()->Items(0));
+  EXPECT_EQ(copy->GetCaption(), "a");
+  EXPECT_EQ(copy->GetColor(), clRed);
+  EXPECT_EQ(copy->Hint, "tip");
+}
+
 TEST_F(ItemSelector, LooksSetTheirColours) {
   TItemAppearance a(nullptr);
   EXPECT_EQ(a.ColorStyle(), scOffice2007);
