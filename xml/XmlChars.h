@@ -18,6 +18,7 @@ enum : std::uint16_t {
   ccListDelim = 256,   // ends ATTLIST names and type keywords: NUL, ">", white space, quotes, "#"
   ccDefDelim = 512,    // ends an ATTLIST default keyword and an ENTITY name: NUL, ">", white space, quotes
   ccFastAttr = 1024,   // needs no attention in an attribute value: not "&", not TAB/LF/CR, below 128
+  ccAttrStop = 2048,   // where a run of an attribute value stops: NUL, "&", TAB, LF, CR
 };
 
 struct TCharClasses {
@@ -45,6 +46,8 @@ struct TCharClasses {
     C['"'] |= ccListDelim | ccDefDelim;
     C['\''] |= ccListDelim | ccDefDelim;
     C['#'] |= ccListDelim;
+    const unsigned char attrStops[] = {0, '&', 9, 10, 13};
+    for (unsigned char c : attrStops) C[c] |= ccAttrStop;
     for (int c = 32; c < 128; ++c)
       if (c != '&') C[static_cast<size_t>(c)] |= ccFastAttr;
   }

@@ -166,6 +166,7 @@ void TXmlParser::Clear() {
   ParameterEntities->Clear();
   NotationDecls->Clear();
   PartAttributes->Clear();
+  Utf16Refused = false;
   FRetired.clear();
   FRetiredDecls.clear();
   FDefaultsOf.clear();
@@ -202,6 +203,16 @@ bool ReadRegularFile(const std::string& native, std::int64_t maxSize, std::strin
   return ok;
 }
 
+// UTF-16 shows by its byte-order mark, or, without one, by "<?" written in
+// sixteen-bit units.
+bool LooksLikeUtf16(const char* text, size_t length) {
+  if (length < 2) return false;
+  auto b = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF)) return true;
+  return length >= 4 && ((b(0) == '<' && b(1) == 0 && b(2) == '?' && b(3) == 0) ||
+                         (b(0) == 0 && b(1) == '<' && b(2) == 0 && b(3) == '?'));
+}
+
 std::string RealFolder(const std::string& nativePath) {
   char* real = ::realpath(nativePath.c_str(), nullptr);
   if (!real) return {};
@@ -230,6 +241,10 @@ bool TXmlParser::LoadFromFile(std::string_view filename, unsigned fileMode) {
   std::string native = host::NativePath(filename);
   std::string text;
   if (!ReadRegularFile(native, INT32_MAX - 1, text)) return false;
+  if (LooksLikeUtf16(text.data(), text.size())) {
+    Utf16Refused = true;
+    return false;
+  }
   if (!AdoptText(text.data(), text.size())) {
     Clear();
     return false;
@@ -248,6 +263,10 @@ bool TXmlParser::LoadFromBuffer(const char* text) {
 
 bool TXmlParser::LoadFromBuffer(std::string_view text) {
   Clear();
+  if (LooksLikeUtf16(text.data(), text.size())) {
+    Utf16Refused = true;
+    return false;
+  }
   if (!AdoptText(text.data(), text.size())) {
     Clear();
     return false;
@@ -324,10 +343,18 @@ bool TXmlParser::Scan() {
     const char* p = FNext;
     if (!p) {
       p = DocText;
+      // Each document alone decides its encoding: without a declaration it
+      // is UTF-8, as XML has it, whatever the document before declared.
+      ActiveEncoding = "UTF-8";
       // A UTF-8 byte-order mark is the encoding's signature, not text.
-      if (StartsWith(p, "\xEF\xBB\xBF")) {
-        p += 3;
-        ActiveEncoding = "UTF-8";
+      if (StartsWith(p, "\xEF\xBB\xBF")) p += 3;
+      // A borrowed buffer was not looked at when it was handed over.
+      if (LooksLikeUtf16(p, FDocLength)) {
+        Utf16Refused = true;
+        FNext = p + FDocLength;
+        PartBegin = FNext;
+        PartLast = FDocLength ? PartBegin - 1 : PartBegin;
+        return false;
       }
     }
     FRetired.clear();  // PartBegin of the previous part is no longer needed
@@ -411,6 +438,9 @@ const char* TXmlParser::ReadPI(const char* at) {
   PartText.assign(targetEnd, textEnd);
   const char* pos;
   PartAttributes->Analyze(targetEnd, pos);
+  TranslateMarkup(PartName);
+  TranslateMarkup(PartText);
+  TranslateAttributes(*PartAttributes, true);
   return q ? q + 1 : LastCharOf(at);
 }
 
@@ -440,12 +470,16 @@ void TXmlParser::ScanTag() {
   // the text (a document ending in "<") stops it.
   const char* nameEnd = *name ? NameEnd(name, ccTagDelim) : name;
   PartName.assign(name, nameEnd);
+  TranslateMarkup(PartName);
   const char* pos;
   PartAttributes->Analyze(nameEnd, pos);
   if (*pos == '/') PartKind = ptEmptyTag;
   const char* gt = *pos == '>' ? pos : std::strchr(pos, '>');
   EndPartAt(gt ? gt : LastCharOf(PartBegin));
   if (PartKind == ptEndTag) return;
+  // Names are translated before the declared ones are looked up, which were
+  // translated when they were read.
+  TranslateAttributes(*PartAttributes, false);
   if (ElementDecls->Count() > 0) ApplyAttrDefaults();
   int n = PartAttributes->Count();
   for (int i = 0; i < n; ++i) ProcessAttrValue(*PartAttributes->Attr(i));
@@ -479,7 +513,7 @@ void TXmlParser::ApplyAttrDefaults() {
   if (found == FDefaultsOf.end()) {
     std::vector<TAttrDef*> withValue;
     for (int i = 0; i < elem->Count(); ++i)
-      if (!elem->AttrDef(i)->Value.empty()) withValue.push_back(elem->AttrDef(i));
+      if (elem->AttrDef(i)->DefaultGiven) withValue.push_back(elem->AttrDef(i));
     found = FDefaultsOf.emplace(elem, std::move(withValue)).first;
   }
   for (TAttrDef* def : found->second) {
@@ -492,27 +526,162 @@ void TXmlParser::ApplyAttrDefaults() {
   }
 }
 
-// The value is translated before its character references are resolved: a
-// reference names a character, not a byte of the document's encoding, and
-// must not be decoded a second time as if it were UTF-8.
+namespace {
+
+// A character reference's number: hexadecimal or decimal digits only, and
+// none at all does not convert.
+bool ParseCharNumber(std::string_view digits, bool hex, std::uint32_t& code) {
+  if (digits.empty() || digits.size() > 10) return false;
+  std::uint64_t v = 0;
+  for (char c : digits) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
+  }
+  if (v > 0x7FFFFFFF) return false;
+  code = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Tokenized kinds drop leading and trailing blanks and keep one blank of
+// each run. Only blanks: a TAB that a character reference put there stays.
+void CollapseBlanks(AnsiString& v) {
+  size_t w = 0;
+  bool pending = false;
+  for (char c : v) {
+    if (c == ' ') {
+      pending = w > 0;
+      continue;
+    }
+    if (pending) v[w++] = ' ';
+    pending = false;
+    v[w++] = c;
+  }
+  v.resize(w);
+}
+
+}  // namespace
+
+// A value is normalised once, in document order, as XML has it: a literal
+// TAB, LF or CR becomes a blank, a character reference is appended as the
+// character itself (so "&#10;" stays a line feed), and an entity's text is
+// normalised in its turn and then left alone, so "&amp;#65;" reads "&#65;"
+// and never "A". Runs of the document's bytes are translated; characters
+// from references are already Windows-1252.
 void TXmlParser::ProcessAttrValue(TAttr& attr) {
   AnsiString& v = attr.Value;
-  bool plain = true;
-  for (char c : v)
-    if (!Is(c, ccFastAttr)) {
-      plain = false;
-      break;
-    }
   bool list = attr.AttrType != atUnknown && attr.AttrType != atCData;
-  if (plain && !HasCustomTranslation()) {
-    if (list && !v.empty() && (v.front() == ' ' || v.back() == ' ' || v.find("  ") != AnsiString::npos))
-      v = TrimWs(ConvertWs(v, true));
+  if (!HasCustomTranslation()) {
+    const bool utf8 = Utf8Active();
+    bool plain = true;
+    for (char c : v)
+      if (static_cast<unsigned char>(c) >= 0x80 ? utf8 : !Is(c, ccFastAttr)) {
+        plain = false;
+        break;
+      }
+    if (plain) {
+      if (list) CollapseBlanks(v);
+      return;
+    }
+  }
+  AnsiString out;
+  out.reserve(v.size());
+  NormalizeAttrText(out, v.data(), v.data() + v.size(), 0);
+  if (list) CollapseBlanks(out);
+  v.swap(out);
+}
+
+void TXmlParser::NormalizeAttrText(AnsiString& out, const char* p, const char* end, int depth) {
+  const char* run = p;
+  while (p < end) {
+    if (!Is(*p, ccAttrStop)) {
+      ++p;
+      continue;
+    }
+    if (*p != '&') {  // TAB, LF, CR (a NUL cannot stand in a value)
+      AppendTranslated(out, run, p);
+      out += ' ';
+      run = ++p;
+      continue;
+    }
+    AppendTranslated(out, run, p);
+    const char* semi = end - p > 2 ? static_cast<const char*>(std::memchr(p + 2, ';', static_cast<size_t>(end - p - 2)))
+                                   : nullptr;
+    if (!semi) {  // no ";" after it: the rest stays as it is
+      AppendTranslated(out, p, end);
+      return;
+    }
+    std::string_view name(p + 1, static_cast<size_t>(semi - p - 1));
+    const char* after = semi + 1;
+    auto* def = name[0] == '#' ? nullptr : static_cast<TEntityDef*>(GeneralEntities->Node(name));
+    if (name[0] == '#') {
+      bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+      std::uint32_t code = 0;
+      if (!ParseCharNumber(name.substr(hex ? 2 : 1), hex, code)) code = hex ? 0 : 32;
+      out += CodeToAnsi(code);
+    } else if (const char* pre = PredefinedEntity(name)) {
+      out += pre;
+    } else if (def && depth < MaxEntityDepth && !def->IsExternal &&
+               ChargeExpansion(static_cast<std::int64_t>(def->Value.size()))) {
+      NormalizeAttrText(out, def->Value.data(), def->Value.data() + def->Value.size(), depth + 1);
+    } else if (def && depth < MaxEntityDepth && def->IsExternal && ExpansionBudget() > FExpanded) {
+      AnsiString text = ReadExternalText(def->SystemId, def->PublicId, def->NotationName);
+      if (ChargeExpansion(static_cast<std::int64_t>(text.size()) + ExternalLoadCost))
+        NormalizeAttrText(out, text.data(), text.data() + text.size(), depth + 1);
+      else
+        AppendTranslated(out, p, after);
+    } else {
+      // Undeclared, or past the depth or the budget: as it was written.
+      AppendTranslated(out, p, after);
+    }
+    p = run = after;
+  }
+  AppendTranslated(out, run, end);
+}
+
+// Names, PI texts and the like come out in Windows-1252 as text does; under
+// UTF-8 an ASCII name needs no work.
+void TXmlParser::TranslateMarkup(AnsiString& s) {
+  if (s.empty()) return;
+  if (HasCustomTranslation()) {
+    s = TranslateEncoding(s);
     return;
   }
-  ReplaceGeneralEntities(v);
-  v = TranslateEncoding(v);
-  ReplaceCharacterEntities(v);
-  v = list ? TrimWs(ConvertWs(v, true)) : ConvertWs(v, false);
+  if (!Utf8Active()) return;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      s = Utf8ToAnsi(s, 191);
+      return;
+    }
+}
+
+// The list is sorted by name, and translated names may sort otherwise than
+// the bytes they came from, so the nodes go back in anew.
+void TXmlParser::TranslateAttributes(TAttrList& list, bool values) {
+  if (!HasCustomTranslation()) {
+    if (!Utf8Active()) return;
+    bool any = false;
+    for (int i = 0, n = list.Count(); i < n && !any; ++i) {
+      TAttr* a = list.Attr(i);
+      for (char c : a->Name) any = any || static_cast<unsigned char>(c) >= 0x80;
+      if (values)
+        for (char c : a->Value) any = any || static_cast<unsigned char>(c) >= 0x80;
+    }
+    if (!any) return;
+  }
+  for (TNvpNode* node : list.TakeAll()) {
+    auto* a = static_cast<TAttr*>(node);
+    TranslateMarkup(a->Name);
+    if (values) TranslateMarkup(a->Value);
+    list.Add(a);
+  }
 }
 
 void TXmlParser::AppendTranslated(AnsiString& out, const char* first, const char* end) {
@@ -578,33 +747,11 @@ void TXmlParser::NormalizeText(AnsiString& s) {
   s.resize(w);
 }
 
-namespace {
 
-// A character reference's number: hexadecimal or decimal digits only, and
-// none at all does not convert.
-bool ParseCharNumber(std::string_view digits, bool hex, std::uint32_t& code) {
-  if (digits.empty() || digits.size() > 10) return false;
-  std::uint64_t v = 0;
-  for (char c : digits) {
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return false;
-    v = v * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
-  }
-  if (v > 0x7FFFFFFF) return false;
-  code = static_cast<std::uint32_t>(v);
-  return true;
-}
-
-}  // namespace
-
-// A code up to 255 is that byte; above, the Windows-1252 byte of the same
-// character, else the fallback (a code cut to its low byte would be some
-// unrelated character).
+// The Windows-1252 byte of the character, else the fallback: a code cut to
+// its low byte would be some unrelated character, and the C1 controls 128
+// to 159 are not the printable characters 1252 keeps at those bytes.
 char TXmlParser::CodeToAnsi(std::uint32_t code) {
-  if (code <= 255) return static_cast<char>(code);
   int b = UnicodeToWin1252(code);
   return static_cast<char>(b < 0 ? 191 : b);
 }
@@ -659,7 +806,10 @@ const char* TXmlParser::ResolveTextReference(const char* amp) {
   }
   auto* def = static_cast<TEntityDef*>(GeneralEntities->Node(name));
   if (!def) {
-    AppendTranslated(PartText, name.data(), name.data() + name.size());
+    // Undeclared (such as "&nbsp;" from HTML): kept as written, as in an
+    // attribute value, and not cut down to a bare name that runs into the
+    // words around it.
+    AppendTranslated(PartText, amp, after);
     return after;
   }
   return EnterEntityText(def, after, amp);
