@@ -68,6 +68,17 @@ inline const char* NameEnd(const char* p, std::uint16_t delims) {
   return p;
 }
 
+// Word-at-a-time tests on eight bytes (read with memcpy): whether any byte
+// is zero, and whether any is below n (n at most 128).
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+inline bool HasZeroByte(std::uint64_t v) { return ((v - kOnes) & ~v & kHighBits) != 0; }
+inline bool HasByteBelow(std::uint64_t v, unsigned n) { return ((v - kOnes * n) & ~v & kHighBits) != 0; }
+// A NUL, "<" or "&": where a run of text stops.
+inline bool HasTextStop(std::uint64_t v) {
+  return HasZeroByte(v) || HasZeroByte(v ^ (kOnes * '<')) || HasZeroByte(v ^ (kOnes * '&'));
+}
+
 // Case-sensitive prefix test that stops at the first difference, so it never
 // reads past the NUL that ends the text.
 inline bool StartsWith(const char* p, const char* lit) {

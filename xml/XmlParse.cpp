@@ -58,6 +58,10 @@ AnsiString TNvpList::Name(int index) const {
 
 TEntityStackNode::~TEntityStackNode() { delete Instance; }
 
+TAttrList::~TAttrList() {
+  for (TAttr* a : FSpare) delete a;
+}
+
 void TEntityStack::Push(const char* lastPos) { Push(nullptr, lastPos); }
 
 void TEntityStack::Push(TXmlParser* instance, const char* lastPos) {
@@ -90,8 +94,10 @@ void TEntityStack::Clear() { TObjectList::Clear(); }
 
 // Attribute names follow the tag rules; a value runs to the same quote, or to
 // the end of the text when it is not closed.
+// The nodes of the previous tag are used again: a document has millions of
+// attributes, and each would otherwise cost a node and two strings.
 void TAttrList::Analyze(const char* start, const char*& pos) {
-  ClearNodes();
+  for (TNvpNode* n : TakeAll()) FSpare.push_back(static_cast<TAttr*>(n));
   pos = start;
   int state = 0;
   const char* nameBegin = nullptr;
@@ -114,7 +120,17 @@ void TAttrList::Analyze(const char* start, const char*& pos) {
       const char* v = pos + 1;
       const char* q = std::strchr(v, c);
       const char* vEnd = q ? q : v + std::strlen(v);
-      auto* attr = new TAttr(AnsiString(nameBegin, nameEnd), AnsiString(v, vEnd));
+      TAttr* attr;
+      if (FSpare.empty()) {
+        attr = new TAttr;
+      } else {
+        attr = FSpare.back();
+        FSpare.pop_back();
+        attr->ValueType = vtNormal;
+        attr->AttrType = atUnknown;
+      }
+      attr->Name.assign(nameBegin, nameEnd);
+      attr->Value.assign(v, vEnd);
       Add(attr);
       pos = vEnd - 1;  // on the closing quote, or on the last character
       if (q) pos = q;
@@ -700,7 +716,18 @@ bool TXmlParser::ScanText() {
   PartText.clear();
   const char* p = PartBegin;
   const char* run = p;
+  // In the document, whose length is known, plain text goes eight bytes at
+  // a time; an entity's text goes byte by byte, never past its NUL.
+  const char* docEnd = DocText + FDocLength;
   for (;;) {
+    if (p >= DocText && p < docEnd) {
+      while (docEnd - p >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if (HasTextStop(x)) break;
+        p += 8;
+      }
+    }
     while (!Is(p[0], ccTextStop) && !Is(p[1], ccTextStop) && !Is(p[2], ccTextStop) && !Is(p[3], ccTextStop)) p += 4;
     while (!Is(*p, ccTextStop)) ++p;
     if (*p == '<') break;
@@ -725,24 +752,63 @@ bool TXmlParser::ScanText() {
   return true;
 }
 
-// Trims and collapses white-space runs into one blank, in place. Runs of
-// other characters move as blocks, and not at all while nothing was dropped.
+namespace {
+
+// Whether any white space in [p, p + n) is other than a single blank (a
+// TAB, LF or CR, or two blanks in a row), eight bytes at a time: the masks
+// mark exactly the bytes below 33 and the blanks.
+bool NeedsCollapse(const char* p, size_t n) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  bool prevBlank = false;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    std::uint64_t below33 = ~(((x & low7) + kOnes * 0x5F) | x) & kHighBits;
+    if (!below33) {
+      prevBlank = false;
+      continue;
+    }
+    std::uint64_t z = x ^ (kOnes * ' ');
+    std::uint64_t blank = ~(((z & low7) + low7) | z) & kHighBits;
+    if ((below33 & ~blank) || (blank & (blank << 8)) || (prevBlank && (blank & 0x80))) return true;
+    prevBlank = (blank >> 63) != 0;
+  }
+  for (; i < n; ++i) {
+    if (!IsWs(p[i])) {
+      prevBlank = false;
+    } else {
+      if (p[i] != ' ' || prevBlank) return true;
+      prevBlank = true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Trims and collapses white-space runs into one blank, in place. Most texts
+// only need their ends trimmed; the others have runs of other characters
+// moved as blocks.
 void TXmlParser::NormalizeText(AnsiString& s) {
   char* d = s.data();
   const size_t n = s.size();
-  size_t r = 0, w = 0;
-  while (r < n && IsWs(d[r])) ++r;
-  while (r < n) {
+  size_t b = 0, e = n;
+  while (b < e && IsWs(d[b])) ++b;
+  while (e > b && IsWs(d[e - 1])) --e;
+  if (!NeedsCollapse(d + b, e - b)) {
+    if (e != n) s.resize(e);
+    if (b) s.erase(0, b);
+    return;
+  }
+  size_t r = b, w = 0;
+  while (r < e) {
     size_t start = r;
-    while (r < n && !IsWs(d[r])) ++r;
+    while (r < e && !IsWs(d[r])) ++r;
     if (w != start) std::memmove(d + w, d + start, r - start);
     w += r - start;
-    size_t blanks = r;
-    while (r < n && IsWs(d[r])) ++r;
-    if (r < n) {
-      if (r - blanks != 1 || d[blanks] != ' ' || w != blanks) d[w] = ' ';
-      ++w;
-    }
+    while (r < e && IsWs(d[r])) ++r;
+    if (r < e) d[w++] = ' ';
   }
   s.resize(w);
 }

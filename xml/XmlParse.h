@@ -103,11 +103,14 @@ public:
 
 class TAttrList : public TNvpList {
 public:
+  ~TAttrList() override;
   TAttr* Attr(int index) const { return static_cast<TAttr*>(Node(index)); }
   TAttr* Attr(std::string_view name) const { return static_cast<TAttr*>(Node(name)); }
   // Reads the attributes that begin at start; pos is left on the character
   // where the reading stopped ("/", ">", the final NUL or an unexpected one).
   void Analyze(const char* start, const char*& pos);
+private:
+  std::vector<TAttr*> FSpare;  // nodes of the previous tag, for the next
 };
 
 class TAttrDef : public TNvpNode {
