@@ -12,6 +12,8 @@
 // - a name declared twice (an entity, an attribute of an element, an element
 //   after its attribute list): expat keeps the first, we the last;
 // - a #FIXED attribute that a tag gives itself: we put the declared value in;
+// - a name that begins with one of the Latin-1 letters ª, µ or º, which expat
+//   takes as a name start beyond XML's own list of name-start characters;
 // - an entity that expat skipped (declared nowhere it could read), and a
 //   reference to an entity not declared, which expat accepts after a
 //   parameter-entity reference and drops from an attribute value, while we
@@ -83,11 +85,17 @@ struct TExpatRun {
   }
 };
 
+bool OddNameStart(const std::string& name) {
+  return !name.empty() && (name[0] == '\xAA' || name[0] == '\xB5' || name[0] == '\xBA');
+}
+
 void XMLCALL OnStart(void* ud, const XML_Char* name, const XML_Char** atts) {
   auto* r = static_cast<TExpatRun*>(ud);
   r->FlushText();
   std::vector<std::pair<std::string, std::string>> list;
   for (int i = 0; atts[i]; i += 2) list.emplace_back(r->Conv(atts[i]), r->Conv(atts[i + 1]));
+  for (auto& a : list)
+    if (OddNameStart(a.first)) r->Excluded = true;
   std::sort(list.begin(), list.end());
   std::string line = "S " + r->Conv(name);
   for (auto& [n, v] : list) line += " " + n + "=\"" + v + "\"";
