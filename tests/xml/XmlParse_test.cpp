@@ -382,4 +382,38 @@ TEST(XmlTokenizer, Win1252TableMatchesIconv) {
   EXPECT_EQ(defined, 251);
 }
 
+// Every character of the first plane and a few beyond it, written in UTF-8,
+// translates to the 1252 byte iconv gives it, or to the fallback.
+TEST(XmlTokenizer, Utf8TranslationOfEveryCharacterMatchesIconv) {
+  iconv_t cd = iconv_open("CP1252", "UTF-32LE");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in, want;
+  auto add = [&](char32_t cp) {
+    if (cp < 0x80) in += static_cast<char>(cp);
+    else if (cp < 0x800) in += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+    else if (cp < 0x10000)
+      in += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (cp & 0x3F))};
+    else
+      in += {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+             static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+    char out = 0;
+    char* ip = reinterpret_cast<char*>(&cp);
+    char* op = &out;
+    size_t il = sizeof cp, ol = 1;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    bool undefined = cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D;
+    if (undefined) out = static_cast<char>(cp);
+    else if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) out = static_cast<char>(191);
+    want += out;
+  };
+  for (char32_t cp = 1; cp < 0x10000; ++cp)
+    if (cp < 0xD800 || cp > 0xDFFF) add(cp);
+  for (char32_t cp : {0x10000u, 0x1F600u, 0x10FFFFu}) add(cp);
+  iconv_close(cd);
+  std::string got = xml::Utf8ToAnsi(in);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "character " << i;
+}
+
 }  // namespace
