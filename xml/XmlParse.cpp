@@ -715,6 +715,10 @@ bool TXmlParser::ScanText() {
   PartKind = ptContent;
   PartText.clear();
   const char* p = PartBegin;
+  // Leading white space would be trimmed anyway; leaving it out here spares
+  // moving the whole text afterwards.
+  if (NormalizeFlag)
+    while (IsWs(*p)) ++p;
   const char* run = p;
   // In the document, whose length is known, plain text goes eight bytes at
   // a time; an entity's text goes byte by byte, never past its NUL.

@@ -160,7 +160,20 @@ void AppendUtf8AsAnsi(AnsiString& out, const char* first, const char* end, unsig
       p += 8, w += 8;
     }
     while (p < e && *p < 0x80) *w++ = static_cast<char>(*p++);
+    // Runs of one script stay in a loop of their own: Greek, Cyrillic and
+    // the like two bytes at a time, CJK and the rest of the three-byte range
+    // (all outside 1252 but for lead E2) three at a time.
+    while (e - p >= 2 && (p[0] & 0xE0) == 0xC0 && IsCont(p[1])) {
+      int b = kTwoByte.B[static_cast<size_t>((p[0] - 0xC0) * 64 + (p[1] & 0x3F))];
+      *w++ = b < 0 ? fallback : static_cast<char>(b);
+      p += 2;
+    }
+    while (e - p >= 3 && (p[0] & 0xF0) == 0xE0 && p[0] != 0xE2 && IsCont(p[1]) && IsCont(p[2])) {
+      *w++ = fallback;
+      p += 3;
+    }
     if (p >= e) break;
+    if (*p < 0x80) continue;
     const unsigned char c = *p++;
     if (c < 0xC0) {  // a lone continuation byte
       *w++ = fallback;
