@@ -16,6 +16,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -250,6 +251,18 @@ double PeakMemoryRatio(const std::string& doc) {
   return static_cast<double>(gPeak.load()) / static_cast<double>(doc.size());
 }
 
+// Keeps the CPU time per iteration beside the wall time: on a busy machine
+// the CPU time says more about the code.
+class TCpuRatioReporter : public TRatioReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0) Cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    TRatioReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> Cpu;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -263,15 +276,17 @@ int main(int argc, char** argv) {
         ->MinTime(2.0);
   }
   benchmark::Initialize(&argc, argv);
-  TRatioReporter reporter;
+  TCpuRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const TDoc& d : kDocs) {
-    double ours = reporter.Times[std::string("lorvind/") + d.Name + "/min_time:2.000"];
-    double peer = reporter.Times[std::string("expat/") + d.Name + "/min_time:2.000"];
-    if (ours > 0 && peer > 0)
-      std::printf("xml scan %-9s: Lorvind is %.2fx expat's throughput (%.3f ms against %.3f ms for %zu bytes); "
-                  "peak memory %.2fx the document\n",
-                  d.Name, peer / ours, ours, peer, d.Text().size(), PeakMemoryRatio(d.Text()));
+    std::string ourName = std::string("lorvind/") + d.Name + "/min_time:2.000";
+    std::string peerName = std::string("expat/") + d.Name + "/min_time:2.000";
+    double ours = reporter.Times[ourName], peer = reporter.Times[peerName];
+    double oursCpu = reporter.Cpu[ourName], peerCpu = reporter.Cpu[peerName];
+    if (ours > 0 && peer > 0 && oursCpu > 0)
+      std::printf("xml scan %-9s: Lorvind is %.2fx expat's throughput (%.3f ms against %.3f ms for %zu bytes; "
+                  "%.2fx by CPU time); peak memory %.2fx the document\n",
+                  d.Name, peer / ours, ours, peer, d.Text().size(), peerCpu / oursCpu, PeakMemoryRatio(d.Text()));
   }
   benchmark::Shutdown();
   return 0;

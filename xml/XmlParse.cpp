@@ -720,33 +720,51 @@ bool TXmlParser::ScanText() {
   if (NormalizeFlag)
     while (IsWs(*p)) ++p;
   const char* run = p;
+  // Without a handler, UTF-8 goes straight to its translation; the encoding
+  // changes only where an entity's text ends.
+  const bool custom = HasCustomTranslation();
+  bool utf8 = !custom && Utf8Active();
+  auto append = [&](const char* first, const char* last, bool ascii) {
+    if (utf8 && !ascii) AppendUtf8AsAnsi(PartText, first, last, 191);
+    else if (!custom) PartText.append(first, last);
+    else AppendTranslated(PartText, first, last);
+  };
   // In the document, whose length is known, plain text goes eight bytes at
-  // a time; an entity's text goes byte by byte, never past its NUL.
+  // a time, noting whether any byte was above 127 (an ASCII run needs no
+  // translation); an entity's text goes byte by byte, never past its NUL.
   const char* docEnd = DocText + FDocLength;
+  bool ascii = false;
   for (;;) {
+    ascii = false;
     if (p >= DocText && p < docEnd) {
+      std::uint64_t seen = 0;
       while (docEnd - p >= 8) {
         std::uint64_t x;
         std::memcpy(&x, p, 8);
         if (HasTextStop(x)) break;
+        seen |= x;
         p += 8;
       }
+      while (!Is(*p, ccTextStop)) seen |= static_cast<unsigned char>(*p++);
+      ascii = (seen & kHighBits) == 0;
+    } else {
+      while (!Is(p[0], ccTextStop) && !Is(p[1], ccTextStop) && !Is(p[2], ccTextStop) && !Is(p[3], ccTextStop)) p += 4;
+      while (!Is(*p, ccTextStop)) ++p;
     }
-    while (!Is(p[0], ccTextStop) && !Is(p[1], ccTextStop) && !Is(p[2], ccTextStop) && !Is(p[3], ccTextStop)) p += 4;
-    while (!Is(*p, ccTextStop)) ++p;
     if (*p == '<') break;
     if (*p == 0) {
       if (PendingEntities->Count() == 0) break;
-      AppendTranslated(PartText, run, p);
+      append(run, p, ascii);
       p = PopToLiveText(p);
+      utf8 = !custom && Utf8Active();
       run = p;
       continue;
     }
-    AppendTranslated(PartText, run, p);
+    append(run, p, ascii);
     p = ResolveTextReference(p);
     run = p;
   }
-  AppendTranslated(PartText, run, p);
+  append(run, p, ascii);
   PartLast = p - 1;
   FNext = p;
   if (NormalizeFlag) {
