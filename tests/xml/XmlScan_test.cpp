@@ -116,12 +116,12 @@ TEST(XmlScanner, ExternalAndTranslationHandlers) {
     return "<" + enc + ":" + src + ">";
   };
   s.LoadFromBuffer(std::string_view(
-      "<!DOCTYPE r [<!ENTITY g SYSTEM \"given\"><!ENTITY n PUBLIC \"p\" \"none\">]><r>&g;&n;</r>"));
+      "<!DOCTYPE r [<!ENTITY g SYSTEM \"given\"><!ENTITY n PUBLIC \"p\" \"none\">]><r>t&g;&n;</r>"));
   s.Execute();
   EXPECT_EQ(asked, (Lines{"given|", "none|p"}));
   // Names go through the handler as text does; without a declaration the
   // encoding is UTF-8; a handler's "no parser" is empty text.
-  EXPECT_EQ(ev, (Lines{"start <UTF-8:r> 0", "content <UTF-8:GIVEN>", "end <UTF-8:r>"}));
+  EXPECT_EQ(ev, (Lines{"start <UTF-8:r> 0", "content <UTF-8:t><UTF-8:GIVEN>", "end <UTF-8:r>"}));
 }
 
 // A UTF-16 package document gives no events, not one text of garbage; the
