@@ -74,9 +74,13 @@ constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 inline bool HasZeroByte(std::uint64_t v) { return ((v - kOnes) & ~v & kHighBits) != 0; }
 inline bool HasByteBelow(std::uint64_t v, unsigned n) { return ((v - kOnes * n) & ~v & kHighBits) != 0; }
-// A NUL, "<" or "&": where a run of text stops.
-inline bool HasTextStop(std::uint64_t v) {
-  return HasZeroByte(v) || HasZeroByte(v ^ (kOnes * '<')) || HasZeroByte(v ^ (kOnes * '&'));
+// The high bit of each zero byte; exact up to the first zero byte (a borrow
+// may mark bytes above it), so its lowest set bit finds the first one.
+inline std::uint64_t ZeroBytes(std::uint64_t v) { return (v - kOnes) & ~v & kHighBits; }
+// Marks a NUL, "<" or "&", the bytes where a run of text stops; the lowest
+// mark is the first of them (bytes are in memory order, little-endian).
+inline std::uint64_t TextStops(std::uint64_t v) {
+  return ZeroBytes(v) | ZeroBytes(v ^ (kOnes * '<')) | ZeroBytes(v ^ (kOnes * '&'));
 }
 
 // Case-sensitive prefix test that stops at the first difference, so it never

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -717,8 +718,14 @@ bool TXmlParser::ScanText() {
   const char* p = PartBegin;
   // Leading white space would be trimmed anyway; leaving it out here spares
   // moving the whole text afterwards.
-  if (NormalizeFlag)
+  if (NormalizeFlag) {
+    // Indentation goes eight blanks at a time.
+    const char* end = DocText + FDocLength;
+    std::uint64_t x;
+    if (p >= DocText && p < end)
+      while (end - p >= 8 && (std::memcpy(&x, p, 8), x == kOnes * ' ')) p += 8;
     while (IsWs(*p)) ++p;
+  }
   const char* run = p;
   // Without a handler, UTF-8 goes straight to its translation; the encoding
   // changes only where an entity's text ends.
@@ -737,15 +744,24 @@ bool TXmlParser::ScanText() {
   for (;;) {
     ascii = false;
     if (p >= DocText && p < docEnd) {
+      static_assert(std::endian::native == std::endian::little, "the first stop is the lowest mark");
       std::uint64_t seen = 0;
-      while (docEnd - p >= 8) {
+      for (;;) {
+        if (docEnd - p < 8) {
+          while (!Is(*p, ccTextStop)) seen |= static_cast<unsigned char>(*p++);
+          break;
+        }
         std::uint64_t x;
         std::memcpy(&x, p, 8);
-        if (HasTextStop(x)) break;
+        if (std::uint64_t stops = TextStops(x)) {
+          int before = std::countr_zero(stops) / 8;
+          if (before) seen |= x << (64 - 8 * before);
+          p += before;
+          break;
+        }
         seen |= x;
         p += 8;
       }
-      while (!Is(*p, ccTextStop)) seen |= static_cast<unsigned char>(*p++);
       ascii = (seen & kHighBits) == 0;
     } else {
       while (!Is(p[0], ccTextStop) && !Is(p[1], ccTextStop) && !Is(p[2], ccTextStop) && !Is(p[3], ccTextStop)) p += 4;

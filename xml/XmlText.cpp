@@ -163,15 +163,16 @@ void AppendUtf8AsAnsi(AnsiString& out, const char* first, const char* end, unsig
     // Runs of one script stay in a loop of their own: Greek, Cyrillic and
     // the like two bytes at a time, CJK and the rest of the three-byte range
     // (all outside 1252 but for lead E2) three at a time.
-    while (e - p >= 2 && (p[0] & 0xE0) == 0xC0 && IsCont(p[1])) {
+    // (Lead and continuation bits are tested on the bytes read as one
+    // little-endian word.)
+    for (std::uint16_t two; e - p >= 2 && (std::memcpy(&two, p, 2), (two & 0xC0E0) == 0x80C0); p += 2) {
       int b = kTwoByte.B[static_cast<size_t>((p[0] - 0xC0) * 64 + (p[1] & 0x3F))];
       *w++ = b < 0 ? fallback : static_cast<char>(b);
-      p += 2;
     }
-    while (e - p >= 3 && (p[0] & 0xF0) == 0xE0 && p[0] != 0xE2 && IsCont(p[1]) && IsCont(p[2])) {
+    for (std::uint32_t three; e - p >= 4 && (std::memcpy(&three, p, 4), (three & 0xC0C0F0) == 0x8080E0) &&
+                              (three & 0xFF) != 0xE2;
+         p += 3)
       *w++ = fallback;
-      p += 3;
-    }
     if (p >= e) break;
     if (*p < 0x80) continue;
     const unsigned char c = *p++;
