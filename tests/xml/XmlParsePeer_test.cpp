@@ -19,6 +19,7 @@
 
 #include "tests/xml/XmlTemp.h"
 #include "xml/XmlParse.h"
+#include "xml/XmlScan.h"
 
 namespace {
 
@@ -120,6 +121,8 @@ testing::AssertionResult Expat(const std::string& folder, const std::string& fil
   return testing::AssertionSuccess();
 }
 
+// Read through the scanner component, as the list of epubs reads a book,
+// with Normalize off so that texts come as they stand.
 Events Ours(const std::string& path) {
   Events out;
   std::string text;
@@ -128,35 +131,35 @@ Events Ours(const std::string& path) {
     if (!text.empty()) out.push_back("T " + text);
     text.clear();
   };
-  xml::TXmlParser p;
-  EXPECT_TRUE(p.LoadFromFile(path));
-  p.NormalizeFlag = false;
-  p.StartScan();
-  while (p.Scan()) {
-    switch (p.PartKind) {
-      case xml::ptStartTag:
-      case xml::ptEmptyTag: {
-        flush();
-        Attrs list;
-        for (int i = 0; i < p.PartAttributes->Count(); ++i)
-          list.emplace_back(p.PartAttributes->Name(i), p.PartAttributes->Value(i));
-        out.push_back(TagLine(p.PartName, list));
-        if (p.PartKind == xml::ptEmptyTag) out.push_back("E " + p.PartName);
-        else ++depth;
-        break;
-      }
-      case xml::ptEndTag:
-        flush();
-        out.push_back("E " + p.PartName);
-        --depth;
-        break;
-      case xml::ptContent:
-      case xml::ptCData:
-        if (depth > 0) text += p.PartText;
-        break;
-      default: break;
-    }
-  }
+  auto tag = [&](const xml::AnsiString& name, xml::TAttrList* attributes) {
+    flush();
+    Attrs list;
+    for (int i = 0; i < attributes->Count(); ++i) list.emplace_back(attributes->Name(i), attributes->Value(i));
+    out.push_back(TagLine(name, list));
+  };
+  xml::TXmlScanner s(nullptr);
+  s.OnStartTag = [&](host::TObject*, const xml::AnsiString& n, xml::TAttrList* a) {
+    tag(n, a);
+    ++depth;
+  };
+  s.OnEmptyTag = [&](host::TObject*, const xml::AnsiString& n, xml::TAttrList* a) {
+    tag(n, a);
+    out.push_back("E " + n);
+  };
+  s.OnEndTag = [&](host::TObject*, const xml::AnsiString& n) {
+    flush();
+    out.push_back("E " + n);
+    --depth;
+  };
+  auto content = [&](host::TObject*, const xml::AnsiString& c) {
+    if (depth > 0) text += c;
+  };
+  s.OnContent = content;
+  s.OnCData = content;
+  s.LoadFromFile(path);
+  EXPECT_NE(s.XmlParser()->DocText, nullptr);
+  s.SetNormalize(false);
+  s.Execute();
   flush();
   return out;
 }
