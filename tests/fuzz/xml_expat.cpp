@@ -167,7 +167,10 @@ class TOurParser : public xml::TXmlParser {
 public:
   bool Redeclared = false;
   std::set<std::string> Entities, PEntities;
-  std::int64_t ExpansionBudget() const override { return 64 << 20; }
+  // Far above what a document whose text expat finds under 256 KiB needs
+  // (each of at most 16 nested levels charges its own text), yet small
+  // enough that a redeclared entity that names itself ends quickly.
+  std::int64_t ExpansionBudget() const override { return 4 << 20; }
   void DtdElementFound(xml::TDtdElementRec& rec) override {
     if (rec.DeclKind != xml::deEntity) return;
     auto* d = static_cast<xml::TEntityDef*>(rec.DeclObject);
@@ -272,7 +275,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   XML_ParserFree(x);
   CurrentParser = nullptr;
   if (ok) ++Stats.Accepted;
-  if (!ok || run.Unfit || run.Excluded || run.Bytes > (1u << 20)) return 0;
+  if (!ok || run.Unfit || run.Excluded || run.Bytes > (256u << 10)) return 0;
   if (NamesUndeclaredEntity(doc, run.Declared)) return 0;
   run.FlushText();
 
