@@ -335,11 +335,10 @@ bool TXmlParser::ChargeExpansion(std::int64_t bytes) {
 // ";" after them would otherwise search to the end of the text for each one.
 const char* TXmlParser::FindSemicolon(const char* from) {
   if (FSemiEnd && from >= FSemiFrom && from <= (FSemiFound ? FSemiFound : FSemiEnd)) return FSemiFound;
-  const char* q = from;
-  while (*q && *q != ';') ++q;
+  const char* q = std::strchr(from, ';');
   FSemiFrom = from;
-  FSemiFound = *q ? q : nullptr;
-  FSemiEnd = q;
+  FSemiFound = q;
+  FSemiEnd = q ? q : from + std::strlen(from);
   return FSemiFound;
 }
 
@@ -856,6 +855,7 @@ void TXmlParser::NormalizeText(AnsiString& s) {
 // its low byte would be some unrelated character, and the C1 controls 128
 // to 159 are not the printable characters 1252 keeps at those bytes.
 char TXmlParser::CodeToAnsi(std::uint32_t code) {
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
   int b = UnicodeToWin1252(code);
   return static_cast<char>(b < 0 ? 191 : b);
 }
@@ -882,12 +882,18 @@ void TXmlParser::AppendCodeAsSource(AnsiString& out, std::uint32_t code) {
 }
 
 const char* TXmlParser::PredefinedEntity(std::string_view name) {
-  if (name == "lt") return "<";
-  if (name == "gt") return ">";
-  if (name == "amp") return "&";
-  if (name == "apos") return "'";
-  if (name == "quot") return "\"";
-  return nullptr;
+  switch (name.size()) {
+    case 2:
+      if (name == "lt") return "<";
+      if (name == "gt") return ">";
+      return nullptr;
+    case 3: return name == "amp" ? "&" : nullptr;
+    case 4:
+      if (name == "apos") return "'";
+      if (name == "quot") return "\"";
+      return nullptr;
+    default: return nullptr;
+  }
 }
 
 // The reference runs from "&" to the next ";" wherever it is. Returns where
