@@ -365,7 +365,7 @@ bool TXmlParser::Scan() {
       // A UTF-8 byte-order mark is the encoding's signature, not text.
       if (StartsWith(p, "\xEF\xBB\xBF")) p += 3;
       // A borrowed buffer was not looked at when it was handed over.
-      if (LooksLikeUtf16(p, FDocLength)) {
+      if (LooksLikeUtf16(p, FDocLength - static_cast<size_t>(p - DocText))) {
         Utf16Refused = true;
         FNext = p + FDocLength;
         PartBegin = FNext;

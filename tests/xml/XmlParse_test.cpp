@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,12 @@ TEST(XmlTokenizer, Utf16IsRefused) {
   b.SetBuffer("\xFF\xFEx\0y\0");
   EXPECT_TRUE(Parts(b).empty());
   EXPECT_TRUE(b.Utf16Refused);
+  // After a UTF-8 byte-order mark the test for UTF-16 reads nothing past
+  // the end (on the heap, the sanitizer would see it).
+  std::unique_ptr<char[]> bom(new char[5]{'\xEF', '\xBB', '\xBF', '<', 0});
+  b.SetBuffer(bom.get());
+  EXPECT_EQ(Parts(b), Lines{L("Start Tag", "", "", "")});
+  EXPECT_FALSE(b.Utf16Refused);
 }
 
 TEST(XmlTokenizer, LoadResetsNormalizeAndScansAgain) {
