@@ -469,7 +469,8 @@ void TXmlParser::AnalyzeEntityDecl(const char* start, const char*& pos) {
   // Parameter-entity references in the value are expanded now, for a
   // parameter entity as for a general one: left for later, a "%s;" in a
   // parameter entity would reach the declarations it is used in as written.
-  // The name is not declared yet, so a value that names itself stays as it is.
+  // The entity is not in its list yet (or only with an earlier text), so a
+  // value that names it cannot expand into itself.
   ReplaceParameterEntities(def->Value);
   ReplaceCharRefs(def->Value, true);
   TNvpList* list = parameter ? ParameterEntities : GeneralEntities;

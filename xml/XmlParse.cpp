@@ -562,10 +562,6 @@ bool ParseCharNumber(std::string_view digits, bool hex, std::uint32_t& code) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Tokenized kinds drop leading and trailing blanks and keep one blank of
 // each run. Only blanks: a TAB that a character reference put there stays.
 void CollapseBlanks(AnsiString& v) {
