@@ -1,6 +1,7 @@
 // Text routines of the XML unit: white space, the Windows-1252 table and the
 // UTF-8 translation.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -152,11 +153,19 @@ void AppendUtf8AsAnsi(AnsiString& out, const char* first, const char* end, unsig
   const auto* e = reinterpret_cast<const unsigned char*>(end);
   const char fallback = static_cast<char>(unknownChar);
   while (p < e) {
+    // ASCII eight bytes at a time, up to the exact first byte above 127: all
+    // eight are stored (the room for the source covers them), and only the
+    // ASCII ones are kept.
     while (e - p >= 8) {
       std::uint64_t x;
       std::memcpy(&x, p, 8);
-      if (x & 0x8080808080808080ull) break;
-      std::memcpy(w, p, 8);
+      std::memcpy(w, &x, 8);
+      std::uint64_t high = x & kHighBits;
+      if (high) {
+        int ascii = std::countr_zero(high) / 8;
+        p += ascii, w += ascii;
+        break;
+      }
       p += 8, w += 8;
     }
     while (p < e && *p < 0x80) *w++ = static_cast<char>(*p++);
