@@ -64,6 +64,12 @@ std::vector<Case> Cases() {
        true,
        {kDeclLine, L("Start Tag", "café", "né=\"é\"", ""), L("PI", "pí", "té=\"é\"", " té x=\"é\""),
         L("Comment", "", "", "<!--é-->"), L("End Tag", "café", "", "")}},
+      {"declared names are translated as the tags' are",
+       kUtf8Decl + "<!DOCTYPE caf\xC3\xA9 [<!ATTLIST caf\xC3\xA9 n\xC3\xA9 CDATA \"d\" t NMTOKEN #IMPLIED>]>"
+                   "<caf\xC3\xA9/><caf\xC3\xA9 n\xC3\xA9=\"g\" t=\" x \"/>",
+       true,
+       {kDeclLine, L("DTD Declaration", "café", "", ""), L("Empty Tag", "café", "né=\"d\"", ""),
+        L("Empty Tag", "café", "né=\"g\" t=\"x\"", "")}},
       {"translated attribute names sort as translated", kUtf8Decl + "<a \xE2\x82\xAC=\"1\" \xC3\xA9=\"2\" z=\"3\"/>", true,
        {kDeclLine, L("Empty Tag", "a", "z=\"3\" €=\"1\" é=\"2\"", "")}},
       {"byte-order mark is not text", "\xEF\xBB\xBF<a>\xC3\xA9</a>", true,
