@@ -132,7 +132,10 @@ void TBaseGrid::SetCellEx(int aCol, int aRow, const AnsiString& value) {
     FStore.SetText(aCol, aRow, value);
     InvalidateCell(DisplColIndex(aCol), aRow);
   }
-  if (FFixedLastRow && aRow == RowCount() - 1) FloatFooterUpdate();
+  if (FFixedLastRow) {
+    if (aRow == RowCount() - 1) FloatFooterUpdate();
+    else FooterSourceChanged(aCol);
+  }
 }
 
 void TBaseGrid::SetGridCell(int aCol, int aRow, const AnsiString& value) {

@@ -89,6 +89,10 @@ class TZurIvivUndoRedo : public host::TComponent {
 public:
   using TComponent::TComponent;
   TBaseGrid* Grid = nullptr;
+  // A change made on the user's behalf, old text first.
+  virtual void RegisterChange(int aCol, int aRow, const AnsiString& oldText, const AnsiString& newText) {
+    (void)aCol; (void)aRow; (void)oldText; (void)newText;
+  }
 };
 
 using TGetDisplTextEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
@@ -216,6 +220,8 @@ protected:
   virtual bool HasNodes() { return false; }
   virtual void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state);
   virtual void FloatFooterUpdate() {}
+  // A cell above the fixed last row changed: the footer may sum it.
+  virtual void FooterSourceChanged(int aCol) { (void)aCol; }
   virtual void GetDisplText(int aCol, int aRow, AnsiString& value);
   virtual void GetDisplWideText(int aCol, int aRow, WideString& value);
   virtual void GetDefaultProps(int aCol, int aRow, host::TFont* aFont, host::TBrush* aBrush,
