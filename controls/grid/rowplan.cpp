@@ -46,7 +46,12 @@ TCellProperties* TRowPlan::PropsAt(int col, int row) const {
   return PropsIn(FRows[static_cast<size_t>(row)], col);
 }
 
-void TRowPlan::Survey(std::vector<TNodeMark>& nodes, std::vector<TMergeMark>& merges) const {
+void TRowPlan::Survey(const std::vector<int>& oldRealOf, std::vector<TNodeMark>& nodes,
+                      std::vector<TMergeMark>& merges) const {
+  // Nodes in hidden rows too: a node hidden by a filter still spans rows
+  // that are shown.
+  for (const TGridItem& it : FHidden.Items())
+    if (TCellGraphic* g = RowNode(it.Data); g && g->CellIndex > 0) nodes.push_back({g, it.Idx, g->CellIndex});
   int n = std::min(FOldCount, static_cast<int>(FRows.size()));
   for (int d = 0; d < n; ++d) {
     const TGridRowData& r = FRows[static_cast<size_t>(d)];
@@ -56,16 +61,13 @@ void TRowPlan::Survey(std::vector<TNodeMark>& nodes, std::vector<TMergeMark>& me
       if (!p) continue;
       if (p->IsBaseCell && p->CellSpanY > 0) merges.push_back({p, c, d, std::max(p->CellSpanX, 0), p->CellSpanY});
       if (c == 0)
-        if (TCellGraphic* g = RowNode(r); g && g->CellIndex > 0) nodes.push_back({g, d, g->CellIndex});
+        if (TCellGraphic* g = RowNode(r); g && g->CellIndex > 0)
+          nodes.push_back({g, oldRealOf[static_cast<size_t>(d)], g->CellIndex});
     }
   }
 }
 
 TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
-  std::vector<TNodeMark> nodes;
-  std::vector<TMergeMark> merges;
-  Survey(nodes, merges);
-
   const int newCount = static_cast<int>(src.size());
   TRowPlanResult res;
   res.NewPos.assign(static_cast<size_t>(FOldCount), -1);
@@ -74,10 +76,9 @@ TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
   res.Boundary = Boundaries(src, res.NewPos, FOldCount);
 
   // Old real index of every displayed row, before the hidden rows move.
-  std::vector<TGridItem>& items = FHidden.Items();
-  const int h = static_cast<int>(items.size());
+  const int h = FHidden.Count();
   std::vector<int> oldIdx(static_cast<size_t>(h));
-  for (int k = 0; k < h; ++k) oldIdx[static_cast<size_t>(k)] = items[static_cast<size_t>(k)].Idx;
+  for (int k = 0; k < h; ++k) oldIdx[static_cast<size_t>(k)] = FHidden.Item(k).Idx;
   std::vector<int> oldRealOf(static_cast<size_t>(FOldCount));
   {
     int k = 0;
@@ -86,6 +87,10 @@ TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
       oldRealOf[static_cast<size_t>(d)] = d + k;
     }
   }
+  std::vector<TNodeMark> nodes;
+  std::vector<TMergeMark> merges;
+  Survey(oldRealOf, nodes, merges);
+  std::vector<TGridItem>& items = FHidden.Items();
 
   for (int d = 0; d < FOldCount; ++d)
     if (res.NewPos[static_cast<size_t>(d)] < 0 && d < static_cast<int>(FRows.size()) && OnDropRow)
@@ -140,7 +145,7 @@ TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
     return d < static_cast<int>(FRows.size()) ? &FRows[static_cast<size_t>(d)] : nullptr;
   };
   for (const TNodeMark& nm : nodes) {
-    int oldR = oldRealOf[static_cast<size_t>(nm.Row)];
+    int oldR = nm.Real;
     int end = std::min(oldR + nm.Span, FOldCount + h);
     int newR = res.RealMap[static_cast<size_t>(oldR)];
     if (newR < 0) {

@@ -49,10 +49,10 @@ public:
   const std::vector<int>& Heights() const { return FHeights; }
 
 private:
-  struct TNodeMark { TCellGraphic* Node; int Row, Span; };
+  struct TNodeMark { TCellGraphic* Node; int Real, Span; };   // Real: old real row
   struct TMergeMark { TCellProperties* Base; int Col, Row, SpanX, SpanY; };
-  void Survey(std::vector<TNodeMark>& nodes, std::vector<TMergeMark>& merges) const;
-  void FixNodes(const std::vector<TNodeMark>& nodes, const TRowPlanResult& res, const std::vector<int>& src);
+  void Survey(const std::vector<int>& oldRealOf, std::vector<TNodeMark>& nodes,
+              std::vector<TMergeMark>& merges) const;
   void FixMerges(const std::vector<TMergeMark>& merges, const TRowPlanResult& res);
   TCellProperties* PropsAt(int col, int row) const;
 

@@ -206,6 +206,10 @@ void TZidAdorezErav::UnHideRowsAll() {
   MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   SetDisplRowLimit(RowCount());
+  // Every row shows again, so no node stays contracted over shown rows.
+  if (HasNodes())
+    for (int r = 0; r < RowCount(); ++r)
+      if (TCellGraphic* g = NodeAt(r)) g->CellBoolean = false;
   CellControlsUpdate();
 }
 

@@ -175,6 +175,8 @@ int TZidAdorezErav::GetParentRow(int aRow) {
 
 void TZidAdorezErav::ContractNode(int aRow) {
   HideEditor();
+  // A hidden row maps to the displayed row after it: that is another row.
+  if (IsHiddenRow(aRow)) return;
   int d = RemapRow(aRow);
   TCellGraphic* g = NodeAt(d);
   if (!g || g->CellBoolean) return;
@@ -220,6 +222,7 @@ void TZidAdorezErav::ExpandNode(int aRow) {
 }
 
 void TZidAdorezErav::ExpandNodeInt(int aRow) {
+  if (IsHiddenRow(aRow)) return;
   int d = RemapRow(aRow);
   TCellGraphic* g = NodeAt(d);
   if (!g || !g->CellBoolean) return;
