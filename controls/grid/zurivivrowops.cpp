@@ -407,8 +407,9 @@ void TZidAdorezErav::RemoveCols(int aCol, int aCount) {
 }
 
 void TZidAdorezErav::MergeCols(int aCol1, int aCol2, const AnsiString& separator) {
-  for (int r = FixedRows(); r < RowCount(); ++r)
-    SetGridCell(aCol1, r, Trim(GetGridCell(aCol1, r) + separator + GetGridCell(aCol2, r)));
+  // Hidden rows are merged too: the removed column would take their texts.
+  for (int r = FixedRows(); r < TotalRowCount(); ++r)
+    SetCellsEx(aCol1, r, Trim(GetGridCellsEx(aCol1, r) + separator + GetGridCellsEx(aCol2, r)));
   RemoveCols(aCol2, 1);
 }
 
