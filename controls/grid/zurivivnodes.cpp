@@ -557,7 +557,9 @@ void TZidAdorezErav::SubGroup(int aCol) {
         ++p;
       }
     }
-    if (p < RowCount() && !isMark(p - 1)) {
+    // A header or summary row met here keeps its text: emptying it would
+    // lose the value of the group that follows.
+    if (p < RowCount() && !isMark(p - 1) && !isMark(p)) {
       prev = GetGridCell(aCol, p);
       SetGridCell(aCol, p, AnsiString());
       ++p;
