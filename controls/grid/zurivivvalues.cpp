@@ -16,11 +16,14 @@ namespace {
 // The number a cell text holds after RemoveSeps, read with "." whatever the
 // locale says; false when it holds none. An empty text or a lone minus is 0.
 bool PlainNumber(std::string_view text, double& v) {
-  AnsiString s = common::RemoveSeps(text);
-  if (s.empty() || s == "-") {
+  AnsiString t = Trim(AnsiString(text));
+  if (t.empty() || t == "-") {
     v = 0;
     return true;
   }
+  // A text of which nothing is left is no number (not a zero).
+  AnsiString s = common::RemoveSeps(t);
+  if (s.empty() || s == "-") return false;
   const char* b = s.data();
   const char* e = s.data() + s.size();
   if (*b == '+') ++b;
