@@ -7,8 +7,10 @@
 //
 // The unit is one header and a source per concern: zuriviv.cpp (life,
 // assignment, notifiers, the form's resize chain), zurivivsize.cpp,
-// zurivivhidden.cpp, zurivivrows.cpp, zurivivcells.cpp, zurivivpaint.cpp,
-// zurivivclip.cpp and zurivivoptions.cpp (the settings objects).
+// zurivivhidden.cpp, zurivivrows.cpp, zurivivrowops.cpp, zurivivcells.cpp,
+// zurivivkinds.cpp, zurivivcheck.cpp, zurivivnodes.cpp, zurivivvalues.cpp,
+// zurivivfooter.cpp, zurivivpaint.cpp, zurivivclip.cpp and zurivivoptions.cpp
+// (the settings objects). Row structure changes go through rowplan.h.
 //
 // Index conventions: cell storage is addressed by real column and displayed
 // row; ColWidths by displayed column. RemapCol maps displayed to real
