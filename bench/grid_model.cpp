@@ -9,7 +9,8 @@
 //   ungroup     UnGroup                      vs  one pass dropping the headers
 //                                                and putting the value back
 //   checked     RemoveCheckedRows, 10 % checked
-//                                            vs  std::erase_if on a flag
+//                                            vs  std::erase_if on rows that
+//                                                own their check box
 //   duplicates  RemoveDuplicates, half the rows repeat a value
 //                                            vs  a hash set of the folded texts
 // For each: grid/peer at both sizes and the growth 10^5 -> 10^6 (10 is linear).
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -195,10 +197,15 @@ void Checked_Grid(benchmark::State& state) {
 void Checked_Peer(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    std::vector<std::pair<TRow, bool>> rows;
+    // Each row owns its check box, as each grid row owns its kind object,
+    // and a removed row's box is freed with it.
+    struct TBox {
+      bool Checked;
+    };
+    std::vector<std::pair<TRow, std::unique_ptr<TBox>>> rows;
     rows.reserve(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r) rows.emplace_back(MakeRow(r, n), (r + 1) % 10 == 0);
-    double s = Seconds([&] { std::erase_if(rows, [](const auto& p) { return p.second; }); });
+    for (int r = 0; r < n; ++r) rows.emplace_back(MakeRow(r, n), std::make_unique<TBox>(TBox{(r + 1) % 10 == 0}));
+    double s = Seconds([&] { std::erase_if(rows, [](const auto& p) { return p.second->Checked; }); });
     Keep("checked", "peer", n, s);
     state.SetIterationTime(s);
   }

@@ -200,6 +200,8 @@ public:
   // Whether any cell ever had a property object: a grid without one skips
   // every lookup of them.
   bool HasCellProps() const { return FHasCellProps; }
+  // Whether a merged area may exist (never false while one does).
+  bool MayHaveMerges() const { return FMergeCount > 0; }
 
   void Create() override;
 

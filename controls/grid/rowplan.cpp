@@ -50,17 +50,24 @@ void TRowPlan::Survey(const std::vector<int>& oldRealOf, std::vector<TNodeMark>&
                       std::vector<TMergeMark>& merges) const {
   // Nodes in hidden rows too: a node hidden by a filter still spans rows
   // that are shown.
-  for (const TGridItem& it : FHidden.Items())
-    if (TCellGraphic* g = RowNode(it.Data); g && g->CellIndex > 0) nodes.push_back({g, it.Idx, g->CellIndex});
+  if (SurveyNodes)
+    for (int k = 0; k < FHidden.Count(); ++k)
+      if (TCellGraphic* g = RowNode(FHidden.Item(k).Data); g && g->CellIndex > 0)
+        nodes.push_back({g, FHidden.Item(k).Idx, g->CellIndex});
+  if (!SurveyNodes && !SurveyMerges) return;
   int n = std::min(FOldCount, static_cast<int>(FRows.size()));
   for (int d = 0; d < n; ++d) {
     const TGridRowData& r = FRows[static_cast<size_t>(d)];
     if (!r.Objects) continue;
+    if (!SurveyMerges) {
+      if (TCellGraphic* g = RowNode(r); g && g->CellIndex > 0) nodes.push_back({g, oldRealOf[static_cast<size_t>(d)], g->CellIndex});
+      continue;
+    }
     for (int c = 0; c < r.Count; ++c) {
       TCellProperties* p = PropsIn(r, c);
       if (!p) continue;
       if (p->IsBaseCell && p->CellSpanY > 0) merges.push_back({p, c, d, std::max(p->CellSpanX, 0), p->CellSpanY});
-      if (c == 0)
+      if (c == 0 && SurveyNodes)
         if (TCellGraphic* g = RowNode(r); g && g->CellIndex > 0)
           nodes.push_back({g, oldRealOf[static_cast<size_t>(d)], g->CellIndex});
     }
@@ -79,8 +86,8 @@ TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
   const int h = FHidden.Count();
   std::vector<int> oldIdx(static_cast<size_t>(h));
   for (int k = 0; k < h; ++k) oldIdx[static_cast<size_t>(k)] = FHidden.Item(k).Idx;
-  std::vector<int> oldRealOf(static_cast<size_t>(FOldCount));
-  {
+  std::vector<int> oldRealOf(h > 0 || SurveyNodes ? static_cast<size_t>(FOldCount) : 0);
+  if (!oldRealOf.empty()) {
     int k = 0;
     for (int d = 0; d < FOldCount; ++d) {
       while (k < h && oldIdx[static_cast<size_t>(k)] - k <= d) ++k;
@@ -96,19 +103,39 @@ TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
     if (res.NewPos[static_cast<size_t>(d)] < 0 && d < static_cast<int>(FRows.size()) && OnDropRow)
       OnDropRow(d, FRows[static_cast<size_t>(d)]);
 
-  std::vector<TGridRowData> out;
-  out.reserve(static_cast<size_t>(newCount) + (FRows.size() > static_cast<size_t>(FOldCount) ? FRows.size() - FOldCount : 0));
-  std::vector<int> heights(static_cast<size_t>(newCount));
-  for (int i = 0; i < newCount; ++i) {
-    int s = src[static_cast<size_t>(i)];
-    if (s >= 0 && s < static_cast<int>(FRows.size())) out.push_back(std::move(FRows[static_cast<size_t>(s)]));
-    else out.emplace_back();
-    if (s >= 0 && s < static_cast<int>(FHeights.size())) heights[static_cast<size_t>(i)] = FHeights[static_cast<size_t>(s)];
-    else heights[static_cast<size_t>(i)] = NewHeight ? NewHeight(i) : DefaultHeight;
+  // A plan that only removes (old rows in order, none new) compacts the
+  // handles and heights in place, as erase_if would; any other plan builds
+  // the new order beside the old one.
+  bool removalOnly = true;
+  for (int i = 0; i < newCount && removalOnly; ++i)
+    removalOnly = src[static_cast<size_t>(i)] >= 0 && (i == 0 || src[static_cast<size_t>(i)] > src[static_cast<size_t>(i - 1)]);
+  if (removalOnly) {
+    const int stored = static_cast<int>(FRows.size());
+    for (int i = 0; i < newCount; ++i) {
+      int s = src[static_cast<size_t>(i)];
+      if (s != i) {
+        if (s < stored) FRows[static_cast<size_t>(i)] = std::move(FRows[static_cast<size_t>(s)]);
+        else if (i < stored) FRows[static_cast<size_t>(i)] = TGridRowData{};
+        if (s < static_cast<int>(FHeights.size())) FHeights[static_cast<size_t>(i)] = FHeights[static_cast<size_t>(s)];
+      }
+    }
+    if (stored > newCount) FRows.erase(FRows.begin() + newCount, FRows.begin() + std::min(stored, FOldCount));
+    FHeights.resize(static_cast<size_t>(newCount));
+  } else {
+    std::vector<TGridRowData> out;
+    out.reserve(static_cast<size_t>(newCount) + (FRows.size() > static_cast<size_t>(FOldCount) ? FRows.size() - FOldCount : 0));
+    std::vector<int> heights(static_cast<size_t>(newCount));
+    for (int i = 0; i < newCount; ++i) {
+      int s = src[static_cast<size_t>(i)];
+      if (s >= 0 && s < static_cast<int>(FRows.size())) out.push_back(std::move(FRows[static_cast<size_t>(s)]));
+      else out.emplace_back();
+      if (s >= 0 && s < static_cast<int>(FHeights.size())) heights[static_cast<size_t>(i)] = FHeights[static_cast<size_t>(s)];
+      else heights[static_cast<size_t>(i)] = NewHeight ? NewHeight(i) : DefaultHeight;
+    }
+    for (size_t d = static_cast<size_t>(FOldCount); d < FRows.size(); ++d) out.push_back(std::move(FRows[d]));
+    FRows = std::move(out);
+    FHeights = std::move(heights);
   }
-  for (size_t d = static_cast<size_t>(FOldCount); d < FRows.size(); ++d) out.push_back(std::move(FRows[d]));
-  FRows = std::move(out);
-  FHeights = std::move(heights);
 
   // A hidden row had `slot` displayed rows before it; it keeps its place.
   for (int k = 0; k < h; ++k) {
@@ -117,6 +144,14 @@ TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
   }
 
   // The same plan in real rows, for what counts rows among all of them.
+  // Without hidden rows real rows are displayed rows.
+  if (h == 0) {
+    res.RealMap = res.NewPos;
+    if (nodes.empty()) {
+      FixMerges(merges, res);
+      return res;
+    }
+  }
   const int newTotal = newCount + h;
   std::vector<int> realSeq(static_cast<size_t>(newTotal));
   res.RealMap.assign(static_cast<size_t>(FOldCount + h), -1);
@@ -167,7 +202,6 @@ TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
     }
   }
   FixMerges(merges, res);
-  (void)src;
   return res;
 }
 

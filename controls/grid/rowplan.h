@@ -40,6 +40,10 @@ public:
   // when it lands inside a node).
   std::function<TCellProperties*(int newRow)> OnNewProps;
   int DefaultHeight = 24;
+  // What the plan must look for in the rows' property objects; a grid
+  // without nodes or merged areas skips the survey of every row.
+  bool SurveyNodes = true;
+  bool SurveyMerges = true;
   // Height of new rows by position (DefaultHeight when not set).
   std::function<int(int newRow)> NewHeight;
 
@@ -47,6 +51,7 @@ public:
   TRowPlanResult Apply(const std::vector<int>& src);
 
   const std::vector<int>& Heights() const { return FHeights; }
+  std::vector<int> TakeHeights() { return std::move(FHeights); }
 
 private:
   struct TNodeMark { TCellGraphic* Node; int Real, Span; };   // Real: old real row

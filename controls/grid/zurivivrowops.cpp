@@ -37,13 +37,15 @@ TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src) {
   const int oldCount = RowCount();
   TRowPlan plan(FStore.Rows(), FRowH.Sizes(), oldCount, FHiddenRows);
   plan.DefaultHeight = DefaultRowHeight();
+  plan.SurveyNodes = FNodeCount > 0;
+  plan.SurveyMerges = MayHaveMerges();
   plan.OnDropRow = [this](int, TGridRowData& d) {
     if (RowNode(d)) FNodeCount = std::max(0, FNodeCount - 1);
     FreeRowData(d);
   };
   plan.OnNewProps = [this](int row) { return GetCellProperties(0, row); };
   TRowPlanResult res = plan.Apply(src);
-  FRowH.Assign(plan.Heights());
+  FRowH.Assign(plan.TakeHeights());
   RowsRebuilt();
   SetDisplRowLimit(RowCount());
   FMaxRowCount = std::max(FMaxRowCount + RowCount() - oldCount, RowCount());
