@@ -280,6 +280,10 @@ public:
   void ClearRows(int aRow, int aCount);
   void ClearNormalRows(int aRow, int aCount);
   void SwapRows(int aRow1, int aRow2);
+  // The exchange step of sorting.
+  virtual void SortSwapRows(int aRow1, int aRow2);
+  int FSortSwaps = 0;
+  int FSortTrackRow = -1;
   virtual void InsertCols(int aCol, int aCount);
   virtual void RemoveCols(int aCol, int aCount);
   void RemoveSelectedCols();

@@ -347,6 +347,48 @@ void TZidAdorezErav::SwapRows(int aRow1, int aRow2) {
   Invalidate();
 }
 
+void TZidAdorezErav::SortSwapRows(int aRow1, int aRow2) {
+  ++FSortSwaps;
+  if (aRow1 == aRow2) return;
+  if (aRow1 >= 0 && aRow2 >= 0 && aRow1 < FSortXRef->Count() && aRow2 < FSortXRef->Count()) {
+    int a = FSortXRef->GetInteger(aRow1);
+    FSortXRef->SetInteger(aRow1, FSortXRef->GetInteger(aRow2));
+    FSortXRef->SetInteger(aRow2, a);
+  }
+  if (FSortSettings->SingleColumn) {
+    const int c = FSortSettings->Column;
+    AnsiString t = GetGridCell(c, aRow1);
+    SetGridCell(c, aRow1, GetGridCell(c, aRow2));
+    SetGridCell(c, aRow2, t);
+    TObject* o = FStore.GetObject(c, aRow1);
+    FStore.SetObject(c, aRow1, FStore.GetObject(c, aRow2));
+    FStore.SetObject(c, aRow2, o);
+    return;
+  }
+  FStore.ExchangeRows(aRow1, aRow2);
+  if (aRow1 < RowCount() && aRow2 < RowCount() && RowHeights(aRow1) != RowHeights(aRow2)) {
+    int h = RowHeights(aRow1);
+    SetRowHeights(aRow1, RowHeights(aRow2));
+    SetRowHeights(aRow2, h);
+  }
+  if (FMouseActions->GetDisjunctRowSelect() && FNavigation->MoveRowOnSort) {
+    int r1 = NumHiddenRows() > 0 ? RealRowIndex(aRow1) : aRow1;
+    int r2 = NumHiddenRows() > 0 ? RealRowIndex(aRow2) : aRow2;
+    bool s1 = GetRowSelect(r1), s2 = GetRowSelect(r2);
+    if (s1 != s2) {
+      SetRowSelect(r1, s2);
+      SetRowSelect(r2, s1);
+    }
+  }
+  if (FShowModified->Enabled) {
+    bool m1 = GetRowModified(aRow1), m2 = GetRowModified(aRow2);
+    SetRowModified(aRow1, m2);
+    SetRowModified(aRow2, m1);
+  }
+  if (FSortTrackRow == aRow1) FSortTrackRow = aRow2;
+  else if (FSortTrackRow == aRow2) FSortTrackRow = aRow1;
+}
+
 // ---- columns ------------------------------------------------------------------------------------------
 
 void TZidAdorezErav::ColsInserted(int at, int count) {

@@ -170,6 +170,29 @@ TEST_F(RowOps, InsertSwapAndHideSelected) {
   EXPECT_EQ(Column(1), (Strs{"c", "", "", "b", "a", ""}));
 }
 
+TEST_F(RowOps, SortSwapExchangesRowsAndWhatFollowsThem) {
+  Fill({"a|1", "b|2", "c|3"});
+  G->SetCells(2, 1, "x");
+  G->SetRowHeights(1, 40);
+  G->MouseActions()->SetDisjunctRowSelect(true);
+  G->Navigation()->MoveRowOnSort = true;
+  G->SetRowSelect(1, true);
+  G->FSortTrackRow = 3;
+  G->SortSwapRows(1, 3);
+  EXPECT_EQ(Column(1), (Strs{"c|3", "b|2", "a|1"}));
+  EXPECT_EQ(G->Cells(2, 3), "x");
+  EXPECT_EQ(G->RowHeights(3), 40);
+  EXPECT_TRUE(G->GetRowSelect(3));
+  EXPECT_FALSE(G->GetRowSelect(1));
+  EXPECT_EQ(G->FSortTrackRow, 1);
+  EXPECT_EQ(G->FSortSwaps, 1);
+  G->SortSettings()->SingleColumn = true;
+  G->SortSettings()->Column = 2;
+  G->SortSwapRows(1, 3);
+  EXPECT_EQ(Column(1), (Strs{"c|3", "b|2", "a|1"})) << "only the sort column moves";
+  EXPECT_EQ(G->Cells(2, 1), "x");
+}
+
 TEST_F(RowOps, ColumnsInsertRemoveSwapAndMergeWithHiddenOnes) {
   G->SetColCount(5);
   G->SetRowCount(3);
