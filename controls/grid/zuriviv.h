@@ -768,6 +768,9 @@ protected:
   TCellGraphic* NodeAt(int aRow);
   void CopyRowColors(int aRow, TColor c, TColor cTo, TColor font, bool rgb);
   void ColsInserted(int at, int count);
+  // Splits the merged areas that columns [from, to] cut (inside: that a
+  // column put in at `from` would fall into).
+  void SplitAreasAcross(int from, int to, bool inside);
   void ColsRemoved(int at, int count);
   int TextExtentWidth(const AnsiString& s, host::TFont* font);
 

@@ -412,9 +412,26 @@ void TZidAdorezErav::ColsRemoved(int at, int count) {
   }
 }
 
+void TZidAdorezErav::SplitAreasAcross(int from, int to, bool inside) {
+  if (!MayHaveMerges()) return;
+  for (int r = 0; r < FStore.RowSlots() && r < RowCount(); ++r) {
+    if (!FStore.RowData(r).Objects) continue;
+    for (int c = 0; c < TotalColCount(); ++c) {
+      TCellProperties* p = Props(c, r);
+      if (!p || !p->IsBaseCell || p->CellSpanX <= 0) continue;
+      const int last = c + p->CellSpanX;
+      const bool hit = inside ? (from > c && from <= last) : (from <= last && to >= c);
+      if (hit) SplitCells(c, r);
+    }
+  }
+}
+
 void TZidAdorezErav::InsertCols(int aCol, int aCount) {
   if (aCount <= 0) return;
   aCol = std::clamp(aCol, 0, TotalColCount());
+  // Columns coming in inside a merged area would leave its cells pointing at
+  // the wrong base: the area is split first.
+  SplitAreasAcross(aCol, aCol, true);
   int displ = RemapColInv(aCol);
   if (aCol >= TotalColCount()) displ = ColCount();
   ColsInserted(aCol, aCount);
@@ -435,6 +452,9 @@ void TZidAdorezErav::RemoveCols(int aCol, int aCount) {
   int shown = 0;
   for (int c = aCol; c < aCol + aCount; ++c) shown += !IsHiddenColumn(c);
   if (shown >= ColCount()) return;
+  // An area that loses columns is split, so no cell keeps an offset to a
+  // base that moved or went.
+  SplitAreasAcross(aCol, aCol + aCount - 1, false);
   ClearCols(aCol, aCount);
   for (int c = aCol + aCount - 1; c >= aCol; --c) {
     if (IsHiddenColumn(c)) FHiddenCols.Show(c);

@@ -218,6 +218,28 @@ TEST_F(RowOps, ColumnsInsertRemoveSwapAndMergeWithHiddenOnes) {
   EXPECT_EQ(G->GetCellsEx(2, 2), "c1r2 + c4r2") << "a hidden row's text is not lost with the column";
 }
 
+// A merged area cut by a column change is split; every cell then reads its
+// own text and no base lies outside the grid.
+TEST_F(RowOps, ColumnChangesSplitTheMergedAreasTheyCut) {
+  G->SetColCount(6);
+  G->SetRowCount(3);
+  for (int c = 0; c < 6; ++c) G->SetCells(c, 1, "c" + std::to_string(c));
+  G->MergeCells(1, 1, 3, 1);
+  G->MergeCells(4, 1, 2, 1);
+  G->RemoveCols(1, 1);   // takes the first area's base
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(G->BaseCell(c, 1), Point(c, 1)) << c;
+  EXPECT_EQ(G->Cells(1, 1), "c2");
+  EXPECT_EQ(G->BaseCell(4, 1), Point(3, 1)) << "the other area moved whole";
+  EXPECT_EQ(G->Cells(4, 1), "c4");
+  G->MergeCells(1, 1, 2, 1);
+  G->InsertCols(2, 1);   // inside it
+  EXPECT_EQ(G->BaseCell(3, 1), Point(3, 1));
+  EXPECT_EQ(G->Cells(3, 1), "c3");
+  G->MergeCells(4, 1, 2, 1);
+  G->InsertCols(4, 1);   // before it: the area moves whole
+  EXPECT_EQ(G->BaseCell(6, 1), Point(5, 1));
+}
+
 TEST_F(RowOps, RemoveUnSelectedColsKeepsFixedSelectedAndHidden) {
   G->SetColCount(6);
   G->SetRowCount(3);
