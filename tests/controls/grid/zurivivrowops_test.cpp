@@ -54,6 +54,13 @@ TEST_F(RowOps, RemovingAtOrPastTheEndRemovesNothingAndCountsAreCut) {
   G->RemoveRows(G->Row(), 1);
   EXPECT_EQ(G->RowCount(), 1);
   EXPECT_EQ(G->Cells(1, 0), "header") << "the last real row stays";
+  // A grid whose selection lies outside paints, and takes a new row.
+  G->SetParent(Form);
+  ShowForm();
+  G->AddRow();
+  G->SetRow(1);
+  EXPECT_EQ(G->Row(), 1);
+  Flush();
 }
 
 TEST_F(RowOps, RemovingTheLastCurrentRowMovesToTheNewLastRow) {
