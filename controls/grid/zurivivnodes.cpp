@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <string_view>
 
 #include "host/gdi/gdi.h"
 #include "host/forms/Guards.h"
@@ -378,11 +379,16 @@ void TZidAdorezErav::Group(int aCol) {
 
   // One plan: the normal rows (sorted by the column when asked), a header
   // row before each run of equal values and a summary row after it.
-  std::vector<int> order(static_cast<size_t>(l - f + 1));
-  std::iota(order.begin(), order.end(), f);
+  // The keys are read once; the sort compares them in place.
+  std::vector<std::pair<std::string_view, int>> keyed;
+  keyed.reserve(static_cast<size_t>(l - f + 1));
+  for (int r = f; r <= l; ++r) keyed.emplace_back(GetGridCell(aCol, r), r);
   if (FSortSettings->AutoSortForGrouping)
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return GetGridCell(aCol, a) < GetGridCell(aCol, b); });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> order;
+  order.reserve(keyed.size());
+  for (const auto& k : keyed) order.push_back(k.second);
+  keyed.clear();
   const bool summary = FGrouping->Summary;
   std::vector<int> src;
   src.reserve(static_cast<size_t>(RowCount()) + order.size() / 4 + 2);
