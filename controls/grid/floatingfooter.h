@@ -3,6 +3,7 @@
 // out the strip and recalculates.
 #pragma once
 #include <functional>
+#include <string_view>
 
 #include "host/forms/Graphics.h"
 #include "host/rtl/classes.h"
@@ -49,5 +50,10 @@ private:
   host::TColor FBorderColor = host::clNone;
   bool FShowHint = false;
 };
+
+// The custom preview's template with each "<#" N ">" replaced by the text of
+// column N (asked of cell); a placeholder whose N is no integer is dropped,
+// and a "<#" without its ">" is kept with the rest of the template as it is.
+host::AnsiString HTMLColReplace(std::string_view tmpl, const std::function<host::AnsiString(int col)>& cell);
 
 }  // namespace grid

@@ -32,6 +32,23 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle v) {
   Changed();
 }
 
+AnsiString HTMLColReplace(std::string_view tmpl, const std::function<AnsiString(int col)>& cell) {
+  AnsiString out;
+  size_t pos = 0;
+  for (;;) {
+    size_t open = tmpl.find("<#", pos);
+    if (open == std::string_view::npos) break;
+    size_t close = tmpl.find('>', open + 2);
+    if (close == std::string_view::npos) break;
+    out.append(tmpl.substr(pos, open - pos));
+    int col = 0;
+    if (TryStrToInt(tmpl.substr(open + 2, close - open - 2), col)) out += cell(col);
+    pos = close + 1;
+  }
+  out.append(tmpl.substr(pos));
+  return out;
+}
+
 // ---- the grid's side --------------------------------------------------------------------------
 
 void TZidAdorezErav::FloatingFooterLayout() {

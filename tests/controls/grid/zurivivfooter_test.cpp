@@ -111,4 +111,12 @@ TEST_F(Footer, TheFooterRowSurvivesRowCountChangesAndInserts) {
   EXPECT_EQ(G->Cells(1, Last()), "100.00");
 }
 
+TEST(FooterTemplate, PlaceholdersTakeTheColumnsOfTheRow) {
+  auto cell = [](int c) { return "[" + std::to_string(c) + "]"; };
+  EXPECT_EQ(HTMLColReplace("<b><#1></b> and <#2>", cell), "<b>[1]</b> and [2]");
+  EXPECT_EQ(HTMLColReplace("a<#x>b", cell), "ab") << "no integer: dropped";
+  EXPECT_EQ(HTMLColReplace("a<#1>b<#2 c", cell), "a[1]b<#2 c") << "an open one ends the replacing";
+  EXPECT_EQ(HTMLColReplace("plain", cell), "plain");
+}
+
 }  // namespace
