@@ -1476,7 +1476,9 @@ TEST_F(GridModel, RandomMergedAreasAgainstAModel) {
         int b = base[r] == -1 ? r : base[r];
         ASSERT_EQ(G->GetCellEx(2, r), ids[b]) << round << "/" << step << " row " << r;
         ASSERT_EQ(G->BaseCell(2, r), Point(2, b)) << round << "/" << step << " row " << r;
-        if (base[r] == r) ASSERT_EQ(G->CellSpan(2, r).Y, areaEnd(r) - r - 1) << round << "/" << step;
+        if (base[r] == r) {
+          ASSERT_EQ(G->CellSpan(2, r).Y, areaEnd(r) - r - 1) << round << "/" << step;
+        }
       }
     }
     G->Clear();
