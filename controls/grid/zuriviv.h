@@ -593,7 +593,6 @@ public:
   TColumnCalcType GetColumnCalc(int aCol);
   void SetColumnCalc(int aCol, TColumnCalcType calc);
   TCalcFooterEvent OnFooterCalc;
-  TNotifyEvent OnCreatedFloatingFooter;
 
   // ---- measuring and stretching ----
   void AutoSizeColumns(bool doFixedCols, int extra);
