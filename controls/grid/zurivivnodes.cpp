@@ -490,7 +490,9 @@ void TZidAdorezErav::Group(int aCol) {
 void TZidAdorezErav::UnGroup() {
   if (FGroupColumn <= 0) return;
   TUpdateLock<TZidAdorezErav> lock(*this);
-  ExpandAll();
+  // Every contracted group shows again; the nodes themselves all go below,
+  // so they need no marking on the way.
+  UnHideWhere([](const TGridItem& it) { return it.Level == NodeHideLevel; });
   const int t = FGroupColumn == 1 ? 2 : 1;
   InsertCols(FGroupColumn, 1);
   SetAllColWidths(FGroupColumn, FGroupColWidth);
@@ -521,6 +523,7 @@ void TZidAdorezErav::UnGroup() {
   ApplyRowPlan(src);
   FGroupColumn = -1;
   Invalidate();
+  CalcFooter(-1);
 }
 
 void TZidAdorezErav::SubGroup(int aCol) {

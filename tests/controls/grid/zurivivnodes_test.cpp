@@ -206,6 +206,8 @@ TEST_F(Nodes, GroupAndUnGroupRoundTrip) {
     Strs c1 = Column(1), c2 = Column(2), c3 = Column(3);
     G->Group(2);
     ASSERT_EQ(G->ColCount(), 3);
+    if (variant >= 2) G->ContractAll();
+    else G->ContractNode(1);   // one group shut
     G->UnGroup();
     EXPECT_EQ(G->GroupColumn(), -1);
     EXPECT_EQ(G->ColCount(), 4) << variant;
