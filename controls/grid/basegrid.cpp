@@ -132,7 +132,10 @@ void TBaseGrid::SetCellEx(int aCol, int aRow, const AnsiString& value) {
     FStore.SetText(aCol, aRow, value);
     InvalidateCell(DisplColIndex(aCol), aRow);
   }
-  if (FFixedLastRow && aRow == RowCount() - 1) FloatFooterUpdate();
+  if (FFixedLastRow) {
+    if (aRow == RowCount() - 1) FloatFooterUpdate();
+    else FooterSourceChanged(aCol);
+  }
 }
 
 void TBaseGrid::SetGridCell(int aCol, int aRow, const AnsiString& value) {
@@ -309,6 +312,10 @@ void TBaseGrid::MergeCells(int aCol, int aRow, int numCols, int numRows) {
 }
 
 void TBaseGrid::SplitCells(int aCol, int aRow) {
+  TCellProperties* own = Props(aCol, aRow);
+  // Only a cell of a merged area counts down: the count says whether any
+  // area may exist, so it must never drop while one does.
+  const bool merged = own && own->CellSpanX != -1 && own->CellSpanY != -1;
   TPoint b = BaseCell(aCol, aRow);
   TPoint s = CellSpan(aCol, aRow);
   for (int c = b.X; c <= b.X + s.X; ++c)
@@ -319,7 +326,7 @@ void TBaseGrid::SplitCells(int aCol, int aRow) {
       }
   for (int c = b.X; c <= b.X + s.X; ++c)
     for (int r = b.Y; r <= b.Y + s.Y; ++r) RepaintCell(c, r);
-  --FMergeCount;
+  if (merged && FMergeCount > 0) --FMergeCount;
 }
 
 // The base cell is found from the position asked about, not from the cell

@@ -19,7 +19,17 @@ using namespace host;
 // ---- dimensions ------------------------------------------------------------------------------
 
 void TZidAdorezErav::SetRowCountEx(int v) {
+  const int old = RowCount();
+  const bool footer = FFloatingFooter && FFloatingFooter->Visible() &&
+                      FFloatingFooter->FooterStyle() == fsFixedLastRow;
   TBaseGrid::SetRowCount(v);
+  if (footer && RowCount() != old) {
+    // The footer row stays last, whole: its texts and the property objects
+    // that hold the column calculations. The row that was at the new last
+    // place takes the old one's, so nothing is lost or freed.
+    FStore.ExchangeRows(old - 1, RowCount() - 1);
+    CalcFooter(-1);
+  }
   if (FixedRowAlways && FFixedRowsWanted < RowCount() && FFixedRowsWanted != TBaseGrid::FixedRows())
     TBaseGrid::SetFixedRows(FFixedRowsWanted);
   FMaxRowCount = std::max(FMaxRowCount, v);
