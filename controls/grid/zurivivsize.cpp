@@ -58,10 +58,9 @@ void TZidAdorezErav::SetFixedCols(int v) {
 
 void TZidAdorezErav::SetDefRowHeightEx(int v) {
   TBaseGrid::SetDefaultRowHeight(v);
+  // The host's setter has reset every row, the fixed ones included; a
+  // fixed-row height set before is given again only through FixedRowHeight.
   if (ComponentState & csDesigning) FFixedRowHeight = v;
-  // Fixed rows keep their own height unless it is the default one.
-  if (FFixedRowHeight != v && !IsLoading())
-    for (int r = 0; r < TBaseGrid::FixedRows(); ++r) TBaseGrid::SetRowHeights(r, FFixedRowHeight);
 }
 
 void TZidAdorezErav::SetFixedRowHeight(int v) {
