@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/common/lorstyleif.h"
 #include "controls/grid/basegrid.h"
 #include "controls/grid/indexmaps.h"
 #include "controls/grid/searchfooter.h"
@@ -55,6 +56,30 @@ public:
   using TComponent::TComponent;
   virtual void CellsChanged(TRect r) { (void)r; }
 };
+
+// The grid's overall looks; from glQOR on, fixed cells are painted with
+// gradient colours.
+enum TGridLook { glStandard, glSoft, glClassic, glQOR, glXP, glListView, glVista, glWin7, glOffice2007, glCustom };
+// The colour styles, one to one with the component style interface's looks.
+enum TZurIvivStyle {
+  gsOffice2003Blue, gsOffice2003Silver, gsOffice2003Olive, gsOffice2003Classic, gsOffice2007Luna,
+  gsOffice2007Obsidian, gsWindowsXP, gsWhidbey, gsCustom, gsOffice2007Silver, gsWindowsVista, gsWindows7,
+  gsTerminal
+};
+// The colour schemes the grid adapts to.
+enum TXPColorScheme { xpNone, xpBlue, xpGreen, xpGray, vistaAero };
+
+using TGridColorEvent = std::function<void(host::TObject* sender, int aRow, int aCol, TGridDrawState state,
+                                           host::TBrush* aBrush, host::TFont* aFont)>;
+using TGridAlignEvent =
+    std::function<void(host::TObject* sender, int aRow, int aCol, host::TAlignment& hAlign, TVAlignment& vAlign)>;
+using TGridGradientEvent = std::function<void(host::TObject* sender, int aRow, int aCol, TColor& color,
+                                              TColor& colorTo, TColor& mirrorColor, TColor& mirrorColorTo,
+                                              TCellGradientDirection& direction)>;
+using TCustomCellDrawEvent = std::function<void(host::TObject* sender, host::TCanvas* canvas, int aCol, int aRow,
+                                                TGridDrawState state, TRect rect, bool printing)>;
+using TFloatFormatEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, bool& isFloat, AnsiString& floatFormat)>;
 
 using TRowUpdateEvent = std::function<void(host::TObject* sender, int oldRow, int newRow)>;
 using TCellsChangedEvent = std::function<void(host::TObject* sender, TRect r)>;
@@ -324,6 +349,35 @@ public:
   bool ShowDesignHelper = true;
   TScrollBarAlways ScrollBarAlways = saNone;
 
+  // ---- looks, styles and look resolution (zurivivlooks.cpp) ----
+  TGridLook Look() const { return FLook; }
+  void SetLook(TGridLook v);
+  void SetStyle(TZurIvivStyle style);
+  void SetComponentStyle(common::TQORStyle style);
+  void SetEditorsStyle(common::TQORStyle style);
+  void SetTheme(TXPColorScheme scheme);
+  void ThemeAdapt();
+  TXPColorScheme ProbeXPTheme() const;
+  // The look's name as stored in look files; glCustom leaves text as it was.
+  static void GetLookAsString(TGridLook look, AnsiString& text);
+  static void GetLookAsFriendlyString(TGridLook look, AnsiString& text);
+  // The text a cell shows before markup handling: numbers through the float
+  // format when OnGetFloatFormat asks for it.
+  AnsiString GetFormattedCell(int aCol, int aRow);
+  void DrawSortIndicator(host::TCanvas* canvas, int aCol, int x, int y);
+  // The alignment of a cell's text; aCol is the real column.
+  void GetCellAlignment(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
+  TZurIvivStyle FComponentStyle = gsWindowsXP;
+  bool HideFocusRect = false;
+  bool EnhTextSize = false;
+  bool ShowSelectionFocus = true;
+  TGridColorEvent OnGetCellColor;
+  TGridColorEvent OnGetCellPrintColor;
+  TGridAlignEvent OnGetAlignment;
+  TGridGradientEvent OnGetCellGradient;
+  TCustomCellDrawEvent OnCustomCellDraw;
+  TFloatFormatEvent OnGetFloatFormat;
+
   // ---- clipboard copy (zurivivclip.cpp) ----
   void CopySelectionToClipboard();
   void CorrectSelection();
@@ -371,8 +425,18 @@ protected:
   void PaintDoubleBuffered();
   void Notification(TComponent* comp, host::TOperation op) override;
   void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) override;
-  // The alignment a cell's text is drawn with; aCol is the real column.
-  void GetCellAlignment(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
+  // ---- look resolution hooks (zurivivlooks.cpp) ----
+  virtual void GetCellColor(int aCol, int aRow, TGridDrawState state, host::TBrush* aBrush, host::TFont* aFont);
+  virtual void GetCellPrintColor(int aCol, int aRow, TGridDrawState state, host::TBrush* aBrush,
+                                 host::TFont* aFont);
+  virtual void GetCellAlign(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
+  // Fixed by the grid's own test or by the fixed column and row counts.
+  bool IsFixedCell(int aCol, int aRow) { return IsFixed(aCol, aRow) || aCol < FixedCols() || aRow < FixedRows(); }
+  // The fixed-cell fill of the gradient looks; false when the cell is not one.
+  bool PaintFixedLook(host::TCanvas* canvas, int aCol, int aRow, int realCol, TRect r, TColor brush,
+                      TColor colorTo, TColor mirror, TColor mirrorTo);
+  void PaintFixedEdges(host::TCanvas* canvas, int aCol, int aRow, TRect r);
+  TGridLook FLook = glXP;
   // A black frame two pixels wide around the selection, drawn cell by cell.
   void PaintSelectionFrame(host::TCanvas* canvas, int aCol, int aRow, TRect t);
   void GetVisualProperties(int aCol, int aRow, TGridDrawState& state, bool print, bool select, bool remap,
@@ -413,8 +477,6 @@ protected:
   void RemoveStoreRows(int at, int count);
   void InsertStoreRows(int at, int count);
   int TextExtentWidth(const AnsiString& s, host::TFont* font);
-  void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
-                      host::TAlignment h, TVAlignment v, bool wrap, bool selected);
   void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
                       host::TAlignment h, TVAlignment v, bool wrap, bool selected);
 
