@@ -1047,12 +1047,19 @@ void TMemoStrings::Insert(int i, const AnsiString& s) {
       rows.emplace_back();
       FMemo->FTextLength += static_cast<int>(line.size()) + 4;
     }
-    FMemo->LinesChanged(i);
-    return;
+  } else {
+    rows.insert(rows.begin() + i, line);
+    FMemo->FTextLength += static_cast<int>(line.size()) + 2;
   }
-  rows.insert(rows.begin() + i, line);
-  FMemo->FTextLength += static_cast<int>(line.size()) + 2;
   FMemo->LinesChanged(i);
+  // The platform's memo inserts a line as a replaced selection at that
+  // place: the caret ends after it and the pane scrolls to show it, so a
+  // log's last line is in view without being asked for.
+  if (FMemo->FUpdating == 0) {
+    FMemo->FAnchor = FMemo->FCaret = std::min(FMemo->LineIndex(i) + FMemo->LineLength(i) + 2, FMemo->FTextLength);
+    FMemo->ScrollCaret();
+    FMemo->UpdateCaret();
+  }
 }
 
 int TMemoStrings::Add(const AnsiString& s) {
@@ -1114,6 +1121,15 @@ void TCustomMemo::CreateParams(TCreateParams& params) {
 void TCustomMemo::CreateWnd() {
   TCustomEdit::CreateWnd();
   UpdateScrollBars();
+}
+
+void TCustomMemo::SetWordWrap(bool v) {
+  if (v == FWordWrap) return;
+  FWordWrap = v;
+  FRowsFrom = 0;
+  FScrollX = 0;
+  UpdateScrollBars();
+  Invalidate();
 }
 
 void TCustomMemo::SetScrollBars(TScrollStyle s) {
@@ -1207,6 +1223,7 @@ void TCustomMemo::ReplaceRange(int start, int end, const AnsiString& s) {
   FRows.insert(FRows.begin() + l1, pieces.begin(), pieces.end());
   FTextLength += newLen - oldLen;
   FStartsValid = std::min(FStartsValid, l1 + 1);
+  FRowsFrom = std::min(FRowsFrom, l1);
   UpdateScrollBars();
 }
 
@@ -1215,6 +1232,7 @@ void TCustomMemo::ReplaceRange(int start, int end, const AnsiString& s) {
 // reports the change as its edit would.
 void TCustomMemo::LinesChanged(int fromLine) {
   FStartsValid = std::min(FStartsValid, std::max(fromLine, 0) + 1);
+  FRowsFrom = std::min(FRowsFrom, std::max(fromLine, 0));
   if (FUpdating > 0) return;
   int n = FTextLength;
   FAnchor = std::min(FAnchor, n);
@@ -1225,8 +1243,76 @@ void TCustomMemo::LinesChanged(int fromLine) {
 
 int TCustomMemo::VisibleLineCount() { return std::max(1, TextRect().Height() / LineHeight()); }
 
+// Only the lines from the first changed one are broken again, so a log that
+// grows by a line costs one line's measuring, not the whole log's.
+void TCustomMemo::EnsureRows() const {
+  int width = Wraps() ? std::max(1, TextRect().Width()) : 0;
+  if (width != FRowsWidth) {
+    FRowsWidth = width;
+    FRowsFrom = 0;
+  }
+  int lines = static_cast<int>(FRows.size());
+  if (FRowsFrom >= lines && !FVis.empty() && FVis.back().Line == lines - 1) return;
+  FRowsFrom = std::min(FRowsFrom, lines);
+  auto keep = std::lower_bound(FVis.begin(), FVis.end(), FRowsFrom,
+                               [](const TScreenRow& r, int line) { return r.Line < line; });
+  FVis.erase(keep, FVis.end());
+  TCanvas* c = Canvas();
+  if (width) c->Font->Assign(Font());
+  std::vector<int> dx;
+  for (int line = FRowsFrom; line < lines; ++line) {
+    const AnsiString& t = FRows[size_t(line)];
+    int n = static_cast<int>(t.size());
+    if (!width || n == 0) {
+      FVis.push_back({line, 0, n});
+      continue;
+    }
+    dx.assign(size_t(n) + 1, 0);
+    int fit = 0;
+    SIZE sz{};
+    GetTextExtentExPointA(c->GetHandle(), t.c_str(), n, 0x7FFFFFFF, &fit, dx.data(), &sz);
+    int start = 0;
+    while (start < n) {
+      int base = start ? dx[size_t(start - 1)] : 0;
+      int end = start;
+      while (end < n && dx[size_t(end)] - base <= width) ++end;
+      if (end < n) {
+        // Back to the last blank that fits; the blanks stay at the end of
+        // the row they follow. A word wider than the pane breaks inside.
+        int brk = end;
+        while (brk > start && t[size_t(brk)] != ' ') --brk;
+        if (brk > start) {
+          end = brk;
+          while (end < n && t[size_t(end)] == ' ') ++end;
+        } else if (end == start) {
+          end = start + 1;
+        }
+      }
+      FVis.push_back({line, start, end});
+      start = end;
+    }
+  }
+  FRowsFrom = lines;
+}
+
+// The row that shows pos: a position where a wrapped line breaks belongs to
+// the row it begins.
+int TCustomMemo::RowOfPos(int pos) const {
+  EnsureRows();
+  pos = std::clamp(pos, 0, FTextLength);
+  int line = LineFromChar(pos);
+  int col = std::min(pos - FStarts[size_t(line)], static_cast<int>(FRows[size_t(line)].size()));
+  auto first = std::lower_bound(FVis.begin(), FVis.end(), line,
+                                [](const TScreenRow& r, int l) { return r.Line < l; });
+  int row = static_cast<int>(first - FVis.begin());
+  while (row + 1 < static_cast<int>(FVis.size()) && FVis[size_t(row + 1)].Line == line &&
+         FVis[size_t(row + 1)].Start <= col)
+    ++row;
+  return row;
+}
+
 void TCustomMemo::SetTopLine(int line) {
-  int maxTop = std::max(0, LineCount() - VisibleLineCount());
+  int maxTop = std::max(0, RowCount() - VisibleLineCount());
   line = std::clamp(line, 0, maxTop);
   if (line == FTopLine) return;
   FTopLine = line;
@@ -1244,7 +1330,7 @@ void TCustomMemo::UpdateScrollBars() {
     SCROLLINFO si;
     si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
     si.nMin = 0;
-    si.nMax = std::max(0, LineCount() - 1);
+    si.nMax = std::max(0, RowCount() - 1);
     si.nPage = static_cast<UINT>(VisibleLineCount());
     si.nPos = FTopLine;
     SetScrollInfo(Handle(), SB_VERT, &si, TRUE_);
@@ -1268,7 +1354,7 @@ void TCustomMemo::WMVScroll(TMessage& m) {
     case SB_PAGEUP: SetTopLine(FTopLine - page); break;
     case SB_PAGEDOWN: SetTopLine(FTopLine + page); break;
     case SB_TOP: SetTopLine(0); break;
-    case SB_BOTTOM: SetTopLine(LineCount()); break;
+    case SB_BOTTOM: SetTopLine(RowCount()); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       SCROLLINFO si;
@@ -1325,24 +1411,31 @@ TPoint TCustomMemo::PosToClient(int pos) {
   c->Font->Assign(Font());
   TRect tr = TextRect();
   pos = std::clamp(pos, 0, FTextLength);
-  int line = LineFromChar(pos);
-  int col = std::min(pos - FStarts[size_t(line)], LineLength(line));
-  int x = c->TextWidth(std::string_view(FRows[size_t(line)]).substr(0, size_t(col)));
-  return Point(tr.Left + x - FScrollX, tr.Top + (line - FTopLine) * LineHeight());
+  int row = RowOfPos(pos);
+  const TScreenRow& r = FVis[size_t(row)];
+  int col = std::min(pos - FStarts[size_t(r.Line)], r.End);
+  std::string_view v = std::string_view(FRows[size_t(r.Line)]).substr(size_t(r.Start), size_t(col - r.Start));
+  return Point(tr.Left + c->TextWidth(v) - FScrollX, tr.Top + (row - FTopLine) * LineHeight());
 }
 
 int TCustomMemo::ClientToPos(TPoint p) {
   TRect tr = TextRect();
   int dy = p.Y - tr.Top;
-  int line = FTopLine + (dy >= 0 ? dy / LineHeight() : -1 - (-dy - 1) / LineHeight());
-  return PosAt(std::clamp(line, 0, LineCount() - 1), p.X);
+  int row = FTopLine + (dy >= 0 ? dy / LineHeight() : -1 - (-dy - 1) / LineHeight());
+  return PosInRow(std::clamp(row, 0, RowCount() - 1), p.X);
 }
 
-// The character boundary of a line nearest to client x.
-int TCustomMemo::PosAt(int line, int clientX) {
+// The character boundary of a row nearest to client x; in a wrapped row
+// the blanks at its end take no place of their own.
+int TCustomMemo::PosInRow(int row, int clientX) {
+  EnsureRows();
+  const TScreenRow& r = FVis[size_t(row)];
+  int end = r.End;
+  bool wrapped = row + 1 < static_cast<int>(FVis.size()) && FVis[size_t(row + 1)].Line == r.Line;
+  if (wrapped && end > r.Start) --end;
   TCanvas* c = Canvas();
   c->Font->Assign(Font());
-  const AnsiString& t = FRows[size_t(line)];
+  AnsiString t = FRows[size_t(r.Line)].substr(size_t(r.Start), size_t(end - r.Start));
   int x = clientX - TextRect().Left + FScrollX;
   int col = 0;
   if (x > 0 && !t.empty()) {
@@ -1360,15 +1453,17 @@ int TCustomMemo::PosAt(int line, int clientX) {
       prev = dx[i];
     }
   }
-  return LineIndex(line) + col;
+  return LineIndex(r.Line) + r.Start + col;
 }
 
 void TCustomMemo::ScrollCaret() {
   if (!HandleAllocated()) return;
-  int line = LineFromChar(FCaret);
+  int row = RowOfPos(FCaret);
   int page = VisibleLineCount();
-  if (line < FTopLine) SetTopLine(line);
-  else if (line >= FTopLine + page) SetTopLine(line - page + 1);
+  if (row < FTopLine) SetTopLine(row);
+  else if (row >= FTopLine + page) SetTopLine(row - page + 1);
+  if (Wraps()) return;
+  int line = LineFromChar(FCaret);
   // Sideways as the single-line edit does, within the caret's line.
   TRect tr = TextRect();
   TCanvas* c = Canvas();
@@ -1402,14 +1497,17 @@ void TCustomMemo::Paint() {
   int s = SelStart(), e = SelStart() + SelLength();
   TColor text = c->Font->GetColor();
   EnsureStarts();
+  EnsureRows();
   // Only the rows that show are drawn, so a long log paints as fast as a
   // short one.
-  int last = std::min(LineCount() - 1, FTopLine + tr.Height() / lh + 1);
-  for (int line = FTopLine; line <= last; ++line) {
-    const AnsiString& row = FRows[size_t(line)];
-    int y = tr.Top + (line - FTopLine) * lh;
+  int last = std::min(RowCount() - 1, FTopLine + tr.Height() / lh + 1);
+  for (int vis = FTopLine; vis <= last; ++vis) {
+    const TScreenRow& sr = FVis[size_t(vis)];
+    const AnsiString row = FRows[size_t(sr.Line)].substr(size_t(sr.Start), size_t(sr.End - sr.Start));
+    bool lineEnds = vis + 1 >= static_cast<int>(FVis.size()) || FVis[size_t(vis + 1)].Line != sr.Line;
+    int y = tr.Top + (vis - FTopLine) * lh;
     int x = tr.Left - FScrollX;
-    int ls = FStarts[size_t(line)], le = ls + static_cast<int>(row.size());
+    int ls = FStarts[size_t(sr.Line)] + sr.Start, le = ls + static_cast<int>(row.size());
     c->Brush->SetStyle(bsClear);
     if (!showSel || e <= ls || s > le) {
       c->TextOut(x, y, row);
@@ -1421,7 +1519,7 @@ void TCustomMemo::Paint() {
     int x1 = x + c->TextWidth(v.substr(0, size_t(a)));
     int x2 = x1 + c->TextWidth(v.substr(size_t(a), size_t(b - a)));
     // A selected line break shows as a little space after the line.
-    if (e > le) x2 += c->TextWidth(" ");
+    if (e > le && lineEnds) x2 += c->TextWidth(" ");
     c->Brush->SetStyle(bsSolid);
     c->Brush->SetColor(clHighlight);
     c->FillRect(Rect(x1, y, x2, y + lh));
@@ -1441,15 +1539,15 @@ void TCustomMemo::KeyDown(WORD& key, TShiftState shift) {
   }
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return;
-  int line = LineFromChar(FCaret);
+  int row = RowOfPos(FCaret);
   int page = VisibleLineCount();
-  int target = line + (key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page);
-  target = std::clamp(target, 0, LineCount() - 1);
+  int target = row + (key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page);
+  target = std::clamp(target, 0, RowCount() - 1);
   // Up and down keep the caret's column on the screen, not in characters.
   int x = PosToClient(FCaret).X;
   if (key == VK_PRIOR) SetTopLine(FTopLine - page);
   if (key == VK_NEXT) SetTopLine(FTopLine + page);
-  MoveCaret(PosAt(target, x), shift & ssShift);
+  MoveCaret(PosInRow(target, x), shift & ssShift);
   key = 0;
 }
 

@@ -303,10 +303,17 @@ public:
   void SetScrollBars(TScrollStyle s);
   bool WantReturns_ = true;
   bool WantTabs = false;
-  bool WordWrap = true;   // kept for stored forms; long lines scroll sideways instead
+  // Long lines break at the last blank that fits (or anywhere, for a word
+  // wider than the pane) unless a horizontal scroll bar asks for sideways
+  // scrolling, as the platform's edit does.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool v);
   TAlignment Alignment = taLeftJustify;
+  // The first row shown and the rows a page holds; a row is one line, or
+  // one piece of a wrapped line.
   int TopLine() const { return FTopLine; }
   int VisibleLineCount();
+  int RowCount() const { EnsureRows(); return static_cast<int>(FVis.size()); }
 
   AnsiString GetText() const override;
   int TextLength() const override { return FTextLength; }
@@ -334,7 +341,6 @@ protected:
   TPoint PosToClient(int pos) override;
   int ClientToPos(TPoint p) override;
   void ScrollCaret() override;
-  int PosAt(int line, int clientX);
   bool MultiLine() const override { return true; }
   bool WantReturns() const override { return WantReturns_; }
 
@@ -344,6 +350,20 @@ protected:
   void SetTopLine(int line);
   void UpdateScrollBars();
   void EnsureStarts() const;
+
+  // Rows on the screen: each the part [Start, End) of one line. Valid for
+  // the lines before FRowsFrom, at the text width FRowsWidth.
+  struct TScreenRow {
+    int Line, Start, End;
+  };
+  bool Wraps() const { return FWordWrap && FScrollBars != ssHorizontal && FScrollBars != ssBoth; }
+  void EnsureRows() const;
+  int RowOfPos(int pos) const;
+  int PosInRow(int row, int clientX);
+  mutable std::vector<TScreenRow> FVis;
+  mutable int FRowsFrom = 0;
+  mutable int FRowsWidth = -1;
+  bool FWordWrap = true;
 
   std::vector<AnsiString> FRows;
   mutable std::vector<int> FStarts;

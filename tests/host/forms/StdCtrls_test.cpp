@@ -249,6 +249,10 @@ TEST_F(StdCtrls, MemoScrollsTheCaretIntoView) {
   m->SetReadOnly(true);
   ShowForm();
   for (int i = 0; i < 200; ++i) m->Lines()->Add("line " + IntToStr(i));
+  // An added line goes in as a replaced selection does: the caret after it,
+  // the line in view.
+  EXPECT_EQ(m->TopLine() + m->VisibleLineCount(), 201);
+  SendMessage(m->Handle(), WM_VSCROLL, SB_TOP, 0);
   EXPECT_EQ(m->TopLine(), 0);
   m->SetSelLength(0);
   m->SetSelStart(m->TextLength());
@@ -262,6 +266,102 @@ TEST_F(StdCtrls, MemoScrollsTheCaretIntoView) {
   SendMessage(m->Handle(), WM_VSCROLL, SB_TOP, 0);
   EXPECT_EQ(m->TopLine(), 0);
   EXPECT_EQ(SendMessage(m->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// A line longer than the pane breaks at blanks into rows that each fit,
+// unless a horizontal scroll bar asks for sideways scrolling; the caret and
+// clicks follow the rows, and the text itself keeps its one line.
+TEST_F(StdCtrls, MemoWrapsLongLines) {
+  const AnsiString words = "de langste regel van het logboek past nooit in een smal venster van driehonderd punten breed";
+  struct {
+    TScrollStyle Bars;
+    bool Wraps;
+  } cases[] = {{ssVertical, true}, {ssNone, true}, {ssBoth, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(int(c.Bars));
+    auto* m = Add<TMemo>(10, 10, 300, 200);
+    EXPECT_TRUE(m->WordWrap());
+    m->SetScrollBars(c.Bars);
+    ShowForm();
+    m->Lines()->Add("kort");
+    m->Lines()->Add(words);
+    m->Lines()->Add("eind");
+    EXPECT_EQ(m->Lines()->Count(), 3);
+    EXPECT_EQ(m->Lines()->Get(1), words);
+    if (!c.Wraps) {
+      EXPECT_EQ(m->RowCount(), 4);
+      Free(m);
+      continue;
+    }
+    ASSERT_GT(m->RowCount(), 5);
+    auto at = [&](int pos) {
+      LRESULT r = SendMessage(m->Handle(), EM_POSFROMCHAR, WPARAM(pos), 0);
+      return Point(short(r & 0xFFFF), short((r >> 16) & 0xFFFF));
+    };
+    // Every character of the long line lies inside the pane, row after row.
+    int start = int(SendMessage(m->Handle(), EM_LINEINDEX, 1, 0));
+    int rowsSeen = 1, lastY = at(start).Y;
+    for (int i = 0; i <= int(words.size()); ++i) {
+      TPoint p = at(start + i);
+      EXPECT_LT(p.X, m->ClientWidth()) << i;
+      EXPECT_GE(p.Y, lastY) << i;
+      if (p.Y > lastY) ++rowsSeen;
+      lastY = p.Y;
+    }
+    EXPECT_EQ(rowsSeen, m->RowCount() - 3);
+    // The line after it begins on the next row.
+    EXPECT_EQ(at(int(SendMessage(m->Handle(), EM_LINEINDEX, 2, 0))).Y, lastY + (lastY - at(0).Y) / rowsSeen);
+    // A click at the left of the long line's last row lands at the start
+    // of that row, past the blank where the line broke.
+    D->Click(m->Handle(), 3, lastY + 4);
+    int clicked = m->SelStart();
+    EXPECT_EQ(at(clicked).Y, lastY);
+    EXPECT_LT(at(clicked - 1).Y, lastY);
+    EXPECT_EQ(words[size_t(clicked - start - 1)], ' ');
+    // Down from the first row of the long line goes to its second row.
+    SendMessage(m->Handle(), EM_SETSEL, WPARAM(start), LPARAM(start));
+    m->SetFocus();
+    D->PressKey(VK_DOWN);
+    EXPECT_EQ(at(m->SelStart()).Y, at(start).Y + (lastY - at(0).Y) / rowsSeen);
+    Free(m);
+  }
+}
+
+// Scrolling, by line, page, wheel or thumb, leaves on the screen exactly
+// what a full repaint of the memo draws: no line twice, none torn.
+TEST_F(StdCtrls, MemoScrollingDrawsWhatAFullPaintDraws) {
+  auto* m = Add<TMemo>(10, 10, 320, 180);
+  m->SetScrollBars(ssVertical);
+  m->SetReadOnly(true);
+  ShowForm();
+  for (int i = 0; i < 80; ++i)
+    m->Lines()->Add("regel " + IntToStr(i) + (i % 7 == 0 ? " met een lange staart die over de rand zou gaan" : ""));
+  D->Flush();
+  auto picture = [&] {
+    std::vector<DWORD> px;
+    for (int y = 0; y < m->Height(); y += 2)
+      for (int x = 0; x < m->Width(); x += 3) px.push_back(D->Pixel(m->Handle(), x, y));
+    return px;
+  };
+  std::function<void()> steps[] = {
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_TOP, 0); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_LINEDOWN, 0); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0); },
+      [&] { D->Wheel(m->Handle(), 20, 20, -WHEEL_DELTA); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, MakeLong(SB_THUMBTRACK, 17), 0); },
+      [&] { D->Wheel(m->Handle(), 20, 20, WHEEL_DELTA); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_BOTTOM, 0); },
+  };
+  int n = 0;
+  for (auto& step : steps) {
+    SCOPED_TRACE(n++);
+    step();
+    D->Flush();
+    std::vector<DWORD> scrolled = picture();
+    InvalidateRect(m->Handle(), nullptr, TRUE_);
+    D->Flush();
+    EXPECT_TRUE(scrolled == picture());
+  }
 }
 
 // ---- buttons, check boxes, labels, panels, status bar -------------------------------------------
@@ -374,8 +474,10 @@ public:
 TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {
   std::string boeken = (Root / "Boeken").string();
   AnsiString seen;
+  int fontHeight = 0;
   AnsiString got = Browse(boeken, [&](HWND dlg) {
     seen = PathEdit(dlg)->GetText();
+    if (auto* f = dynamic_cast<TForm*>(FindControl(dlg))) fontHeight = -f->Font()->GetHeight();
     // The list starts with ".." and then the only subfolder.
     HWND list = GetDlgItem(dlg, 0x3741);
     D->Click(list, 10, 2);
@@ -386,6 +488,8 @@ TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {
   EXPECT_EQ(got, (Root / "Boeken" / "Nieuw").string());
   EXPECT_EQ(D->Dialogs.back().Kind, "BrowseForFolder");
   EXPECT_EQ(D->Dialogs.back().Text, "Kies de beginmap");
+  // A size that reads on a desktop.
+  EXPECT_GE(fontHeight, 15);
 }
 
 TEST_F(FolderBrowser, TypedPathCancelAndMissingFolders) {
