@@ -5,6 +5,8 @@
 
 #include "controls/common/celldraw.h"
 #include "controls/common/textutils.h"
+#include "controls/common/texttype.h"
+#include "controls/grid/richtext.h"
 #include "controls/grid/zuriviv.h"
 #include "host/forms/Guards.h"
 
@@ -93,6 +95,10 @@ int PaintCellText(TCanvas* canvas, const TCellLook& look, const AnsiString& text
   TCanvasSaver saver(canvas);
   canvas->Brush->SetStyle(bsClear);
   if (IsMarkup(text, look.EnableHTML)) return PaintMarkup(canvas, look, text, t);
+  if (common::TextType(text, false) == common::ttRTF) {
+    TRichDocument doc = ReadRTF(text);
+    return PaintRich(canvas, doc, t, look.WordWrap, true).cx + 2;
+  }
   return PaintPlain(canvas, look, ShownText(text), t);
 }
 

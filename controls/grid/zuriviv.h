@@ -19,7 +19,9 @@
 
 #include "controls/common/lorstyleif.h"
 #include "controls/grid/basegrid.h"
+#include "controls/grid/cellgraphics.h"
 #include "controls/grid/indexmaps.h"
+#include "controls/grid/richtext.h"
 #include "controls/grid/searchfooter.h"
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
@@ -377,6 +379,28 @@ public:
   TGridGradientEvent OnGetCellGradient;
   TCustomCellDrawEvent OnCustomCellDraw;
   TFloatFormatEvent OnGetFloatFormat;
+
+  // ---- cell graphics (zurivivpaint.cpp) ----
+  // The cell kinds register their painter here; without one, graphics are
+  // neither placed nor painted.
+  static ICellGraphicPainter* GraphicPainter;
+  // The cell's graphic with its size and placement; nullptr for none.
+  host::TObject* GetGraphicDetails(int aCol, int aRow, TGraphicDetails& d);
+
+  // ---- zoom (zurivivsize.cpp) ----
+  // Grows (shrinks) every font, column and row by delta; the sum of all
+  // steps stays within -10..10.
+  void Zoom(int delta);
+  int FZoomLevel = 0;
+  bool FScrollerLocked = false;
+
+  // ---- rich-text cells (zurivivlooks.cpp) ----
+  void CellToRich(int aCol, int aRow, TRodEredUrod* richEdit);
+  AnsiString RichToString(TRodEredUrod* richEdit);
+  void RichToCell(int aCol, int aRow, TRodEredUrod* richEdit) { SetCellEx(aCol, aRow, RichToString(richEdit)); }
+  void RTFPaint(int aCol, int aRow, TRect r, host::TCanvas* canvas);
+  TRodEredUrod* RichEdit() { return &FRichEdit; }
+  TRodEredUrod FRichEdit;
 
   // ---- clipboard copy (zurivivclip.cpp) ----
   void CopySelectionToClipboard();

@@ -188,6 +188,22 @@ AnsiString TZidAdorezErav::GetFormattedCell(int aCol, int aRow) {
   }
 }
 
+// ---- rich-text cells ----------------------------------------------------------------------------------------
+
+void TZidAdorezErav::CellToRich(int aCol, int aRow, TRodEredUrod* richEdit) {
+  AnsiString s = GetCellEx(aCol, aRow);
+  if (s.empty()) richEdit->Clear();
+  else richEdit->LoadFromText(s);
+}
+
+AnsiString TZidAdorezErav::RichToString(TRodEredUrod* richEdit) { return richEdit->SaveToText(); }
+
+void TZidAdorezErav::RTFPaint(int aCol, int aRow, TRect r, TCanvas* canvas) {
+  if (ComponentState & csDesigning) return;
+  CellToRich(aCol, aRow, &FRichEdit);
+  PaintRich(canvas, FRichEdit.Lines, r, FRichEdit.WordWrap, true);
+}
+
 // ---- the sort indicator ---------------------------------------------------------------------------------
 
 void TZidAdorezErav::DrawSortIndicator(TCanvas* canvas, int aCol, int x, int y) {

@@ -357,6 +357,16 @@ void TZidAdorezErav::PaintFixedEdges(TCanvas* canvas, int aCol, int aRow, TRect 
   (void)aRow;
 }
 
+ICellGraphicPainter* TZidAdorezErav::GraphicPainter = nullptr;
+
+TObject* TZidAdorezErav::GetGraphicDetails(int aCol, int aRow, TGraphicDetails& d) {
+  d = TGraphicDetails{};
+  TCellProperties* p = HasCellProps() ? Props(aCol, aRow) : nullptr;
+  if (!p || !p->FCellGraphic || !GraphicPainter) return nullptr;
+  if (!GraphicPainter->GetDetails(p->FCellGraphic, aCol, aRow, d)) return nullptr;
+  return p->FCellGraphic;
+}
+
 void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) {
   const int c = RemapCol(aCol);
   const bool fixed = IsFixedCell(aCol, aRow);
@@ -368,8 +378,11 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   TGridDrawState st = state;
   GetVisualProperties(aCol, aRow, st, false, false, true, canvas->Brush, colorTo, mirror, mirrorTo, canvas->Font,
                       look.HAlign, look.VAlign, look.WordWrap, gd);
+  TGraphicDetails gd2;
+  TObject* graphic = GetGraphicDetails(c, aRow, gd2);
   // 4.
   if ((state & gdSelected) && !(state & gdFocused) && SelectionColor == clNone) canvas->Brush->SetColor(clHighlight);
+  if (FZoomLevel) canvas->Font->SetSize(std::max(canvas->Font->GetSize() + FZoomLevel, 1));
   const TColor baseBrush = canvas->Brush->GetColor(), baseFont = canvas->Font->GetColor();
   // 5. The gradient looks' fixed cells.
   if (fixed) PaintFixedLook(canvas, aCol, aRow, c, r, baseBrush, colorTo, mirror, mirrorTo);
@@ -409,7 +422,13 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   const bool sortRow = FSortSettings->GetShow() && aRow == FSortSettings->GetRow() && FSortSettings->Column == c &&
                        RowCount() > 2 && FixedRows() > 0 && (aCol >= FixedCols() || FSortSettings->FixedCols);
   if (sortRow) look.SortRoom = 14;
-  AnsiString text = GetFormattedCell(c, aRow);
+  if (graphic) {
+    if (gd2.HAlign == haBeforeText) t.Left += gd2.Width;
+    else if (gd2.HAlign == haAfterText) t.Right -= gd2.Width;
+    if (gd2.VAlign == vaAboveText) t.Top += gd2.Height;
+    else if (gd2.VAlign == vaUnderText) t.Bottom -= gd2.Height;
+  }
+  AnsiString text = graphic && !gd2.TextToo ? AnsiString() : GetFormattedCell(c, aRow);
   int extent = 0;
   {
     TCanvasSaver saver(canvas);
@@ -426,6 +445,14 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   // 11.
   canvas->Brush->SetColor(baseBrush);
   canvas->Font->SetColor(baseFont);
+  // 16. The cell's graphic, placed against the text just drawn.
+  if (graphic) {
+    TRect cell{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
+    TVAlignment cellV = VAlignment;
+    if (TCellProperties* p = Props(c, aRow)) cellV = p->GetVAlignment();
+    TRect g = PlaceCellGraphic(cell, gd2, look.HAlign, extent, XYOffset, cellV, VAlignment);
+    GraphicPainter->Paint(canvas, graphic, c, aRow, g, cell, look);
+  }
   // 13. Fixed-cell edges.
   if (fixed) PaintFixedEdges(canvas, aCol, aRow, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
   // 17, 18. The owner-draw events, with the real column.

@@ -315,4 +315,16 @@ void TZidAdorezErav::CalcSizingState(int x, int y, TGridState& state, int& index
   }
 }
 
+void TZidAdorezErav::Zoom(int delta) {
+  if (FZoomLevel + delta < -10 || FZoomLevel + delta > 10) return;
+  FZoomLevel += delta;
+  FScrollerLocked = true;
+  for (int c = 0; c < ColCount(); ++c)
+    if (ColWidths(c) > 0 && ColWidths(c) + delta > 0) SetColWidths(c, ColWidths(c) + delta);
+  for (int r = 0; r < RowCount(); ++r)
+    if (RowHeights(r) > 0 && RowHeights(r) + delta > 0) SetRowHeights(r, RowHeights(r) + delta);
+  FScrollerLocked = false;
+  Invalidate();
+}
+
 }  // namespace grid

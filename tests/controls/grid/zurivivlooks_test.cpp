@@ -112,3 +112,21 @@ TEST_F(GridLooksTest, ColumnWidthsMoveOnlyWithTheEnhancedMove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridLooksTest, ZoomStaysWithinTenStepsEitherWay) {
+  const int w = Grid->ColWidths(1), h = Grid->RowHeights(1);
+  Grid->Zoom(11);
+  EXPECT_EQ(Grid->FZoomLevel, 0) << "one step past the limit does nothing";
+  Grid->Zoom(5);
+  Grid->Zoom(5);
+  Grid->Zoom(5);
+  EXPECT_EQ(Grid->FZoomLevel, 10);
+  EXPECT_EQ(Grid->ColWidths(1), w + 10);
+  EXPECT_EQ(Grid->RowHeights(1), h + 10);
+  Grid->Zoom(-10);
+  EXPECT_EQ(Grid->ColWidths(1), w);
+}
+
+}  // namespace
