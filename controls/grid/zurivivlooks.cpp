@@ -381,8 +381,10 @@ void TZidAdorezErav::SetStyle(TZurIvivStyle style) {
     }
     SetGridLineColor(s.Line);
     SetGridFixedLineColor(s.FixedLine);
-    if (s.Sel != Step1) SelectionColor = s.Sel;
-    if (s.SelText != Step1) SelectionTextColor = s.SelText;
+    // A style without its own selection colours keeps those of step 1, also
+    // when the look it set on the way gave others.
+    SelectionColor = s.Sel != Step1 ? s.Sel : clHighlight;
+    SelectionTextColor = s.SelText != Step1 ? s.SelText : clHighlightText;
     const THoverDown* hd = style == gsOffice2007Luna ? &LunaHD
                          : style == gsWindowsVista   ? &VistaHD
                          : style == gsWindows7       ? &Win7HD

@@ -130,3 +130,92 @@ TEST_F(GridLooksTest, ZoomStaysWithinTenStepsEitherWay) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colours within a gradient's first band of the wanted one.
+bool Near(DWORD got, TColor want, int tol = 8) {
+  const COLORREF w = ColorToRGB(want);
+  return std::abs(int(GetRValue(got)) - int(GetRValue(w))) <= tol &&
+         std::abs(int(GetGValue(got)) - int(GetGValue(w))) <= tol &&
+         std::abs(int(GetBValue(got)) - int(GetBValue(w))) <= tol;
+}
+
+// Each look and each style once on the screen: the picture is kept for
+// review, and the fixed cells' top and the grid lines are probed.
+TEST_F(GridLooksTest, EachLookAndStyleShowsItsFixedCells) {
+  for (int r = 0; r < Grid->RowCount(); ++r)
+    for (int c = 0; c < Grid->ColCount(); ++c) Grid->SetCells(c, r, r == 0 ? "Kop" : "cel");
+  for (int l = grid::glStandard; l < grid::glCustom; ++l) {
+    auto look = static_cast<grid::TGridLook>(l);
+    Grid->SetLook(look);
+    AnsiString name;
+    TZidAdorezErav::GetLookAsString(look, name);
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Grid->Look(), look);
+    Repaint();
+    D->SavePng(Grid->Handle(), ::testing::TempDir() + "look_" + name + ".png");
+    TRect fx = Grid->CellRect(2, 0);
+    const DWORD top = At(fx.Right - 8, fx.Top + 1);
+    const bool gradient = look >= grid::glQOR && look != grid::glListView;
+    if (gradient) EXPECT_TRUE(Near(top, Grid->FGrad[grid::fgFrom])) << std::hex << top << " " << Grid->FGrad[grid::fgFrom];
+    else if (look == grid::glListView) EXPECT_TRUE(Near(top, clBtnFace)) << std::hex << top;
+    else EXPECT_TRUE(Near(top, Grid->FixedColor())) << std::hex << top;
+    TRect rc = Grid->CellRect(2, 4);
+    EXPECT_EQ(At(rc.Left + 5, rc.Bottom - 1), ColorToRGB(Grid->GridLineColor()));
+  }
+  for (int s = grid::gsOffice2003Blue; s <= grid::gsTerminal; ++s) {
+    SCOPED_TRACE(s);
+    Grid->SetStyle(static_cast<grid::TZurIvivStyle>(s));
+    Repaint();
+    D->SavePng(Grid->Handle(), ::testing::TempDir() + "style_" + std::to_string(s) + ".png");
+    if (Grid->Look() >= grid::glQOR && Grid->Look() != grid::glListView && Grid->Look() != grid::glCustom) {
+      TRect fx = Grid->CellRect(2, 0);
+      EXPECT_TRUE(Near(At(fx.Right - 8, fx.Top + 1), Grid->FGrad[grid::fgFrom])) << std::hex << At(fx.Right - 8, fx.Top + 1) << " " << Grid->FGrad[grid::fgFrom];
+    }
+  }
+}
+
+TEST_F(GridLooksTest, LooksAndStylesSetTheirDocumentedColours) {
+  Grid->SetLook(grid::glVista);
+  EXPECT_EQ(Grid->SelectionStyle(), grid::ssVista);
+  EXPECT_EQ(Grid->FGrad[grid::fgMirrorFrom], 0xFAF8F7u);
+  EXPECT_EQ(Grid->SelectionColor, 0xEACAB6u);
+  EXPECT_EQ(Grid->SortSettings()->GetHeaderColor(), 0xFCF9F2u);
+  Grid->SetStyle(grid::gsOffice2003Blue);
+  EXPECT_EQ(Grid->Look(), grid::glXP);
+  EXPECT_EQ(Grid->FGrad[grid::fgFrom], 0xFCE1CBu);
+  EXPECT_EQ(Grid->ControlLook()->GetFixedGradient(grid::fgTo), 0xE0A57Du);
+  EXPECT_EQ(Grid->SelectionColor, clHighlight) << "the style's step 1";
+  Grid->SetComponentStyle(common::tsWindows7);
+  EXPECT_EQ(Grid->FComponentStyle, grid::gsWindows7);
+  EXPECT_EQ(Grid->Look(), grid::glWin7);
+  EXPECT_EQ(Grid->FGrad[grid::fgHoverBorder], 0xEEE8E3u);
+  AnsiString kept = "onveranderd";
+  TZidAdorezErav::GetLookAsFriendlyString(grid::glCustom, kept);
+  EXPECT_EQ(kept, "onveranderd");
+  TZidAdorezErav::GetLookAsFriendlyString(grid::glXP, kept);
+  EXPECT_EQ(kept, "Windows XP");
+}
+
+TEST_F(GridLooksTest, BandsAndTheSelectionColourTheCells) {
+  Grid->SetLook(grid::glStandard);
+  Grid->Bands()->SetPrimaryColor(0x80FF80);
+  Grid->Bands()->SetSecondaryColor(0x8080FF);
+  Grid->Bands()->SetPrimaryLength(2);
+  Grid->Bands()->SetSecondaryLength(1);
+  Grid->Bands()->SetActive(true);
+  Grid->SetRow(7);
+  Repaint();
+  const COLORREF want[] = {0x80FF80, 0x80FF80, 0x8080FF, 0x80FF80};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(CellPixel(2, 1 + i), want[i]) << "data row " << i;
+  EXPECT_EQ(CellPixel(0, 1), ColorToRGB(Grid->FixedColor())) << "fixed cells keep the fixed colour";
+  Grid->SetCol(2);
+  Grid->SetRow(2);
+  Grid->SetOptions(Grid->Options() | goRangeSelect);
+  Grid->SetSelection(TGridRect{1, 2, 3, 3});
+  Repaint();
+  EXPECT_EQ(CellPixel(3, 3), ColorToRGB(Grid->SelectionColor)) << "a selected cell";
+}
+
+}  // namespace
