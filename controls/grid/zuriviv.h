@@ -394,6 +394,11 @@ public:
   int FZoomLevel = 0;
   bool FScrollerLocked = false;
 
+  // ---- integral height (zurivivsize.cpp) ----
+  int IntegralCut(int height);
+  int FIntegralWanted = 0;
+  bool FIntegralApplying = false;
+
   // ---- rich-text cells (zurivivlooks.cpp) ----
   void CellToRich(int aCol, int aRow, TRodEredUrod* richEdit);
   AnsiString RichToString(TRodEredUrod* richEdit);
@@ -449,6 +454,7 @@ protected:
   void PaintDoubleBuffered();
   void Notification(TComponent* comp, host::TOperation op) override;
   void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) override;
+  void RowHeightsChanged() override;
   // ---- look resolution hooks (zurivivlooks.cpp) ----
   virtual void GetCellColor(int aCol, int aRow, TGridDrawState state, host::TBrush* aBrush, host::TFont* aFont);
   virtual void GetCellPrintColor(int aCol, int aRow, TGridDrawState state, host::TBrush* aBrush,

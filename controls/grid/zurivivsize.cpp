@@ -285,14 +285,36 @@ void TZidAdorezErav::WMSize(TMessage& m) {
 }
 
 void TZidAdorezErav::SetBounds(int left, int top, int width, int height) {
-  if (IntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) {
-    int widths = 0;
-    for (int c = 0; c < ColCount(); ++c) widths += ColWidths(c);
-    int bar = widths > width ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-    // A part row at the bottom is cut off rather than shown half.
-    height -= std::max(height - bar, 0) % DefaultRowHeight();
-  }
+  FIntegralWanted = height;
+  if (IntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) height = IntegralCut(height);
   TBaseGrid::SetBounds(left, top, width, height);
+}
+
+// The height that ends the client area on a row's bottom edge. The rows in
+// view decide, not the default height alone: a grid whose rows were sized
+// to their contents (as the epub list's are) would otherwise show a part of
+// its last row. Past the last row the rest is cut to whole default rows.
+int TZidAdorezErav::IntegralCut(int height) {
+  const int nc = HandleAllocated() ? std::max(Height() - ClientHeight(), 0) : 0;
+  const int client = height - nc;
+  int used = FixedRowsHeight();
+  if (client <= used) return height;
+  int r = TopRow();
+  while (r < RowCount() && used + RowHeights(r) <= client) used += RowHeights(r++);
+  int rest = client - used;
+  if (r >= RowCount()) rest %= DefaultRowHeight();
+  return height - rest;
+}
+
+void TZidAdorezErav::RowHeightsChanged() {
+  TBaseGrid::RowHeightsChanged();
+  // Rows sized anew move the bottom edge of the last whole row.
+  if (IntegralHeight && FIntegralWanted > 0 && !FIntegralApplying && !IsLoading() && FUpdateCount == 0) {
+    FIntegralApplying = true;
+    int wanted = FIntegralWanted;
+    SetBounds(Left(), Top(), Width(), wanted);
+    FIntegralApplying = false;
+  }
 }
 
 void TZidAdorezErav::SetIntegralHeight(bool v) {
