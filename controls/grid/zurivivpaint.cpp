@@ -399,6 +399,23 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
     canvas->Brush->SetColor(FShowModified->GetColor());
     canvas->FillRect(TRect{r.Right - 4, r.Top, r.Right, r.Bottom});
   }
+  // 9. Editor buttons shown without editing.
+  const int rightBefore = r.Right;
+  if (!fixed) {
+    if (TCellProperties* p = HasCellProps() ? Props(c, aRow) : nullptr) {
+      const TEditorType e = p->Editor;
+      const bool combo = e == edComboEdit || e == edComboList || e == edUniComboEdit || e == edUniComboList;
+      const bool spin = e == edSpinEdit || e == edFloatSpinEdit || e == edTimeSpinEdit || e == edDateSpinEdit;
+      if (combo && FControlLook->GetDropDownAlwaysVisible()) {
+        common::DrawComboButton(canvas, HandleAllocated() ? Handle() : 0, TRect{r.Left - 2, r.Top - 1, r.Right + 1, r.Bottom},
+                                FIsWinXP && FThemedComCtl);
+        r.Right -= 16;
+      } else if (spin && FControlLook->GetSpinButtonsAlwaysVisible()) {
+        common::DrawSpinButtons(canvas, HandleAllocated() ? Handle() : 0, r, FIsWinXP);
+        r.Right -= 16;
+      }
+    }
+  }
   // 10. The text.
   look.Brush = baseBrush;
   look.Multiline = Multilinecells;
@@ -409,6 +426,24 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   if (selected) {
     if (SelectionTextColor != clNone) canvas->Font->SetColor(SelectionTextColor);
     look.Selected = true;
+  }
+  // The background gradient runs across the whole grid: each cell paints
+  // its own stretch of it.
+  const TBackGroundDisplay bd = FBackGround->GetDisplay();
+  const TBackGroundCells bc = FBackGround->GetCells();
+  const bool ownColor = [&] {
+    TCellProperties* p = HasCellProps() ? Props(c, aRow) : nullptr;
+    return p && p->GetBrushColor() != clNone && !p->FCellGraphic;
+  }();
+  if ((bd == bdGradientHorz || bd == bdGradientVert) && FBackGround->GetColorTo() != clNone && !ownColor &&
+      (bc == bcAll || (bc == bcFixed) == ((st & gdFixed) != 0)) && !selected) {
+    const int lw = GridLineWidth();
+    TRect g{r.Left - 1, r.Top - lw, r.Right, r.Bottom + lw - 1};
+    const bool horz = bd == bdGradientHorz;
+    const int span = horz ? ClientWidth() : ClientHeight();
+    const TColor a = common::GradientAt(FBackGround->GetColor(), FBackGround->GetColorTo(), 0, horz ? g.Left : g.Top, span);
+    const TColor b = common::GradientAt(FBackGround->GetColor(), FBackGround->GetColorTo(), 0, horz ? g.Right : g.Bottom, span);
+    dropdown::DrawGradient(canvas, a, b, 128, g, horz);
   }
   if (SelectionRectangle && !fixed) PaintSelectionFrame(canvas, aCol, aRow, rect);
   TRect t = r;
@@ -443,6 +478,7 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
     DrawSortIndicator(canvas, c, x, y);
   }
   // 11.
+  r.Right = rightBefore;
   canvas->Brush->SetColor(baseBrush);
   canvas->Font->SetColor(baseFont);
   // 16. The cell's graphic, placed against the text just drawn.

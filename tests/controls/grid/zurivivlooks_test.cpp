@@ -219,3 +219,42 @@ TEST_F(GridLooksTest, BandsAndTheSelectionColourTheCells) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridLooksTest, TheBackgroundGradientRunsAcrossStackedCells) {
+  Grid->SetLook(grid::glStandard);
+  Grid->BackGround()->SetColor(clWhite);
+  Grid->BackGround()->SetColorTo(clBlack);
+  Grid->BackGround()->SetCells(grid::bcNormal);
+  Grid->BackGround()->SetDisplay(grid::bdGradientVert);
+  Grid->SetRow(7);
+  Repaint();
+  TRect a = Grid->CellRect(3, 2), b = Grid->CellRect(3, 3);
+  const int lastOfA = GetRValue(At(a.Right - 5, a.Bottom - 3)), firstOfB = GetRValue(At(b.Right - 5, b.Top + 1));
+  EXPECT_LT(firstOfB, lastOfA) << "darker further down";
+  EXPECT_LE(lastOfA - firstOfB, 12) << "no jump at the cell border";
+  const int span = Grid->ClientHeight();
+  EXPECT_NEAR(GetRValue(At(b.Right - 5, b.Top + 5)), 255 - 255 * (b.Top + 5) / span, 10) << "one gradient over the grid";
+}
+
+TEST_F(GridLooksTest, EditorButtonsShowWithoutEditing) {
+  Grid->SetLook(grid::glStandard);
+  Grid->GetCellProperties(2, 2)->Editor = grid::edComboList;
+  Grid->ControlLook()->SetDropDownAlwaysVisible(true);
+  Grid->SetCells(2, 2, "keuze");
+  Repaint();
+  TRect rc = Grid->CellRect(2, 2);
+  int face = 0;
+  for (int x = rc.Right - 17; x < rc.Right - 1; ++x)
+    if (At(x, (rc.Top + rc.Bottom) / 2) == ColorToRGB(clBtnFace)) ++face;
+  EXPECT_GT(face, 4) << "a button face at the cell's right end";
+  Grid->ControlLook()->SetDropDownAlwaysVisible(false);
+  Repaint();
+  face = 0;
+  for (int x = rc.Right - 17; x < rc.Right - 1; ++x)
+    if (At(x, (rc.Top + rc.Bottom) / 2) == ColorToRGB(clBtnFace)) ++face;
+  EXPECT_EQ(face, 0);
+}
+
+}  // namespace
