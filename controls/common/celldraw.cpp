@@ -97,15 +97,25 @@ void DrawGradient(TCanvas* cv, TColor fromColor, TColor toColor, int steps, TRec
     for (int p = ofs; p < ofs + size && p < static_cast<int>(last.size()); ++p) last[static_cast<size_t>(p)] = c;
     end = std::max(end, std::min(ofs + size, static_cast<int>(last.size())));
   }
+  // The pen and brush end as the last band left them, as before; the runs
+  // themselves are plain fills of the same pixels.
+  if (end > 0) {
+    cv->Pen->SetColor(last[static_cast<size_t>(end - 1)]);
+    cv->Pen->SetStyle(psSolid);
+    cv->Pen->SetWidth(1);
+    cv->Brush->SetStyle(bsSolid);
+  }
   for (int p = 0; p < end;) {
     int q = p + 1;
     while (q < end && last[static_cast<size_t>(q)] == last[static_cast<size_t>(p)]) ++q;
     if (last[static_cast<size_t>(p)] != clNone) {
-      if (horizontal) FillBox(cv, last[static_cast<size_t>(p)], r.Left + p, r.Top, r.Left + q, r.Bottom);
-      else FillBox(cv, last[static_cast<size_t>(p)], r.Left, r.Top + p, r.Right, r.Top + q);
+      cv->Brush->SetColor(last[static_cast<size_t>(p)]);
+      if (horizontal) cv->FillRect(TRect{r.Left + p, r.Top, r.Left + q, r.Bottom});
+      else cv->FillRect(TRect{r.Left, r.Top + p, r.Right, r.Top + q});
     }
     p = q;
   }
+  if (end > 0) cv->Brush->SetColor(last[static_cast<size_t>(end - 1)]);
 }
 
 void DrawVistaGradient(TCanvas* cv, TRect r, TColor color, TColor colorTo, TColor mirrorColor,
