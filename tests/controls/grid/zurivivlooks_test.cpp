@@ -258,3 +258,28 @@ TEST_F(GridLooksTest, EditorButtonsShowWithoutEditing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Left and Up from inside a merged area leave it by its base cell and land
+// on the cell just before it, never further: a wider area must not make the
+// step skip the cells before it.
+TEST_F(GridLooksTest, LeftAndUpLeaveAMergedAreaByOneCell) {
+  Grid->SetColCount(8);
+  Grid->SetRowCount(10);
+  Grid->MergeCells(3, 4, 3, 3);   // columns 3..5, rows 4..6
+  Grid->SetFocus();
+  D->Flush();
+  struct Case { int Col, Row; WORD Key; int WantCol, WantRow; } cases[] = {
+      {5, 5, VK_LEFT, 2, 5}, {4, 4, VK_LEFT, 2, 4}, {5, 6, VK_UP, 5, 3}, {3, 5, VK_UP, 3, 3},
+      {3, 4, VK_LEFT, 2, 4}, {3, 4, VK_UP, 3, 3}};
+  for (const Case& c : cases) {
+    Grid->FocusCell(c.Col, c.Row, true);
+    D->PressKey(c.Key);
+    D->Flush();
+    EXPECT_EQ(Grid->Col(), c.WantCol) << c.Col << "," << c.Row << " key " << c.Key;
+    EXPECT_EQ(Grid->Row(), c.WantRow) << c.Col << "," << c.Row << " key " << c.Key;
+  }
+}
+
+}  // namespace
