@@ -394,6 +394,10 @@ public:
   int FZoomLevel = 0;
   bool FScrollerLocked = false;
 
+  // Scales the columns to fill the grid's width; the rounding remainder goes
+  // to the widest column.
+  void AutoFitColumns(bool doFixedCols);
+
   // ---- integral height (zurivivsize.cpp) ----
   int IntegralCut(int height);
   int FIntegralWanted = 0;

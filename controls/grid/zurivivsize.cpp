@@ -2,6 +2,7 @@
 // columns, measuring and auto-sizing, stretching, the form's resize.
 #include "controls/grid/zuriviv.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 
@@ -347,6 +348,51 @@ void TZidAdorezErav::Zoom(int delta) {
     if (RowHeights(r) > 0 && RowHeights(r) + delta > 0) SetRowHeights(r, RowHeights(r) + delta);
   FScrollerLocked = false;
   Invalidate();
+}
+
+void TZidAdorezErav::AutoFitColumns(bool doFixedCols) {
+  const int first = doFixedCols ? 0 : FixedCols();
+  const int last = doFixedCols ? ColCount() - 1 : ColCount() - FFixedRightCols - 1;
+  int w = Width();
+  if (!doFixedCols)
+    for (int c = 0; c < ColCount(); ++c)
+      if (c < first || c > last) w -= ColWidths(c);
+  const bool vbar = ScrollBarAlways == saVert ||
+                    ((ScrollBars() == ssVertical || ScrollBars() == ssBoth) && VisibleRowCount() + FixedRows() < RowCount());
+  const int sb = vbar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  // The frame as the window has it (the single border's 3D or flat edge).
+  const int b = HandleAllocated() ? std::max(Width() - ClientWidth() - (vbar ? sb : 0), 0) : 0;
+  int lines = 0;
+  if (Options() & goVertLine) lines = GridLineWidth() * (ColCount() - FixedCols() - FFixedRightCols);
+  if ((Options() & goFixedVertLine) && doFixedCols) lines += FixedCols() + FFixedRightCols;
+  if (ColCount() < 2) {
+    if (ColCount() == 1) SetColWidths(0, Width() - sb - 5);
+    return;
+  }
+  long long s = 0;
+  for (int c = first; c <= last; ++c) s += ColWidths(c);
+  const int n = last - first + 1;
+  // Nothing to fit (no columns in the range, or all of them empty): the
+  // widths stay instead of being divided by nothing.
+  if (n <= 0 || s <= 0) return;
+  const double f = static_cast<double>(w - sb - b - lines) / static_cast<double>(s);
+  long long t = 0;
+  for (int c = first; c <= last; ++c) t += std::llround(ColWidths(c) * f);
+  long long sum = 0;
+  int widest = first;
+  std::vector<int> nw(static_cast<size_t>(n));
+  for (int c = first; c <= last; ++c) {
+    nw[c - first] = static_cast<int>(std::llround(static_cast<double>(ColWidths(c)) * t / s));
+    if (ColWidths(c) > ColWidths(widest)) widest = c;
+  }
+  for (int v : nw) sum += v;
+  long long rest = w - sb - b - sum;
+  if (n > 1 && rest > n) {
+    for (int& v : nw) v += static_cast<int>(rest / n);
+    rest %= n;
+  }
+  nw[widest - first] += static_cast<int>(rest);
+  for (int c = first; c <= last; ++c) SetColWidths(c, std::max(nw[c - first], 0));
 }
 
 }  // namespace grid

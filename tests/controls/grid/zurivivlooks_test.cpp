@@ -283,3 +283,27 @@ TEST_F(GridLooksTest, LeftAndUpLeaveAMergedAreaByOneCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridLooksTest, AutoFitColumnsFillsTheRoomInProportion) {
+  Grid->SetColCount(3);
+  Grid->SetRowCount(3);
+  Grid->SetFixedCols(0);
+  Grid->SetScrollBars(ssNone);
+  Grid->SetColWidths(0, 50);
+  Grid->SetColWidths(1, 50);
+  Grid->SetColWidths(2, 100);
+  D->Flush();
+  Grid->AutoFitColumns(true);
+  const int room = Grid->ClientWidth();
+  EXPECT_EQ(Grid->ColWidths(0) + Grid->ColWidths(1) + Grid->ColWidths(2), room);
+  EXPECT_EQ(Grid->ColWidths(0), Grid->ColWidths(1));
+  EXPECT_NEAR(Grid->ColWidths(2), 2 * Grid->ColWidths(0), 3) << "the remainder goes to the widest";
+  // Nothing to fit: every column empty. The widths stay as they are.
+  for (int c = 0; c < 3; ++c) Grid->SetColWidths(c, 0);
+  Grid->AutoFitColumns(true);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(Grid->ColWidths(c), 0) << c;
+}
+
+}  // namespace
