@@ -183,6 +183,11 @@ void TfEpubs::LoadStoredForm() {
   Grid->SearchFooter()->SetMatchCaseCaption("Hoofdletter");
   Grid->SearchFooter()->SetShowClose(false);
   Grid->OnClick = [this](TObject* s) { GridClick(s); };
+  // A description is the book's text, and markup in it may name FILE://
+  // pictures: on the reader's disk they are not the book's to show, and the
+  // book's own files are gone with its temporary folder before the list is
+  // drawn, so the list reads no file for a picture at all.
+  Grid->URLPictures()->AllowFiles = false;
 
   Unzip = build.Make<zip::TZWKUnZip>("Unzip");
   Unzip->RecreateDirs = true;

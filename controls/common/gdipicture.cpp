@@ -3,17 +3,16 @@
 #include <cstring>
 #include <memory>
 
+#include "controls/common/texttype.h"
+#include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
+
 namespace common {
 
 using namespace host;
 
 namespace {
 constexpr std::int64_t KMaxPictureBytes = std::int64_t(64) << 20;
-
-bool StartsNoCase(const AnsiString& s, const char* prefix) {
-  size_t n = std::strlen(prefix);
-  return s.size() >= n && SameText(std::string_view(s).substr(0, n), prefix);
-}
 
 std::vector<unsigned char> ReadAll(TStream& s) {
   std::int64_t left = s.GetSize() - s.GetPosition();
@@ -41,10 +40,12 @@ bool TGDIPPicture::GetImageSizes() {
 }
 
 void TGDIPPicture::LoadFromFile(std::string_view name) {
-  try {
-    TFileStream fs(name, fmOpenRead | fmShareDenyWrite);
-    FData = ReadAll(fs);
-  } catch (const Exception&) {
+  // Only a regular file of bounded size: a FIFO or a device named as a
+  // picture would stall or flood a plain stream.
+  std::string data;
+  if (ReadRegularFile(NativePath(name), KMaxPictureBytes, data) == 0) {
+    FData.assign(data.begin(), data.end());
+  } else {
     FData.clear();
     FIsEmpty = true;
     FWidth = FHeight = 0;

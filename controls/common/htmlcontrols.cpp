@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/common/htmlengine.h"
+#include "controls/common/texttype.h"
 #include "host/rtl/sysutils.h"
 
 namespace common {
@@ -16,17 +17,7 @@ struct TControlTag {
   THTMLControlAttrs Attrs;
 };
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-size_t FindControl(std::string_view text, size_t from) {
-  static constexpr std::string_view Key = "<CONTROL ";
-  for (size_t i = from; i + Key.size() <= text.size(); ++i) {
-    size_t k = 0;
-    while (k < Key.size() && Upper(text[i + k]) == Key[k]) ++k;
-    if (k == Key.size()) return i;
-  }
-  return std::string_view::npos;
-}
+size_t FindControl(std::string_view text, size_t from) { return FindNoCase(text, "<CONTROL ", from); }
 
 std::vector<TControlTag> Controls(std::string_view text) {
   std::vector<TControlTag> out;

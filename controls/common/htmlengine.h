@@ -86,15 +86,42 @@ public:
   virtual IHTMLPicture* FindPicture(THTMLPictureKind kind, std::string_view value) = 0;
 };
 
-// Pictures named by address: "FILE://" reads a regular file of bounded size
-// (a picture format the host decodes), anything else stays empty. With a
-// root folder set, a file outside it is refused.
-class THTMLFilePictures : public IHTMLPictureProvider {
+class THTMLPicture;
+class THTMLPictureCache;
+class TPictureContainer;
+
+// The markup's adapters over the library's own pictures (htmlpictures.cpp).
+// Each hands out views of THTMLPicture that live as long as the adapter.
+
+// Named pictures (a value without ":") from a TPictureContainer, names
+// compared without case.
+class THTMLContainerPictures : public IHTMLPictureProvider {
 public:
-  explicit THTMLFilePictures(AnsiString root = AnsiString());
-  ~THTMLFilePictures() override;
+  explicit THTMLContainerPictures(TPictureContainer* container = nullptr);
+  ~THTMLContainerPictures() override;
   IHTMLPicture* FindPicture(THTMLPictureKind kind, std::string_view value) override;
-  static constexpr long long MaxFileSize = 16 << 20;
+  TPictureContainer* Container;  // not owned; null names no picture
+
+private:
+  struct TImpl;
+  TImpl* FImpl;
+};
+
+// Pictures by address from a THTMLPictureCache (addresses compared exactly).
+// An address the cache lacks is added once, loaded with asynchronous
+// loading off: "FILE://" through THTMLPicture's bounded read of a regular
+// file, "RES://" and anything else recorded and left empty.
+class THTMLCachePictures : public IHTMLPictureProvider {
+public:
+  explicit THTMLCachePictures(THTMLPictureCache* cache = nullptr);
+  ~THTMLCachePictures() override;
+  IHTMLPicture* FindPicture(THTMLPictureKind kind, std::string_view value) override;
+  THTMLPictureCache* Cache;  // not owned; null names no picture
+  // FILE:// addresses: with FileRoot set, only files inside that folder
+  // (THTMLPicture::FileRoot); with AllowFiles off, none at all: markup that
+  // came from a document must not show what lies on the reader's disk.
+  AnsiString FileRoot;
+  bool AllowFiles = true;
 
 private:
   struct TImpl;
@@ -117,10 +144,6 @@ private:
   struct TImpl;
   TImpl* FImpl;
 };
-
-// Reads a whole regular file of at most maxSize bytes; false for anything
-// else (folders, devices, FIFOs, larger files) without blocking on it.
-bool ReadBoundedRegularFile(std::string_view path, long long maxSize, std::string& data);
 
 // ---- the markup language -------------------------------------------------------------------------------
 

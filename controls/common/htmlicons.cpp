@@ -14,6 +14,7 @@
 #include "controls/common/htmlengine.h"
 #include "host/gdi/imagecodecs.h"
 #include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
 #include "host/rtl/sysutils.h"
 
 namespace common {
@@ -96,9 +97,8 @@ IHTMLPicture* THTMLShellIcons::Icon(std::string_view name, int size) {
   for (const auto& theme : FImpl->Themes) {
     for (const char* context : {"places", "mimetypes", "legacy"}) {
       std::string data;
-      if (!ReadBoundedRegularFile(theme + "/" + dim + "/" + context + "/" + AnsiString(name) + ".png", MaxIconFile,
-                                  data))
-        continue;
+      const AnsiString path = theme + "/" + dim + "/" + context + "/" + AnsiString(name) + ".png";
+      if (host::ReadRegularFile(host::NativePath(path), MaxIconFile, data) != 0) continue;
       std::string err;
       cairo_surface_t* s =
           host::DecodePng(reinterpret_cast<const unsigned char*>(data.data()), data.size(), err);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/common/htmlengine.h"
+#include "controls/common/texttype.h"
 #include "host/gdi/gdi.h"
 #include "host/rtl/sysutils.h"
 
@@ -18,19 +19,6 @@ using host::TPoint;
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-bool StartsNoCase(std::string_view s, std::string_view upperPrefix) {
-  if (s.size() < upperPrefix.size()) return false;
-  for (size_t i = 0; i < upperPrefix.size(); ++i)
-    if (Upper(s[i]) != upperPrefix[i]) return false;
-  return true;
-}
-
-size_t FindNoCase(std::string_view s, std::string_view upper, size_t from = 0) {
-  for (size_t i = from; i + upper.size() <= s.size(); ++i)
-    if (StartsNoCase(s.substr(i), upper)) return i;
-  return std::string_view::npos;
-}
 
 // A number at the start of s (an optional sign, then digits); false when
 // there is none. Values beyond int saturate instead of wrapping.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "controls/common/htmlengine.h"
+#include "controls/common/texttype.h"
 #include "host/rtl/sysutils.h"
 
 namespace common {
@@ -23,22 +24,6 @@ const THTMLEntity HTMLEntityTable[51] = {
 };
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
-
-size_t FindNoCase(std::string_view s, std::string_view a, size_t from) {
-  if (a.empty() || a.size() > s.size()) return std::string_view::npos;
-  for (size_t i = from; i + a.size() <= s.size(); ++i)
-    if (EqualNoCase(s.substr(i, a.size()), a)) return i;
-  return std::string_view::npos;
-}
 
 // The replacement loop of these routines: the first occurrence of a (found
 // without case) becomes b, repeated while a still occurs with exact case.

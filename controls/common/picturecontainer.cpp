@@ -1,17 +1,16 @@
 #include "controls/common/picturecontainer.h"
 
 #include <cairo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "controls/common/texttype.h"
 #include "host/gdi/imagecodecs.h"
 #include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
 
 namespace common {
 
@@ -21,35 +20,21 @@ namespace {
 
 constexpr std::int64_t KMaxPictureBytes = std::int64_t(64) << 20;
 
-bool StartsNoCase(const AnsiString& s, const char* prefix) {
-  size_t n = std::strlen(prefix);
-  return s.size() >= n && SameText(std::string_view(s).substr(0, n), prefix);
+// A regular file, whole, up to the bound; false for anything else (a FIFO
+// or a device named as a picture never stalls or floods the reader).
+bool ReadPictureFile(const std::string& native, std::vector<unsigned char>& out) {
+  std::string data;
+  if (ReadRegularFile(native, KMaxPictureBytes, data) != 0) return false;
+  out.assign(data.begin(), data.end());
+  return true;
 }
 
-// A regular file, whole, up to the bound; false for anything else.
-bool ReadRegularFile(const std::string& native, std::vector<unsigned char>& out) {
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= KMaxPictureBytes;
-  if (ok) {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-      ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    out.resize(got);
-  }
-  ::close(fd);
-  return ok;
-}
-
-// The file a FILE:// path names inside root: relative, no "..", and after
-// links are followed still inside the root's own real path.
+// The file a FILE:// path names inside root: relative to the root, or a
+// full path already inside it; no ".." anywhere, and after links are
+// followed still inside the root's own real path.
 bool ResolveInside(const AnsiString& root, const AnsiString& rel, std::string& native) {
-  if (rel.empty() || rel[0] == '/' || rel[0] == '\\' || (rel.size() > 1 && rel[1] == ':')) return false;
+  if (rel.empty() || (rel.size() > 1 && rel[1] == ':')) return false;
+  const bool full = rel[0] == '/' || rel[0] == '\\';
   size_t start = 0;
   while (start <= rel.size()) {
     size_t end = rel.find_first_of("/\\", start);
@@ -61,7 +46,7 @@ bool ResolveInside(const AnsiString& root, const AnsiString& rel, std::string& n
   if (!realRoot) return false;
   std::string base = realRoot;
   std::free(realRoot);
-  char* real = ::realpath(NativePath(IncludeTrailingPathDelimiter(root) + rel).c_str(), nullptr);
+  char* real = ::realpath(NativePath(full ? rel : IncludeTrailingPathDelimiter(root) + rel).c_str(), nullptr);
   if (!real) return false;
   native = real;
   std::free(real);
@@ -164,17 +149,7 @@ void THTMLPicture::Loaded() {
 }
 
 void THTMLPicture::LoadFromStream(TStream& s) {
-  std::int64_t left = s.GetSize() - s.GetPosition();
-  if (left > KMaxPictureBytes) throw Exception("Could not load image. Invalid format");
-  FData.assign(static_cast<size_t>(std::max<std::int64_t>(left, 0)), 0);
-  if (left > 0) s.ReadBuffer(FData.data(), static_cast<std::int32_t>(left));
-  FFrameCount = -1;
-  try {
-    Loaded();
-  } catch (...) {
-    FIsEmpty = true;
-    throw;
-  }
+  ReadData(&s);
   Changed();
 }
 
@@ -193,14 +168,9 @@ void THTMLPicture::ReadData(TStream* s) {
   }
 }
 
-void THTMLPicture::LoadFromFile(std::string_view name) {
-  std::vector<unsigned char> d;
-  if (!ReadRegularFile(NativePath(name), d)) {
-    FData.clear();
-    FIsEmpty = true;
-    ClearPicture();
-    return;
-  }
+// Bytes from a file or another picture: whatever fails to decode leaves an
+// empty picture, without an error.
+void THTMLPicture::LoadOrEmpty(std::vector<unsigned char> d) {
   FData = std::move(d);
   FFrameCount = -1;
   try {
@@ -211,6 +181,17 @@ void THTMLPicture::LoadFromFile(std::string_view name) {
     return;
   }
   Changed();
+}
+
+void THTMLPicture::LoadFromFile(std::string_view name) {
+  std::vector<unsigned char> d;
+  if (!ReadPictureFile(NativePath(name), d)) {
+    FData.clear();
+    FIsEmpty = true;
+    ClearPicture();
+    return;
+  }
+  LoadOrEmpty(std::move(d));
 }
 
 void THTMLPicture::SaveToStream(TStream& s) {
@@ -233,17 +214,7 @@ void THTMLPicture::LoadFromURL(const AnsiString& url) {
     }
     std::string native;
     std::vector<unsigned char> d;
-    if (!ResolveInside(FileRoot, path, native) || !ReadRegularFile(native, d)) return;
-    FData = std::move(d);
-    FFrameCount = -1;
-    try {
-      Loaded();
-    } catch (const Exception&) {
-      FIsEmpty = true;
-      ClearPicture();
-      return;
-    }
-    Changed();
+    if (ResolveInside(FileRoot, path, native) && ReadPictureFile(native, d)) LoadOrEmpty(std::move(d));
     return;
   }
   if (!Asynch) {
@@ -340,15 +311,7 @@ void THTMLPicture::Assign(TPersistent* source) {
   FFrame = p->FFrame;
   ID = p->ID;
   FData = p->FData;
-  if (FData.empty()) return;
-  try {
-    Loaded();
-  } catch (const Exception&) {
-    FIsEmpty = true;
-    ClearPicture();
-    return;
-  }
-  Changed();
+  if (!FData.empty()) LoadOrEmpty(FData);
 }
 
 void THTMLPicture::DownLoadProgress(int size, int total) {

@@ -78,8 +78,9 @@ public:
   int PixelsPerInchX = 96, PixelsPerInchY = 96;
   AnsiString ID;               // the picture's own address (the cache's key)
   AnsiString URL;              // the download address
-  // When set, FILE:// paths are taken inside this folder only: markup from
-  // a document (a book's description) must not reach files elsewhere.
+  // When set, FILE:// paths are taken inside this folder only (relative to
+  // it, or full paths that lie in it; no "..", no link leading out): markup
+  // from a document must not reach files elsewhere.
   AnsiString FileRoot;
   host::TNotifyEvent OnFrameChange;
   TDownLoadProgressEvent OnDownLoadProgress;
@@ -92,6 +93,7 @@ protected:
 
 private:
   void LoadPicture();
+  void LoadOrEmpty(std::vector<unsigned char> d);
   void ClearPicture();
   void Loaded();  // empty flag off, picture made
   long FrameStart(int n) const;  // byte offset of GIF frame n (from 1), -1 when none

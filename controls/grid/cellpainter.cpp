@@ -58,13 +58,14 @@ namespace {
 int PaintMarkup(TCanvas* canvas, const TCellLook& look, const AnsiString& s, TRect t) {
   TRect r = t;
   --r.Left;
+  const TMarkupPictures pictures = look.Pictures ? *look.Pictures : TMarkupPictures{};
   TSize m = Markup(canvas, s, TRect{r.Left, r.Top, look.WordWrap ? r.Right : 1 << 24, 1 << 24}, look.WordWrap,
-                   false, false, look.LinkColor);
+                   false, false, look.LinkColor, pictures);
   int room = r.Height() - m.cy;
   if (look.VAlign != vtaTop && room > 0) r.Top += look.VAlign == vtaCenter ? room / 2 : room;
   int spare = r.Width() - m.cx;
   if (look.HAlign != taLeftJustify && spare > 0) r.Left += look.HAlign == taCenter ? spare / 2 : spare;
-  Markup(canvas, s, r, look.WordWrap, true, look.Selected, look.LinkColor);
+  Markup(canvas, s, r, look.WordWrap, true, look.Selected, look.LinkColor, pictures);
   return m.cx + 2;
 }
 

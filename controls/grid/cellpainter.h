@@ -8,6 +8,8 @@
 
 namespace grid {
 
+struct TMarkupPictures;
+
 // Everything the painter needs to know of a cell's look.
 struct TCellLook {
   TColor Brush = host::clWindow;
@@ -28,6 +30,8 @@ struct TCellLook {
   bool Selected = false;
   // Room kept free at the text's far side (the sort arrow).
   int SortRoom = 0;
+  // Where markup takes its pictures from (none: no pictures).
+  const TMarkupPictures* Pictures = nullptr;
 };
 
 // Fills r as the look's colours say: plain, a two-colour gradient, or the

@@ -422,6 +422,8 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   look.EndEllipsis = EnhTextSize;
   look.EnableHTML = EnableHTML;
   look.LinkColor = URLColor;
+  const TMarkupPictures pictures = MarkupPictures();
+  look.Pictures = &pictures;
   const bool selected = !fixed && (state & gdSelected) && ShowSelection();
   if (selected) {
     if (SelectionTextColor != clNone) canvas->Font->SetColor(SelectionTextColor);

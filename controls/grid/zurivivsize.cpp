@@ -139,10 +139,11 @@ public:
   ~TMeasureDC() { FCanvas.SetHandle(nullptr); }
   // A cell's extent: markup through the renderer, plain text as DrawText
   // lays it out.
-  TSize Cell(const AnsiString& s, bool enableHtml, int width, bool wrap) {
+  TSize Cell(const AnsiString& s, bool enableHtml, int width, bool wrap, const TMarkupPictures& pictures) {
     if (!IsMarkup(s, enableHtml)) return Extent(ShownText(s), width, wrap);
     constexpr int Far = 1 << 24;
-    TSize m = Markup(&FCanvas, s, TRect{0, 0, wrap ? std::max(width, 1) : Far, Far}, wrap, false, false, clBlue);
+    TSize m =
+        Markup(&FCanvas, s, TRect{0, 0, wrap ? std::max(width, 1) : Far, Far}, wrap, false, false, clBlue, pictures);
     SelectObject(FDC.DC(), FCanvas.Font->GetHandle());
     return m;
   }
@@ -174,7 +175,7 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
     AnsiString s = GetCellEx(real, r);
     if (s.empty()) continue;
     bool isFixed = r < FixedRows() || aCol < FixedCols();
-    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false).cx);
+    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false, MarkupPictures()).cx);
   }
   int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
   if (growOnly && w < ColWidths(aCol)) return;
@@ -192,7 +193,7 @@ void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
     bool wrap = BaseWordWrap();
     if (TCellProperties* p = Props(RemapCol(c), aRow)) wrap = p->GetWordWrap();
     int width = ColWidths(c) - 2 * XYOffset.X - 2 * GridLineWidth();
-    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, width, wrap).cy);
+    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, width, wrap, MarkupPictures()).cy);
   }
   int h = best + 2 * XYOffset.Y + 2 * GridLineWidth();
   if (growOnly && h < RowHeights(aRow)) return;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "host/gdi/painter.h"
 #include "host/rtl/classes.h"
 #include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
 #include "host/rtl/strings.h"
 
 namespace host {
@@ -1064,24 +1066,16 @@ GpStatus Decode(const std::vector<unsigned char>& d, GpImage& img) {
 // Only a regular file, read whole up to a bound an image never reaches.
 GpStatus ReadFile(const char16_t* name, std::vector<unsigned char>& out) {
   if (!name) return InvalidParameter;
-  int fd = ::open(NativeName(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return FileNotFound;
-  struct stat st;
-  GpStatus r = Ok;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) r = AccessDenied;
-  else if (st.st_size > KMaxImageBytes) r = OutOfMemory;
-  if (r == Ok) {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-      ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    out.resize(got);
+  std::string data;
+  switch (ReadRegularFile(NativeName(name), KMaxImageBytes, data)) {
+    case 0: break;
+    case EISDIR:
+    case EINVAL: return AccessDenied;  // a folder, a FIFO, a device
+    case EFBIG: return OutOfMemory;
+    default: return FileNotFound;
   }
-  ::close(fd);
-  return r;
+  out.assign(data.begin(), data.end());
+  return Ok;
 }
 
 GpStatus ReadStream(TStream* s, std::vector<unsigned char>& out) {

@@ -234,6 +234,37 @@ TEST_F(EpubList, MarkupDescriptionIsRendered) {
   });
 }
 
+// A description is untrusted: a FILE:// picture in it is never read, by a
+// full path or one relative to anything, while the list draws the rest.
+TEST_F(EpubList, DescriptionPicturesReadNoFiles) {
+  TBitmap red;
+  red.SetSize(12, 12);
+  red.GetCanvas()->Brush->SetColor(clRed);
+  red.GetCanvas()->FillRect(TRect{0, 0, 12, 12});
+  const std::string png = (Root / "rood.png").string();
+  red.SaveToPngFile(png);
+  Put("plaatje.epub", Book("Plaatje", "&lt;b&gt;Kijk&lt;/b&gt; &lt;img src=\"FILE://" + png +
+                                          "\"&gt; &lt;img src=\"file://rood.png\"&gt;"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    const int row = Rows()["plaatje.epub"];
+    ASSERT_NE(Cell(3, row).find("<img src=\"FILE://"), AnsiString::npos);
+    Display->Flush();
+    TRect rc = g->CellRect(3, row);
+    int redPixels = 0, dark = 0;
+    for (int y = rc.Top; y < rc.Bottom; ++y)
+      for (int x = rc.Left; x < rc.Right; ++x) {
+        DWORD p = Display->Pixel(g->Handle(), x, y);
+        redPixels += p == ColorToRGB(clRed);
+        dark += GetRValue(p) < 0x80 && GetGValue(p) < 0x80 && GetBValue(p) < 0x80;
+      }
+    EXPECT_EQ(redPixels, 0);
+    EXPECT_GT(dark, 0) << "the text is drawn";
+    EXPECT_EQ(g->PictureCache()->Count(), 0) << "no file picture was even looked up";
+  });
+}
+
 // Header clicks may sort, and the search bar speaks Dutch without a close
 // button.
 TEST_F(EpubList, StoredSortAndSearchSettings) {

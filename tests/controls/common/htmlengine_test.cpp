@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "controls/common/htmlengine.h"
+#include "controls/common/picturecontainer.h"
+#include "controls/common/textutils.h"
 #include "tests/controls/common/htmlrecorder.h"
 
 using namespace common;
@@ -76,6 +78,16 @@ TEST(HTMLLanguage, TagsByPrefix) {
   blink.Text = "<blink>a";
   blink.Blink = false;
   EXPECT_EQ(Draw(blink), std::vector<std::string>{"text 1,0,200,12 'a' Arial 8 FFFFFF"});
+}
+
+// The clipboard's HTML writes colours as "RRGGBB" (textutils) and markup
+// reads "#RRGGBB": the two directions must agree on the byte order.
+TEST(HTMLLanguage, ColoursReadBackWhatTheClipboardWrites) {
+  for (TColor c : {TColor(0x0000FF), TColor(0x00FF00), TColor(0xFF0000), TColor(0x123456), TColor(0xA0B0C0)}) {
+    TColor got = 0;
+    ASSERT_TRUE(HTMLColorValue("#" + HTMLColor(unsigned(c)), got));
+    EXPECT_EQ(got, c) << HTMLColor(unsigned(c));
+  }
 }
 
 TEST(HTMLLanguage, Colours) {
@@ -488,41 +500,53 @@ TEST(HTMLPictures, FileSourcesKeepTheirCase) {
   EXPECT_EQ(urls.Asked[0], "file:///tmp/Boek/Omslag.png");
 }
 
-TEST(HTMLPictures, FileReadsAreBoundedToRegularFiles) {
+// FILE:// pictures of markup come through the picture cache's one loader:
+// only regular files, the case of the path kept, inside the root when one
+// is set, and none at all when files are refused.
+TEST(HTMLPictures, FilePicturesThroughTheCache) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("htmlpics" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::string data;
-  EXPECT_FALSE(ReadBoundedRegularFile("/dev/zero", 1 << 20, data));
-  EXPECT_FALSE(ReadBoundedRegularFile(dir.string(), 1 << 20, data));
   fs::path fifo = dir / "pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ReadBoundedRegularFile(fifo.string(), 1 << 20, data));  // and it does not block
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
   fs::path big = dir / "big.png";
   { std::ofstream(big) << std::string(2000, 'x'); }
-  EXPECT_FALSE(ReadBoundedRegularFile(big.string(), 1000, data));
-  EXPECT_TRUE(ReadBoundedRegularFile(big.string(), 2000, data));
-  EXPECT_EQ(data.size(), 2000u);
-
   // A real PNG in a folder whose name has capitals loads through FILE://.
   fs::path sub = dir / "Boek";
   fs::create_directories(sub);
   host::TBitmap bmp;
   bmp.SetSize(3, 2);
   bmp.SaveToPngFile((sub / "Omslag.png").string());
-  THTMLFilePictures files;
+  THTMLPictureCache cache;
+  THTMLCachePictures files(&cache);
   IHTMLPicture* pic = files.FindPicture(THTMLPictureKind::Address, "FILE://" + (sub / "Omslag.png").string());
   ASSERT_NE(pic, nullptr);
   EXPECT_EQ(pic->Width(), 3);
   EXPECT_EQ(pic->Height(), 2);
+  EXPECT_EQ(cache.Count(), 1);
+  EXPECT_EQ(files.FindPicture(THTMLPictureKind::Address, "FILE://" + (sub / "Omslag.png").string()), pic);
+  EXPECT_EQ(cache.Count(), 1) << "an address is loaded once";
+  auto t0 = std::chrono::steady_clock::now();
   EXPECT_TRUE(files.FindPicture(THTMLPictureKind::Address, "file:///dev/zero")->Empty());
-  EXPECT_TRUE(files.FindPicture(THTMLPictureKind::Address, "file://" + fifo.string())->Empty());
+  EXPECT_TRUE(files.FindPicture(THTMLPictureKind::Address, "file://" + fifo.string())->Empty());  // no block
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+  EXPECT_TRUE(files.FindPicture(THTMLPictureKind::Address, "file://" + big.string())->Empty());
   EXPECT_TRUE(files.FindPicture(THTMLPictureKind::Address, "http://x/y.png")->Empty());
-  THTMLFilePictures rooted(sub.string());
+  EXPECT_EQ(files.FindPicture(THTMLPictureKind::Named, "Omslag"), nullptr);
+
+  THTMLPictureCache rootedCache;
+  THTMLCachePictures rooted(&rootedCache);
+  rooted.FileRoot = sub.string();
   EXPECT_FALSE(rooted.FindPicture(THTMLPictureKind::Address, "FILE://" + (sub / "Omslag.png").string())->Empty());
+  EXPECT_FALSE(rooted.FindPicture(THTMLPictureKind::Address, "FILE://Omslag.png")->Empty());
   EXPECT_TRUE(rooted.FindPicture(THTMLPictureKind::Address, "FILE://" + big.string())->Empty());
+  EXPECT_TRUE(rooted.FindPicture(THTMLPictureKind::Address, "FILE://../Boek/Omslag.png")->Empty());
+
+  THTMLPictureCache noneCache;
+  THTMLCachePictures none(&noneCache);
+  none.AllowFiles = false;
+  EXPECT_EQ(none.FindPicture(THTMLPictureKind::Address, "FILE://" + (sub / "Omslag.png").string()), nullptr);
+  EXPECT_EQ(noneCache.Count(), 0);
   fs::remove_all(dir);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -240,6 +241,23 @@ TEST(GDIPPicture, DrawsPngWithAlphaStretchedAndMeasuresOnDemand) {
   EXPECT_EQ(target.GetCanvas()->GetPixel(10, 18), clWhite);
   p.LoadFromURL("ftp://elders/x.png");
   EXPECT_EQ(p.GetWidth(), 5) << "another scheme leaves it as it was";
+}
+
+// A file picture is a regular file: a FIFO (which would stall a plain open
+// for ever, no writer coming) or a device gives an empty picture at once.
+TEST(GDIPPicture, FilePicturesAreRegularFiles) {
+  TTempFolder dir;
+  const std::string fifo = dir.Path + "/pijp.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string ok = dir.File("ok.png", SmallPng());
+  for (const std::string& url : {"FILE://" + fifo, std::string("file:///dev/zero"), "FILE://" + dir.Path}) {
+    TGDIPPicture p;
+    p.LoadFromURL("FILE://" + ok);
+    ASSERT_FALSE(p.Empty());
+    p.LoadFromURL(url);
+    EXPECT_TRUE(p.Empty()) << url;
+    EXPECT_EQ(p.GetWidth(), 0) << url;
+  }
 }
 
 }  // namespace

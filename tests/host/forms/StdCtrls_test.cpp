@@ -194,6 +194,121 @@ TEST_F(StdCtrls, EditMouseSelectsAndDoubleClickTakesAWord) {
   EXPECT_EQ(e->SelText(), "alpha beta gamma");
 }
 
+// The keyboard's order: KeyDown and OnKeyDown, then the character with
+// OnKeyPress (which may take it away), then KeyUp.
+TEST_F(StdCtrls, EditKeyOrderAndAKeyPressThatTakesTheKey) {
+  auto* e = Add<TEdit>(10, 10, 200, 28);
+  std::vector<std::string> log;
+  e->OnKeyDown = [&](TObject*, WORD& k, TShiftState) { log.push_back("down " + std::to_string(k)); };
+  e->OnKeyPress = [&](TObject*, char& k) {
+    log.push_back(std::string("press ") + k + " text " + e->GetText());
+    if (k == 'x') k = 0;
+  };
+  e->OnKeyUp = [&](TObject*, WORD& k, TShiftState) { log.push_back("up " + std::to_string(k)); };
+  ShowForm();
+  ClickOn(e);
+  D->TypeText("ax");
+  EXPECT_EQ(e->GetText(), "a");
+  EXPECT_EQ(log, (std::vector<std::string>{"down 65", "press a text ", "up 65", "down 88", "press x text a",
+                                           "up 88"}));
+}
+
+// EM_SETSEL with the start after the end selects the same characters with
+// the caret at the end given, so Shift+arrow moves that end.
+TEST_F(StdCtrls, EditBackwardSelectionKeepsTheCaretAtItsStart) {
+  auto* e = Add<TEdit>(10, 10, 200, 28);
+  ShowForm();
+  ClickOn(e);
+  e->SetText("abcdef");
+  SendMessage(e->Handle(), EM_SETSEL, 5, 1);
+  EXPECT_EQ(e->SelStart(), 1);
+  EXPECT_EQ(e->SelLength(), 4);
+  EXPECT_EQ(e->CaretPos(), 1);
+  D->PressKey(VK_LEFT, true);
+  EXPECT_EQ(e->SelStart(), 0);
+  EXPECT_EQ(e->SelLength(), 5);
+  EXPECT_EQ(e->SelText(), "abcde");
+}
+
+// The formatting rectangle places the text; alignment puts short text at
+// the rectangle's right or middle; long text scrolls to the caret.
+TEST_F(StdCtrls, EditFormattingRectangleAlignmentAndScrolling) {
+  auto* e = Add<TEdit>(10, 10, 200, 28);
+  ShowForm();
+  e->SetText("abc");
+  TRect r = Rect(20, 3, 150, 20);
+  SendMessage(e->Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  TRect got;
+  SendMessage(e->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got, r);
+  auto xOf = [&](int i) { return static_cast<short>(LoWord(static_cast<DWORD>(SendMessage(e->Handle(), EM_POSFROMCHAR, i, 0)))); };
+  auto charAt = [&](int x) { return LoWord(static_cast<DWORD>(SendMessage(e->Handle(), EM_CHARFROMPOS, 0, MakeLong(WORD(x), 8)))); };
+  EXPECT_EQ(xOf(0), 20);
+  EXPECT_EQ(charAt(xOf(2) + 1), 2);
+  e->SetTextAlignment(taRightJustify);   // the window is made again: the default rectangle
+  SendMessage(e->Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(xOf(3), 149);
+  EXPECT_EQ(charAt(xOf(1) + 1), 1);
+  e->SetTextAlignment(taCenter);
+  SendMessage(e->Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_NEAR((xOf(0) - 20) - (149 - xOf(3)), 0, 1);
+  // Text wider than the rectangle: the caret stays inside it.
+  e->SetTextAlignment(taLeftJustify);
+  ClickOn(e);
+  SendMessage(e->Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  D->PressKey(VK_END);
+  D->TypeText("a long line of text that cannot fit");
+  int caretX = xOf(e->GetTextLen());
+  EXPECT_GE(caretX, r.Left);
+  EXPECT_LT(caretX, r.Right);
+  EXPECT_LT(xOf(0), r.Left);
+}
+
+// An edit that keeps the clipboard messages and chooses its own colours.
+class TOwnClipboardEdit : public TEdit {
+public:
+  explicit TOwnClipboardEdit(TComponent* owner) : TEdit(owner) {}
+  std::vector<std::string> Log;
+  bool Clear = false;
+protected:
+  void WMCopy(TMessage&) override { Log.push_back("copy"); }
+  void WMCut(TMessage&) override { Log.push_back("cut"); }
+  void WMPaste(TMessage&) override { Log.push_back("paste"); }
+  void CNCtlColorEdit(TMessage& m) override {
+    TEdit::CNCtlColorEdit(m);
+    HDC dc = reinterpret_cast<HDC>(m.WParam);
+    SetBkColor(dc, ColorToRGB(clRed));
+    SetTextColor(dc, ColorToRGB(clYellow));
+    if (Clear) SetBkMode(dc, TRANSPARENT);
+  }
+};
+
+TEST_F(StdCtrls, EditClipboardKeysAreMessagesAndColoursComeFromCtlColor) {
+  auto* e = Add<TOwnClipboardEdit>(10, 10, 200, 28);
+  Form->SetColor(clLime);
+  ShowForm();
+  ClickOn(e);
+  D->TypeText("abc");
+  D->PressKey('A', false, true);
+  D->PressKey('C', false, true);
+  D->PressKey('X', false, true);
+  D->PressKey('V', false, true);
+  D->PressKey(VK_INSERT, false, true);
+  D->PressKey(VK_INSERT, true);
+  D->PressKey(VK_DELETE, true);
+  EXPECT_EQ(e->Log, (std::vector<std::string>{"copy", "cut", "paste", "copy", "paste", "cut"}));
+  EXPECT_EQ(e->GetText(), "abc");
+  D->PressKey(VK_END);
+  Flush();
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 4, e->ClientHeight() / 2), 0x0000FFu);   // red, as BBGGRR
+  e->SetText("W");
+  Flush();
+  bool yellow = false;   // the text in the colour CN_CTLCOLOREDIT chose
+  for (int x = 0; x < 30; ++x)
+    for (int y = 0; y < e->ClientHeight(); ++y) yellow |= Pixel(e, x, y) == 0x00FFFFu;
+  EXPECT_TRUE(yellow);
+}
+
 // ---- the memo --------------------------------------------------------------------
 
 TEST_F(StdCtrls, MemoLinesAndText) {
