@@ -543,6 +543,12 @@ void TBaseGrid::DrawCell(int aCol, int aRow, TRect rect, TGridDrawState state) {
       DrawCell(b.X, b.Y, rect, state);
       return;
     }
+  } else if (TCellProperties* p = FHasCellProps ? Props(aCol, aRow) : nullptr;
+             p && (p->CellSpanX > 0 || p->CellSpanY > 0)) {
+    // The base cell stamps its area too: otherwise a visible inner cell that
+    // comes after it in the same paint draws the whole area a second time.
+    if (p->FPaintStamp == FPaintCycle) return;
+    p->FPaintStamp = FPaintCycle;
   }
   if (IsFixed(aCol, aRow)) {
     state &= ~static_cast<TGridDrawState>(gdSelected);
@@ -568,7 +574,8 @@ void TBaseGrid::DrawCell(int aCol, int aRow, TRect rect, TGridDrawState state) {
   GetVisualProperties(aCol, aRow, state, false, true, true, cv->Brush, colorTo, mirror, mirrorTo,
                       cv->Font, hAlign, vAlign, ww, gd);
   cv->Pen->SetColor(cv->Brush->GetColor());
-  if (FActiveRowShow && aRow == Row() && (aCol != Col() || !FShowSelection) && !fixed) {
+  // The whole row, its fixed cells included, shows which row is current.
+  if (FActiveRowShow && aRow == Row() && (aCol != Col() || !FShowSelection)) {
     cv->Brush->SetColor(FActiveRowColor);
     colorTo = FActiveRowColor;
     mirror = mirrorTo = clNone;

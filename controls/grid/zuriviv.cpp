@@ -53,6 +53,8 @@ struct TResizeHandler {
 
 TZidAdorezErav::TZidAdorezErav(TComponent* owner) : TBaseGrid(owner) {
   for (TColor& c : FGrad) c = clNone;
+  FGrad[fgFrom] = clWhite;
+  FGrad[fgTo] = static_cast<TColor>(ColorToRGB(clBtnFace));
 }
 
 void TZidAdorezErav::Create() {

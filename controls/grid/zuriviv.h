@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "controls/common/htmlengine.h"
+#include "controls/common/lorstyleif.h"
 #include "controls/common/picturecontainer.h"
 #include "controls/grid/basegrid.h"
 #include "controls/grid/cellgraphic.h"
+#include "controls/grid/cellgraphics.h"
 #include "controls/grid/floatingfooter.h"
 #include "controls/grid/indexmaps.h"
+#include "controls/grid/richtext.h"
 #include "controls/grid/rowplan.h"
 #include "controls/grid/searchfooter.h"
 #include "controls/grid/sortsettings.h"
@@ -90,6 +93,30 @@ public:
   using TComponent::TComponent;
   virtual void CellsChanged(TRect r) { (void)r; }
 };
+
+// The grid's overall looks; from glQOR on, fixed cells are painted with
+// gradient colours.
+enum TGridLook { glStandard, glSoft, glClassic, glQOR, glXP, glListView, glVista, glWin7, glOffice2007, glCustom };
+// The colour styles, one to one with the component style interface's looks.
+enum TZurIvivStyle {
+  gsOffice2003Blue, gsOffice2003Silver, gsOffice2003Olive, gsOffice2003Classic, gsOffice2007Luna,
+  gsOffice2007Obsidian, gsWindowsXP, gsWhidbey, gsCustom, gsOffice2007Silver, gsWindowsVista, gsWindows7,
+  gsTerminal
+};
+// The colour schemes the grid adapts to.
+enum TXPColorScheme { xpNone, xpBlue, xpGreen, xpGray, vistaAero };
+
+using TGridColorEvent = std::function<void(host::TObject* sender, int aRow, int aCol, TGridDrawState state,
+                                           host::TBrush* aBrush, host::TFont* aFont)>;
+using TGridAlignEvent =
+    std::function<void(host::TObject* sender, int aRow, int aCol, host::TAlignment& hAlign, TVAlignment& vAlign)>;
+using TGridGradientEvent = std::function<void(host::TObject* sender, int aRow, int aCol, TColor& color,
+                                              TColor& colorTo, TColor& mirrorColor, TColor& mirrorColorTo,
+                                              TCellGradientDirection& direction)>;
+using TCustomCellDrawEvent = std::function<void(host::TObject* sender, host::TCanvas* canvas, int aCol, int aRow,
+                                                TGridDrawState state, TRect rect, bool printing)>;
+using TFloatFormatEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, bool& isFloat, AnsiString& floatFormat)>;
 
 using TRowUpdateEvent = std::function<void(host::TObject* sender, int oldRow, int newRow)>;
 using TCellsChangedEvent = std::function<void(host::TObject* sender, TRect r)>;
@@ -404,7 +431,6 @@ public:
   virtual void SelectionChanged(int aLeft, int aTop, int aRight, int aBottom);
   virtual void EditProgress(const AnsiString& text, int pos, int progress) { (void)text; (void)pos; (void)progress; }
   void RichSelChange(host::TObject*) { if (OnRichEditSelectionChange) OnRichEditSelectionChange(this); }
-  virtual AnsiString GetFormattedCell(int aCol, int aRow) { return GetCellEx(aCol, aRow); }
   bool ShowZeroDates = true;
   bool ExportFormatted = true;
   bool ExportHTMLTags = true;
@@ -688,6 +714,66 @@ public:
   bool ShowDesignHelper = true;
   TScrollBarAlways ScrollBarAlways = saNone;
 
+  // ---- looks, styles and look resolution (zurivivlooks.cpp) ----
+  TGridLook Look() const { return FLook; }
+  void SetLook(TGridLook v);
+  void SetStyle(TZurIvivStyle style);
+  void SetComponentStyle(common::TQORStyle style);
+  void SetEditorsStyle(common::TQORStyle style);
+  void SetTheme(TXPColorScheme scheme);
+  void ThemeAdapt();
+  TXPColorScheme ProbeXPTheme() const;
+  // The look's name as stored in look files; glCustom leaves text as it was.
+  static void GetLookAsString(TGridLook look, AnsiString& text);
+  static void GetLookAsFriendlyString(TGridLook look, AnsiString& text);
+  // The text a cell shows before markup handling: numbers through the float
+  // format when OnGetFloatFormat asks for it.
+  virtual AnsiString GetFormattedCell(int aCol, int aRow);
+  void DrawSortIndicator(host::TCanvas* canvas, int aCol, int x, int y);
+  // The alignment of a cell's text; aCol is the real column.
+  void GetCellAlignment(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
+  TZurIvivStyle FComponentStyle = gsWindowsXP;
+  bool HideFocusRect = false;
+  bool EnhTextSize = false;
+  bool ShowSelectionFocus = true;
+  TGridColorEvent OnGetCellColor;
+  TGridColorEvent OnGetCellPrintColor;
+  TGridAlignEvent OnGetAlignment;
+  TGridGradientEvent OnGetCellGradient;
+  TCustomCellDrawEvent OnCustomCellDraw;
+  TFloatFormatEvent OnGetFloatFormat;
+
+  // ---- cell graphics (zurivivpaint.cpp) ----
+  // The cell kinds register their painter here; without one, graphics are
+  // neither placed nor painted.
+  static ICellGraphicPainter* GraphicPainter;
+  // The cell's graphic with its size and placement; nullptr for none.
+  host::TObject* GetGraphicDetails(int aCol, int aRow, TGraphicDetails& d);
+
+  // ---- zoom (zurivivsize.cpp) ----
+  // Grows (shrinks) every font, column and row by delta; the sum of all
+  // steps stays within -10..10.
+  void Zoom(int delta);
+  int FZoomLevel = 0;
+  bool FScrollerLocked = false;
+
+  // Scales the columns to fill the grid's width; the rounding remainder goes
+  // to the widest column.
+  void AutoFitColumns(bool doFixedCols);
+
+  // ---- integral height (zurivivsize.cpp) ----
+  int IntegralCut(int height);
+  int FIntegralWanted = 0;
+  bool FIntegralApplying = false;
+
+  // ---- rich-text cells (zurivivlooks.cpp) ----
+  void CellToRich(int aCol, int aRow, TRodEredUrod* richEdit);
+  AnsiString RichToString(TRodEredUrod* richEdit);
+  void RichToCell(int aCol, int aRow, TRodEredUrod* richEdit) { SetCellEx(aCol, aRow, RichToString(richEdit)); }
+  void RTFPaint(int aCol, int aRow, TRect r, host::TCanvas* canvas);
+  TRodEredUrod* RichEdit() { return &FRichEdit; }
+  TRodEredUrod FRichEdit;
+
   // ---- clipboard copy (zurivivclip.cpp) ----
   void CopySelectionToClipboard();
   void CorrectSelection();
@@ -735,8 +821,19 @@ protected:
   void PaintDoubleBuffered();
   void Notification(TComponent* comp, host::TOperation op) override;
   void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) override;
-  // The alignment a cell's text is drawn with; aCol is the real column.
-  void GetCellAlignment(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
+  void RowHeightsChanged() override;
+  // ---- look resolution hooks (zurivivlooks.cpp) ----
+  virtual void GetCellColor(int aCol, int aRow, TGridDrawState state, host::TBrush* aBrush, host::TFont* aFont);
+  virtual void GetCellPrintColor(int aCol, int aRow, TGridDrawState state, host::TBrush* aBrush,
+                                 host::TFont* aFont);
+  virtual void GetCellAlign(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
+  // Fixed by the grid's own test or by the fixed column and row counts.
+  bool IsFixedCell(int aCol, int aRow) { return IsFixed(aCol, aRow) || aCol < FixedCols() || aRow < FixedRows(); }
+  // The fixed-cell fill of the gradient looks; false when the cell is not one.
+  bool PaintFixedLook(host::TCanvas* canvas, int aCol, int aRow, int realCol, TRect r, TColor brush,
+                      TColor colorTo, TColor mirror, TColor mirrorTo);
+  void PaintFixedEdges(host::TCanvas* canvas, int aCol, int aRow, TRect r);
+  TGridLook FLook = glXP;
   // A black frame two pixels wide around the selection, drawn cell by cell.
   void PaintSelectionFrame(host::TCanvas* canvas, int aCol, int aRow, TRect t);
   void GetVisualProperties(int aCol, int aRow, TGridDrawState& state, bool print, bool select, bool remap,
@@ -798,9 +895,6 @@ protected:
   void SplitAreasAcross(int from, int to, bool inside);
   void ColsRemoved(int at, int count);
   int TextExtentWidth(const AnsiString& s, host::TFont* font);
-  void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
-                      host::TAlignment h, TVAlignment v, bool wrap, bool selected);
-
   TColumnSize* FColumnSize = nullptr;
   TNavigation* FNavigation = nullptr;
   TMouseActions* FMouseActions = nullptr;

@@ -55,7 +55,20 @@ void TZidAdorezErav::ColumnMoved(int fromIndex, int toIndex) {
   // The cells move whatever EnhRowColMove says, so the hidden flags move
   // with them: a hidden column stays hidden and no other one turns hidden.
   FHiddenCols.MoveCol(rf, rt);
-  if (EnhRowColMove) FColumnMoved = true;
+  if (EnhRowColMove) {
+    FColumnMoved = true;
+  } else if (fromIndex != toIndex && fromIndex >= 0 && toIndex >= 0 && fromIndex < ColCount() &&
+             toIndex < ColCount()) {
+    // The host has moved the displayed widths already; without the enhanced
+    // move the columns keep their places' widths, so the move is undone.
+    std::vector<int> w(ColCount());
+    for (int c = 0; c < ColCount(); ++c) w[c] = ColWidths(c);
+    int v = w[toIndex];
+    w.erase(w.begin() + toIndex);
+    w.insert(w.begin() + fromIndex, v);
+    for (int c = std::min(fromIndex, toIndex); c <= std::max(fromIndex, toIndex); ++c)
+      if (ColWidths(c) != w[c]) SetColWidths(c, w[c]);
+  }
   // Cells are stored by real column: move them by real index.
   FStore.MoveCol(rf, rt);
   for (TGridItem& it : FHiddenRows.Items()) {

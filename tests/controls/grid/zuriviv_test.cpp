@@ -377,10 +377,19 @@ TEST_F(GridModel, RandomColumnOperationsAgainstAModel) {
         int from = static_cast<int>(rng() % G->ColCount()), to = static_cast<int>(rng() % G->ColCount());
         int rf = G->RemapCol(from), rt = G->RemapCol(to);
         G->EnhRowColMove = rng() % 2;   // the hidden columns stay hidden either way
+        // Without the enhanced move the shown widths keep their places.
+        std::vector<int> shown;
+        for (const Column& col : m)
+          if (!col.Hidden) shown.push_back(col.Width);
         G->MoveColumn(from, to);
         Column moved = m[rf];
         m.erase(m.begin() + rf);
         m.insert(m.begin() + rt, moved);
+        if (!G->EnhRowColMove) {
+          size_t i = 0;
+          for (Column& col : m)
+            if (!col.Hidden) col.Width = shown[i++];
+        }
         break;
       }
     }
@@ -1089,8 +1098,11 @@ TEST_F(GridModel, OptionObjectsAssignAndNotify) {
   p.SetInt(TGridProgressAppearance::piSteps, 3);
   EXPECT_EQ(changes, 1) << "no notice without a change";
 
+  EXPECT_EQ(G->FGrad[fgFrom], clWhite) << "the grid's own default";
+  EXPECT_EQ(G->FGrad[fgTo], static_cast<TColor>(ColorToRGB(clBtnFace)));
+  EXPECT_EQ(G->FGrad[fgMirrorFrom], clNone);
   G->ControlLook()->SetFixedGradient(fgFrom, clNone);
-  EXPECT_EQ(G->FGrad[fgFrom], clNone);
+  EXPECT_EQ(G->FGrad[fgFrom], clWhite) << "clNone is not taken over";
   G->ControlLook()->SetFixedGradient(fgFrom, clBtnFace);
   EXPECT_EQ(G->FGrad[fgFrom], static_cast<TColor>(ColorToRGB(clBtnFace)));
 
