@@ -976,7 +976,9 @@ void SetHover(HWND w) {
   if (Alive(old)) SendMessage(old, WM_MOUSELEAVE, 0, 0);
 }
 
-void SetKey(WORD vk, bool down) {
+}  // namespace
+
+void SetInputKeyState(WORD vk, bool down) {
   BYTE& k = WS().Keys[vk & 0xFF];
   if (down) {
     if (!(k & 0x80)) k ^= 1;
@@ -985,6 +987,10 @@ void SetKey(WORD vk, bool down) {
     k &= ~0x80;
   }
 }
+
+namespace {
+
+void SetKey(WORD vk, bool down) { SetInputKeyState(vk, down); }
 
 // Converts one raw event into a message for the window it concerns. Answers
 // false when the event produced nothing to dispatch.
@@ -1187,13 +1193,24 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
     s.Input.pop_front();
     if (Translate(in, *msg)) return TRUE_;
   }
+  return PeekNonInput(*msg) ? TRUE_ : FALSE_;
+}
+
+bool PeekNonInput(MSG& out) {
+  TWinState& s = WS();
+  MSG* msg = &out;
+  if (!s.Posted.empty()) {
+    *msg = s.Posted.front();
+    s.Posted.pop_front();
+    return true;
+  }
   for (auto it = s.TopLevels.rbegin(); it != s.TopLevels.rend(); ++it) {
     if (HWND p = FindPaint(*it)) {
       *msg = MSG{};
       msg->hwnd = p;
       msg->message = WM_PAINT;
       msg->time = static_cast<DWORD>(NowMs());
-      return TRUE_;
+      return true;
     }
   }
   std::uint64_t now = NowMs();
@@ -1209,10 +1226,10 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
       msg->time = static_cast<DWORD>(now);
       // Rotate so that equal timers take turns.
       std::rotate(s.Timers.begin(), std::find_if(s.Timers.begin(), s.Timers.end(), [&](const TTimerEntry& e) { return &e == &t; }) + 1, s.Timers.end());
-      return TRUE_;
+      return true;
     }
   }
-  return FALSE_;
+  return false;
 }
 
 bool WaitMessage() {
