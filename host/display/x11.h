@@ -32,6 +32,12 @@ public:
   void ClipboardOwned() override;
   bool ForeignClipboardText(std::string& utf8) override;
   bool Pump(int timeoutMs) override;
+  // Drags to other programs: host/display/x11dnd.cpp.
+  void DragBegin(IDataObject* data, DWORD okEffects) override;
+  bool DragOverForeign(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) override;
+  void DragLeaveForeign() override;
+  DWORD DragDropForeign(TPoint pt, DWORD keyState, DWORD okEffects) override;
+  void DragEnd() override;
 
 private:
   struct TImpl;
