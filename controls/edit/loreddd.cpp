@@ -167,12 +167,14 @@ HRESULT TAEDropTarget::Drop(IDataObject* data, DWORD keyState, TPoint pt, DWORD*
     return S_OK;
   }
   DropKeyState = keyState;
+  DropEffectLimit = ~DWORD(0);
   TEnumFormats formats(data);
   bool taken = false;
   if (gRtfAware && formats.HasRTF()) taken = DropRTF(pt, formats.RTF());
   else if (formats.HasText()) taken = DropText(pt, formats.Text());
   if (formats.HasFile() && formats.SomeFiles(formats.FileList)) taken = DropFiles(pt, formats.FileList) || taken;
-  *effect = taken ? StandardEffect(keyState) : DROPEFFECT_NONE;
+  DWORD standard = StandardEffect(keyState);
+  *effect = !taken ? DROPEFFECT_NONE : (standard & DropEffectLimit) ? standard : (DROPEFFECT_COPY & DropEffectLimit);
   return S_OK;
 }
 

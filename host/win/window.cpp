@@ -848,6 +848,10 @@ BOOL GetKeyboardState(BYTE* keys256) {
   std::copy(std::begin(WS().Keys), std::end(WS().Keys), keys256);
   return TRUE_;
 }
+BOOL SetKeyboardState(const BYTE* keys256) {
+  std::copy(keys256, keys256 + 256, std::begin(WS().Keys));
+  return TRUE_;
+}
 
 // ---- timers -----------------------------------------------------------------------------
 
