@@ -3,6 +3,7 @@
 // text is added to its end). A drag that another program reports as a move
 // empties the field. After every change the field's text goes to the file
 // named on the command line; a drop of files writes their names, one a line.
+// A TEXT of the form "files:/a|/b" offers those files instead of text.
 //
 //   x11_dnd_peer TITLE LEFT TOP TEXT OUTFILE
 #include <fstream>
@@ -78,6 +79,23 @@ protected:
     TCustomControl::MouseMove(s, x, y);
     if (!(s & ssLeft) || Value.empty() || DragRunning()) return;
     TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+    if (Value.rfind("files:", 0) == 0) {
+      std::vector<AnsiString> files;
+      AnsiString rest = Value.substr(6);
+      for (size_t at = 0; at <= rest.size();) {
+        size_t bar = rest.find('|', at);
+        if (bar == AnsiString::npos) bar = rest.size();
+        files.push_back(rest.substr(at, bar - at));
+        at = bar + 1;
+      }
+      HGLOBAL h = MakeDropFiles(files);
+      data->Put(CF_HDROP, GlobalBytes(h));
+      GlobalFree(h);
+      TComPtr<TDragSource> source = new TDragSource;
+      DWORD effect = 0;
+      DoDragDrop(data.Get(), source.Get(), DROPEFFECT_COPY, &effect);
+      return;
+    }
     data->Put(CF_TEXT, Value + '\0');
     WideString w = AnsiToWide(Value);
     std::string wide;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two programs on one Xvfb drag text to each other through XDND, driven by
 # xdotool's real pointer: a move from A to B (A's text goes, B gains it),
-# then a copy with Ctrl from B back to A (both keep it). Skips (77) without
+# then a copy with Ctrl from B back to A (both keep it); a third offers a
+# file list (as text/uri-list), which B takes as names. Skips (77) without
 # the tools.
 set -u
 PEER=$1
@@ -63,4 +64,14 @@ xdotool keyup ctrl
 A=$(cat "$TMP/a.txt"); B=$(cat "$TMP/b.txt")
 [ "$A" = "betaalpha één" ] || fail "after the copy A holds '$A'"
 [ "$B" = "betaalpha één" ] || fail "after the copy B holds '$B'"
+
+"$PEER" LorvindDndC 0 400 "files:/tmp/één boek.epub|/tmp/b%c.txt" "$TMP/c.txt" 2>"$TMP/c.log" &
+C_PID=$!
+WC=$(timeout 10 xdotool search --sync --name LorvindDndC | head -1)
+[ -n "$WC" ] || fail "no third peer window"
+sleep 0.5
+drag "$WC" "$WB"
+kill "$C_PID" 2>/dev/null
+B=$(cat "$TMP/b.txt")
+[ "$B" = "$(printf '/tmp/één boek.epub\n/tmp/b%%c.txt')" ] || fail "after the file drop B holds '$B'"
 echo "ok"
