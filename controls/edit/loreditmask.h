@@ -5,17 +5,10 @@
 #pragma once
 #include <functional>
 
+#include "controls/edit/loredit.h"
 #include "host/forms/Mask.h"
 
 namespace edit {
-
-#ifndef LOREDIT_LABEL_POSITION
-#define LOREDIT_LABEL_POSITION
-enum TLabelPosition {
-  lpLeftTop, lpLeftCenter, lpLeftBottom, lpTopLeft, lpBottomLeft, lpLeftTopLeft, lpLeftCenterLeft,
-  lpLeftBottomLeft, lpTopCenter, lpBottomCenter, lpRightTop, lpRightCenter, lpRighBottom
-};
-#endif
 
 // Where a label of this size stands for an edit at these bounds.
 host::TPoint LabelPlace(TLabelPosition pos, const host::TRect& edit, int labelWidth, int labelHeight,
