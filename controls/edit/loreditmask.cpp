@@ -145,6 +145,14 @@ void TLorMaskEdit::SetAlignment(TAlignment a) {
   RecreateWnd();
 }
 
+// The alignment is a window style: a change makes the window again.
+void TLorMaskEdit::CreateParams(TCreateParams& params) {
+  TMaskEdit::CreateParams(params);
+  if (!PasswordChar()) params.Style |= ES_MULTILINE;
+  if (FAlignmentEx == taRightJustify) params.Style = (params.Style & ~ES_CENTER) | ES_RIGHT | ES_MULTILINE;
+  if (FAlignmentEx == taCenter) params.Style = (params.Style & ~ES_RIGHT) | ES_CENTER | ES_MULTILINE;
+}
+
 void TLorMaskEdit::SetModifiedEx(bool v) {
   if (ShowModified) Font()->SetColor(v ? ModifiedColor : NormalFontColor);
   SetModified(v);

@@ -89,6 +89,7 @@ public:
   bool Border3D = false;
 
 protected:
+  void CreateParams(host::TCreateParams& params) override;
   void WMSetFocus(host::TMessage& m) override;
   void WMKillFocus(host::TMessage& m) override;
   void WMChar(host::TMessage& m) override;

@@ -88,6 +88,10 @@ TEST_F(LorMaskEditTest, TheLabelStandsWhereItsPositionSays) {
   EXPECT_EQ(LabelPlace(lpLeftCenter, Rect(100, 50, 220, 71), 40, 13, 40, 4), Point(56, 54));
   EXPECT_EQ(LabelPlace(lpLeftCenter, Rect(100, 50, 220, 71), 40, 30, 40, 4), Point(56, 46));
   EXPECT_EQ(LabelPlace(lpBottomCenter, Rect(100, 50, 220, 71), 40, 13, 40, 4), Point(140, 75));
+  e->SetAlignment(taRightJustify);
+  EXPECT_TRUE(GetWindowLong(e->Handle(), GWL_STYLE) & ES_RIGHT);
+  e->SetAlignment(taCenter);
+  EXPECT_EQ(GetWindowLong(e->Handle(), GWL_STYLE) & (ES_RIGHT | ES_CENTER), LONG_PTR(ES_CENTER));
   e->SetEnabledEx(false);
   EXPECT_FALSE(l->Enabled());
   EXPECT_EQ(e->Color(), clSilver);
