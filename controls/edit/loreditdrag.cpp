@@ -165,8 +165,8 @@ void TLorEdit::WMMouseMove(TMessage& m) {
       EraseCaret();
       Invalidate();
     }
+    DragPending = false;
   }
-  DragPending = false;
 }
 
 }  // namespace edit
