@@ -305,9 +305,8 @@ public:
   // Opens a URL; the default hands it to xdg-open. Tests put their own here.
   static std::function<void(const AnsiString& url)> OpenURLHook;
   // Draws the label's caption in r, or with calcOnly only measures it; both
-  // the label's size and its picture come from here. Plain text (markup
-  // tags taken out) until the markup renderer takes this over.
-  static host::TSize DrawLabelText(host::TCanvas* canvas, const host::TRect& r, const AnsiString& markup,
+  // the label's size and its picture come from here.
+  static host::TSize DrawLabelText(host::TCanvas* canvas, const host::TRect& r, const AnsiString& caption,
                                    bool calcOnly = false);
 
 protected:

@@ -18,8 +18,8 @@ using namespace host;
 
 namespace {
 
-// The attached label draws its caption through TLorEdit::DrawLabelText, so
-// the caption may carry markup.
+// The attached label draws its caption through TLorEdit::DrawLabelText, the
+// one place where its text is measured and drawn.
 class TEditLabel : public TLabel {
 public:
   explicit TEditLabel(TComponent* owner) : TLabel(owner) {}
@@ -83,9 +83,10 @@ bool OpenableURL(const AnsiString& url) {
   return l.rfind("http://", 0) == 0 || l.rfind("https://", 0) == 0 || l.rfind("mailto:", 0) == 0;
 }
 
-// Plain text for now: the markup renderer takes this over when it comes.
-TSize TLorEdit::DrawLabelText(TCanvas* canvas, const TRect& r, const AnsiString& markup, bool calcOnly) {
-  AnsiString shown = common::HTMLStrip(markup);
+// The label is a plain label: its caption is drawn and measured as it
+// stands, tags and all, as the label's own canvas would.
+TSize TLorEdit::DrawLabelText(TCanvas* canvas, const TRect& r, const AnsiString& caption, bool calcOnly) {
+  const AnsiString& shown = caption;
   TSize size = canvas->TextExtent(shown.empty() ? AnsiString(" ") : shown);
   if (shown.empty()) size.cx = 0;
   if (!calcOnly) canvas->TextOut(r.Left, r.Top, shown);

@@ -53,7 +53,7 @@ sleep 0.3
 GOT=$(clip)
 [ "$GOT" = "DEF" ] || fail "double-clicked word read back '$GOT'"
 
-printf 'xyz\nnog een regel' | xclip -i -selection clipboard -loops 1 2>/dev/null
+printf 'xyz\nnog een regel' | xclip -i -selection clipboard 2>/dev/null
 sleep 0.8
 xdotool mousemove --window "$WID" 320 $Y click 1
 xdotool key ctrl+v

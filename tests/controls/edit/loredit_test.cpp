@@ -411,10 +411,10 @@ TEST_F(LorEditTest, LabelPositions) {
     EXPECT_EQ(l->Top(), x.Top()) << int(x.P);
     EXPECT_EQ(l->Left(), x.Left()) << int(x.P);
   }
-  // Sized by the text it shows, not by its markup.
+  // A plain label: sized by its caption as it stands, tags and all.
   TCanvas* c = l->Canvas();
   c->Font->Assign(l->Font());
-  EXPECT_EQ(lw, c->TextWidth("Naam"));
+  EXPECT_EQ(lw, c->TextWidth("<b>Naam</b>"));
   // With LabelMargin 80 in a "left" place the left edges line up.
   e->SetLabelMargin(80);
   e->SetLabelPosition(lpLeftTopLeft);
