@@ -400,6 +400,7 @@ protected:
   int FLookupOffset = 0;
   bool FOleDropTarget = false;
   host::IDropTarget* FDropTarget = nullptr;   // one reference while registered
+  host::HWND FDropWnd = nullptr;               // the window it is registered for
   void RegisterDropTarget();
   void RevokeDropTarget();
 };

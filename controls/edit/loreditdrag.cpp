@@ -17,12 +17,17 @@ void TLorEdit::SetOleDropTarget(bool v) {
   if (!v) RevokeDropTarget();
 }
 
+// A window made again (a type or alignment change recreates it) is
+// registered again: the registration belonged to the window that went.
 void TLorEdit::RegisterDropTarget() {
-  if (DropTargetRegistered || (ComponentState & csDesigning) || !HandleAllocated()) return;
+  if ((ComponentState & csDesigning) || !HandleAllocated()) return;
+  if (DropTargetRegistered && FDropWnd == Handle()) return;
+  RevokeDropTarget();
   auto* t = new TEditDropTarget(this);
   t->AddRef();
   if (RegisterDragDrop(Handle(), t) == S_OK) {
     FDropTarget = t;
+    FDropWnd = Handle();
     DropTargetRegistered = true;
   } else {
     t->Release();
@@ -31,7 +36,8 @@ void TLorEdit::RegisterDropTarget() {
 
 void TLorEdit::RevokeDropTarget() {
   if (!DropTargetRegistered) return;
-  if (HandleAllocated()) RevokeDragDrop(Handle());
+  if (IsWindow(FDropWnd)) RevokeDragDrop(FDropWnd);
+  FDropWnd = nullptr;
   // The window may be gone already (its registration then went with it).
   static_cast<TEditDropTarget*>(FDropTarget)->LorEdit = nullptr;
   FDropTarget->Release();

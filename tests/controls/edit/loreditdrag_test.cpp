@@ -161,6 +161,16 @@ TEST_F(EditDragTest, BetweenTwoEdits) {
   EXPECT_EQ(ProbeB->Effect, DROPEFFECT_COPY);
 }
 
+TEST_F(EditDragTest, AnEditWhoseWindowWasMadeAgainStillTakesDrops) {
+  B->SetEditAlign(eaRight);   // a window style: the window is made again
+  ProbeB = Probe(B);
+  A->SetText("alpha");
+  B->SetText("beta");
+  Drag(A, 0, 5, B, 4, true);
+  EXPECT_EQ(B->GetText(), "betaalpha");
+  EXPECT_EQ(ProbeB->Effect, DROPEFFECT_COPY);
+}
+
 TEST_F(EditDragTest, ARefusedOrPartialDropLeavesTheSourceItsText) {
   struct TCase {
     const char* Name;

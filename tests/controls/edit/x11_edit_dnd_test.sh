@@ -37,13 +37,19 @@ sleep 0.5
 drag() {
   local from=$1 to=$2 ctrl=${3:-}
   xdotool mousemove --window "$from" 30 22 click 1
+  sleep 0.4
+  # The keyboard must be with the window clicked: the program that ran the
+  # last drag may still hold the X focus for a moment.
+  xdotool windowfocus --sync "$from"
   sleep 0.2
   xdotool key ctrl+a
-  sleep 0.2
+  sleep 0.4
   [ -n "$ctrl" ] && xdotool keydown ctrl
+  sleep 0.2
   xdotool mousemove --window "$from" 30 22
-  xdotool mousedown 1
   sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
   xdotool mousemove --window "$from" 34 22
   sleep 0.1
   for step in 1 2 3; do
