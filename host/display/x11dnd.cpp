@@ -409,18 +409,14 @@ bool TX11Dnd::Over(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) {
          types.size() > 2 ? long(types[2]) : 0);
   }
   Atom action = (keyState & MK_CONTROL) || !(okEffects & DROPEFFECT_MOVE) ? FActionCopy : FActionMove;
-  Send(w, FPosition, static_cast<long>(FWin), 0, (long(pt.X) << 16) | (pt.Y & 0xFFFF), CurrentTime,
-       static_cast<long>(action));
-  XEvent ev;
-  Window target = w;
-  Atom statusType = FStatus;
-  if (WaitFor([&](XEvent& e) {
-        return e.type == ClientMessage && e.xclient.message_type == statusType &&
-               Window(e.xclient.data.l[0]) == target;
-      }, ev, kStatusWaitMs)) {
-    FTarget.StatusSeen = true;
-    FTarget.Accepts = ev.xclient.data.l[1] & 1;
-    FTarget.Action = static_cast<Atom>(ev.xclient.data.l[4]);
+  // One position at a time: the next goes only once the last was answered,
+  // and a slow answer keeps the status the target gave before.
+  if (FTarget.Pending) AwaitStatus(kStatusWaitMs);
+  if (!FTarget.Pending) {
+    Send(w, FPosition, static_cast<long>(FWin), 0, (long(pt.X) << 16) | (pt.Y & 0xFFFF), CurrentTime,
+         static_cast<long>(action));
+    FTarget.Pending = true;
+    AwaitStatus(kStatusWaitMs);
   }
   if (FTarget.Accepts) {
     Atom a = FTarget.Action;
@@ -428,6 +424,21 @@ bool TX11Dnd::Over(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) {
     *effect &= okEffects;
   }
   return true;
+}
+
+void TX11Dnd::AwaitStatus(int ms) {
+  XEvent ev;
+  Window target = FTarget.Win;
+  Atom statusType = FStatus;
+  if (WaitFor([&](XEvent& e) {
+        return e.type == ClientMessage && e.xclient.message_type == statusType &&
+               Window(e.xclient.data.l[0]) == target;
+      }, ev, ms)) {
+    FTarget.Pending = false;
+    FTarget.StatusSeen = true;
+    FTarget.Accepts = ev.xclient.data.l[1] & 1;
+    FTarget.Action = static_cast<Atom>(ev.xclient.data.l[4]);
+  }
 }
 
 void TX11Dnd::Leave() {
@@ -438,6 +449,8 @@ void TX11Dnd::Leave() {
 DWORD TX11Dnd::Drop(TPoint pt, DWORD keyState, DWORD okEffects) {
   (void)pt;
   (void)keyState;
+  // A busy target may answer the last position late: its answer decides.
+  if (FTarget.Win && FTarget.Pending) AwaitStatus(kFinishWaitMs);
   if (!FTarget.Win || !FTarget.Accepts) {
     Leave();
     return DROPEFFECT_NONE;

@@ -49,6 +49,7 @@ private:
     Window Win = 0;       // the window the messages go to
     int Version = 0;
     bool StatusSeen = false;
+    bool Pending = false;   // a position sent whose status has not come yet
     bool Accepts = false;
     Atom Action = 0;
   };
@@ -58,6 +59,8 @@ private:
   // Waits (up to ms) for an event matching want, serving requests for our
   // drag data meanwhile.
   bool WaitFor(const std::function<bool(XEvent&)>& want, XEvent& out, int ms);
+  // Waits up to ms for the status of the position last sent.
+  void AwaitStatus(int ms);
   Window AwareWindowAt(int rootX, int rootY, bool& ours, int& version);
   void ServeRequest(XSelectionRequestEvent& rq);
   std::vector<Atom> OfferedTypes();

@@ -385,11 +385,9 @@ public:
   // The button went up at pt: answers the effect of the drop.
   DWORD Drop(TPoint pt, DWORD keys) {
     if (FForeign) {
+      // The other program's last answer may still be on its way: the
+      // display decides with it.
       FForeign = false;
-      if (FEffect == DROPEFFECT_NONE) {
-        Display().DragLeaveForeign();
-        return DROPEFFECT_NONE;
-      }
       return Display().DragDropForeign(pt, keys, FOk) & FOk;
     }
     if (!FTarget) return DROPEFFECT_NONE;
