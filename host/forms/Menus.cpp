@@ -34,14 +34,19 @@ void TPopupMenuWindow::MouseMove(TShiftState shift, int x, int y) {
   THintWindow::MouseMove(shift, x, y);
 }
 
-// The window holds the capture while it shows, so a release outside it is
-// the click elsewhere that closes the menu.
+void TPopupMenuWindow::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+  THintWindow::MouseDown(b, s, x, y);
+  Armed = true;
+}
+
+// The window holds the capture while it shows, so a click outside it closes
+// the menu; the release of the press that opened the menu is not such a click.
 void TPopupMenuWindow::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
   THintWindow::MouseUp(b, s, x, y);
   bool inside = x >= 0 && y >= 0 && x < Width() && y < Height();
   int i = inside ? y / RowHeight : -1;
   if (i >= 0 && i < int(FMenu->Items.size())) FMenu->Choose(i);
-  else FMenu->CloseUp();
+  else if (Armed) FMenu->CloseUp();
 }
 
 void TPopupMenuWindow::WMKeyDown(TMessage& m) {

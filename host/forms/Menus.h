@@ -21,7 +21,9 @@ public:
   TPopupMenuWindow(TComponent* owner, TPopupMenu* menu) : THintWindow(owner), FMenu(menu) {}
   int RowHeight = 20;
   int HotIndex = -1;
+  bool Armed = false;
 protected:
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
   void Paint() override;
   void MouseMove(TShiftState shift, int x, int y) override;
   void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
