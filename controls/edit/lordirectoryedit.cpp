@@ -74,6 +74,10 @@ void TLorDirectoryEdit::BtnClick() {
   AnsiString start = GetText();
   if (start.empty()) start = GetCurrentDir();
   if (OnShowDirectoryDialog) OnShowDirectoryDialog(this, start);
+  // Folder names are matched ignoring case; where two folders fit the start
+  // folder the dialog would open in one of them unasked. Raised here, before
+  // the dialog, the caller reports it.
+  NativePathUnambiguous(ExcludeTrailingPathDelimiter(start).c_str());
   gStartFolder = start;
 
   char name[MAX_PATH + 1] = {};
@@ -113,10 +117,6 @@ void TLorDirectoryEdit::BtnClick() {
   LPITEMIDLIST pidl = nullptr;
   try {
     pidl = SHBrowseForFolderA(&bi);
-  } catch (const EAmbiguousPath&) {
-    IgnoreNextSpecialKey = false;
-    gStartFolder.clear();
-    throw;
   } catch (...) {
   }
   gStartFolder.clear();

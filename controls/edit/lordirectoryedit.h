@@ -24,8 +24,8 @@ public:
   bool IsValidDirectory();
   void ClickButton() { BtnClick(); }
   // Opens the folder dialog; it does not raise OnClickBtn. An ambiguous
-  // start folder (EAmbiguousPath) passes to the caller; other failures of
-  // the dialog are swallowed.
+  // start folder raises EAmbiguousPath before any dialog shows; failures of
+  // the dialog itself are swallowed.
   void BtnClick() override;
 
   // The folder picture of the button ("LorDirectoryEdit").
