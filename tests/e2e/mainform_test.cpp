@@ -60,7 +60,7 @@ public:
   // Pastes text over the whole field, as a user replacing it would.
   void PasteInto(app::TLorDirectoryEdit* e, const AnsiString& text) {
     Clipboard()->SetAsText(text);
-    ClickOn(e->Edit());
+    ClickOn(e);
     Display->PressKey('A', false, true);
     Display->PressKey('V', false, true);
   }
@@ -186,7 +186,7 @@ TEST_F(MainWindow, FoldersThatCannotStartARun) {
   Make({"dl/a/x.epub", "coll/"});
   Open();
   auto clear = [](MainWindow* t, app::TLorDirectoryEdit* field) {
-    t->ClickOn(field->Edit());
+    t->ClickOn(field);
     t->Display->PressKey('A', false, true);
     t->Display->PressKey(VK_DELETE);
   };
@@ -271,7 +271,7 @@ TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
   EXPECT_EQ(fMain->Stat->Panels()->Items(2)->Text(), app::MakerNotice());
   // The hint of what lies under the mouse shows in the first status panel,
   // the folder field's own when the mouse is over its inner edit.
-  for (auto [c, hint] : {std::pair<TWinControl*, const char*>{fMain->eBeginmap->Edit(),
+  for (auto [c, hint] : {std::pair<TWinControl*, const char*>{fMain->eBeginmap,
                                                               "Pas op: alle onderliggende mappen worden gewist!"},
                          {fMain->bStart, "Begin het zoeken naar epubs..."}}) {
     Display->MouseMove(c->Handle(), 3, 3);
@@ -382,7 +382,7 @@ TEST_F(MainWindow, BottomPanelFollowsAHeightChangedInOneStep) {
 // comes before "EPUBS", "STOPPEN" before "BEGINNEN".
 TEST_F(MainWindow, TabOrderFollowsTheStoredOrders) {
   Open();
-  fMain->eDoelmap->Edit()->SetFocus();
+  fMain->eDoelmap->SetFocus();
   std::vector<std::string> order;
   for (int i = 0; i < 5; ++i) {
     Display->PressKey(VK_TAB);
