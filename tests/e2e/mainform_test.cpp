@@ -476,4 +476,28 @@ TEST_F(MainWindow, LogPaneScrollsToTheLastCopy) {
   EXPECT_TRUE(Display->SavePng(fMain->Handle(), "/tmp/lorvind-e2e-main.png"));
 }
 
+// While a run copies, the indicator spins: the timer moves its lit segment
+// and the ring is drawn on the window.
+TEST_F(MainWindow, IndicatorSpinsDuringARun) {
+  Make({"dl/a/boek.epub", "coll/"});
+  Open();
+  PasteInto(fMain->eBeginmap, (Root / "dl").string());
+  PasteInto(fMain->eDoelmap, (Root / "coll").string());
+  int before = fMain->Progress->CurrentSegment(), during = before;
+  bool spinning = false;
+  SetWriteFaultHook([&](const std::string&, std::int64_t) {
+    if (spinning) return true;
+    spinning = fMain->Progress->Enabled();
+    Display->Advance(300);
+    Display->Flush();
+    during = fMain->Progress->CurrentSegment();
+    EXPECT_TRUE(Display->SavePng(fMain->Handle(), "/tmp/lorvind-e2e-spinning.png"));
+    return true;
+  });
+  ClickOn(fMain->bStart);
+  EXPECT_TRUE(spinning);
+  EXPECT_EQ(during, before + 3);
+  EXPECT_FALSE(fMain->Progress->Enabled());
+}
+
 }  // namespace
