@@ -179,9 +179,19 @@ void TfMain::LoadStoredForm() {
 
 // ---- form events -----------------------------------------------------------------------
 
-void TfMain::FormCreate(TObject*) { Subfolders = new TStringList(); }
+// A folder field's browse button meets an ambiguous folder inside the
+// message loop, where nothing of the window's own can catch it; the tool
+// says it in its own words there too.
+void TfMain::FormCreate(TObject*) {
+  Subfolders = new TStringList();
+  Application->OnException = [](TObject*, const std::exception& e) {
+    if (auto* a = dynamic_cast<const EAmbiguousPath*>(&e)) ShowAmbiguousFolder(a->Folder, a->Name);
+    else Application->ShowException(e);
+  };
+}
 
 void TfMain::FormDestroy(TObject*) {
+  Application->OnException = nullptr;
   delete Subfolders;
   Subfolders = nullptr;
 }

@@ -340,6 +340,25 @@ TEST_F(MainWindow, AnAmbiguousFolderStartsNothing) {
   EXPECT_TRUE(fs::is_empty(Root / "target"));
 }
 
+// The browse button of a field whose folder fits two folders that differ
+// only in case opens no dialog on either of them: the notice names it.
+TEST_F(MainWindow, BrowseFromAnAmbiguousFolderIsReported) {
+  Make({"dl/a/", "DL/b/", "coll/"});
+  Open();
+  PasteInto(fMain->eBeginmap, (Root / "dl").string());
+  AnsiString shown = fMain->eBeginmap->GetText();
+  Display->Dialogs.clear();
+  Display->AnswerMessageBox(IDOK);
+  ClickOn(fMain->eBeginmap->Button());
+  ASSERT_EQ(Display->Dialogs.size(), 1u);
+  EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+  std::string root = Root.string() + "/";
+  std::string start = "De map '" + root + "DL' is niet eenduidig";
+  EXPECT_EQ(Display->Dialogs[0].Text.substr(0, start.size()), start);
+  EXPECT_EQ(fMain->eBeginmap->GetText(), shown);
+  EXPECT_EQ(fMain->BeginFolder, shown);
+}
+
 // Restoring a window that opened maximised brings back the user's own
 // bounds from the settings file, not the size of the stored form.
 TEST_F(MainWindow, RestoringAMaximisedStartGivesTheStoredBounds) {
