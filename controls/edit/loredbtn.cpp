@@ -4,6 +4,7 @@
 
 #include "host/forms/Forms.h"
 #include "host/gdi/gdi.h"
+#include "host/rtl/sysutils.h"
 
 namespace edit {
 
@@ -274,6 +275,12 @@ void TLorEditBtn::SetUnitSpace(int v) {
   FUnitSpace = v;
   SetEditRect();
   Invalidate();
+}
+
+AnsiString TLorEditBtn::Version() const {
+  unsigned v = GetVersionNr();
+  return IntToStr(v >> 24) + "." + IntToStr((v >> 16) & 0xFF) + "." + IntToStr((v >> 8) & 0xFF) + "." +
+         IntToStr(v & 0xFF);
 }
 
 void TLorEditBtn::BtnClick() {

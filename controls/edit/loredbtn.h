@@ -95,6 +95,8 @@ public:
   void SetUnitSpace(int v);
   host::TNotifyEvent OnClickBtn;
   unsigned GetVersionNr() const { return 0x01030207; }
+  AnsiString Version() const;
+  void SetVersion(const AnsiString&) {}   // stored forms may carry it
   virtual void BtnClick();
   void SetEditRect();
   void ResizeControl();

@@ -233,6 +233,7 @@ TEST_F(DirEdit, ValidityFollowsTheFolder) {
   EXPECT_TRUE(e->GetError());
   EXPECT_EQ(e->GetButtonWidth(), 18);
   EXPECT_EQ(e->BrowseDialogText, "Select Directory");
+  EXPECT_EQ(e->Version(), "1.3.2.7");
   EXPECT_FALSE(e->Glyph()->Empty());
 }
 
