@@ -444,22 +444,19 @@ void TUnitLorEditBtn::WMCommand(TMessage& m) {
   if (OnUnitChanged) OnUnitChanged(this, FUnitID);
 }
 
-void TUnitLorEditBtn::WMPaint(TMessage& m) {
-  TLorEditBtn::WMPaint(m);
-  if (FUnitID.empty() || !HandleAllocated()) return;
-  HDC dc = GetDC(Handle());
-  {
-    TCanvas c;
-    c.SetHandle(dc);
-    c.Font->Assign(Font());
-    if (!Enabled()) c.Font->SetColor(clGrayText);
-    c.Brush->SetStyle(bsClear);
-    int left = ClientWidth() - GetButtonWidth() - FUnitSpace - 3;
-    TRect r = Rect(left, 2, left + FUnitSpace, ClientHeight());
-    DrawTextA(dc, FUnitID.c_str(), int(FUnitID.size()), &r, DT_EDITCONTROL);
-    c.SetHandle(nullptr);
-  }
-  ReleaseDC(Handle(), dc);
+// The unit text goes over the edit's own picture, in the room the
+// formatting rectangle leaves before the button.
+void TUnitLorEditBtn::Paint() {
+  TLorEditBtn::Paint();
+  if (FUnitID.empty()) return;
+  TCanvas* c = Canvas();
+  TCanvasSaver guard(c);
+  c->Font->Assign(Font());
+  if (!Enabled()) c->Font->SetColor(clGrayText);
+  c->Brush->SetStyle(bsClear);
+  int left = ClientWidth() - GetButtonWidth() - FUnitSpace - 3;
+  TRect r = Rect(left, 2, left + FUnitSpace, ClientHeight());
+  c->TextRect(r, r.Left, r.Top, FUnitID);
 }
 
 }  // namespace edit

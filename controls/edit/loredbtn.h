@@ -143,7 +143,7 @@ public:
   void BtnClick() override;
   host::TPopupMenu* UnitMenu() const { return FMenu; }
 protected:
-  void WMPaint(TMessage& m) override;
+  void Paint() override;
   void WMCommand(TMessage& m) override;
 private:
   host::TStringList* FUnits = nullptr;

@@ -156,4 +156,30 @@ TEST_F(LorEditBtnTest, UnitMenuSetsTheUnit) {
   EXPECT_EQ(changes.size(), 1u);
 }
 
+// The unit text stands between the value and the button, grey while the
+// edit is disabled; the value's text stops before it.
+TEST_F(LorEditBtnTest, UnitTextIsDrawnBeforeTheButton) {
+  auto* u = Add<TUnitLorEditBtn>("unit", 150, 120, 200, 28);
+  u->Font()->SetColor(clBlack);
+  Flush();
+  TRect r;
+  SendMessage(u->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+  int left = u->ClientWidth() - u->GetButtonWidth() - 20 - 3;
+  EXPECT_EQ(r.Right, left);
+  auto inks = [&](DWORD colour) {
+    int n = 0;
+    for (int x = left; x < left + 20; ++x)
+      for (int y = 2; y < u->ClientHeight(); ++y) n += D->Pixel(u->Handle(), x, y) == colour;
+    return n;
+  };
+  EXPECT_EQ(inks(0x000000), 0);
+  u->SetUnitID("cm");
+  Flush();
+  EXPECT_GT(inks(0x000000), 10);
+  u->SetEnabled(false);
+  Flush();
+  EXPECT_EQ(inks(0x000000), 0);
+  EXPECT_GT(inks(ColorToRGB(clGrayText)), 10);
+}
+
 }  // namespace
