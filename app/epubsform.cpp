@@ -131,13 +131,17 @@ void TfEpubs::LoadStoredForm() {
 
   eDropbox = build.Make<TLorDirectoryEdit>("eDropbox", pOnder);
   eDropbox->SetBounds(200, 30, 520, 33);
+  OwnFont(eDropbox, -22);
   eDropbox->SetLabelCaption("De locatie van Dropbox");
-  eDropbox->LabelPosition = lpTopLeft;
-  OwnFont(eDropbox->EditLabel(), -16, true);
+  eDropbox->SetLabelPosition(edit::lpTopLeft);
+  LabelFont(eDropbox);
   eDropbox->BrowseDialogText = "Kies de Dropbox-map";
   eDropbox->Hint = "Stel de locatie van Dropbox vast...";
-  OwnFont(eDropbox, -22);
-  eDropbox->ButtonWidth = 18;
+  eDropbox->SetButtonStyle(edit::bsButton);
+  eDropbox->SetButtonWidth(18);
+  eDropbox->SetFlat(false);
+  eDropbox->SetEtched(false);
+  StoredFolderGlyph(eDropbox);
   eDropbox->OnChange = [this](TObject* s) { eDropboxChange(s); };
 
   button(eKopieren, "eKopieren", "KOPIËREN", "Kopieer deze epub naar de Dropbox-map...", 740,
@@ -248,9 +252,9 @@ void TfEpubs::eDropboxChange(TObject*) {
   if (eDropbox->GetText() == DropboxFolder) return;
   // Normalising replaces the whole text; the caret stays where the user is
   // typing, or each key would land at the start and a path come out backwards.
-  int caret = eDropbox->Edit()->SelStart();
+  int caret = eDropbox->SelStart();
   eDropbox->SetText(DropboxFolder);
-  eDropbox->Edit()->SetSelStart(caret);
+  eDropbox->SetSelStart(caret);
 }
 
 void TfEpubs::bTerugClick(TObject*) { Close(); }

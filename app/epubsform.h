@@ -3,7 +3,8 @@
 // anew each time the window is shown. From it a book is copied to the
 // Dropbox folder or deleted, and a click puts a cell on the clipboard.
 #pragma once
-#include "app/standins.h"
+#include "controls/edit/lorcircularprogress.h"
+#include "controls/edit/lordirectoryedit.h"
 #include "controls/grid/zuriviv.h"
 #include "host/forms/ComCtrls.h"
 #include "host/forms/ExtCtrls.h"
@@ -12,6 +13,9 @@
 #include "zip/ZWKUnZip.h"
 
 namespace app {
+
+using edit::TLorCircularProgress;
+using edit::TLorDirectoryEdit;
 
 class TfEpubs : public host::TForm {
 public:

@@ -41,6 +41,22 @@ void OwnFont(TControl* c, int height, bool bold = false) {
 
 }  // namespace
 
+void LabelFont(edit::TLorEdit* e) {
+  TFont* f = e->LabelFont();
+  f->SetName("Arial");
+  f->SetHeight(-16);
+  f->SetStyle(TFontStyles(fsBold));
+  e->UpdateLabel();
+}
+
+// The form stores a glyph of its own for the folder fields: the same folder
+// picture the edit draws.
+void StoredFolderGlyph(edit::TLorEditBtn* e) {
+  TBitmap glyph;
+  edit::TLorDirectoryEdit::DrawDirectoryGlyph(&glyph);
+  e->SetGlyph(&glyph);
+}
+
 // ---- the stored form ----------------------------------------------------------------
 
 void TfMain::LoadStoredForm() {
@@ -80,13 +96,17 @@ void TfMain::LoadStoredForm() {
                         const char* hint, int left, int tab) {
     e = build.Make<TLorDirectoryEdit>(name, this);
     e->SetBounds(left, 100, 395, 33);
+    OwnFont(e, -22);
     e->SetLabelCaption(label);
-    e->LabelPosition = lpTopLeft;
-    OwnFont(e->EditLabel(), -16, true);
+    e->SetLabelPosition(edit::lpTopLeft);
+    LabelFont(e);
     e->BrowseDialogText = dialog;
     e->Hint = hint;
-    OwnFont(e, -22);
-    e->ButtonWidth = 18;
+    e->SetButtonStyle(edit::bsButton);
+    e->SetButtonWidth(18);
+    e->SetFlat(false);
+    e->SetEtched(false);
+    StoredFolderGlyph(e);
     e->SetCursor(crHandPoint);
     e->SetTabOrder(tab);
   };
@@ -116,6 +136,13 @@ void TfMain::LoadStoredForm() {
   Progress->SetBounds(440, 148, 77, 77);
   Progress->SetEnabled(false);
   Progress->SetInterval(100);
+  edit::TProgressAppearance* look = Progress->Appearance();
+  look->SetBackGroundColor(clNone);
+  look->SetBorderColor(clNone);
+  look->SetActiveSegmentColor(16752543);
+  look->SetInActiveSegmentColor(clSilver);
+  look->SetTransitionSegmentColor(10485760);
+  look->SetProgressSegmentColor(4194432);
 
   cbWissen = build.Make<TCheckBox>("cbWissen", this);
   cbWissen->SetBounds(15, 187, 247, 22);
@@ -152,9 +179,19 @@ void TfMain::LoadStoredForm() {
 
 // ---- form events -----------------------------------------------------------------------
 
-void TfMain::FormCreate(TObject*) { Subfolders = new TStringList(); }
+// A folder field's browse button meets an ambiguous folder inside the
+// message loop, where nothing of the window's own can catch it; the tool
+// says it in its own words there too.
+void TfMain::FormCreate(TObject*) {
+  Subfolders = new TStringList();
+  Application->OnException = [](TObject*, const std::exception& e) {
+    if (auto* a = dynamic_cast<const EAmbiguousPath*>(&e)) ShowAmbiguousFolder(a->Folder, a->Name);
+    else Application->ShowException(e);
+  };
+}
 
 void TfMain::FormDestroy(TObject*) {
+  Application->OnException = nullptr;
   delete Subfolders;
   Subfolders = nullptr;
 }
@@ -218,10 +255,10 @@ void TfMain::FolderChanged(TLorDirectoryEdit* edit, AnsiString& field) {
   field = s;
   // Normalising replaces the whole text; the caret stays where the user
   // was typing rather than jumping to the start.
-  int caret = edit->Edit()->SelStart();
+  int caret = edit->SelStart();
   bool changed = s != edit->GetText();
   edit->SetText(s);
-  if (changed) edit->Edit()->SetSelStart(caret);
+  if (changed) edit->SetSelStart(caret);
 }
 
 void TfMain::eBeginmapChange(TObject*) { FolderChanged(eBeginmap, BeginFolder); }

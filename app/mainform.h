@@ -3,12 +3,20 @@
 // window gives it its log, its message pump and its look.
 #pragma once
 #include "app/collect.h"
-#include "app/standins.h"
+#include "controls/edit/lorcircularprogress.h"
+#include "controls/edit/lordirectoryedit.h"
 #include "host/forms/ComCtrls.h"
 #include "host/forms/ExtCtrls.h"
 #include "host/forms/StdCtrls.h"
 
 namespace app {
+
+using edit::TLorCircularProgress;
+using edit::TLorDirectoryEdit;
+
+// The label font and the stored glyph the folder fields of both windows share.
+void LabelFont(edit::TLorEdit* e);
+void StoredFolderGlyph(edit::TLorEditBtn* e);
 
 class TfMain : public host::TForm, public TCollectRun {
 public:

@@ -245,6 +245,13 @@ public:
     SetPath(Folder);
   }
 
+  // Placed before the caller's callback hears BFFM_INITIALIZED, so that a
+  // callback that moves the dialog is not undone when it shows.
+  void PlaceNow() {
+    PlaceOnScreen();
+    SetPosition(poDesigned);
+  }
+
   LRESULT Callback(UINT msg, LPARAM lParam) {
     if (!Info->lpfn) return 0;
     return Info->lpfn(Handle(), msg, lParam, Info->lParam);
@@ -326,6 +333,7 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
     form->Build();
     form->ShowFolder(form->Root);
     gBrowseWindow = form->Handle();
+    form->PlaceNow();
     form->Callback(BFFM_INITIALIZED, 0);
     if (HasDisplay())
       Display().DialogShown(form->Handle(), "BrowseForFolder", form->Caption(),

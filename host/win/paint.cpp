@@ -709,8 +709,12 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
     case WM_MOUSEWHEEL:
       if (wnd->Parent) return SendMessage(wnd->Parent, msg, w, l);
       return 0;
-    case WM_SYSCHAR:
     case WM_SYSKEYDOWN:
+      // Alt+F4 closes the top-level window holding the focus, as the desktop
+      // does; a control that leaves the key alone passes it on here.
+      if (w == VK_F4 && (l & (1 << 29))) PostMessage(GetAncestorRoot(wnd), WM_CLOSE, 0, 0);
+      return 0;
+    case WM_SYSCHAR:
     case WM_SYSKEYUP:
       return 0;
   }

@@ -602,7 +602,7 @@ TEST_F(EpubList, ARefillReadsABookOfTheSameNameAnew) {
 TEST_F(EpubList, TypingInTheDropboxFieldKeepsTheCaret) {
   Open("");
   InList([&] {
-    fEpubs->eDropbox->Edit()->SetFocus();
+    fEpubs->eDropbox->SetFocus();
     Display->PressKey(VK_END);
     Display->TypeText("/mijn/dropbox");
     EXPECT_EQ(fEpubs->eDropbox->GetText(), "/MIJN/DROPBOX/");

@@ -60,7 +60,7 @@ public:
   // Pastes text over the whole field, as a user replacing it would.
   void PasteInto(app::TLorDirectoryEdit* e, const AnsiString& text) {
     Clipboard()->SetAsText(text);
-    ClickOn(e->Edit());
+    ClickOn(e);
     Display->PressKey('A', false, true);
     Display->PressKey('V', false, true);
   }
@@ -186,7 +186,7 @@ TEST_F(MainWindow, FoldersThatCannotStartARun) {
   Make({"dl/a/x.epub", "coll/"});
   Open();
   auto clear = [](MainWindow* t, app::TLorDirectoryEdit* field) {
-    t->ClickOn(field->Edit());
+    t->ClickOn(field);
     t->Display->PressKey('A', false, true);
     t->Display->PressKey(VK_DELETE);
   };
@@ -271,7 +271,7 @@ TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
   EXPECT_EQ(fMain->Stat->Panels()->Items(2)->Text(), app::MakerNotice());
   // The hint of what lies under the mouse shows in the first status panel,
   // the folder field's own when the mouse is over its inner edit.
-  for (auto [c, hint] : {std::pair<TWinControl*, const char*>{fMain->eBeginmap->Edit(),
+  for (auto [c, hint] : {std::pair<TWinControl*, const char*>{fMain->eBeginmap,
                                                               "Pas op: alle onderliggende mappen worden gewist!"},
                          {fMain->bStart, "Begin het zoeken naar epubs..."}}) {
     Display->MouseMove(c->Handle(), 3, 3);
@@ -340,6 +340,25 @@ TEST_F(MainWindow, AnAmbiguousFolderStartsNothing) {
   EXPECT_TRUE(fs::is_empty(Root / "target"));
 }
 
+// The browse button of a field whose folder fits two folders that differ
+// only in case opens no dialog on either of them: the notice names it.
+TEST_F(MainWindow, BrowseFromAnAmbiguousFolderIsReported) {
+  Make({"dl/a/", "DL/b/", "coll/"});
+  Open();
+  PasteInto(fMain->eBeginmap, (Root / "dl").string());
+  AnsiString shown = fMain->eBeginmap->GetText();
+  Display->Dialogs.clear();
+  Display->AnswerMessageBox(IDOK);
+  ClickOn(fMain->eBeginmap->Button());
+  ASSERT_EQ(Display->Dialogs.size(), 1u);
+  EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+  std::string root = Root.string() + "/";
+  std::string start = "De map '" + root + "DL' is niet eenduidig";
+  EXPECT_EQ(Display->Dialogs[0].Text.substr(0, start.size()), start);
+  EXPECT_EQ(fMain->eBeginmap->GetText(), shown);
+  EXPECT_EQ(fMain->BeginFolder, shown);
+}
+
 // Restoring a window that opened maximised brings back the user's own
 // bounds from the settings file, not the size of the stored form.
 TEST_F(MainWindow, RestoringAMaximisedStartGivesTheStoredBounds) {
@@ -382,7 +401,7 @@ TEST_F(MainWindow, BottomPanelFollowsAHeightChangedInOneStep) {
 // comes before "EPUBS", "STOPPEN" before "BEGINNEN".
 TEST_F(MainWindow, TabOrderFollowsTheStoredOrders) {
   Open();
-  fMain->eDoelmap->Edit()->SetFocus();
+  fMain->eDoelmap->SetFocus();
   std::vector<std::string> order;
   for (int i = 0; i < 5; ++i) {
     Display->PressKey(VK_TAB);
@@ -474,6 +493,30 @@ TEST_F(MainWindow, LogPaneScrollsToTheLastCopy) {
   EXPECT_LE(top, 60);
   EXPECT_GE(top + fMain->Memo->VisibleLineCount(), 61);
   EXPECT_TRUE(Display->SavePng(fMain->Handle(), "/tmp/lorvind-e2e-main.png"));
+}
+
+// While a run copies, the indicator spins: the timer moves its lit segment
+// and the ring is drawn on the window.
+TEST_F(MainWindow, IndicatorSpinsDuringARun) {
+  Make({"dl/a/boek.epub", "coll/"});
+  Open();
+  PasteInto(fMain->eBeginmap, (Root / "dl").string());
+  PasteInto(fMain->eDoelmap, (Root / "coll").string());
+  int before = fMain->Progress->CurrentSegment(), during = before;
+  bool spinning = false;
+  SetWriteFaultHook([&](const std::string&, std::int64_t) {
+    if (spinning) return true;
+    spinning = fMain->Progress->Enabled();
+    Display->Advance(300);
+    Display->Flush();
+    during = fMain->Progress->CurrentSegment();
+    EXPECT_TRUE(Display->SavePng(fMain->Handle(), "/tmp/lorvind-e2e-spinning.png"));
+    return true;
+  });
+  ClickOn(fMain->bStart);
+  EXPECT_TRUE(spinning);
+  EXPECT_EQ(during, before + 3);
+  EXPECT_FALSE(fMain->Progress->Enabled());
 }
 
 }  // namespace
