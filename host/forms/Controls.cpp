@@ -614,6 +614,13 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 void TWinControl::Create() { TControl::Create(); }
 
 TWinControl::~TWinControl() {
+  // By the time TControl's destructor hands this control back to its parent
+  // it is no longer a TWinControl, so the parent could not tell it from a
+  // windowless child and would keep it in its tab order: leave that here.
+  if (FParent) {
+    auto& l = FParent->FTabList;
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  }
   while (!FControls.empty()) {
     TControl* c = FControls.back();
     Free(c);

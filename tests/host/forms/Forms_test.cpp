@@ -222,6 +222,25 @@ TEST_F(FormsTest, TabAndShiftTabWalkTheTabOrderAndFireEnterExit) {
   EXPECT_EQ(gLog.front(), "a keydown 9");
 }
 
+TEST_F(FormsTest, AFreedWindowedChildLeavesTheTabOrder) {
+  // A windowed child freed while it has a parent must leave the parent's tab
+  // order with it; a stale entry is read by the next Tab or showing.
+  auto* a = Add<TRecorder>("a", 10, 10, 50, 20);
+  auto* b = Add<TRecorder>("b", 10, 40, 50, 20);
+  auto* c = Add<TRecorder>("c", 10, 70, 50, 20);
+  Form->Show();
+  D->Flush();
+  Free(b);
+  std::vector<TWinControl*> order;
+  Form->GetTabOrderList(order);
+  EXPECT_EQ(order, (std::vector<TWinControl*>{a, c}));
+  EXPECT_EQ(c->TabOrder(), 1);
+  Form->Hide();
+  Form->Show();
+  D->PressKey(VK_TAB);
+  EXPECT_TRUE(c->Focused());
+}
+
 TEST_F(FormsTest, KeyPreviewSeesKeysFirstAndMaySwallowThem) {
   auto* a = Add<TRecorder>("a", 10, 10, 50, 20);
   (void)a;
