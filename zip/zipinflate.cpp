@@ -283,6 +283,11 @@ TInflateError TInflater::Stored(TState& s) {
     *s.Out++ = static_cast<std::uint8_t>(s.Take(8));
     len--;
   }
+  // The bit buffer is empty now, but bits past its count may still hold a
+  // look-ahead of the next input byte, which the copy below skips over. Left
+  // in place, they would be or-ed into the next block header read after
+  // this block, decoding it wrongly while reporting success.
+  if (len) s.BitBuf = 0;
   while (len) {
     if (s.In == s.InEnd) {
       if (s.InputEnded || s.PadBits) return ieInputEnded;
@@ -325,8 +330,12 @@ TInflateError TInflater::Dynamic(TState& s) {
   if (s.Overrun()) return ieInputEnded;
   if (nlit > 286 || ndist > 30) return ieTooManyCodes;
   std::uint8_t lens[320] = {};
+  // Up to 19 lengths of 3 bits are 57 bits, one more than a refill promises:
+  // read them in two halves with a refill between.
   s.SlowRefill();
-  for (unsigned i = 0; i < ncode; i++) lens[kOrder[i]] = static_cast<std::uint8_t>(s.Take(3));
+  for (unsigned i = 0; i < ncode && i < 10; i++) lens[kOrder[i]] = static_cast<std::uint8_t>(s.Take(3));
+  s.SlowRefill();
+  for (unsigned i = 10; i < ncode; i++) lens[kOrder[i]] = static_cast<std::uint8_t>(s.Take(3));
   if (s.Overrun()) return ieInputEnded;
   std::uint32_t* clTable = FDistTable.get();  // free until the distance table is built
   bool single1 = false;
