@@ -133,6 +133,9 @@ public:
   std::optional<AnsiString> ZipComment;
   std::uint32_t ZipCommentPos = 0;
   bool Modified = false;
+  // The record leaves its values to a zip64 end record (a locator stands
+  // before it, or the directory's offset or size is the 64-bit marker).
+  bool Zip64 = false;
 
 protected:
   void AssignTo(host::TPersistent* dest) override;
