@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
-#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -96,8 +95,16 @@ struct TUnzipRun : IDecoderIO {
   bool Retry = false;
   // Targets written in this run. Names that differ in the archive may read
   // alike here ("日本.txt" and "中文.txt" both as "??.txt" in Windows-1252):
-  // a later one must not silently replace an earlier one.
-  std::unordered_set<std::string> Taken;
+  // a later one must not silently replace an earlier one. Kept as 64-bit
+  // hashes, a tenth of the memory of the paths for a large archive; two
+  // different paths sharing one (odds of 1 in 10^11 for 10,000 files) would
+  // only skip an entry, with its reason.
+  std::unordered_set<std::uint64_t> Taken;
+  static std::uint64_t PathHash(const AnsiString& path) {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
+    for (unsigned char c : path) h = (h ^ c) * 0x100000001b3ull;
+    return h;
+  }
 
   std::size_t ReadInput(std::uint8_t* dst, std::size_t max) override;
   void WriteOutput(const std::uint8_t* p, std::size_t n) override { FlushOutput(p, n); }
@@ -321,7 +328,7 @@ void TUnzipRun::ExtractOne(int index) {
     Skip(srTooLarge, W.FullName(), index);
     return;
   }
-  if (toFile && !Z.FTesting && Taken.count(target)) {
+  if (toFile && !Z.FTesting && Taken.count(PathHash(target))) {
     Skip(srNameTaken, target, index);
     return;
   }
@@ -458,7 +465,7 @@ void TUnzipRun::ExtractOne(int index) {
     Z.FDestBufferSize = W.uncompressed_size;  // what the block holds, should anything follow
   }
   if (good) {
-    if (toFile && !Z.FTesting) Taken.insert(target);
+    if (toFile && !Z.FTesting) Taken.insert(PathHash(target));
     if (Z.OnEndUnZip) Z.OnEndUnZip(&Z, index, target);
     Extracted++;
     return;
