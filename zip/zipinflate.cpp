@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::size_t kWSize = 32768;
 constexpr std::size_t kArea = std::size_t(1) << 18;
-constexpr std::size_t kSlack = 320;  // a match started below the limit may run 258 + 15 bytes on
+constexpr std::size_t kSlack = 320;  // a match started below the limit may write 258 + 15 bytes on
 constexpr std::size_t kInCap = 65536;
 constexpr std::size_t kInSlack = 16;
 constexpr std::ptrdiff_t kFastIn = 32;
@@ -384,18 +384,24 @@ TInflateError TInflater::Dynamic(TState& s) {
 namespace {
 
 // Copies a match inside the window. Whole words are moved when the source
-// lies at least a word behind; a closer source repeats a short pattern and
-// must go byte by byte (distance 1 is a run of one byte). The word copies
-// may write up to 15 bytes past the end, into the window's slack.
+// lies at least a word behind; a closer source repeats a short pattern: each
+// step reads a word but only its first dist bytes are already right, so it
+// moves on by dist and the next step overwrites the rest (distance 1 is a
+// run of one byte). The word copies may write up to 31 bytes past the end,
+// into the window's slack.
 inline std::uint8_t* CopyMatch(std::uint8_t* out, std::uint32_t dist, std::uint32_t len) {
   const std::uint8_t* src = out - dist;
   std::uint8_t* end = out + len;
   if (dist >= 16) {
-    do {
+    std::memcpy(out, src, 16);
+    std::memcpy(out + 16, src + 16, 16);
+    out += 32;
+    src += 32;
+    while (out < end) {
       std::memcpy(out, src, 16);
       out += 16;
       src += 16;
-    } while (out < end);
+    }
   } else if (dist >= 8) {
     do {
       std::memcpy(out, src, 8);
@@ -405,8 +411,12 @@ inline std::uint8_t* CopyMatch(std::uint8_t* out, std::uint32_t dist, std::uint3
   } else if (dist == 1) {
     std::memset(out, *src, len);
   } else {
-    do *out++ = *src++;
-    while (out < end);
+    do {
+      std::uint64_t w;
+      std::memcpy(&w, out - dist, 8);
+      std::memcpy(out, &w, 8);
+      out += dist;
+    } while (out < end);
   }
   return end;
 }
