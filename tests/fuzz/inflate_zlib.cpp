@@ -1,8 +1,9 @@
 // Our inflate against zlib's on the same raw deflate stream: both must agree
 // on success and, on success, on every byte. The first byte picks the input:
 // a stream zlib writes from the rest of the data (with the level, strategy,
-// memLevel and window size the next bytes give), that stream with a few
-// bytes changed, or the rest of the data taken as a stream itself.
+// memLevel, window size and repetition the next bytes give: repeated data
+// makes outputs larger than the decoder's window area), that stream with a
+// few bytes changed, or the rest of the data taken as a stream itself.
 #include <zlib.h>
 
 #include <algorithm>
@@ -70,7 +71,7 @@ bool ZlibInflate(const Bytes& in, Bytes& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 5) return 0;
+  if (size < 6) return 0;
   const std::uint8_t mode = data[0] % 3;
   const int level = data[1] % 10;
   const int strategy = (data[2] % 5);  // default, filtered, Huffman only, RLE, fixed
@@ -78,8 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int windowBits = 9 + data[4] % 7;
   // Small pieces of input exercise the refills; a whole buffer the fast loop.
   const std::size_t chunk = (data[1] & 0x80) ? 1 + (data[2] >> 3) : 65536;
-  data += 5;
-  size -= 5;
+  const std::size_t repeats = (data[5] & 0xC0) == 0xC0 ? 2 + (data[5] & 63) * 2 : 1;
+  data += 6;
+  size -= 6;
   Bytes stream;
   if (mode == 2) {
     stream.assign(reinterpret_cast<const char*>(data), size);
@@ -90,7 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       edits = std::min<std::size_t>(size / 3, std::size_t(4));
       body = size - edits * 3;
     }
-    if (!ZlibDeflate(data, body, level, strategy, memLevel, windowBits, stream)) return 0;
+    std::string plain;
+    for (std::size_t i = 0; i < repeats; i++) plain.append(reinterpret_cast<const char*>(data), body);
+    if (!ZlibDeflate(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size(), level, strategy, memLevel,
+                     windowBits, stream))
+      return 0;
     for (std::size_t i = 0; i < edits && !stream.empty(); i++) {
       const std::uint8_t* e = data + body + i * 3;
       const std::size_t at = (std::size_t(e[0]) | (std::size_t(e[1]) << 8)) % stream.size();
