@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
-#include <unordered_set>
 #include <vector>
 
 #include "host/rtl/files.h"
@@ -76,6 +75,53 @@ bool HasLinkOnTheWay(const AnsiString& base, const AnsiString& relative) {
   return false;
 }
 
+// A set of paths kept as 64-bit hashes in one open-addressed table: 16
+// bytes a path at most, where a set of the paths themselves cost more than
+// all other memory of an extraction of many files. Two different paths
+// sharing a hash (odds of 1 in 10^11 for 10,000 files) would only skip an
+// entry, with its reason.
+class TPathSet {
+public:
+  bool Contains(const AnsiString& path) const {
+    if (FSlots.empty()) return false;
+    const std::uint64_t h = Hash(path);
+    for (std::size_t i = h & (FSlots.size() - 1);; i = (i + 1) & (FSlots.size() - 1)) {
+      if (FSlots[i] == h) return true;
+      if (FSlots[i] == 0) return false;
+    }
+  }
+  void Insert(const AnsiString& path) {
+    if ((FCount + 1) * 2 > FSlots.size()) Grow();
+    const std::uint64_t h = Hash(path);
+    std::size_t i = h & (FSlots.size() - 1);
+    while (FSlots[i] != 0 && FSlots[i] != h) i = (i + 1) & (FSlots.size() - 1);
+    if (FSlots[i] == 0) FCount++;
+    FSlots[i] = h;
+  }
+
+private:
+  static std::uint64_t Hash(const AnsiString& path) {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, then mixed so that the low bits spread
+    for (unsigned char c : path) h = (h ^ c) * 0x100000001b3ull;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    return h ? h : 1;  // 0 marks a free slot
+  }
+  void Grow() {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(FSlots.size() * 2, 64), 0);
+    old.swap(FSlots);
+    for (std::uint64_t h : old) {
+      if (!h) continue;
+      std::size_t i = h & (FSlots.size() - 1);
+      while (FSlots[i] != 0) i = (i + 1) & (FSlots.size() - 1);
+      FSlots[i] = h;
+    }
+  }
+  std::vector<std::uint64_t> FSlots;
+  std::size_t FCount = 0;
+};
+
 struct TUnzipRun : IDecoderIO {
   explicit TUnzipRun(TZWKUnZip& z) : Z(z), W(*z.FWorking), Buf(new std::uint8_t[kBlock]) {}
 
@@ -95,16 +141,8 @@ struct TUnzipRun : IDecoderIO {
   bool Retry = false;
   // Targets written in this run. Names that differ in the archive may read
   // alike here ("日本.txt" and "中文.txt" both as "??.txt" in Windows-1252):
-  // a later one must not silently replace an earlier one. Kept as 64-bit
-  // hashes, a tenth of the memory of the paths for a large archive; two
-  // different paths sharing one (odds of 1 in 10^11 for 10,000 files) would
-  // only skip an entry, with its reason.
-  std::unordered_set<std::uint64_t> Taken;
-  static std::uint64_t PathHash(const AnsiString& path) {
-    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a
-    for (unsigned char c : path) h = (h ^ c) * 0x100000001b3ull;
-    return h;
-  }
+  // a later one must not silently replace an earlier one.
+  TPathSet Taken;
 
   std::size_t ReadInput(std::uint8_t* dst, std::size_t max) override;
   void WriteOutput(const std::uint8_t* p, std::size_t n) override { FlushOutput(p, n); }
@@ -328,7 +366,7 @@ void TUnzipRun::ExtractOne(int index) {
     Skip(srTooLarge, W.FullName(), index);
     return;
   }
-  if (toFile && !Z.FTesting && Taken.count(PathHash(target))) {
+  if (toFile && !Z.FTesting && Taken.Contains(target)) {
     Skip(srNameTaken, target, index);
     return;
   }
@@ -465,7 +503,7 @@ void TUnzipRun::ExtractOne(int index) {
     Z.FDestBufferSize = W.uncompressed_size;  // what the block holds, should anything follow
   }
   if (good) {
-    if (toFile && !Z.FTesting) Taken.insert(PathHash(target));
+    if (toFile && !Z.FTesting) Taken.Insert(target);
     if (Z.OnEndUnZip) Z.OnEndUnZip(&Z, index, target);
     Extracted++;
     return;
