@@ -63,6 +63,36 @@ bool BelievableSize(const TZipHeaderInfo& e, std::uint64_t available) {
 
 }  // namespace
 
+namespace {
+
+// HasLinkOnTheWay, remembering the folders it found to be real folders, so
+// that the many files of one folder do not each look at every folder above
+// them again.
+bool LinkOnTheWay(const AnsiString& base, const AnsiString& relative, std::vector<AnsiString>& realFolders,
+                  bool& lastExists) {
+  lastExists = false;
+  AnsiString path = base.empty() ? AnsiString(".") : base;
+  const std::vector<AnsiString> parts = SafeComponents(relative);
+  for (std::size_t i = 0; i < parts.size(); i++) {
+    path += '/';
+    path += parts[i];
+    const bool folder = i + 1 < parts.size();
+    if (folder && std::find(realFolders.begin(), realFolders.end(), path) != realFolders.end()) continue;
+    struct stat st {};
+    if (::lstat(host::NativePath(path).c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) return true;
+    lastExists = !folder;
+    if (folder && S_ISDIR(st.st_mode)) {
+      // A short list: an archive's files mostly come folder by folder.
+      if (realFolders.size() >= 64) realFolders.erase(realFolders.begin());
+      realFolders.push_back(path);
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool HasLinkOnTheWay(const AnsiString& base, const AnsiString& relative) {
   AnsiString path = base.empty() ? AnsiString(".") : base;
   for (const AnsiString& part : SafeComponents(relative)) {
@@ -143,6 +173,8 @@ struct TUnzipRun : IDecoderIO {
   // alike here ("日本.txt" and "中文.txt" both as "??.txt" in Windows-1252):
   // a later one must not silently replace an earlier one.
   TPathSet Taken;
+  std::vector<AnsiString> RealFolders;  // folders of the destination known not to be links
+  AnsiString MadeFolder;                // the folder of the last target, known to exist
 
   std::size_t ReadInput(std::uint8_t* dst, std::size_t max) override;
   void WriteOutput(const std::uint8_t* p, std::size_t n) override { FlushOutput(p, n); }
@@ -370,20 +402,23 @@ void TUnzipRun::ExtractOne(int index) {
     Skip(srNameTaken, target, index);
     return;
   }
+  bool targetExists = true;  // until a look says otherwise
   if (toFile && !Z.FTesting) {
     if (target == built) {
       AnsiString rel;
       for (const AnsiString& p : parts) rel += p + "/";
-      if (W.filename == "." || W.filename == ".." || HasLinkOnTheWay(Z.FDestDir, rel + W.filename)) {
+      if (W.filename == "." || W.filename == ".." ||
+          LinkOnTheWay(Z.FDestDir, rel + W.filename, RealFolders, targetExists)) {
         Skip(srCreateError, target, index);
         return;
       }
     }
     const AnsiString dir = host::ExtractFileDir(target);
-    if (!dir.empty() && !host::DirectoryExists(dir) && !host::ForceDirectories(dir)) {
+    if (!dir.empty() && dir != MadeFolder && !host::DirectoryExists(dir) && !host::ForceDirectories(dir)) {
       Skip(srCreateError, target, index);
       return;
     }
+    MadeFolder = dir;
   }
   Z.FArchive->Seek(std::int64_t(W.relative_offset) + LOCAL_HEADER_SIZE + localExtra, host::soBeginning);
   Left = W.compressed_size;
@@ -441,7 +476,12 @@ void TUnzipRun::ExtractOne(int index) {
       }
     }
   } else if (!Z.FTesting) {
-    if (host::FileExists(target) && Z.OverwriteMode != Always) {
+    // One look at the target answers both whether it exists and whether it
+    // is read-only: each look at a name that does not exist yet costs a
+    // search of its folder.
+    const AnsiString looked = target;
+    int attr = targetExists ? host::FileGetAttr(target) : -1;
+    if (attr >= 0 && !(attr & host::faDirectory) && Z.OverwriteMode != Always) {
       bool replace = false;
       switch (Z.OverwriteMode) {
         case ifNewer:
@@ -465,7 +505,7 @@ void TUnzipRun::ExtractOne(int index) {
         return;
       }
     }
-    const int attr = host::FileGetAttr(target);
+    if (target != looked) attr = host::FileGetAttr(target);  // the prompt named another file
     if ((attr >= 0 && (attr & host::faReadOnly) && !Z.ReplaceReadOnly) || !temp.Open(target)) {
       Skip(srCreateError, target, index);
       return;
