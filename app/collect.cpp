@@ -1,12 +1,17 @@
 #include "app/collect.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
 #include "host/rtl/sysutils.h"
 
 namespace app {
@@ -63,9 +68,43 @@ public:
   const host::HANDLE H;
 };
 
+// True when the two regular files hold the same bytes: sizes first, then
+// the bytes, so two different books of one size are told apart too.
+bool SameContent(const std::string& a, const std::string& b) {
+  struct TFd {
+    int Fd;
+    ~TFd() {
+      if (Fd >= 0) ::close(Fd);
+    }
+  } fa{::open(a.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)}, fb{::open(b.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  struct stat sa {}, sb {};
+  if (fa.Fd < 0 || fb.Fd < 0 || ::fstat(fa.Fd, &sa) != 0 || ::fstat(fb.Fd, &sb) != 0) return false;
+  if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size) return false;
+  if (host::SameFile(sa, sb)) return true;
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(fa.Fd, ba.data(), ba.size());
+    if (n < 0) return false;
+    if (n == 0) return true;
+    ssize_t got = 0;
+    while (got < n) {
+      ssize_t m = ::read(fb.Fd, bb.data() + got, static_cast<size_t>(n - got));
+      if (m <= 0) return false;
+      got += m;
+    }
+    if (std::memcmp(ba.data(), bb.data(), static_cast<size_t>(n)) != 0) return false;
+  }
+}
+
+bool HoldsTheSameBook(const std::vector<std::string>& collected, const std::string& source) {
+  for (const std::string& c : collected)
+    if (SameContent(c, source)) return true;
+  return false;
+}
+
 bool SameNode(const std::string& a, const struct stat& b) {
   struct stat sa {};
-  return ::stat(a.c_str(), &sa) == 0 && sa.st_dev == b.st_dev && sa.st_ino == b.st_ino;
+  return ::stat(a.c_str(), &sa) == 0 && host::SameFile(sa, b);
 }
 
 }  // namespace
@@ -119,21 +158,7 @@ bool DeleteFolderTree(const AnsiString& folderIn) {
   // An empty path would become the root once a delimiter is added; the root
   // itself is never a folder this program may wipe.
   if (bare.empty() || RealNative(bare) == "/") return false;
-  if (host::IsSymbolicLink(bare)) return host::DeleteFile(bare);
-  AnsiString folder = host::IncludeTrailingPathDelimiter(folderIn);
-  host::TSearchRec rec;
-  if (host::FindFirst(folder + "*.*", host::faAnyFile | host::faSymLink, rec) == 0) {
-    do {
-      if (rec.Name == "." || rec.Name == "..") continue;
-      AnsiString path = folder + rec.Name;
-      bool ok = ((rec.Attr & host::faDirectory) && !(rec.Attr & host::faSymLink))
-                    ? DeleteFolderTree(path)
-                    : host::DeleteFile(path);
-      if (!ok) break;
-    } while (host::FindNext(rec) == 0);
-    host::FindClose(rec);
-  }
-  return host::RemoveDir(folder);
+  return host::DeleteTreeNative(host::NativePath(bare));
 }
 
 // ---- the run ------------------------------------------------------------------
@@ -147,6 +172,12 @@ void TCollectRun::RequestQuit() {
 
 void TCollectRun::Collect() {
   if (FRunning) return;
+  // The folders are upper-cased; beside a folder that differs only in case
+  // such a name could mean either, and the run would walk and wipe the one
+  // the user did not choose. EAmbiguousPath goes to the caller, which says
+  // which folder it is; nothing has started.
+  host::NativePathUnambiguous(BeginFolder);
+  host::NativePathUnambiguous(TargetFolder);
   // A cleared collection field would send every book into the root, a
   // missing folder would fail every copy: neither starts a run.
   AnsiString problem = StartFolderProblem(BeginFolder);
@@ -189,7 +220,7 @@ void TCollectRun::Run() {
         bool link = fd.dwFileAttributes & host::FILE_ATTRIBUTE_REPARSE_POINT;
         if (!(fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) &&
             (!link || host::FileSize(FTargetExact + fd.cFileName) >= 0))
-          FTargetNames.insert(host::AnsiUpperCase(fd.cFileName));
+          FTargetNames[host::AnsiUpperCase(fd.cFileName)].push_back(FTargetNative + host::AnsiToUtf8(fd.cFileName));
       } while (host::FindNextFileA(search.H, &fd));
     }
   }
@@ -203,7 +234,18 @@ void TCollectRun::Run() {
     CopyCount = 0;
     FFailedCount = 0;
     FUnsearched = false;
-    if (!WalkFolder(entry)) {
+    bool walked;
+    try {
+      host::NativePathUnambiguous(entry);
+      walked = WalkFolder(entry);
+    } catch (const host::EAmbiguousPath&) {
+      // The upper-cased name stands for more than one folder (they differ
+      // only in case, or in letters the code page lacks): which one is meant
+      // cannot be told, so none is searched further and none is wiped.
+      AddLogLine("'" + entry + "' niet doorzocht...", true);
+      continue;
+    }
+    if (!walked) {
       EndRun("Het zoeken werd onderbroken...");
       return;
     }
@@ -306,30 +348,33 @@ bool TCollectRun::CopyEpubsIn(const AnsiString& shown, const AnsiString& exact) 
     if (fd.dwFileAttributes & host::FILE_ATTRIBUTE_DIRECTORY) continue;
     AnsiString source = shown + fd.cFileName;
     AnsiString targetExact = FTargetExact + fd.cFileName;
-    // A copy is safe when the collection already had a file of this name, or
-    // when the target now exists with the source's size. Anything else (a
-    // full disk, a missing collection folder, a name the code page cannot
-    // spell) must keep the source's folder from being wiped.
+    // A copy is safe when the collection already holds this very book under
+    // its name (in any spelling), or when the target now exists with the
+    // source's size. Anything else (another book of the same name, a full
+    // disk, a missing collection folder, a name the code page cannot spell)
+    // must keep the source's folder from being wiped: the book would exist
+    // nowhere any more.
     AnsiString folded = host::AnsiUpperCase(fd.cFileName);
     std::string sourceNative = native + host::AnsiToUtf8(fd.cFileName);
-    // The name found in the collection must be this book's own: one that
-    // reads as "?" can stand for any book of a name of that length.
-    bool safe = FTargetNames.count(folded) > 0 && NativeEntryOf(native, fd.cFileName, sourceNative);
-    if (safe) {
-      host::CopyFileNative(sourceNative, host::NativePath(targetExact), host::TRUE_);
+    auto known = FTargetNames.find(folded);
+    bool safe;
+    if (known != FTargetNames.end()) {
+      // Nothing is copied over a name the collection holds. The name found
+      // there must lead to this book's own bytes: one that reads as "?" can
+      // stand for any book of a name of that length.
+      safe = NativeEntryOf(native, fd.cFileName, sourceNative) && HoldsTheSameBook(known->second, sourceNative);
     } else {
       // A name the collection does not hold in any spelling needs no search
       // of the collection, which would make a large run quadratic. An
       // unspellable name leads nowhere, so its copy fails.
       std::string targetNative =
-          FTargetNative.empty() ? host::NativePath(targetExact) : FTargetNative + host::AnsiToUtf8(fd.cFileName);
-      host::CopyFileNative(sourceNative, targetNative, host::TRUE_, false);
+          FTargetNative.empty() ? host::NativeTargetPath(targetExact) : FTargetNative + host::AnsiToUtf8(fd.cFileName);
+      std::int64_t copied = -1;
       // The size the listing gave just before the copy: a book that was
       // still growing then (a download not yet done) does not match.
       std::int64_t listed = static_cast<std::int64_t>(fd.nFileSizeHigh) << 32 | fd.nFileSizeLow;
-      struct stat ts {};
-      safe = ::stat(targetNative.c_str(), &ts) == 0 && S_ISREG(ts.st_mode) && ts.st_size == listed;
-      if (safe) FTargetNames.insert(folded);
+      safe = host::CopyFileNative(sourceNative, targetNative, host::TRUE_, false, &copied) && copied == listed;
+      if (safe) FTargetNames[folded].push_back(targetNative);
     }
     ProcessMessages();
     if (StopRequested) return false;

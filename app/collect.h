@@ -6,7 +6,8 @@
 // supply plain lists.
 #pragma once
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "host/rtl/classes.h"
 #include "host/rtl/strings.h"
@@ -81,13 +82,14 @@ private:
 
   // The folders as the file system spells them, so that each file call
   // finds its path at once instead of matching every component ignoring
-  // case; and the collection's names, folded, to tell whether a name is
-  // there without a search of the folder for each book.
+  // case; and the collection's names, folded, each with the native paths
+  // of the files that carry it, to tell whether a name is there without a
+  // search of the folder for each book.
   host::AnsiString ExactFolder(const host::AnsiString& folder) const;
   host::AnsiString FTarget;    // TargetFolder as the run began
   host::AnsiString FTargetExact;
   std::string FTargetNative;   // with its '/'
-  std::unordered_set<std::string> FTargetNames;
+  std::unordered_map<std::string, std::vector<std::string>> FTargetNames;
 
   bool FRunning = false;
   bool FQuitRequested = false;

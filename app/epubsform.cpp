@@ -3,10 +3,10 @@
 #include <climits>
 #include <cstdlib>
 #include <string_view>
-#include <type_traits>
 
 #include "app/collect.h"
 #include "app/mainform.h"
+#include "host/forms/StoredForm.h"
 #include "host/rtl/files.h"
 
 namespace app {
@@ -92,8 +92,7 @@ private:
 // ---- the stored form ----------------------------------------------------------------
 
 void TfEpubs::LoadStoredForm() {
-  Loading();
-  Name = "fEpubs";
+  TStoredFormBuilder build(this, "fEpubs");
   SetCaption("Epubs");
   SetBounds(0, 0, 1305, 894);
   SetWindowState(wsMaximized);
@@ -103,21 +102,13 @@ void TfEpubs::LoadStoredForm() {
   OnShow = [this](TObject* s) { FormShow(s); };
   OnResize = [this](TObject* s) { FormResize(s); };
 
-  std::vector<TComponent*> made;
-  auto make = [&](auto* c, const char* name, TWinControl* parent) {
-    c->Loading();
-    c->Name = name;
-    if constexpr (std::is_base_of_v<TControl, std::remove_pointer_t<decltype(c)>>) c->SetParent(parent);
-    made.push_back(c);
-    return c;
-  };
 
-  pOnder = make(New<TPanel>(this), "pOnder", this);
+  pOnder = build.Make<TPanel>("pOnder", this);
   pOnder->SetAlign(alBottom);
   pOnder->SetHeight(146);
   pOnder->SetBevelOuter(bvNone);
 
-  Stat = make(New<TStatusBar>(this), "Stat", pOnder);
+  Stat = build.Make<TStatusBar>("Stat", pOnder);
   Stat->SetAlign(alBottom);
   Stat->SetHeight(34);
   Stat->SetAutoHint(true);
@@ -129,7 +120,7 @@ void TfEpubs::LoadStoredForm() {
 
   auto button = [&](TButton*& b, const char* name, const char* caption, const char* hint, int left,
                     void (TfEpubs::*handler)(TObject*)) {
-    b = make(New<TButton>(this), name, pOnder);
+    b = build.Make<TButton>(name, pOnder);
     b->SetBounds(left, 70, 166, 32);
     b->SetCaption(Ansi(caption));
     b->Hint = hint;
@@ -137,7 +128,7 @@ void TfEpubs::LoadStoredForm() {
   };
   button(bTerug, "bTerug", "TERUG", "Ga terug naar het beginscherm...", 15, &TfEpubs::bTerugClick);
 
-  eDropbox = make(New<TLorDirectoryEdit>(this), "eDropbox", pOnder);
+  eDropbox = build.Make<TLorDirectoryEdit>("eDropbox", pOnder);
   eDropbox->SetBounds(200, 30, 520, 33);
   eDropbox->SetLabelCaption("De locatie van Dropbox");
   eDropbox->LabelPosition = lpTopLeft;
@@ -152,11 +143,11 @@ void TfEpubs::LoadStoredForm() {
          &TfEpubs::eKopierenClick);
   button(bWissen, "bWissen", "WISSEN", "Wis deze epub...", 925, &TfEpubs::bWissenClick);
 
-  pBoven = make(New<TPanel>(this), "pBoven", this);
+  pBoven = build.Make<TPanel>("pBoven", this);
   pBoven->SetAlign(alClient);
   pBoven->SetBevelOuter(bvNone);
 
-  Grid = make(New<grid::TZidAdorezErav>(this), "Grid", pBoven);
+  Grid = build.Make<grid::TZidAdorezErav>("Grid", pBoven);
   Grid->SetAlign(alClient);
   Grid->Hint = "Klik om de cel  op het klembord te zetten...";
   Grid->SetColor(clYellow);
@@ -192,7 +183,7 @@ void TfEpubs::LoadStoredForm() {
   Grid->SearchFooter()->SetShowClose(false);
   Grid->OnClick = [this](TObject* s) { GridClick(s); };
 
-  Unzip = make(New<zip::TZWKUnZip>(this), "Unzip", this);
+  Unzip = build.Make<zip::TZWKUnZip>("Unzip");
   Unzip->RecreateDirs = true;
   Unzip->OverwriteMode = zip::Always;
   Unzip->DoAll = true;
@@ -202,22 +193,28 @@ void TfEpubs::LoadStoredForm() {
   Unzip->OnUnZipComplete = [this](TObject* s, int n) { UnzipUnZipComplete(s, n); };
   Unzip->UI.ProcessMessages = [] { Application->ProcessMessages(); };
 
-  Scanner = make(New<xml::TXmlScanner>(this), "Scanner", this);
+  Scanner = build.Make<xml::TXmlScanner>("Scanner");
   Scanner->SetNormalize(true);
   Scanner->OnStartTag = [this](TObject* s, const AnsiString& tag, xml::TAttrList* a) {
     ScannerStartTag(s, tag, a);
   };
   Scanner->OnContent = [this](TObject* s, const AnsiString& text) { ScannerContent(s, text); };
 
-  for (TComponent* c : made) c->Loaded();
-  Loaded();
+  build.Finish();
 }
 
 // ---- events -------------------------------------------------------------------------------------
 
 void TfEpubs::FormShow(TObject*) {
   eDropbox->SetText(DropboxFolder);
-  FillEpubList();
+  try {
+    FillEpubList();
+  } catch (const EAmbiguousPath& e) {
+    // The collection's upper-cased name fits more than one folder: which one
+    // is meant cannot be told, so neither is listed, and the user hears why.
+    // Raised out of the showing, it would leave a window that cannot close.
+    Application->ShowException(e);
+  }
   Stat->Panels()->Items(0)->SetWidth(Width() - 300);
   Stat->Panels()->Items(2)->SetText(MakerNotice());
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "host/forms/Dialogs.h"
+#include "host/forms/StoredForm.h"
 #include "host/win/display.h"
 #include "host/rtl/files.h"
 #include "host/rtl/inifiles.h"
@@ -32,8 +33,7 @@ void OwnFont(TControl* c, int height, bool bold = false) {
 // ---- the stored form ----------------------------------------------------------------
 
 void TfMain::LoadStoredForm() {
-  Loading();
-  Name = "fMain";
+  TStoredFormBuilder build(this, "fMain");
   SetCaption("Lorvind");
   SetClientSize(850, 672);
   SetColor(clBtnFace);
@@ -47,22 +47,14 @@ void TfMain::LoadStoredForm() {
   OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
   OnDestroy = [this](TObject* s) { FormDestroy(s); };
 
-  std::vector<TComponent*> made;
-  auto make = [&](auto* c, const char* name, TWinControl* parent) {
-    c->Loading();
-    c->Name = name;
-    c->SetParent(parent);
-    made.push_back(c);
-    return c;
-  };
 
-  pBoven = make(New<TPanel>(this), "pBoven", this);
+  pBoven = build.Make<TPanel>("pBoven", this);
   pBoven->SetAlign(alTop);
   pBoven->SetHeight(79);
   pBoven->SetBevelOuter(bvNone);
   OwnFont(pBoven, -17);
 
-  lHulp = make(New<TLabel>(this), "lHulp", pBoven);
+  lHulp = build.Make<TLabel>("lHulp", pBoven);
   lHulp->SetAlign(alClient);
   lHulp->SetAlignment(taCenter);
   lHulp->SetLayout(tlCenter);
@@ -75,7 +67,7 @@ void TfMain::LoadStoredForm() {
 
   auto folderEdit = [&](TLorDirectoryEdit*& e, const char* name, const char* label, const char* dialog,
                         const char* hint, int left, int tab) {
-    e = make(New<TLorDirectoryEdit>(this), name, this);
+    e = build.Make<TLorDirectoryEdit>(name, this);
     e->SetBounds(left, 100, 395, 33);
     e->SetLabelCaption(label);
     e->LabelPosition = lpTopLeft;
@@ -96,7 +88,7 @@ void TfMain::LoadStoredForm() {
 
   auto button = [&](TButton*& b, const char* name, const char* caption, const char* hint, int left,
                     int tab, void (TfMain::*handler)(TObject*)) {
-    b = make(New<TButton>(this), name, this);
+    b = build.Make<TButton>(name, this);
     b->SetBounds(left, 145, 166, 32);
     b->SetCaption(caption);
     b->Hint = hint;
@@ -109,23 +101,23 @@ void TfMain::LoadStoredForm() {
   button(bEpubs, "bEpubs", "EPUBS", "Naar de epubs...", 458, 8, &TfMain::bEpubsClick);
   button(bStop, "bStop", "STOPPEN", "Stop met dit programma", 654, 2, &TfMain::bStopClick);
 
-  Progress = make(New<TLorCircularProgress>(this), "Progress", this);
+  Progress = build.Make<TLorCircularProgress>("Progress", this);
   Progress->SetBounds(440, 148, 77, 77);
   Progress->SetEnabled(false);
   Progress->SetInterval(100);
 
-  cbWissen = make(New<TCheckBox>(this), "cbWissen", this);
+  cbWissen = build.Make<TCheckBox>("cbWissen", this);
   cbWissen->SetBounds(15, 187, 247, 22);
   cbWissen->SetCaption(Ansi("Wissen na het kopiëren"));
   cbWissen->Hint = "Pas op als u deze optie gebruikt!";
   cbWissen->SetTabOrder(7);
 
-  pOnder = make(New<TPanel>(this), "pOnder", this);
+  pOnder = build.Make<TPanel>("pOnder", this);
   pOnder->SetAlign(alBottom);
   pOnder->SetHeight(400);
   pOnder->SetBevelOuter(bvNone);
 
-  Stat = make(New<TStatusBar>(this), "Stat", pOnder);
+  Stat = build.Make<TStatusBar>("Stat", pOnder);
   Stat->SetAlign(alBottom);
   Stat->SetHeight(36);
   Stat->SetAutoHint(true);
@@ -135,7 +127,7 @@ void TfMain::LoadStoredForm() {
     p->SetAlignment(a);
   }
 
-  Memo = make(New<TMemo>(this), "Memo", pOnder);
+  Memo = build.Make<TMemo>("Memo", pOnder);
   Memo->SetAlign(alClient);
   Memo->SetReadOnly(true);
   Memo->SetScrollBars(ssVertical);
@@ -144,8 +136,7 @@ void TfMain::LoadStoredForm() {
   Memo->Font()->SetColor(clWhite);
   Memo->Lines()->Add("Memo");
 
-  for (TComponent* c : made) c->Loaded();
-  Loaded();
+  build.Finish();
 }
 
 // ---- form events -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
 #include "host/rtl/sysutils.h"
 
 namespace app {
@@ -63,8 +64,7 @@ std::string BuildBlock() {
 bool IsProgramFile(const char* fileName) {
   if (!fileName) return false;
   std::string a = host::NativePath(fileName);
-  std::string b = host::NativePath(host::ParamStr(0));
-  return !a.empty() && a == b;
+  return !a.empty() && host::SameFile(a, host::NativePath(host::ParamStr(0)));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
 #include "host/rtl/sysutils.h"
 #include "xml/XmlChars.h"
 
@@ -177,31 +178,6 @@ void TXmlParser::Clear() {
 
 namespace {
 
-// Opens a file for reading without waiting on it: a FIFO or a device named
-// by a document must not stall the reader. Only regular files are read.
-bool ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string& out) {
-  int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st{};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 && st.st_size <= maxSize;
-  if (ok) {
-    out.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-      ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-      if (n < 0) {
-        ok = false;
-        break;
-      }
-      if (n == 0) break;  // the file shrank meanwhile
-      got += static_cast<size_t>(n);
-    }
-    out.resize(got);
-  }
-  ::close(fd);
-  return ok;
-}
-
 std::string RealFolder(const std::string& nativePath) {
   char* real = ::realpath(nativePath.c_str(), nullptr);
   if (!real) return {};
@@ -229,7 +205,7 @@ bool TXmlParser::LoadFromFile(std::string_view filename, unsigned fileMode) {
   Clear();
   std::string native = host::NativePath(filename);
   std::string text;
-  if (!ReadRegularFile(native, INT32_MAX - 1, text)) return false;
+  if (host::ReadRegularFile(native, INT32_MAX - 1, text) != 0) return false;
   if (!AdoptText(text.data(), text.size())) {
     Clear();
     return false;
@@ -814,7 +790,7 @@ TXmlParser* TXmlParser::LoadExternalEntity(const AnsiString& systemId, const Ans
       (FTreeRoot.back() != '/' && real[FTreeRoot.size()] != '/'))
     return ext;
   std::string text;
-  if (!ReadRegularFile(real, MaxExternalSize, text)) return ext;
+  if (host::ReadRegularFile(real, MaxExternalSize, text) != 0) return ext;
   if (!ext->AdoptText(text.data(), text.size())) return ext;
   ext->SourceName = path;
   ext->FTreeRoot = FTreeRoot;

@@ -1,16 +1,14 @@
 // The extraction run: selection, target paths, overwrite policy, passwords,
 // decoding, CRC and the events; and the single-entry operations over it.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
 #include "zip/ZWKUnZip.h"
 #include "zip/zipcrypt.h"
 #include "zip/zipexplode.h"
@@ -63,43 +61,15 @@ bool BelievableSize(const TZipHeaderInfo& e, std::uint64_t available) {
 
 }  // namespace
 
-namespace {
-
-// HasLinkOnTheWay, remembering the folders it found to be real folders, so
-// that the many files of one folder do not each look at every folder above
-// them again.
-bool LinkOnTheWay(const AnsiString& base, const AnsiString& relative, std::vector<AnsiString>& realFolders,
-                  bool& lastExists) {
-  lastExists = false;
-  AnsiString path = base.empty() ? AnsiString(".") : base;
-  const std::vector<AnsiString> parts = SafeComponents(relative);
-  for (std::size_t i = 0; i < parts.size(); i++) {
-    path += '/';
-    path += parts[i];
-    const bool folder = i + 1 < parts.size();
-    if (folder && std::find(realFolders.begin(), realFolders.end(), path) != realFolders.end()) continue;
-    struct stat st {};
-    if (::lstat(host::NativePath(path).c_str(), &st) != 0) return false;
-    if (S_ISLNK(st.st_mode)) return true;
-    lastExists = !folder;
-    if (folder && S_ISDIR(st.st_mode)) {
-      // A short list: an archive's files mostly come folder by folder.
-      if (realFolders.size() >= 64) realFolders.erase(realFolders.begin());
-      realFolders.push_back(path);
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 bool HasLinkOnTheWay(const AnsiString& base, const AnsiString& relative) {
-  AnsiString path = base.empty() ? AnsiString(".") : base;
+  // The entry's own names are taken as written below the destination: one
+  // spelled in another case is another file, never this one.
+  std::string path = host::NativePathBelow(base.empty() ? AnsiString(".") : base, "");
   for (const AnsiString& part : SafeComponents(relative)) {
     path += '/';
-    path += part;
+    path += host::AnsiToUtf8(part);
     struct stat st {};
-    if (::lstat(host::NativePath(path).c_str(), &st) != 0) return false;
+    if (::lstat(path.c_str(), &st) != 0) return false;
     if (S_ISLNK(st.st_mode)) return true;
   }
   return false;
@@ -173,8 +143,6 @@ struct TUnzipRun : IDecoderIO {
   // alike here ("日本.txt" and "中文.txt" both as "??.txt" in Windows-1252):
   // a later one must not silently replace an earlier one.
   TPathSet Taken;
-  std::vector<AnsiString> RealFolders;  // folders of the destination known not to be links
-  AnsiString MadeFolder;                // the folder of the last target, known to exist
 
   std::size_t ReadInput(std::uint8_t* dst, std::size_t max) override;
   void WriteOutput(const std::uint8_t* p, std::size_t n) override { FlushOutput(p, n); }
@@ -304,48 +272,6 @@ bool TUnzipRun::Decode() {
   }
 }
 
-namespace {
-
-// The decoded bytes go to a new file beside the target, which replaces the
-// target only once its CRC is right: a failed entry leaves the old file.
-struct TTempFile {
-  AnsiString Path;  // as the system names it
-  std::string Native;
-  int Fd = -1;
-  std::unique_ptr<host::THandleStream> Stream;
-
-  bool Open(const AnsiString& target) {
-    static std::mt19937 rng{std::random_device{}()};
-    const AnsiString dir = host::ExtractFilePath(target);
-    for (int attempt = 0; attempt < 16; attempt++) {
-      const AnsiString name = host::Format(".zwk%8.8x.tmp", {static_cast<unsigned>(rng())});
-      Path = dir + name;
-      Native = host::NativePath(dir.empty() ? AnsiString(".") : dir);
-      Native += "/" + name;
-      Fd = ::open(Native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (Fd >= 0) {
-        Stream = std::make_unique<host::THandleStream>(Fd);
-        return true;
-      }
-      if (errno != EEXIST) return false;
-    }
-    return false;
-  }
-  void Close() {
-    Stream.reset();
-    if (Fd >= 0) ::close(Fd);
-    Fd = -1;
-  }
-  void Discard() {
-    Close();
-    if (!Native.empty()) ::unlink(Native.c_str());
-    Native.clear();
-  }
-  ~TTempFile() { Discard(); }
-};
-
-}  // namespace
-
 void TUnzipRun::ExtractOne(int index) {
   Retry = false;
   W.Assign(&Z.Entry(index));
@@ -402,23 +328,32 @@ void TUnzipRun::ExtractOne(int index) {
     Skip(srNameTaken, target, index);
     return;
   }
-  bool targetExists = true;  // until a look says otherwise
+  // Where the file goes: below the destination by the entry's names as
+  // written (two entries that differ only in case are two files), or, for a
+  // target the event chose, into that folder under the name as written.
+  std::string nativeTarget;
   if (toFile && !Z.FTesting) {
     if (target == built) {
       AnsiString rel;
       for (const AnsiString& p : parts) rel += p + "/";
-      if (W.filename == "." || W.filename == ".." ||
-          LinkOnTheWay(Z.FDestDir, rel + W.filename, RealFolders, targetExists)) {
+      if (W.filename == "." || W.filename == ".." || HasLinkOnTheWay(Z.FDestDir, rel + W.filename)) {
         Skip(srCreateError, target, index);
         return;
       }
+      nativeTarget = host::NativePathBelow(Z.FDestDir.empty() ? AnsiString(".") : Z.FDestDir, rel + W.filename);
+      const std::string dir = nativeTarget.substr(0, nativeTarget.rfind('/'));
+      if (!host::ForceDirectoriesNative(dir)) {
+        Skip(srCreateError, target, index);
+        return;
+      }
+    } else {
+      const AnsiString dir = host::ExtractFileDir(target);
+      if (!dir.empty() && !host::DirectoryExists(dir) && !host::ForceDirectories(dir)) {
+        Skip(srCreateError, target, index);
+        return;
+      }
+      nativeTarget = host::NativeTargetPath(target);
     }
-    const AnsiString dir = host::ExtractFileDir(target);
-    if (!dir.empty() && dir != MadeFolder && !host::DirectoryExists(dir) && !host::ForceDirectories(dir)) {
-      Skip(srCreateError, target, index);
-      return;
-    }
-    MadeFolder = dir;
   }
   Z.FArchive->Seek(std::int64_t(W.relative_offset) + LOCAL_HEADER_SIZE + localExtra, host::soBeginning);
   Left = W.compressed_size;
@@ -451,7 +386,10 @@ void TUnzipRun::ExtractOne(int index) {
     }
   }
   std::unique_ptr<std::uint8_t[]> owned;
-  TTempFile temp;
+  // The decoded bytes go to a new file beside the target, which replaces the
+  // target only once its CRC is right: a failed entry leaves the old file.
+  host::TAtomicFile temp;
+  std::unique_ptr<host::THandleStream> tempStream;
   Out = nullptr;
   Mem = nullptr;
   Room = 0;
@@ -476,12 +414,9 @@ void TUnzipRun::ExtractOne(int index) {
       }
     }
   } else if (!Z.FTesting) {
-    // One look at the target answers both whether it exists and whether it
-    // is read-only: each look at a name that does not exist yet costs a
-    // search of its folder.
-    const AnsiString looked = target;
-    int attr = targetExists ? host::FileGetAttr(target) : -1;
-    if (attr >= 0 && !(attr & host::faDirectory) && Z.OverwriteMode != Always) {
+    struct stat existing {};
+    const bool exists = ::stat(nativeTarget.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode);
+    if (exists && Z.OverwriteMode != Always) {
       bool replace = false;
       switch (Z.OverwriteMode) {
         case ifNewer:
@@ -505,12 +440,13 @@ void TUnzipRun::ExtractOne(int index) {
         return;
       }
     }
-    if (target != looked) attr = host::FileGetAttr(target);  // the prompt named another file
-    if ((attr >= 0 && (attr & host::faReadOnly) && !Z.ReplaceReadOnly) || !temp.Open(target)) {
+    const bool readOnly = exists && !(existing.st_mode & S_IWUSR);
+    if ((readOnly && !Z.ReplaceReadOnly) || temp.Open(nativeTarget, 0666, true, false) != 0) {
       Skip(srCreateError, target, index);
       return;
     }
-    Out = temp.Stream.get();
+    tempStream = std::make_unique<host::THandleStream>(temp.Fd());
+    Out = tempStream.get();
   }
 
   CrcReg = 0xFFFFFFFF;
@@ -523,19 +459,20 @@ void TUnzipRun::ExtractOne(int index) {
   }
   const std::uint32_t crc = ~CrcReg;
   const bool good = finished && crc == W.crc32 && Written == W.uncompressed_size;
-  if (temp.Fd >= 0) {
-    temp.Close();
+  if (temp.Fd() >= 0) {
+    tempStream.reset();
     if (good) {
-      host::FileSetDate(temp.Path, static_cast<int>(W.last_mod_file_date_time));
+      host::FileSetDate(temp.Fd(), static_cast<int>(W.last_mod_file_date_time));
       if (Z.RetainAttributes) {
         const int keep = host::faReadOnly | host::faHidden | host::faSysFile | host::faArchive;
-        host::FileSetAttr(temp.Path, static_cast<int>(W.external_file_attributes) & keep);
+        host::FileSetAttr(temp.Fd(), static_cast<int>(W.external_file_attributes) & keep);
       }
-      if (::rename(temp.Native.c_str(), host::NativePath(target).c_str()) != 0) {
+      if (temp.Commit(false) != 0) {
         Skip(srCreateError, target, index);
         return;
       }
-      temp.Native.clear();
+    } else {
+      temp.Discard();
     }
   }
   if (owned && finished) {

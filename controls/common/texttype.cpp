@@ -151,8 +151,9 @@ host::TDateTime ShortDate(std::string_view text, bool monthFirst) {
   if (!host::TryStrToInt(text.substr(0, a), first) || !host::TryStrToInt(text.substr(a + 1, b - a - 1), second) ||
       !host::TryStrToInt(text.substr(b + 1), year))
     return 0;
-  // Two-digit years: up to 25 this century, above it the last.
-  year += year <= 25 ? 2000 : 1900;
+  // Only a two-digit year is widened: adding a century to a year written in
+  // full turned 2013 into 3913.
+  if (year >= 0 && year < 100) year += year <= 25 ? 2000 : 1900;
   return monthFirst ? host::EncodeDate(year, first, second) : host::EncodeDate(year, second, first);
 }
 

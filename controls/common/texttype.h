@@ -32,7 +32,8 @@ bool CheckSignedNum(char c);
 AnsiString RemoveSeps(std::string_view text);
 void FixDecimalSeparator(AnsiString& text);
 
-// Dates; an impossible date raises EConvertError.
+// Dates; an impossible date raises EConvertError. A year of one or two
+// digits gets its century (up to 25 this one, above it the last).
 host::TDateTime StrToShortdateUS(std::string_view text);
 host::TDateTime StrToShortDateEU(std::string_view text);
 host::TDateTime GetNextDate(host::TDateTime d, unsigned short years, unsigned short months, unsigned short days,
@@ -53,6 +54,11 @@ int NumChar(char c, std::string_view text);
 int NumCharInStr(char c, std::string_view text);
 AnsiString StringListToText(const host::TStrings& list);
 void StringToPassword(AnsiString& text, char c);
+// Windows-1252 to the OEM code page (437) and back, as the platform's
+// CharToOemA/OemToCharA do on a zero-terminated copy: the text ends at its
+// first NUL, and a character the other page lacks becomes "?".
+void StringToOem(AnsiString& text);
+void OemToString(AnsiString& text);
 
 // Layered-window calls of the platform's user library, looked up when
 // called. There is no such library here, so they do nothing and answer true,

@@ -185,13 +185,17 @@ public:
   // Who frees the cell graphics (the cell kinds register it).
   static TCellGraphicFree CellGraphicFree;
 
-  // State other layers read and write.
-  bool FBaseWordWrap = true;
-  int FPaintCycle = 1;
-  int FMergeCount = 0;
-  int FDisplRowLimit = 0;
-  bool FFixedLastRow = false;
-  bool FHasCellProps = false;
+  // The word wrap of cells without properties of their own.
+  bool BaseWordWrap() const { return FBaseWordWrap; }
+  // Cells of rows from this one on are read without the display-text
+  // events (the grid sets it to RowCount whenever rows come or go).
+  int DisplRowLimit() const { return FDisplRowLimit; }
+  // The last row is a fixed footer.
+  bool FixedLastRow() const { return FFixedLastRow; }
+  void SetFixedLastRow(bool v) { FFixedLastRow = v; }
+  // Whether any cell ever had a property object: a grid without one skips
+  // every lookup of them.
+  bool HasCellProps() const { return FHasCellProps; }
 
   void Create() override;
 
@@ -231,6 +235,8 @@ protected:
     return static_cast<TCellProperties*>(FStore.GetObject(aCol, aRow));
   }
   void SelectBaseCell();
+  void SetBaseWordWrap(bool v) { FBaseWordWrap = v; }
+  void SetDisplRowLimit(int v) { FDisplRowLimit = v; }
 
   int FLineWidth = 1;
   TColor FGridLineColor = host::clSilver;
@@ -241,6 +247,15 @@ protected:
   TGridSelectionStyle FSelectionStyle = ssDefault;
   bool FShowSelection = true;
   TZurIvivUndoRedo* FUndoRedo = nullptr;
+
+private:
+  friend class TCellProperties;   // a new property object marks the grid as having one
+  bool FBaseWordWrap = true;
+  int FPaintCycle = 1;             // stamps merged cells already painted in this paint
+  int FMergeCount = 0;
+  int FDisplRowLimit = 0;
+  bool FFixedLastRow = false;
+  bool FHasCellProps = false;
 };
 
 }  // namespace grid

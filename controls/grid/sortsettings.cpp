@@ -1,13 +1,11 @@
 #include "controls/grid/sortsettings.h"
 
-#include "controls/grid/zuriviv.h"
-
 namespace grid {
 
 using namespace host;
 
-TSortSettings::TSortSettings(TZidAdorezErav* grid)
-    : FGrid(grid), FUpGlyph(new TBitmap()), FDownGlyph(new TBitmap()), FIndexUpGlyph(new TBitmap()),
+TSortSettings::TSortSettings()
+    : FUpGlyph(new TBitmap()), FDownGlyph(new TBitmap()), FIndexUpGlyph(new TBitmap()),
       FIndexDownGlyph(new TBitmap()) {}
 
 TSortSettings::~TSortSettings() {
@@ -19,19 +17,18 @@ TSortSettings::~TSortSettings() {
 
 void TSortSettings::SetShow(bool v) {
   FShow = v;
-  if (FGrid) FGrid->Invalidate();
+  if (OnChange) OnChange(this);
 }
 
 void TSortSettings::SetRow(int v) {
-  if (FGrid && v >= FGrid->FixedRows())
-    throw Exception("Sort row should be smaller than number of fixed rows");
+  if (OnRowChanging) OnRowChanging(this, v);
   FRow = v;
 }
 
 void TSortSettings::SetHeaderLook(TColor& field, TColor c) {
   if (c == field) return;
   field = c;
-  if (FGrid && FGrid->FixedRows() > 0) FGrid->RepaintRow(FGrid->FixedRows() - 1);
+  if (OnHeaderChange) OnHeaderChange(this);
 }
 
 void TSortSettings::Assign(TPersistent* source) {

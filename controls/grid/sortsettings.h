@@ -1,11 +1,11 @@
 // The grid's sort settings: which column is sorted and how, when header
 // clicks sort, and how the sorted column's header looks.
 #pragma once
+#include <functional>
+
 #include "controls/grid/basegrid.h"
 
 namespace grid {
-
-class TZidAdorezErav;
 
 enum TSortDirection { sdAscending, sdDescending };
 enum TSortBlankPosition { blFirst, blLast };
@@ -31,7 +31,7 @@ struct TSortSettingsData {
 
 class TSortSettings : public host::TPersistent, public TSortSettingsData {
 public:
-  explicit TSortSettings(TZidAdorezErav* grid);
+  TSortSettings();
   ~TSortSettings() override;
   // Takes only another TSortSettings. Show, Row and the header colours are
   // copied as values, without their repaint or check.
@@ -40,7 +40,8 @@ public:
   bool GetShow() const { return FShow; }
   void SetShow(bool v);
   int GetRow() const { return FRow; }
-  // Raises Exception when the row is not one of the grid's fixed rows.
+  // OnRowChanging may refuse the row by raising (the grid refuses a row that
+  // is not one of its fixed rows).
   void SetRow(int v);
 
   host::TBitmap* UpGlyph() const { return FUpGlyph; }
@@ -65,10 +66,13 @@ public:
   bool IgnoreCase = false;
   bool SortOnVirtualCells = true;
 
+  host::TNotifyEvent OnChange;         // showing the sort indicator was switched
+  host::TNotifyEvent OnHeaderChange;   // a colour of the sorted column's header changed
+  std::function<void(host::TObject* sender, int row)> OnRowChanging;
+
 private:
   // A changed header colour repaints the header row the indicator sits on.
   void SetHeaderLook(TColor& field, TColor c);
-  TZidAdorezErav* FGrid;
   bool FShow = false;
   int FRow = 0;
   host::TBitmap *FUpGlyph, *FDownGlyph, *FIndexUpGlyph, *FIndexDownGlyph;

@@ -5,6 +5,11 @@
 // operations a list window needs (row removal, numbering, autosizing,
 // column stretching).
 //
+// The unit is one header and a source per concern: zuriviv.cpp (life,
+// assignment, notifiers, the form's resize chain), zurivivsize.cpp,
+// zurivivhidden.cpp, zurivivrows.cpp, zurivivcells.cpp, zurivivpaint.cpp,
+// zurivivclip.cpp and zurivivoptions.cpp (the settings objects).
+//
 // Index conventions: cell storage is addressed by real column and displayed
 // row; ColWidths by displayed column. RemapCol maps displayed to real
 // columns, RemapRow maps real to displayed rows.
@@ -34,6 +39,9 @@ extern host::TCursor LinkCursor;
 void InitializeGridModule();
 
 inline constexpr host::UINT_PTR GridTimerId = 111;
+
+// The text a cell shows (measured and painted alike); zurivivcells.cpp.
+AnsiString ShownText(AnsiString s, bool enableHtml);
 
 class TGridChangeNotifier : public TComponent {
 public:
@@ -105,7 +113,7 @@ public:
   bool FixedRowAlways = false;
   bool FixedColAlways = false;
   bool EnhRowColMove = true;
-  bool WordWrap() const { return FBaseWordWrap; }
+  bool WordWrap() const { return BaseWordWrap(); }
   void SetWordWrap(bool v);
   int Row() const { return TBaseGrid::Row(); }
   void SetRow(int v) { SetRowEx(v); }
@@ -220,6 +228,8 @@ public:
   void SetQORGradTo(TColor c);
   void SetQORGradMirrorFrom(TColor c);
   void SetQORGradMirrorTo(TColor c);
+  // The control look's fixed-cell gradient, taken over by the grid.
+  void FixedGradientChanged(TFixedGradientRole role, TColor c);
   TColor FGrad[fgCount];   // fixed-cell gradient colours, by role
   host::TControl* GetCellControls(int aCol, int aRow) const;
   void SetCellControls(int aCol, int aRow, host::TControl* control);
@@ -348,10 +358,10 @@ public:
 protected:
   void CreateWnd() override;
   void Paint() override;
-  void WndProc(host::TMessage& m) override;
   void WMPaint(host::TMessage& m) override;
   void WMEraseBkgnd(host::TMessage& m) override;
   void WMTimer(host::TMessage& m) override;
+  void PaintDoubleBuffered();
   void Notification(TComponent* comp, host::TOperation op) override;
   void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) override;
   // The alignment a cell's text is drawn with; aCol is the real column.

@@ -123,27 +123,12 @@ void TZidAdorezErav::CopySelectionToClipboard() {
 AnsiString TZidAdorezErav::ClipboardCellText(int aCol, int aRow) {
   AnsiString s = GetCellEx(RemapCol(aCol), aRow);
   if (s.size() >= 2 && s[0] == '|' && s[1] == '\\') s = WideToAnsi(common::DecodeWideStr(s));
-  if (s.find('\r') != AnsiString::npos) {
-    for (char& c : s)
-      if (c == '\r') c = '\n';
-    s = "\"" + s + "\"";
-  }
+  if (s.find('\r') != AnsiString::npos) s = "\"" + common::CRToLF(s) + "\"";
   if (!FNavigation->CopyHTMLTagsToClipboard && s.find("</") != AnsiString::npos)
     s = common::HTMLStrip(s);
   else if (s.find("{\\") != AnsiString::npos)
     s = RichToPlain(s);
-  if (FCopyLineBreaksAsCSV && common::LinesInText(s, Multilinecells) > 1) {
-    AnsiString t;
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-        t += '\x0b';
-        ++i;
-      } else {
-        t += s[i];
-      }
-    }
-    s = "\"" + t + "\"";
-  }
+  if (FCopyLineBreaksAsCSV && common::LinesInText(s, Multilinecells) > 1) common::LineFeedsToCSV(s);
   return s;
 }
 

@@ -1,7 +1,5 @@
 #include "controls/grid/zurivivoptions.h"
 
-#include "controls/grid/zuriviv.h"
-
 namespace grid {
 
 using namespace host;
@@ -10,8 +8,7 @@ using namespace host;
 
 void TColumnSize::SetStretch(bool v) {
   FStretch = v;
-  auto* g = dynamic_cast<TZidAdorezErav*>(FOwner);
-  if (g && g->Parent()) g->StretchColumn(StretchColumn);
+  if (OnChange) OnChange(this);
 }
 
 void TColumnSize::Assign(TPersistent* source) {
@@ -53,7 +50,7 @@ void TNavigation::Assign(TPersistent* source) {
 
 // ---- TMouseActions -----------------------------------------------------------------
 
-TMouseActions::TMouseActions(TComponent* owner) : FGrid(dynamic_cast<TZidAdorezErav*>(owner)) {}
+TMouseActions::TMouseActions(TComponent* owner) : FOwner(owner) {}
 
 void TMouseActions::Assign(TPersistent* source) {
   auto* s = dynamic_cast<TMouseActions*>(source);
@@ -69,31 +66,31 @@ void TMouseActions::Assign(TPersistent* source) {
 
 void TMouseActions::SetHotmailRowSelect(bool v) {
   FHotmailRowSelect = v;
-  if (FGrid) FGrid->Invalidate();
+  if (OnChange) OnChange(this);
 }
 
 void TMouseActions::SetEditOnDblClickOnly(bool v) {
   FEditOnDblClickOnly = v;
-  if (v && FGrid) FGrid->SetOptions(FGrid->Options() & ~goEditing);
+  if (v && OnEditOnDblClickOnly) OnEditOnDblClickOnly(this);
 }
 
 namespace {
-bool Designing(TZidAdorezErav* g) { return g && (g->ComponentState & csDesigning); }
+bool Designing(TComponent* c) { return c && (c->ComponentState & csDesigning); }
 }  // namespace
 
 void TMouseActions::SetDisjunctRowSelect(bool v) {
   FDisjunctRowSelect = v;
-  if (v && Designing(FGrid)) FDisjunctColSelect = FDisjunctCellSelect = false;
+  if (v && Designing(FOwner)) FDisjunctColSelect = FDisjunctCellSelect = false;
 }
 
 void TMouseActions::SetDisjunctColSelect(bool v) {
   FDisjunctColSelect = v;
-  if (v && Designing(FGrid)) FDisjunctRowSelect = FDisjunctCellSelect = false;
+  if (v && Designing(FOwner)) FDisjunctRowSelect = FDisjunctCellSelect = false;
 }
 
 void TMouseActions::SetDisjunctCellSelect(bool v) {
   FDisjunctCellSelect = v;
-  if (v && Designing(FGrid)) FDisjunctRowSelect = FDisjunctColSelect = false;
+  if (v && Designing(FOwner)) FDisjunctRowSelect = FDisjunctColSelect = false;
 }
 
 void TMouseActions::SetWheelAction(TWheelAction v) {
@@ -104,8 +101,7 @@ void TMouseActions::SetWheelAction(TWheelAction v) {
 
 // ---- TCellNode -----------------------------------------------------------------------
 
-TCellNode::TCellNode(TZidAdorezErav* grid)
-    : FGrid(grid), FExpandGlyph(new TBitmap()), FContractGlyph(new TBitmap()) {}
+TCellNode::TCellNode() : FExpandGlyph(new TBitmap()), FContractGlyph(new TBitmap()) {}
 
 TCellNode::~TCellNode() {
   delete FExpandGlyph;
@@ -113,7 +109,7 @@ TCellNode::~TCellNode() {
 }
 
 void TCellNode::Repaint() {
-  if (FGrid) FGrid->Invalidate();
+  if (OnChange) OnChange(this);
 }
 
 void TCellNode::SetNodeType(TNodeType v) { if (v != FNodeType) { FNodeType = v; Repaint(); } }
@@ -150,8 +146,8 @@ void THTMLSettings::Assign(TPersistent* source) {
 
 // ---- TPrintSettings ----------------------------------------------------------------
 
-TPrintSettings::TPrintSettings(TZidAdorezErav* grid)
-    : FGrid(grid), FFont(new TFont()), FFixedFont(new TFont()), FHeaderFont(new TFont()),
+TPrintSettings::TPrintSettings()
+    : FFont(new TFont()), FFixedFont(new TFont()), FHeaderFont(new TFont()),
       FFooterFont(new TFont()), FTitleLines(new TStringList()) {}
 
 TPrintSettings::~TPrintSettings() {
@@ -175,9 +171,9 @@ void TPrintSettings::Assign(TPersistent* source) {
 
 // ---- TBackGround --------------------------------------------------------------------
 
-TBackGround::TBackGround(TZidAdorezErav* grid) : FGrid(grid), FBitmap(new TBitmap()) {}
+TBackGround::TBackGround() : FBitmap(new TBitmap()) {}
 TBackGround::~TBackGround() { delete FBitmap; }
-void TBackGround::Changed() { if (FGrid) FGrid->Invalidate(); }
+void TBackGround::Changed() { if (OnChange) OnChange(this); }
 void TBackGround::SetTop(int v) { FTop = v; Changed(); }
 void TBackGround::SetLeft(int v) { FLeft = v; Changed(); }
 void TBackGround::SetDisplay(TBackGroundDisplay v) { FDisplay = v; Changed(); }
@@ -189,11 +185,12 @@ bool TBackGround::HasPicture() const { return FBitmap->GetWidth() > 0 && FBitmap
 
 // ---- TBands -----------------------------------------------------------------------------
 
-void TBands::Changed() { if (FGrid && FActive) FGrid->Invalidate(); }
+// Colours and lengths of inactive bands show nowhere.
+void TBands::Changed() { if (FActive && OnChange) OnChange(this); }
 
 void TBands::SetActive(bool v) {
   FActive = v;
-  if (FGrid) FGrid->Invalidate();
+  if (OnChange) OnChange(this);
 }
 void TBands::SetPrimaryColor(TColor c) { FPrimaryColor = c; Changed(); }
 void TBands::SetSecondaryColor(TColor c) { FSecondaryColor = c; Changed(); }
@@ -222,9 +219,8 @@ void TBands::Assign(TPersistent* source) {
 
 // ---- TControlLook -------------------------------------------------------------------------
 
-TControlLook::TControlLook(TZidAdorezErav* grid)
-    : FGrid(grid), FHeader(new dropdown::THeaderAppearance(grid)),
-      FFooter(new dropdown::TFooterAppearance(grid)) {
+TControlLook::TControlLook(TPersistent* owner)
+    : FHeader(new dropdown::THeaderAppearance(owner)), FFooter(new dropdown::TFooterAppearance(owner)) {
   for (auto& g : FGlyphs) g = new TBitmap();
   for (auto& c : FFixed) c = clNone;
 }
@@ -235,7 +231,7 @@ TControlLook::~TControlLook() {
   delete FFooter;
 }
 
-void TControlLook::Changed() { if (FGrid) FGrid->Invalidate(); }
+void TControlLook::Changed() { if (OnChange) OnChange(this); }
 
 void TControlLook::SetGlyph(int i, TBitmap* b) {
   FGlyphs[i]->Assign(b);
@@ -244,14 +240,7 @@ void TControlLook::SetGlyph(int i, TBitmap* b) {
 
 void TControlLook::SetFixedGradient(TFixedGradientRole role, TColor c) {
   FFixed[role] = c;
-  if (c == clNone || !FGrid) return;
-  switch (role) {
-    case fgFrom: FGrid->SetQORGradFrom(c); break;
-    case fgTo: FGrid->SetQORGradTo(c); break;
-    case fgMirrorFrom: FGrid->SetQORGradMirrorFrom(c); break;
-    case fgMirrorTo: FGrid->SetQORGradMirrorTo(c); break;
-    default: FGrid->FGrad[role] = c; break;
-  }
+  if (c != clNone && OnFixedGradientChange) OnFixedGradientChange(this, role, c);
 }
 
 void TControlLook::Assign(TPersistent* source) {

@@ -1,6 +1,8 @@
 // The grid's settings objects, one per concern. Plain fields only store; a
 // setter exists where a change does something (repaint, notify, copy).
 #pragma once
+#include <functional>
+
 #include "controls/dropdown/dropdownlooks.h"
 #include "controls/grid/basegrid.h"
 #include "controls/grid/vizova.h"
@@ -19,7 +21,7 @@ enum TAutoSizeRows { arAll, arNormal, arFixed };
 
 class TColumnSize : public TPersistent {
 public:
-  explicit TColumnSize(host::TComponent* owner) : FOwner(owner) {}
+  TColumnSize() = default;
   void Assign(TPersistent* source) override;
   bool GetStretch() const { return FStretch; }
   void SetStretch(bool v);
@@ -30,8 +32,8 @@ public:
   bool SynchWithGrid = false;
   bool SynchNormalCellsOnly = false;
   TAutoSizeRows Rows = arAll;
+  TNotifyEvent OnChange;   // Stretch was set: the owner stretches StretchColumn
 private:
-  host::TComponent* FOwner;
   bool FStretch = false;
 };
 
@@ -102,9 +104,13 @@ public:
   void SetDisjunctCellSelect(bool v);
   TWheelAction GetWheelAction() const { return FWheelAction; }
   void SetWheelAction(TWheelAction v);
+  // A setting the grid shows (hot-tracked rows, the wheel action) changed.
   TNotifyEvent OnChange;
+  // Editing on a double click only was switched on: editing on a single
+  // click must go from the owner's options.
+  TNotifyEvent OnEditOnDblClickOnly;
 private:
-  TZidAdorezErav* FGrid;
+  host::TComponent* FOwner;   // only its design state is read
   bool FHotmailRowSelect = false, FEditOnDblClickOnly = false, FDisjunctRowSelect = false,
        FDisjunctColSelect = false, FDisjunctCellSelect = false;
   TWheelAction FWheelAction = waMoveSelection;
@@ -119,7 +125,7 @@ enum TNodeType { cnFlat, cn3D, cnGlyph, cnLeaf, cnXP };
 
 class TCellNode : public TPersistent {
 public:
-  explicit TCellNode(TZidAdorezErav* grid);
+  TCellNode();
   ~TCellNode() override;
   void Assign(TPersistent* source) override;
   TNodeType GetNodeType() const { return FNodeType; }
@@ -139,9 +145,9 @@ public:
   TColor Color = host::clSilver;
   TColor NodeColor = host::clBlack;
   bool ExpandOne = false;
+  TNotifyEvent OnChange;   // the tree's look changed
 private:
   void Repaint();
-  TZidAdorezErav* FGrid;
   TNodeType FNodeType = cnXP;
   int FNodeIndent = 12;
   bool FShowTree = true, FShowTreeFull = true;
@@ -191,7 +197,7 @@ struct TPrintSettingsData {
 
 class TPrintSettings : public TPersistent, public TPrintSettingsData {
 public:
-  explicit TPrintSettings(TZidAdorezErav* grid);
+  TPrintSettings();
   ~TPrintSettings() override;
   // A source of another class raises the host's invalid-cast error.
   void Assign(TPersistent* source) override;
@@ -201,7 +207,6 @@ public:
   TFont* FooterFont() const { return FFooterFont; }
   host::TStringList* TitleLines() const { return FTitleLines; }
 private:
-  TZidAdorezErav* FGrid;
   TFont *FFont, *FFixedFont, *FHeaderFont, *FFooterFont;
   host::TStringList* FTitleLines;
 };
@@ -212,7 +217,7 @@ enum TBackGroundCells { bcNormal, bcFixed, bcAll };
 // Keeps the host's Assign: one background cannot be assigned to another.
 class TBackGround : public TPersistent {
 public:
-  explicit TBackGround(TZidAdorezErav* grid);
+  TBackGround();
   ~TBackGround() override;
   int GetTop() const { return FTop; }
   void SetTop(int v);
@@ -229,9 +234,9 @@ public:
   TColor GetColorTo() const { return FColorTo; }
   void SetColorTo(TColor c);
   bool HasPicture() const;
+  TNotifyEvent OnChange;
 private:
   void Changed();
-  TZidAdorezErav* FGrid;
   int FTop = 0, FLeft = 0;
   TBackGroundDisplay FDisplay = bdTile;
   TBackGroundCells FCells = bcNormal;
@@ -241,7 +246,7 @@ private:
 
 class TBands : public TPersistent {
 public:
-  explicit TBands(TZidAdorezErav* grid) : FGrid(grid) {}
+  TBands() = default;
   void Assign(TPersistent* source) override;
   bool GetActive() const { return FActive; }
   void SetActive(bool v);
@@ -255,9 +260,9 @@ public:
   void SetSecondaryLength(int v);
   int TotalLength() const { return FTotalLength; }
   bool Print = false;
+  TNotifyEvent OnChange;   // the bands show differently
 private:
   void Changed();
-  TZidAdorezErav* FGrid;
   bool FActive = false;
   TColor FPrimaryColor = host::clInfoBk, FSecondaryColor = host::clWindow;
   int FPrimaryLength = 1, FSecondaryLength = 1, FTotalLength = 2;
@@ -273,7 +278,8 @@ enum TFixedGradientRole {
 
 class TControlLook : public TPersistent {
 public:
-  explicit TControlLook(TZidAdorezErav* grid);
+  // owner: what the drop-down header and footer looks belong to.
+  explicit TControlLook(TPersistent* owner);
   ~TControlLook() override;
   void Assign(TPersistent* source) override;
   int GetCheckSize() const { return FCheckSize; }
@@ -313,9 +319,12 @@ public:
   dropdown::TFooterAppearance* DropDownFooter() const { return FFooter; }
   void SetDropDownFooter(dropdown::TFooterAppearance* v) { FFooter->Assign(v); }
   bool CheckAlwaysActive = false, RadioAlwaysActive = false, FixedDropDownButton = false;
+  TNotifyEvent OnChange;
+  // A fixed-cell gradient colour was set (never for clNone): the owner
+  // takes it over.
+  std::function<void(host::TObject* sender, TFixedGradientRole role, TColor c)> OnFixedGradientChange;
 private:
   void Changed();
-  TZidAdorezErav* FGrid;
   int FCheckSize = 15, FRadioSize = 10;
   TControlStyle FControlStyle = csTheme;
   TColor FColor = host::clBlack, FCommentColor = host::clRed;

@@ -1,8 +1,11 @@
+#include "host/display/choose.h"
+
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "host/display/headless.h"
 #include "host/display/x11.h"
+#include "host/rtl/sysutils.h"
 
 namespace host {
 
@@ -14,6 +17,17 @@ void ChooseDisplayFromEnvironment() {
   static std::unique_ptr<TX11Display> x11;
   x11 = std::make_unique<TX11Display>(d);
   SetDisplay(x11.get());
+}
+
+bool ChooseDesktopDisplay() {
+  try {
+    ChooseDisplayFromEnvironment();
+    return true;
+  } catch (const std::exception& e) {
+    AnsiString name = ExtractFileName(ParamStr(0));
+    std::fprintf(stderr, "%s: %s\n", name.empty() ? "lorvind" : name.c_str(), e.what());
+    return false;
+  }
 }
 
 }  // namespace host

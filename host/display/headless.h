@@ -111,8 +111,4 @@ private:
 // are destroyed) and answers it.
 THeadlessDisplay& UseHeadlessDisplay(int screenWidth = 1920, int screenHeight = 1080);
 
-// The desktop display when DISPLAY is set; otherwise raises Exception with a
-// clear message. Does nothing when a display is already chosen.
-void ChooseDisplayFromEnvironment();
-
 }  // namespace host

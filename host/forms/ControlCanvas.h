@@ -59,4 +59,22 @@ private:
   std::unique_ptr<TDeviceContext, DCDeleter> FScratch;
 };
 
+// Lends a paint DC to a control's canvas for the length of one Paint, locked
+// so nothing else takes the canvas meanwhile.
+class TCanvasPaintLease {
+public:
+  TCanvasPaintLease(TControlCanvas& canvas, HDC dc) : FCanvas(canvas) {
+    FCanvas.Lock();
+    FCanvas.UsePaintDC(dc);
+  }
+  ~TCanvasPaintLease() {
+    FCanvas.UsePaintDC(nullptr);
+    FCanvas.Unlock();
+  }
+  TCanvasPaintLease(const TCanvasPaintLease&) = delete;
+  TCanvasPaintLease& operator=(const TCanvasPaintLease&) = delete;
+private:
+  TControlCanvas& FCanvas;
+};
+
 }  // namespace host

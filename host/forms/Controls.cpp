@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "host/forms/Forms.h"
 #include "host/forms/ControlCanvas.h"
 #include "host/forms/Graphics.h"
+#include "host/forms/Guards.h"
 #include "host/gdi/gdi.h"
 #include "host/win/display.h"
 
@@ -28,6 +30,19 @@ TRect Inter(const TRect& a, const TRect& b) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return TRect{};
   return r;
 }
+
+// The paint DC the windowless children of a window share for one paint; a
+// paint nested inside it (a child repainted at once) gets the outer one back.
+class TSharedPaintDC {
+public:
+  TSharedPaintDC(HDC& slot, HDC dc) : FSlot(slot), FOld(slot) { FSlot = dc; }
+  ~TSharedPaintDC() { FSlot = FOld; }
+  TSharedPaintDC(const TSharedPaintDC&) = delete;
+  TSharedPaintDC& operator=(const TSharedPaintDC&) = delete;
+private:
+  HDC& FSlot;
+  HDC FOld;
+};
 bool PtIn(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 }  // namespace
 
@@ -406,51 +421,6 @@ void TControl::Dispatch(TMessage& m) {
     case CM_HINTSHOW: CMHintShow(m); return;
     case CM_CURSORCHANGED: CMCursorChanged(m); return;
     case CM_MOUSEWHEEL: CMMouseWheel(m); return;
-  }
-  if (auto* w = dynamic_cast<TWinControl*>(this)) {
-    switch (m.Msg) {
-      case WM_PAINT: w->WMPaint(m); return;
-      case WM_ERASEBKGND: w->WMEraseBkgnd(m); return;
-      case WM_NCPAINT: w->WMNCPaint(m); return;
-      case WM_SIZE: w->WMSize(m); return;
-      case WM_MOVE: w->WMMove(m); return;
-      case WM_SETFOCUS: w->WMSetFocus(m); return;
-      case WM_KILLFOCUS: w->WMKillFocus(m); return;
-      case WM_KEYDOWN: w->WMKeyDown(m); return;
-      case WM_KEYUP: w->WMKeyUp(m); return;
-      case WM_SYSKEYDOWN: w->WMSysKeyDown(m); return;
-      case WM_SYSKEYUP: w->WMSysKeyUp(m); return;
-      case WM_CHAR: w->WMChar(m); return;
-      case WM_SETCURSOR: w->WMSetCursor(m); return;
-      case WM_HSCROLL: w->WMHScroll(m); return;
-      case WM_VSCROLL: w->WMVScroll(m); return;
-      case WM_TIMER: w->WMTimer(m); return;
-      case WM_GETDLGCODE: w->WMGetDlgCode(m); return;
-      case WM_NCHITTEST: w->WMNCHitTest(m); return;
-      case WM_COMMAND: w->WMCommand(m); return;
-      case WM_SETTEXT: w->WMSetText(m); return;
-      case WM_DESTROY: w->WMDestroy(m); return;
-      case WM_CUT: w->WMCut(m); return;
-      case WM_COPY: w->WMCopy(m); return;
-      case WM_PASTE: w->WMPaste(m); return;
-      case WM_CLOSE: w->WMClose(m); return;
-      case WM_CONTEXTMENU: w->WMContextMenu(m); return;
-      case CM_ENTER: w->CMEnter(m); return;
-      case CM_EXIT: w->CMExit(m); return;
-      case CM_DIALOGKEY: w->CMDialogKey(m); return;
-      case CM_DIALOGCHAR: w->CMDialogChar(m); return;
-      case CM_WANTSPECIALKEY: w->CMWantSpecialKey(m); return;
-      case CM_FOCUSCHANGED: w->CMFocusChanged(m); return;
-      case CM_SHOWINGCHANGED: w->CMShowingChanged(m); return;
-      case CM_CHILDKEY: w->CMChildKey(m); return;
-      case CM_INVALIDATE: w->CMInvalidate(m); return;
-      case CM_RECREATEWND: w->CMRecreateWnd(m); return;
-    }
-  } else if (auto* g = dynamic_cast<TGraphicControl*>(this)) {
-    if (m.Msg == WM_PAINT) {
-      g->WMPaint(m);
-      return;
-    }
   }
   DefaultHandler(m);
 }
@@ -1129,41 +1099,89 @@ void TWinControl::WndProc(TMessage& m) {
         if (f && f->Perform(CM_DIALOGCHAR, m.WParam, m.LParam) != 0) return;
       }
       break;
-    case WM_MOUSELEAVE:
-      // Decided later: when the pointer went straight to another control of
-      // ours, its move arrives first and nobody sees an empty moment.
-      if (FHandle) PostMessage(FHandle, CM_POINTERLEFT, 0, 0);
-      return;
-    case CM_POINTERLEFT:
-      if (Application) {
-        TControl* mc = Application->MouseControl();
-        if (mc && (mc == this || (!IsWin(mc) && mc->FParent == this))) Application->UpdateMouseControl(nullptr);
-      }
-      return;
   }
   TControl::WndProc(m);
 }
 
+void TWinControl::Dispatch(TMessage& m) {
+  switch (m.Msg) {
+    case WM_PAINT: WMPaint(m); return;
+    case WM_ERASEBKGND: WMEraseBkgnd(m); return;
+    case WM_NCPAINT: WMNCPaint(m); return;
+    case WM_SIZE: WMSize(m); return;
+    case WM_MOVE: WMMove(m); return;
+    case WM_SETFOCUS: WMSetFocus(m); return;
+    case WM_KILLFOCUS: WMKillFocus(m); return;
+    case WM_KEYDOWN: WMKeyDown(m); return;
+    case WM_KEYUP: WMKeyUp(m); return;
+    case WM_SYSKEYDOWN: WMSysKeyDown(m); return;
+    case WM_SYSKEYUP: WMSysKeyUp(m); return;
+    case WM_CHAR: WMChar(m); return;
+    case WM_SETCURSOR: WMSetCursor(m); return;
+    case WM_HSCROLL: WMHScroll(m); return;
+    case WM_VSCROLL: WMVScroll(m); return;
+    case WM_TIMER: WMTimer(m); return;
+    case WM_GETDLGCODE: WMGetDlgCode(m); return;
+    case WM_NCHITTEST: WMNCHitTest(m); return;
+    case WM_COMMAND: WMCommand(m); return;
+    case WM_SETTEXT: WMSetText(m); return;
+    case WM_DESTROY: WMDestroy(m); return;
+    case WM_CUT: WMCut(m); return;
+    case WM_COPY: WMCopy(m); return;
+    case WM_PASTE: WMPaste(m); return;
+    case WM_CLOSE: WMClose(m); return;
+    case WM_CONTEXTMENU: WMContextMenu(m); return;
+    case CM_ENTER: CMEnter(m); return;
+    case CM_EXIT: CMExit(m); return;
+    case CM_DIALOGKEY: CMDialogKey(m); return;
+    case CM_DIALOGCHAR: CMDialogChar(m); return;
+    case CM_WANTSPECIALKEY: CMWantSpecialKey(m); return;
+    case CM_FOCUSCHANGED: CMFocusChanged(m); return;
+    case CM_SHOWINGCHANGED: CMShowingChanged(m); return;
+    case CM_CHILDKEY: CMChildKey(m); return;
+    case CM_INVALIDATE: CMInvalidate(m); return;
+    case CM_RECREATEWND: CMRecreateWnd(m); return;
+    case WM_MOUSELEAVE: WMMouseLeave(m); return;
+    case CN_COMMAND: CNCommand(m); return;
+    case CM_POINTERLEFT: CMPointerLeft(m); return;
+  }
+  TControl::Dispatch(m);
+}
+
+void TGraphicControl::Dispatch(TMessage& m) {
+  if (m.Msg == WM_PAINT) {
+    WMPaint(m);
+    return;
+  }
+  TControl::Dispatch(m);
+}
+
+void TWinControl::WMMouseLeave(TMessage& m) {
+  (void)m;
+  // Decided later: when the pointer went straight to another control of
+  // ours, its move arrives first and nobody sees an empty moment.
+  if (FHandle) PostMessage(FHandle, CM_POINTERLEFT, 0, 0);
+}
+
+void TWinControl::CMPointerLeft(TMessage& m) {
+  (void)m;
+  if (!Application) return;
+  TControl* mc = Application->MouseControl();
+  if (mc && (mc == this || (!IsWin(mc) && mc->FParent == this))) Application->UpdateMouseControl(nullptr);
+}
+
+void TWinControl::CNCommand(TMessage& m) { DefaultHandler(m); }
+
 void TWinControl::PaintHandler(TMessage& m) {
   HDC dc = reinterpret_cast<HDC>(m.WParam);
-  PAINTSTRUCT ps;
-  bool own = dc == nullptr;
-  if (own) dc = BeginPaint(FHandle, &ps);
+  std::optional<TPaintDC> own;
+  if (!dc) dc = own.emplace(FHandle).DC();
   if (!dc) return;
-  HDC old = FPaintDC;
-  FPaintDC = dc;
-  try {
-    int saved = SaveDC(dc);
-    PaintWindow(dc);
-    RestoreDC(dc, saved);
-    PaintControls(dc, nullptr);
-  } catch (...) {
-    FPaintDC = old;
-    if (own) EndPaint(FHandle, &ps);
-    throw;
-  }
-  FPaintDC = old;
-  if (own) EndPaint(FHandle, &ps);
+  TSharedPaintDC share(FPaintDC, dc);
+  int saved = SaveDC(dc);
+  PaintWindow(dc);
+  RestoreDC(dc, saved);
+  PaintControls(dc, nullptr);
 }
 
 void TWinControl::PaintWindow(HDC dc) { (void)dc; }
@@ -1544,17 +1562,8 @@ TCanvas* TCustomControl::Canvas() const { return FCanvas; }
 void TCustomControl::Paint() {}
 
 void TCustomControl::PaintWindow(HDC dc) {
-  FCanvas->Lock();
-  FCanvas->UsePaintDC(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->UsePaintDC(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->UsePaintDC(nullptr);
-  FCanvas->Unlock();
+  TCanvasPaintLease lease(*FCanvas, dc);
+  Paint();
 }
 
 TGraphicControl::TGraphicControl(TComponent* owner) : TControl(owner) {
@@ -1572,17 +1581,8 @@ void TGraphicControl::Paint() {}
 void TGraphicControl::WMPaint(TMessage& m) {
   HDC dc = reinterpret_cast<HDC>(m.WParam);
   if (!dc) return;
-  FCanvas->Lock();
-  FCanvas->UsePaintDC(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->UsePaintDC(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->UsePaintDC(nullptr);
-  FCanvas->Unlock();
+  TCanvasPaintLease lease(*FCanvas, dc);
+  Paint();
 }
 
 // ---- THintWindow --------------------------------------------------------------------------------------
@@ -1605,11 +1605,9 @@ void THintWindow::CreateParams(TCreateParams& p) {
 
 TRect THintWindow::CalcHintRect(int maxWidth, const AnsiString& hint) {
   TRect r = Rect(0, 0, maxWidth, 0);
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, FFont->GetHandle());
-  DrawTextA(dc, hint.c_str(), static_cast<int>(hint.size()), &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
-  SelectObject(dc, old);
-  DeleteDC(dc);
+  TMemoryDC dc(nullptr);
+  dc.Select(FFont->GetHandle());
+  DrawTextA(dc.DC(), hint.c_str(), static_cast<int>(hint.size()), &r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
   r.Right += 6;
   r.Bottom += 2;
   return r;

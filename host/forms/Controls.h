@@ -3,12 +3,14 @@
 // keyboard), TCustomControl (a window control that paints itself on a
 // canvas) and TGraphicControl (a windowless control its parent paints).
 //
-// Every message a control receives goes through WndProc, then Dispatch,
-// which calls the typed virtual handler for its number (WMPaint, CMEnter…);
-// an override that wants the inherited behaviour calls the base handler,
-// one that does not simply leaves it out. Unknown numbers reach
-// DefaultHandler, which for a window control is the window's default
-// procedure.
+// Every message a control receives goes through WndProc, then Dispatch.
+// WndProc only routes ahead (capture, the windowless child under the mouse,
+// dialog keys); Dispatch is virtual per class: each class switches on the
+// messages it introduces, calls its typed virtual handler (WMPaint,
+// CMEnter…) and hands the rest to its base's Dispatch. A handler override
+// that wants the inherited behaviour calls the base handler, one that does
+// not simply leaves it out. Unknown numbers reach DefaultHandler, which for
+// a window control is the window's default procedure.
 //
 // Properties are accessor pairs (Left()/SetLeft()). While a component is
 // loading (Loading() … Loaded()) property setters store values without
@@ -177,7 +179,7 @@ public:
   // ---- messages ----
   LRESULT Perform(UINT msg, WPARAM w = 0, LPARAM l = 0);
   virtual void WndProc(TMessage& m);
-  void Dispatch(TMessage& m);
+  virtual void Dispatch(TMessage& m);
   virtual void DefaultHandler(TMessage& m);
 
   TCustomForm* GetParentForm() const;
@@ -339,6 +341,7 @@ public:
   void Loaded() override;
   void DefaultHandler(TMessage& m) override;
   void WndProc(TMessage& m) override;
+  void Dispatch(TMessage& m) override;
   // Paints the windowless children over dc, beginning at first (nullptr: all).
   void PaintControls(HDC dc, TControl* first);
   void PaintHandler(TMessage& m);
@@ -399,6 +402,9 @@ protected:
   virtual void WMPaste(TMessage& m);
   virtual void WMClose(TMessage& m);
   virtual void WMContextMenu(TMessage& m);
+  virtual void WMMouseLeave(TMessage& m);
+  // A notification this control sent its parent, reflected back to it.
+  virtual void CNCommand(TMessage& m);
   virtual void CMEnter(TMessage& m);
   virtual void CMExit(TMessage& m);
   virtual void CMDialogKey(TMessage& m);
@@ -409,6 +415,7 @@ protected:
   virtual void CMChildKey(TMessage& m);
   virtual void CMInvalidate(TMessage& m);
   virtual void CMRecreateWnd(TMessage& m);
+  virtual void CMPointerLeft(TMessage& m);
   void CMEnabledChanged(TMessage& m) override;
   void CMVisibleChanged(TMessage& m) override;
   void CMFontChanged(TMessage& m) override;
@@ -452,6 +459,7 @@ public:
 protected:
   friend class TWinControl;
   friend class TControl;
+  void Dispatch(TMessage& m) override;
   virtual void Paint();
   virtual void WMPaint(TMessage& m);
   TControlCanvas* FCanvas = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/forms/Graphics.h"
+#include "host/forms/Guards.h"
 #include "host/gdi/gdi.h"
 #include "host/win/display.h"
 
@@ -180,12 +181,13 @@ int MessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UI
     form->Font()->SetName("Tahoma");
     form->Font()->SetHeight(-11);
     // Measure the text: wrap at 400 pixels.
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, form->Font()->GetHandle());
     TRect tr = Rect(0, 0, 400, 0);
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &tr, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-    SelectObject(dc, old);
-    DeleteDC(dc);
+    {
+      TMemoryDC dc(nullptr);
+      dc.Select(form->Font()->GetHandle());
+      DrawTextA(dc.DC(), text.c_str(), static_cast<int>(text.size()), &tr,
+                DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    }
     int left = form->Icon ? 56 : 12;
     int textH = std::max(tr.Height(), form->Icon ? 32 : 0);
     const int bw = 75, bh = 23, gap = 6;

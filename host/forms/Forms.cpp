@@ -1,14 +1,13 @@
 #include "host/forms/Forms.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 
-#include "host/display/headless.h"
 #include "host/forms/ControlCanvas.h"
 #include "host/forms/Dialogs.h"
 #include "host/forms/Graphics.h"
 #include "host/gdi/gdi.h"
+#include "host/win/display.h"
 
 namespace host {
 
@@ -111,17 +110,8 @@ void TCustomForm::Paint() {
 
 void TCustomForm::PaintWindow(HDC dc) {
   if (!OnPaint) return;
-  FCanvas->Lock();
-  FCanvas->UsePaintDC(dc);
-  try {
-    Paint();
-  } catch (...) {
-    FCanvas->UsePaintDC(nullptr);
-    FCanvas->Unlock();
-    throw;
-  }
-  FCanvas->UsePaintDC(nullptr);
-  FCanvas->Unlock();
+  TCanvasPaintLease lease(*FCanvas, dc);
+  Paint();
 }
 
 void TCustomForm::CreateParams(TCreateParams& p) {
@@ -421,30 +411,35 @@ void TCustomForm::Deactivate() {
 
 void TCustomForm::KeyDown(WORD& key, TShiftState shift) { TWinControl::KeyDown(key, shift); }
 
-void TCustomForm::WndProc(TMessage& m) {
+void TCustomForm::Dispatch(TMessage& m) {
   switch (m.Msg) {
-    case WM_ACTIVATE:
-      if (LoWord(static_cast<DWORD>(m.WParam)) != WA_INACTIVE) {
-        FActive = true;
-        if (Screen) Screen->SetActiveForm(this);
-        Activate();
-        if (!FHandle) return;
-        if (FActiveControl && FActiveControl->CanFocus()) {
-          ::host::SetFocus(FActiveControl->Handle());
-        } else {
-          SelectFirst();
-          if (!IsChild(FHandle, GetFocus())) ::host::SetFocus(FHandle);
-        }
-      } else {
-        FActive = false;
-        Deactivate();
-      }
-      return;
-    case CM_RELEASE:
-      Free(this);
-      return;
+    case WM_ACTIVATE: WMActivate(m); return;
+    case CM_RELEASE: CMRelease(m); return;
   }
-  TWinControl::WndProc(m);
+  TWinControl::Dispatch(m);
+}
+
+void TCustomForm::WMActivate(TMessage& m) {
+  if (LoWord(static_cast<DWORD>(m.WParam)) == WA_INACTIVE) {
+    FActive = false;
+    Deactivate();
+    return;
+  }
+  FActive = true;
+  if (Screen) Screen->SetActiveForm(this);
+  Activate();
+  if (!FHandle) return;
+  if (FActiveControl && FActiveControl->CanFocus()) {
+    ::host::SetFocus(FActiveControl->Handle());
+  } else {
+    SelectFirst();
+    if (!IsChild(FHandle, GetFocus())) ::host::SetFocus(FHandle);
+  }
+}
+
+void TCustomForm::CMRelease(TMessage& m) {
+  (void)m;
+  Free(this);
 }
 
 void TCustomForm::WMClose(TMessage& m) {
@@ -506,14 +501,7 @@ void DoneApplication() {
 }  // namespace
 
 void TApplication::Initialize() {
-  try {
-    ChooseDisplayFromEnvironment();
-  } catch (const std::exception& e) {
-    // Without a desktop there is nothing to show a message box on.
-    AnsiString name = ExtractFileName(ParamStr(0));
-    std::fprintf(stderr, "%s: %s\n", name.empty() ? "lorvind" : name.c_str(), e.what());
-    std::exit(1);
-  }
+  if (!HasDisplay()) throw Exception("No display: the entry routine chooses one before Application->Initialize");
   static bool registered = false;
   if (!registered) {
     registered = true;

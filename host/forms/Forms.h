@@ -2,10 +2,10 @@
 // with show, modal show, close and their events), TApplication (the message
 // loop, message boxes, exceptions, hints) and TScreen.
 //
-// A form's stored definition is a C++ function: override LoadStoredForm to
-// create the controls (each New<T>(this), Loading(), properties, parent),
-// bind the handlers and call Loaded() on each in creation order. Create()
-// runs it and then fires OnCreate.
+// A form's stored definition is a C++ function: override LoadStoredForm and
+// build the form through TStoredFormBuilder (host/forms/StoredForm.h):
+// controls made in stored order and loading while their properties are set,
+// handlers bound, then Finish. Create() runs it and then fires OnCreate.
 #pragma once
 #include <exception>
 #include <functional>
@@ -99,7 +99,7 @@ public:
   bool CanFocus() const override { return Visible() && Enabled(); }
 
 protected:
-  // The stored definition: creates and sets up the controls. Runs in Create,
+  // The stored definition, built with TStoredFormBuilder. Runs in Create,
   // before OnCreate.
   virtual void LoadStoredForm() {}
   virtual void DoCreate();
@@ -123,7 +123,9 @@ protected:
   void CMDialogKey(TMessage& m) override;
   void CMShowingChanged(TMessage& m) override;
   void CMTextChanged(TMessage& m) override;
-  void WndProc(TMessage& m) override;
+  virtual void WMActivate(TMessage& m);
+  virtual void CMRelease(TMessage& m);
+  void Dispatch(TMessage& m) override;
 
   TModalResult FModalResult = mrNone;
   int FModalLevel = 0;
@@ -153,9 +155,9 @@ public:
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
 
-  // Chooses the display (x11 when DISPLAY is set; otherwise the program
-  // stops with a clear message on stderr and exit status 1) unless one was
-  // set already, as tests do with UseHeadlessDisplay.
+  // The display is chosen before, by the program's entry routine
+  // (ChooseDesktopDisplay) or a test (UseHeadlessDisplay); without one
+  // Initialize raises Exception.
   void Initialize();
   AnsiString Title() const { return FTitle; }
   void SetTitle(const AnsiString& t) { FTitle = t; }

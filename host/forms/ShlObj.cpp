@@ -249,20 +249,21 @@ public:
   }
 
 protected:
-  void WndProc(TMessage& m) override {
+  void Dispatch(TMessage& m) override {
     switch (m.Msg) {
-      case BFFM_SETSELECTIONA: {
-        AnsiString path;
-        if (m.WParam) path = reinterpret_cast<const char*>(m.LParam) ? reinterpret_cast<const char*>(m.LParam) : "";
-        else if (m.LParam) path = reinterpret_cast<const ITEMIDLIST*>(m.LParam)->Path;
-        ShowFolder(path);
-        m.Result = 1;
-        return;
-      }
+      case BFFM_SETSELECTIONA: BFFMSetSelection(m); return;
       case BFFM_ENABLEOK: bOK->SetEnabled(m.LParam != 0); return;
       case BFFM_SETSTATUSTEXTA: return;
     }
-    TForm::WndProc(m);
+    TForm::Dispatch(m);
+  }
+
+  void BFFMSetSelection(TMessage& m) {
+    AnsiString path;
+    if (m.WParam) path = reinterpret_cast<const char*>(m.LParam) ? reinterpret_cast<const char*>(m.LParam) : "";
+    else if (m.LParam) path = reinterpret_cast<const ITEMIDLIST*>(m.LParam)->Path;
+    ShowFolder(path);
+    m.Result = 1;
   }
 
 private:

@@ -150,7 +150,7 @@ void TButtonControl::CMTextChanged(TMessage& m) {
   Invalidate();
 }
 
-void TButtonControl::WndProc(TMessage& m) {
+void TButtonControl::Dispatch(TMessage& m) {
   switch (m.Msg) {
     case BM_CLICK: BMClick(m); return;
     case BM_GETCHECK: BMGetCheck(m); return;
@@ -158,7 +158,7 @@ void TButtonControl::WndProc(TMessage& m) {
     case BM_GETSTATE: BMGetState(m); return;
     case BM_SETSTATE: BMSetState(m); return;
   }
-  TCustomControl::WndProc(m);
+  TCustomControl::Dispatch(m);
 }
 
 void TButtonControl::BMClick(TMessage& m) {
@@ -604,17 +604,13 @@ int TCustomEdit::WordEnd(int pos) const {
   return pos;
 }
 
-void TCustomEdit::WndProc(TMessage& m) {
+void TCustomEdit::Dispatch(TMessage& m) {
   if ((m.Msg >= EM_GETSEL && m.Msg <= EM_CHARFROMPOS) || m.Msg == WM_CLEAR || m.Msg == WM_UNDO ||
       m.Msg == WM_GETTEXTLENGTH) {
     EMMessage(m);
     return;
   }
-  if (m.Msg == CN_COMMAND) {
-    CNCommand(m);
-    return;
-  }
-  TCustomControl::WndProc(m);
+  TCustomControl::Dispatch(m);
 }
 
 void TCustomEdit::EMMessage(TMessage& m) {

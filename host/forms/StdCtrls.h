@@ -80,7 +80,7 @@ protected:
   void CMFocusChanged(TMessage& m) override;
   void CMEnabledChanged(TMessage& m) override;
   void CMTextChanged(TMessage& m) override;
-  void WndProc(TMessage& m) override;
+  void Dispatch(TMessage& m) override;
   virtual void BMClick(TMessage& m);
   virtual void BMGetCheck(TMessage& m) { m.Result = 0; }
   virtual void BMSetCheck(TMessage& m) { (void)m; }
@@ -193,7 +193,7 @@ protected:
   virtual void Change();
   void CreateParams(TCreateParams& params) override;
   void Paint() override;
-  void WndProc(TMessage& m) override;
+  void Dispatch(TMessage& m) override;
   void KeyDown(WORD& key, TShiftState shift) override;
   void KeyPress(char& key) override;
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
@@ -214,7 +214,7 @@ protected:
   // The EM_ messages; each answers as the platform's edit does.
   virtual void EMMessage(TMessage& m);
   // Notifications reflected back by the parent; EN_CHANGE runs Change.
-  virtual void CNCommand(TMessage& m);
+  void CNCommand(TMessage& m) override;
 
   // ---- the text model; the memo keeps lines instead of one string ----
   virtual AnsiString TextRange(int start, int end) const;

@@ -12,8 +12,11 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "host/rtl/safefile.h"
 
 namespace host {
 
@@ -65,22 +68,112 @@ std::string JoinNative(const std::string& dir, std::string_view name) {
   return r;
 }
 
-// The name in dir that equals name ignoring case, as the system compares
-// (1252 letters folded), or "" when none does. Of several, the first in byte
-// order, so the choice does not depend on the order the folder lists them.
-std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  const AnsiString key = AnsiUpperCase(Utf8ToAnsi(name));
-  std::string best;
+// ---- folder listings for names looked up ignoring case ------------------------------
+//
+// Resolving a name ignoring case needs its folder's listing. Reading the
+// folder for every name made extracting or walking N names in one folder cost
+// N folder reads; instead each listing is kept, folded, and reused while the
+// folder is unchanged. A change shows in the folder's modification time, but
+// only when that time moved past the one the listing saw: two changes in one
+// clock tick of the file system share a time. So a listing is kept only when
+// the folder had not changed for a while before it was read; a folder that is
+// changing under us is read afresh each time.
+
+TFolderReadHook gFolderReadHook;
+
+struct TFolderListing {
+  dev_t Dev = 0;
+  ino_t Ino = 0;
+  // The modification time tells of every new, removed or renamed entry; the
+  // change time also of a modification time set back by hand (a copying
+  // tool restoring the folder's time), which no program can set.
+  timespec MTime{}, CTime{};
+  // Folded 1252 name -> the native name, and how many entries fold to it.
+  std::unordered_map<AnsiString, std::pair<std::string, int>> Names;
+};
+
+// One per thread, so no lock is needed and no thread sees another's view.
+thread_local std::unordered_map<std::string, TFolderListing> tListings;
+constexpr size_t kMaxListings = 256;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// True when a change after `now` is certain to move the folder's
+// modification time (which every new, removed or renamed entry sets) away
+// from the one seen. Coarse file systems (whole seconds, two seconds on FAT)
+// need a wider margin than those that keep nanoseconds.
+bool SettledBefore(const struct stat& st, const timespec& now) {
+  const std::int64_t marginNs = st.st_mtim.tv_nsec != 0 ? 20'000'000 : 3'000'000'000;
+  auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return ns(st.st_mtim) + marginNs < ns(now);
+}
+
+bool ReadListing(const std::string& dir, TFolderListing& out, bool& keep) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  DIR* d = ::fstat(fd, &st) == 0 ? ::fdopendir(fd) : nullptr;
+  if (!d) {
+    ::close(fd);
+    return false;
+  }
+  if (gFolderReadHook) gFolderReadHook(dir);
+  out.Dev = st.st_dev;
+  out.Ino = st.st_ino;
+  out.MTime = st.st_mtim;
+  out.CTime = st.st_ctim;
   while (dirent* e = ::readdir(d)) {
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
-    if (AnsiUpperCase(AnsiFromNative(n)) != key) continue;
-    if (best.empty() || n < best) best = n;
+    auto& slot = out.Names[AnsiUpperCase(AnsiFromNative(n))];
+    if (slot.second++ == 0) slot.first = n;
   }
   ::closedir(d);
-  return best;
+  keep = SettledBefore(st, now);
+  return true;
+}
+
+// The entry of a listing that equals name ignoring case, as the system
+// compares (1252 letters folded), or "" when none does. More than one such
+// entry is no answer: choosing one would read or overwrite the other's data.
+std::string Pick(const TFolderListing& listing, const std::string& dir, std::string_view name) {
+  auto hit = listing.Names.find(AnsiUpperCase(Utf8ToAnsi(name)));
+  if (hit == listing.Names.end()) return {};
+  if (hit->second.second > 1) throw EAmbiguousPath(AnsiFromNative(dir.empty() ? "." : dir), Utf8ToAnsi(name));
+  return hit->second.first;
+}
+
+// The listing of dir, kept or read afresh (into scratch when it cannot be
+// kept); nullptr when dir cannot be read.
+const TFolderListing* ListingOf(const std::string& dir, TFolderListing& scratch) {
+  struct stat st{};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return nullptr;
+  auto it = tListings.find(dir);
+  if (it != tListings.end() && it->second.Dev == st.st_dev && it->second.Ino == st.st_ino &&
+      SameTime(it->second.MTime, st.st_mtim) && SameTime(it->second.CTime, st.st_ctim))
+    return &it->second;
+  if (it != tListings.end()) tListings.erase(it);
+  bool keep = false;
+  if (!ReadListing(dir, scratch, keep)) return nullptr;
+  if (!keep) return &scratch;
+  if (tListings.size() >= kMaxListings) tListings.clear();
+  return &tListings.emplace(dir, std::move(scratch)).first->second;
+}
+
+std::string FindIgnoringCase(const std::string& dir, std::string_view name) {
+  TFolderListing scratch;
+  const TFolderListing* listing = ListingOf(dir, scratch);
+  return listing ? Pick(*listing, dir, name) : std::string();
+}
+
+// Raises EAmbiguousPath when dir holds another entry equal to name but for
+// case, beside name itself.
+void CheckUnambiguous(const std::string& dir, std::string_view name) {
+  TFolderListing scratch;
+  const TFolderListing* listing = ListingOf(dir, scratch);
+  if (listing) Pick(*listing, dir, name);
 }
 
 // The native path of an entry itself: trailing delimiters dropped, so that a
@@ -179,13 +272,15 @@ DWORD Win32Attr(const TEntryInfo& e) {
 
 AnsiString AnsiFromNative(std::string_view native) { return Utf8ToAnsi(native); }
 
-std::string NativePath(std::string_view path) {
+namespace {
+
+std::string Resolve(std::string_view path, bool strict) {
   std::string ansi(path);
   for (char& c : ansi)
     if (c == '\\') c = '/';
   std::string utf8 = AnsiToUtf8(ansi);
   struct stat st{};
-  if (utf8.empty() || LStat(utf8, st)) return utf8;
+  if (utf8.empty() || (!strict && LStat(utf8, st))) return utf8;
   const bool absolute = utf8[0] == '/';
   const bool trailing = utf8.size() > 1 && utf8.back() == '/';
   std::string cur = absolute ? "/" : "";
@@ -198,8 +293,10 @@ std::string NativePath(std::string_view path) {
     i = e + 1;
     if (comp.empty()) continue;
     std::string next = JoinNative(cur, comp);
-    if (resolving && comp != "." && comp != ".." && !LStat(next, st)) {
-      if (errno != ENOENT) {
+    if (resolving && comp != "." && comp != "..") {
+      if (LStat(next, st)) {
+        if (strict) CheckUnambiguous(cur, comp);
+      } else if (errno != ENOENT) {
         resolving = false;
       } else {
         std::string found = FindIgnoringCase(cur, comp);
@@ -212,6 +309,43 @@ std::string NativePath(std::string_view path) {
   if (trailing && !cur.empty() && cur.back() != '/') cur += '/';
   return cur;
 }
+
+}  // namespace
+
+std::string NativePath(std::string_view path) { return Resolve(path, false); }
+
+std::string NativePathUnambiguous(std::string_view path) { return Resolve(path, true); }
+
+std::string NativeTargetPath(std::string_view path) {
+  size_t n = path.size();
+  while (n > 1 && IsDelimiterChar(path[n - 1])) --n;
+  size_t cut = n;
+  while (cut > 0 && !IsDelimiterChar(path[cut - 1])) --cut;
+  std::string name = AnsiToUtf8(path.substr(cut, n - cut));
+  if (n < path.size()) name += '/';
+  if (cut == 0) return name;
+  // The folder must exist already: it is resolved like any existing path.
+  std::string dir = cut == 1 ? std::string("/") : NativePath(path.substr(0, cut - 1));
+  return JoinNative(dir, name);
+}
+
+std::string NativePathBelow(std::string_view base, std::string_view relative) {
+  std::string dir = base.empty() ? std::string() : NativePath(base);
+  std::string rel = AnsiToUtf8(relative);
+  for (char& c : rel)
+    if (c == '\\') c = '/';
+  size_t skip = rel.find_first_not_of('/');
+  if (skip == std::string::npos) return dir.empty() ? std::string(".") : dir;
+  return JoinNative(dir, std::string_view(rel).substr(skip));
+}
+
+EAmbiguousPath::EAmbiguousPath(AnsiString folder, AnsiString name)
+    : Exception("The folder '" + folder + "' holds more than one entry named '" + name +
+                "' when case is ignored; the path is ambiguous"),
+      Folder(std::move(folder)),
+      Name(std::move(name)) {}
+
+void SetFolderReadHook(TFolderReadHook hook) { gFolderReadHook = std::move(hook); }
 
 // ---- program and folders ----------------------------------------------------------------
 
@@ -260,25 +394,38 @@ bool IsSymbolicLink(std::string_view path) {
 }
 
 bool CreateDir(std::string_view path) {
-  if (::mkdir(NativePath(path).c_str(), 0777) != 0) return Fail(errno);
+  if (::mkdir(NativeTargetPath(path).c_str(), 0777) != 0) return Fail(errno);
   return Succeed();
 }
 
-bool ForceDirectories(std::string_view path) {
-  AnsiString dir = ExcludeTrailingPathDelimiter(path);
-  if (dir.empty()) return Fail(EINVAL);
+bool ForceDirectoriesNative(const std::string& nativeIn) {
+  std::string native = nativeIn;
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  if (native.empty()) return Fail(EINVAL);
   struct stat st{};
   // A link to a folder is as good as the folder for making things inside it.
-  if (Stat(NativePath(dir), st)) return S_ISDIR(st.st_mode) ? Succeed() : Fail(ENOTDIR);
-  AnsiString parent = ExtractFileDir(dir);
-  if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
-  const std::string native = NativePath(dir);
+  if (Stat(native, st)) return S_ISDIR(st.st_mode) ? Succeed() : Fail(ENOTDIR);
+  const size_t slash = native.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !ForceDirectoriesNative(native.substr(0, slash))) return false;
   if (::mkdir(native.c_str(), 0777) == 0) return Succeed();
   // EEXIST is success only when a folder stands there now (made by someone
   // else meanwhile); a dangling link or a file is no folder to copy into.
   int err = errno;
   if (err == EEXIST && Stat(native, st) && S_ISDIR(st.st_mode)) return Succeed();
   return Fail(err == EEXIST ? ENOTDIR : err);
+}
+
+bool ForceDirectories(std::string_view path) {
+  AnsiString dir = ExcludeTrailingPathDelimiter(path);
+  if (dir.empty()) return Fail(EINVAL);
+  struct stat st{};
+  // A folder that exists in another spelling is already there; anything
+  // else of that name (a file, a dangling link) is not, and the folder is
+  // made beside it as written.
+  if (Stat(NativePath(dir), st) && S_ISDIR(st.st_mode)) return Succeed();
+  AnsiString parent = ExtractFileDir(dir);
+  if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
+  return ForceDirectoriesNative(NativeTargetPath(dir));
 }
 
 bool DeleteFile(std::string_view path) {
@@ -304,7 +451,7 @@ bool RemoveDir(std::string_view path) {
 }
 
 bool RenameFile(std::string_view from, std::string_view to) {
-  std::string src = NativePath(from), dst = NativePath(to);
+  std::string src = NativePath(from), dst = NativeTargetPath(to);
   // The platform's rename never replaces an existing file.
   if (::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return Succeed();
   if (errno != EINVAL && errno != ENOSYS) return Fail(errno);
@@ -337,6 +484,14 @@ bool FileSetDate(std::string_view path, int dosTime) {
   times[1].tv_sec = t;
   times[1].tv_nsec = 0;
   if (::utimensat(AT_FDCWD, NativePath(path).c_str(), times, 0) != 0) return Fail(errno);
+  return Succeed();
+}
+
+bool FileSetDate(int handle, int dosTime) {
+  time_t t;
+  if (!TimeFromDos(dosTime, t)) return Fail(EINVAL);
+  timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
+  if (::futimens(handle, times) != 0) return Fail(errno);
   return Succeed();
 }
 
@@ -385,6 +540,20 @@ int SetReadOnly(const std::string& native, bool readOnly) {
 
 int FileSetAttr(std::string_view path, int attr) {
   int err = SetReadOnly(NativePath(path), attr & faReadOnly);
+  gLastError = ErrorFromErrno(err);
+  return err;
+}
+
+int FileSetAttr(int handle, int attr) {
+  struct stat st{};
+  int err = 0;
+  if (::fstat(handle, &st) != 0) {
+    err = errno;
+  } else {
+    mode_t mode = st.st_mode & 07777;
+    mode_t want = (attr & faReadOnly) ? (mode & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (mode | S_IWUSR);
+    if (want != mode && ::fchmod(handle, want) != 0) err = errno;
+  }
   gLastError = ErrorFromErrno(err);
   return err;
 }
@@ -451,6 +620,27 @@ struct TFindState {
   int ExcludeAttr = 0;
 };
 
+// A name's sort key on the platform's file system: UTF-16, each letter the
+// code page knows upper-cased (so "_" sorts after the letters, as there).
+WideString FoldedKey(std::string_view native) {
+  WideString w = Utf8ToWide(native);
+  for (char16_t& u : w) {
+    int a = UnicodeToAnsiChar(u);
+    if (a >= 0) u = static_cast<char16_t>(AnsiCharToUnicode(AnsiUpperChar(static_cast<unsigned char>(a))));
+  }
+  return w;
+}
+
+// Case-insensitive ordinal order; names equal but for case keep byte order,
+// so the order never depends on the folder's.
+void SortAsThePlatform(std::vector<std::string>& names) {
+  std::vector<std::pair<WideString, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (std::string& n : names) keyed.emplace_back(FoldedKey(n), std::move(n));
+  std::sort(keyed.begin(), keyed.end());
+  for (size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
+}
+
 // 0 or a Windows error code.
 DWORD OpenSearch(std::string_view pattern, std::unique_ptr<TFindState>& out) {
   AnsiString dirPart = ExtractFilePath(pattern);
@@ -469,6 +659,7 @@ DWORD OpenSearch(std::string_view pattern, std::unique_ptr<TFindState>& out) {
     if (MatchesFileMask(AnsiFromNative(n), mask)) state->Names.emplace_back(n);
   }
   ::closedir(d);
+  SortAsThePlatform(state->Names);
   out = std::move(state);
   return 0;
 }
@@ -595,21 +786,40 @@ struct TFd {
 };
 
 // Writes all of the source into dst, asking the fault hook before each block.
-// The buffer fits the file (up to a block): a collect run copies thousands
+// The kernel copies where it can (copy_file_range: no trip through our
+// memory, and a reflink on file systems that share blocks); where it cannot
+// (across file systems on older kernels, special files) the bytes go through
+// a buffer that fits the file, up to a block: a collect run copies thousands
 // of small books, and clearing a block of a megabyte for each cost more than
 // the copying.
 int CopyData(int src, int dst, const std::string& nativeTarget, std::int64_t sizeHint) {
   constexpr std::int64_t kBlock = 1 << 20;
+  std::int64_t offset = 0;
+  for (bool kernel = true; kernel;) {
+    if (gWriteFaultHook && !gWriteFaultHook(nativeTarget, offset)) return ENOSPC;
+    ssize_t n = ::copy_file_range(src, nullptr, dst, nullptr, static_cast<size_t>(kBlock), 0);
+    if (n > 0) {
+      offset += n;
+      continue;
+    }
+    if (n == 0) return 0;
+    if (errno == EINTR) continue;
+    if (offset != 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF))
+      return errno;
+    kernel = false;
+  }
   const size_t size = static_cast<size_t>(std::clamp<std::int64_t>(sizeHint + 1, 64 << 10, kBlock));
   auto buf = std::make_unique_for_overwrite<char[]>(size);
-  std::int64_t offset = 0;
+  bool first = true;
   while (true) {
+    // The hook was asked for the first block already.
+    if (!first && gWriteFaultHook && !gWriteFaultHook(nativeTarget, offset)) return ENOSPC;
+    first = false;
     ssize_t n;
     do n = ::read(src, buf.get(), size);
     while (n < 0 && errno == EINTR);
     if (n < 0) return errno;
     if (n == 0) return 0;
-    if (gWriteFaultHook && !gWriteFaultHook(nativeTarget, offset)) return ENOSPC;
     ssize_t done = 0;
     while (done < n) {
       ssize_t w = ::write(dst, buf.get() + done, static_cast<size_t>(n - done));
@@ -621,41 +831,13 @@ int CopyData(int src, int dst, const std::string& nativeTarget, std::int64_t siz
   }
 }
 
-// Puts the finished temporary file in the target's place. With
-// failIfExists an existing target wins and stays as it is: link() and
-// RENAME_NOREPLACE both refuse atomically, so a file that appears after our
-// first look is not overwritten either.
-int PlaceCopy(const std::string& temp, const std::string& target, bool failIfExists) {
-  if (!failIfExists) return ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-  if (::link(temp.c_str(), target.c_str()) == 0) {
-    ::unlink(temp.c_str());
-    return 0;
-  }
-  int err = errno;
-  if (err == EEXIST) return EEXIST;
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  err = errno;
-  if (err != EINVAL && err != ENOSYS) return err;
-  // A file system with neither: claim the name exclusively, then replace
-  // our own empty claim.
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return errno;
-  ::close(fd);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    err = errno;
-    ::unlink(target.c_str());
-    return err;
-  }
-  return 0;
-}
-
 }  // namespace
 
 void SetWriteFaultHook(TWriteFaultHook hook) { gWriteFaultHook = std::move(hook); }
 
 BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
   if (!from || !to) return Fail(EINVAL);
-  return CopyFileNative(NativePath(from), NativePath(to), failIfExists);
+  return CopyFileNative(NativePath(from), NativeTargetPath(to), failIfExists);
 }
 
 bool SyncFileSystem(std::string_view path) {
@@ -666,7 +848,8 @@ bool SyncFileSystem(std::string_view path) {
   return Succeed();
 }
 
-BOOL CopyFileNative(const std::string& src, const std::string& dst, BOOL failIfExists, bool flushEach) {
+BOOL CopyFileNative(const std::string& src, const std::string& dst, BOOL failIfExists, bool flushEach,
+                    std::int64_t* copied) {
   if (src.empty() || dst.empty()) return Fail(ENOENT);
   TFd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Fd < 0) return Fail(errno);
@@ -674,32 +857,28 @@ BOOL CopyFileNative(const std::string& src, const std::string& dst, BOOL failIfE
   if (::fstat(in.Fd, &st) != 0) return Fail(errno);
   if (!S_ISREG(st.st_mode)) return Fail(EACCES);
   struct stat dt{};
-  if (LStat(dst, dt)) {
-    if (failIfExists) return Fail(EEXIST);
+  // An exclusive copy needs no look first: placing it refuses an existing
+  // name atomically.
+  if (!failIfExists && LStat(dst, dt)) {
     // Like the platform: no copy over a folder or a read-only file.
     if (S_ISDIR(dt.st_mode)) return Fail(EACCES);
     if (!S_ISLNK(dt.st_mode) && !(dt.st_mode & S_IWUSR)) return Fail(EACCES);
-    if (dt.st_dev == st.st_dev && dt.st_ino == st.st_ino) return Fail(EACCES);  // onto itself
+    if (SameFile(dt, st)) return Fail(EACCES);  // onto itself
   }
-  // The copy is made under a temporary name beside the target and put in
-  // place whole, so no failure can leave a partial target behind.
-  const size_t slash = dst.rfind('/');
-  std::string temp = JoinNative(slash == std::string::npos ? std::string() : dst.substr(0, slash + 1), ".~copy-XXXXXX");
-  TFd out(::mkostemp(temp.data(), O_CLOEXEC));
-  if (out.Fd < 0) return Fail(errno);
-  int err = CopyData(in.Fd, out.Fd, dst, static_cast<std::int64_t>(st.st_size));
-  if (!err && ::fchmod(out.Fd, st.st_mode & 0777) != 0) err = errno;
+  // The copy is made as a new file beside the target and put in place
+  // whole, so no failure can leave a partial target behind.
+  TAtomicFile out;
+  if (int err = out.Open(dst, st.st_mode & 0777, !failIfExists)) return Fail(err);
+  int err = CopyData(in.Fd, out.Fd(), dst, static_cast<std::int64_t>(st.st_size));
+  struct stat done{};
+  if (!err && ::fstat(out.Fd(), &done) != 0) err = errno;
   if (!err) {
     timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::futimens(out.Fd, times) != 0) err = errno;
+    if (::futimens(out.Fd(), times) != 0) err = errno;
   }
-  if (!err && flushEach && ::fsync(out.Fd) != 0) err = errno;
-  if (!err && ::close(std::exchange(out.Fd, -1)) != 0) err = errno;
-  if (!err) err = PlaceCopy(temp, dst, failIfExists);
-  if (err) {
-    ::unlink(temp.c_str());
-    return Fail(err);
-  }
+  if (!err) err = out.Commit(flushEach);
+  if (err) return Fail(err);
+  if (copied) *copied = static_cast<std::int64_t>(done.st_size);
   return Succeed();
 }
 

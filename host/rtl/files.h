@@ -1,7 +1,12 @@
 // Files and folders. Paths are AnsiString (1252) with '/' or '\' as the
-// delimiter; a component that does not exist as written is looked up
-// case-insensitively in its folder (exact match first, else the first one
-// that matches ignoring case), as the system expects of its file system.
+// delimiter. A path that must exist already (a folder the user chose, a file
+// to read, a document inside an extracted book) is resolved component by
+// component: the exact name first; where it does not exist, the one entry of
+// the folder equal to it ignoring case, as the system expects of its file
+// system. Two or more such entries raise EAmbiguousPath rather than choose.
+// The name of a file or folder being made (create, copy or rename target,
+// CreateDir) is taken exactly as written; only the folder it goes into is
+// resolved.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,9 +18,33 @@
 
 namespace host {
 
-// The native (UTF-8, '/'-delimited) path for a system path, resolved case-
-// insensitively component by component where the exact name is missing.
+// A path that could mean more than one entry because case is ignored.
+// Folder is the folder (as the system names it) that holds the candidates,
+// Name the component asked for. Raised by every routine that resolves an
+// existing path; a caller that must go on reports it, never skips it.
+class EAmbiguousPath : public Exception {
+public:
+  EAmbiguousPath(AnsiString folder, AnsiString name);
+  AnsiString Folder;
+  AnsiString Name;
+};
+
+// The native (UTF-8, '/'-delimited) path of an existing entry, resolved
+// ignoring case component by component where the exact name is missing.
+// Components that match nothing are kept as written.
 std::string NativePath(std::string_view path);
+// The same, raising EAmbiguousPath also where the exact name exists but
+// another entry of its folder equals it ignoring case: for a path the system
+// has upper-cased (a folder the user chose), whose exact spelling proves
+// nothing about which entry was meant.
+std::string NativePathUnambiguous(std::string_view path);
+// The native path of an entry about to be made: the folder resolved as
+// NativePath does, the last name exactly as written.
+std::string NativeTargetPath(std::string_view path);
+// base resolved as an existing folder, relative appended exactly as written
+// ('\' read as '/'): for names that come from data (an archive's entries)
+// and must never be matched to another spelling.
+std::string NativePathBelow(std::string_view base, std::string_view relative);
 // A native name as the system sees it: 1252, '?' for what 1252 cannot show.
 AnsiString AnsiFromNative(std::string_view native);
 
@@ -41,7 +70,11 @@ inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 bool FileExists(std::string_view path);        // a file, or a link to one; not a folder
 bool DirectoryExists(std::string_view path);   // a real folder, not a link to one
 bool IsSymbolicLink(std::string_view path);
+// Makes sure the folder exists: an existing folder (of any spelling, as a
+// resolved path) is enough; the missing rest is made as written.
 bool ForceDirectories(std::string_view path);
+// The same for a native path taken exactly as written.
+bool ForceDirectoriesNative(const std::string& native);
 bool CreateDir(std::string_view path);
 bool DeleteFile(std::string_view path);        // a link is removed, never its target
 bool RemoveDir(std::string_view path);         // empty folders only
@@ -56,12 +89,18 @@ TDateTime FileDateToDateTime(int dosTime);
 int DateTimeToFileDate(TDateTime d);
 int FileGetAttr(std::string_view path);        // fa* bits, -1 when absent
 int FileSetAttr(std::string_view path, int attr);  // 0 on success, else an error code
+// The same for an open file, which may have no usable name yet.
+bool FileSetDate(int handle, int dosTime);
+int FileSetAttr(int handle, int attr);
 
 DWORD GetFileAttributesA(const char* path);
 BOOL SetFileAttributesA(const char* path, DWORD attr);
 
 // FindFirst/FindNext: the name part of path is a wildcard pattern matched the
 // platform's way ('*', '?', case-insensitive, "*.*" matches every name).
+// Names come in the order the platform's file system keeps them: by their
+// upper-cased UTF-16 form, code unit by code unit, not in the raw order of
+// the folder (which differs between file systems and runs).
 // Entries whose attributes are not in attr are skipped (except the plain
 // ones: archive and read-only files always qualify).
 struct TSearchRec {
@@ -102,7 +141,10 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists);
 // Without flushEach the copy is not flushed to the disk on its own; a caller
 // that copies many files flushes them together with SyncFileSystem before
 // anything depends on them being there.
-BOOL CopyFileNative(const std::string& from, const std::string& to, BOOL failIfExists, bool flushEach = true);
+// copied, when given, receives the size of what was copied: a source still
+// growing while it was read shows here.
+BOOL CopyFileNative(const std::string& from, const std::string& to, BOOL failIfExists, bool flushEach = true,
+                    std::int64_t* copied = nullptr);
 // Flushes everything written to the file system that holds path; false when
 // that fails (a write that never reached the disk).
 bool SyncFileSystem(std::string_view path);
@@ -111,6 +153,11 @@ bool SyncFileSystem(std::string_view path);
 // returns false the write fails as on a full disk. nullptr removes it.
 using TWriteFaultHook = std::function<bool(const std::string& nativeTarget, std::int64_t offset)>;
 void SetWriteFaultHook(TWriteFaultHook hook);
+
+// Test seam: called with the native folder each time a folder is read to
+// resolve a name ignoring case. nullptr removes it.
+using TFolderReadHook = std::function<void(const std::string& nativeDir)>;
+void SetFolderReadHook(TFolderReadHook hook);
 
 DWORD GetLastError();
 

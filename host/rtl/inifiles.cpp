@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "host/rtl/files.h"
+#include "host/rtl/safefile.h"
 
 namespace host {
 
@@ -141,30 +142,12 @@ std::string WriteTarget(const std::string& native) {
 }
 
 int WriteAtomically(const std::string& target, const AnsiString& text) {
-  std::string dir = target.substr(0, target.rfind('/') + 1);
   struct stat st{};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   // A read-only settings file stays as it is, as the platform keeps it: the
   // rename would otherwise replace it regardless of its permissions.
   if (exists && !(st.st_mode & S_IWUSR)) return EACCES;
-  const mode_t mode = exists ? (st.st_mode & 0777) : 0644;
-  std::string temp = dir + ".~ini-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  int err = 0;
-  if (::fchmod(fd, mode) != 0) err = errno;
-  size_t done = 0;
-  while (!err && done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) err = n < 0 ? errno : ENOSPC;
-    else done += static_cast<size_t>(n);
-  }
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  if (!err && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err) ::unlink(temp.c_str());
-  return err;
+  return WriteFileAtomically(target, text, exists ? (st.st_mode & 0777) : 0644, true);
 }
 
 }  // namespace
@@ -229,35 +212,9 @@ void TMemIniFile::Reload() {
   FData->LoadError = 0;
   FModified = false;
   if (FFileName.empty()) return;
-  std::string native = NativePath(FFileName);
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT && errno != ENOTDIR) FData->LoadError = errno;
-    return;
-  }
   std::string text;
-  struct stat st{};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxIniSize) {
-    FData->LoadError = S_ISREG(st.st_mode) ? EFBIG : EISDIR;
-    ::close(fd);
-    return;
-  }
-  char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      FData->LoadError = errno;
-      break;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (static_cast<std::int64_t>(text.size()) > kMaxIniSize) {
-      FData->LoadError = EFBIG;
-      break;
-    }
-  }
-  ::close(fd);
+  int err = ReadRegularFile(NativePath(FFileName), kMaxIniSize, text);
+  if (err != ENOENT && err != ENOTDIR) FData->LoadError = err;
   if (FData->LoadError) return;
   // An editor may have saved the file as UTF-8 with a mark; the system
   // reads 1252.
@@ -356,7 +313,7 @@ void TMemIniFile::DeleteKey(std::string_view section, std::string_view ident) {
 
 void TMemIniFile::UpdateFile() {
   if (FData->LoadError) WriteFailure(FFileName, FData->LoadError);
-  std::string target = WriteTarget(NativePath(FFileName));
+  std::string target = WriteTarget(NativeTargetPath(FFileName));
   int err = WriteAtomically(target, FData->Text());
   if (err) WriteFailure(FFileName, err);
   FModified = false;

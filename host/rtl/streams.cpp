@@ -100,8 +100,10 @@ AnsiString ErrnoText(int err) { return Utf8ToAnsi(std::strerror(err)); }
 }  // namespace
 
 TFileStream::TFileStream(std::string_view path, unsigned mode) : THandleStream(-1), FFileName(path) {
-  const std::string native = NativePath(path);
   const bool create = (mode & fmCreate) == fmCreate;
+  // A file being made takes its name as written; one being opened may be
+  // found in another spelling.
+  const std::string native = create ? NativeTargetPath(path) : NativePath(path);
   int flags = O_CLOEXEC;
   if (create) {
     // Not O_TRUNC: the file is cut only once the share lock is ours, so a

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "app/collect.h"
-#include "tests/app/tree_fixture.h"
+#include "tests/support/CollectTree.h"
 #include "host/rtl/files.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +56,38 @@ TEST_F(TreeTest, ExistingNameIsNotOverwritten) {
   EXPECT_EQ(Read("coll/x.epub"), "old");
   EXPECT_EQ(Read("coll/y.epub"), "old");
   EXPECT_FALSE(fs::exists(Root / "coll/Y.EPUB"));
+}
+
+// A name the collection holds already counts as collected only when the
+// file there is the same book, byte for byte; another book of that name (in
+// any spelling) is not copied, and its folder stays, or it would exist
+// nowhere any more.
+TEST_F(TreeTest, ADifferentBookOfACollectedNameKeepsItsFolder) {
+  Make({"coll/zelfde.epub=boek een", "coll/Boek.epub=boek drie", "dl/a/zelfde.epub=boek twee",
+        "dl/b/zelfde.epub=boek een", "dl/c/BOEK.EPUB=boek vier", "dl/d/BOEK.epub=boek drie"});
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Wipe = true;
+  run.Collect();
+  for (const char* kept : {"a", "c"}) {
+    AnsiString folder = Up(std::string("dl/") + kept + "/");
+    SCOPED_TRACE(folder);
+    EXPECT_TRUE(fs::exists(Root / "dl" / kept));
+    EXPECT_GE(run.Log.IndexOf("0 naar '" + Up("coll/") + "' gekopieerd..."), 0);
+    EXPECT_GE(run.Log.IndexOf("'" + folder + "' niet gewist..."), 0);
+  }
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/a/") + "zelfde.epub' niet gekopieerd..."), 0);
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/c/") + "BOEK.EPUB' niet gekopieerd..."), 0);
+  for (const char* wiped : {"b", "d"}) {
+    EXPECT_FALSE(fs::exists(Root / "dl" / wiped)) << wiped;
+    EXPECT_GE(run.Log.IndexOf("'" + Up(std::string("dl/") + wiped + "/") + "' werd gewist..."), 0) << wiped;
+  }
+  EXPECT_EQ(Read("coll/zelfde.epub"), "boek een");
+  EXPECT_EQ(Read("coll/Boek.epub"), "boek drie");
+  EXPECT_EQ(Read("dl/a/zelfde.epub"), "boek twee");
+  EXPECT_EQ(Read("dl/c/BOEK.EPUB"), "boek vier");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Root / "coll"), fs::directory_iterator()), 2);
 }
 
 // A name in the collection that holds no book (a folder, a dangling link)
@@ -251,6 +283,44 @@ TEST_F(TreeTest, AWipeNeverTakesABookThatWasNotCollected) {
     fs::remove_all(Root);
     fs::create_directories(Root);
   }
+}
+
+// The folders the user chose are upper-cased by the system. Beside a folder
+// that differs only in case, such a name could mean either: the run starts
+// nothing and says which folder holds both, rather than walk and wipe the
+// wrong one. A subfolder of the start folder that could mean two is left
+// alone and logged as not searched.
+TEST_F(TreeTest, FoldersThatDifferOnlyInCaseAreNeitherWalkedNorWiped) {
+  Make({"dl/downloads/a/x.epub=mine", "dl/DOWNLOADS/b/y.epub=other", "coll/", "Coll/"});
+  struct {
+    const char *Start, *Target, *Ambiguous;
+  } cases[] = {{"dl/downloads/", "coll/", "/dl"}, {"dl/", "coll/", ""}};
+  for (auto [start, target, ambiguous] : cases) {
+    TTestRun run;
+    run.BeginFolder = Up(start);
+    run.TargetFolder = Up(target);
+    run.Wipe = true;
+    try {
+      run.Collect();
+      ADD_FAILURE() << "no error for " << start;
+    } catch (const host::EAmbiguousPath& e) {
+      EXPECT_EQ(e.Folder, Root.string() + ambiguous) << start;
+    }
+    EXPECT_FALSE(run.Running());
+    EXPECT_EQ(run.Log.Count(), 0);
+  }
+  fs::remove(Root / "Coll");
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Wipe = true;
+  run.Collect();
+  ASSERT_GE(run.Log.Count(), 3);
+  EXPECT_EQ(run.Log[0], "'" + Up("dl/downloads/") + "' niet doorzocht...");
+  EXPECT_EQ(run.Log[1], "'" + Up("dl/downloads/") + "' niet doorzocht...");
+  EXPECT_EQ(Read("dl/downloads/a/x.epub"), "mine");
+  EXPECT_EQ(Read("dl/DOWNLOADS/b/y.epub"), "other");
+  EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
 }
 
 // ---- DeleteFolderTree ------------------------------------------------------------

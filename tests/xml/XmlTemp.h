@@ -1,31 +1,16 @@
-// Test helper: a temporary folder tree removed at the end of the test.
+// The XML tests' temporary tree is the shared temporary folder of
+// tests/support, with its root as text.
 #pragma once
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 namespace xmltest {
 
-class TempTree {
+class TempTree : public testsupport::TTempFolder {
 public:
-  TempTree() {
-    char tmpl[] = "/tmp/xmltest-XXXXXX";
-    Root = ::mkdtemp(tmpl);
-  }
-  ~TempTree() {
-    std::error_code ec;
-    std::filesystem::remove_all(Root, ec);
-  }
-  std::string Write(const std::string& rel, const std::string& text) const {
-    std::filesystem::path p = std::filesystem::path(Root) / rel;
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
-  }
-  std::string Path(const std::string& rel) const { return Root + "/" + rel; }
-  std::string Root;
+  TempTree() : TTempFolder("xmltest") {}
+  const std::string Root = TTempFolder::Root.string();
 };
 
 }  // namespace xmltest

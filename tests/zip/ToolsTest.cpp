@@ -174,3 +174,25 @@ TEST(Tools, SplitSetAsNumberedParts) {
     EXPECT_THROW(z->UnZip(), zip::EFatalUnzipError);
   }
 }
+
+// Entries whose names differ only in case are different files, here as for
+// unzip: each comes out with its own bytes, whatever the target folder
+// already holds in another spelling.
+TEST(Tools, NamesThatDifferOnlyInCaseAreDifferentFiles) {
+  TTempDir t;
+  WriteFile(t / "case.zip", MakeZip({Stored("Case.txt", "upper"), Deflated("case.txt", "lower"),
+                                     Stored("Docs/a.txt", "first"), Stored("docs/a.txt", "second"),
+                                     Stored("DOCS/B.TXT", "third"), Stored("Empty/", ""), Stored("empty/", "")}));
+  WriteFile(t / "ours/CASE.TXT", "already there");
+  const std::string tool = ZWKUNZIP_TOOL;
+  EXPECT_EQ(RunShell(tool + " -d " + t / "ours" + " " + t / "case.zip"), 0);
+  EXPECT_EQ(ReadFile(t / "ours/Case.txt"), "upper");
+  EXPECT_EQ(ReadFile(t / "ours/case.txt"), "lower");
+  EXPECT_EQ(ReadFile(t / "ours/CASE.TXT"), "already there");
+  EXPECT_EQ(ReadFile(t / "ours/Docs/a.txt"), "first");
+  EXPECT_EQ(ReadFile(t / "ours/docs/a.txt"), "second");
+  EXPECT_EQ(ReadFile(t / "ours/DOCS/B.TXT"), "third");
+  WriteFile(t / "theirs/CASE.TXT", "already there");
+  ASSERT_EQ(RunShell("unzip -qo " + t / "case.zip" + " -d " + t / "theirs"), 0);
+  EXPECT_EQ(RunShell("diff -r " + t / "ours" + " " + t / "theirs"), 0);
+}

@@ -2,12 +2,14 @@
 
 #include "host/forms/Clipbrd.h"
 #include "host/forms/ShlObj.h"
+#include "host/forms/StoredForm.h"
 
 namespace demo {
 
 using namespace host;
 
 void TDemoForm::LoadStoredForm() {
+  TStoredFormBuilder build(this, "DemoForm");
   SetCaption("Lorvind demo");
   SetClientSize(560, 420);
   SetPosition(poDesigned);
@@ -15,25 +17,21 @@ void TDemoForm::LoadStoredForm() {
   Font()->SetName("Arial");
   Font()->SetHeight(-16);
 
-  pTop = New<TPanel>(this);
-  pTop->SetParent(this);
+  pTop = build.Make<TPanel>("pTop", this);
   pTop->SetAlign(alTop);
   pTop->SetHeight(40);
   pTop->SetBevelInner(bvLowered);
   pTop->SetCaption("Alle standaardbesturingselementen");
 
-  lNaam = New<TLabel>(this);
-  lNaam->SetParent(this);
+  lNaam = build.Make<TLabel>("lNaam", this);
   lNaam->SetBounds(12, 64, 60, 20);
   lNaam->SetCaption("Naam:");
 
-  eNaam = New<TEdit>(this);
-  eNaam->SetParent(this);
+  eNaam = build.Make<TEdit>("eNaam", this);
   eNaam->SetBounds(80, 60, 250, 28);
   eNaam->Hint = "Typ hier een naam";
 
-  bKopieer = New<TButton>(this);
-  bKopieer->SetParent(this);
+  bKopieer = build.Make<TButton>("bKopieer", this);
   bKopieer->SetBounds(340, 60, 100, 28);
   bKopieer->SetCaption("Kopieer");
   bKopieer->Hint = "Zet de naam op het klembord";
@@ -43,8 +41,7 @@ void TDemoForm::LoadStoredForm() {
     Stat->Panels()->Items(1)->SetText(IntToStr(Memo->Lines()->Count()) + " regels");
   };
 
-  bMap = New<TButton>(this);
-  bMap->SetParent(this);
+  bMap = build.Make<TButton>("bMap", this);
   bMap->SetBounds(448, 60, 100, 28);
   bMap->SetCaption("Map...");
   bMap->Hint = "Kies een map";
@@ -59,33 +56,30 @@ void TDemoForm::LoadStoredForm() {
     }
   };
 
-  cbHoofd = New<TCheckBox>(this);
-  cbHoofd->SetParent(this);
+  cbHoofd = build.Make<TCheckBox>("cbHoofd", this);
   cbHoofd->SetBounds(80, 100, 200, 22);
   cbHoofd->SetCaption("Hoofdletters");
   cbHoofd->Hint = "Alles in hoofdletters";
   cbHoofd->OnClick = [this](TObject*) { eNaam->SetCharCase(cbHoofd->Checked() ? ecUpperCase : ecNormal); };
 
-  lUitleg = New<TLabel>(this);
-  lUitleg->SetParent(this);
+  lUitleg = build.Make<TLabel>("lUitleg", this);
   lUitleg->SetAutoSize(false);
   lUitleg->SetWordWrap(true);
   lUitleg->SetAlignment(taRightJustify);
   lUitleg->SetBounds(290, 100, 258, 44);
   lUitleg->SetCaption("Een label dat rechts uitgelijnd over twee regels loopt.");
 
-  Stat = New<TStatusBar>(this);
-  Stat->SetParent(this);
+  Stat = build.Make<TStatusBar>("Stat", this);
   Stat->Panels()->Add()->SetWidth(300);
   Stat->Panels()->Add()->SetAlignment(taCenter);
   Stat->SetAutoHint(true);
 
-  Memo = New<TMemo>(this);
-  Memo->SetParent(this);
+  Memo = build.Make<TMemo>("Memo", this);
   Memo->SetBounds(12, 150, 536, 230);
   Memo->SetScrollBars(ssVertical);
   Memo->Lines()->Add("Een memo met regels;");
   Memo->Lines()->Add("typ, kies en kopieer hierboven.");
+  build.Finish();
 }
 
 }  // namespace demo

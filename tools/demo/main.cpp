@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/display/choose.h"
 #include "host/display/headless.h"
 #include "tools/demo/demoform.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
   try {
     bool png = argc == 3 && std::strcmp(argv[1], "--png") == 0;
     if (png) host::UseHeadlessDisplay();
+    else if (!host::ChooseDesktopDisplay()) return 1;
     host::Application->Initialize();
     host::Application->SetTitle("Lorvind demo");
     demo::TDemoForm* form = nullptr;

@@ -73,7 +73,9 @@ int Extract(zip::TZWKUnZip& z, const host::AnsiString& dir) {
     // A folder entry: made here, so that empty folders come out too.
     if (z.Filename(index).empty() && !name.empty()) {
       const host::AnsiString rel = name.substr(std::min(name.size(), dir.size() + 1));
-      if (zip::HasLinkOnTheWay(dir, rel) || !host::ForceDirectories(name)) {
+      // Below the destination the entry's names are taken as written: a
+      // folder "empty/" beside "Empty/" is a folder of its own.
+      if (zip::HasLinkOnTheWay(dir, rel) || !host::ForceDirectoriesNative(host::NativePathBelow(dir, rel))) {
         std::fprintf(stderr, "zwkunzip: cannot make folder %s\n", Shown(name).c_str());
         failures++;
       }

@@ -2,6 +2,8 @@
 // under fixed US separators so that the tables read the same anywhere.
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <array>
 
 #include "controls/common/celldraw.h"
@@ -69,6 +71,15 @@ TEST_F(TextKinds, SeparatorsRemovedAndDecimalFixed) {
   EXPECT_EQ(RemoveSeps("1.234,5"), "1234.5");
 }
 
+TEST_F(TextKinds, LimitsAndExtremes) {
+  struct Case { int V, Lo, Hi, Want; } cases[] = {
+      {5, 10, 20, 10}, {25, 10, 20, 20}, {25, 0, 20, 20}, {5, 7, 7, 5}, {5, 10, 0, 10}, {-3, -10, -1, -3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CheckLimits(c.V, c.Lo, c.Hi), c.Want) << c.V << " in " << c.Lo << ".." << c.Hi;
+  EXPECT_EQ(Max(-1, 2), 2);
+  EXPECT_EQ(Min(-1, 2), -1);
+}
+
 TEST_F(TextKinds, UrlsAndDates) {
   EXPECT_TRUE(IsURL("see http://x"));
   EXPECT_TRUE(IsURL("mailto:a@b"));
@@ -90,7 +101,11 @@ TEST_F(TextKinds, ShortDatesAndSteps) {
   EXPECT_EQ(StrToShortdateUS("02/03/13"), EncodeDate(2013, 2, 3));
   EXPECT_EQ(StrToShortDateEU("02/03/13"), EncodeDate(2013, 3, 2));
   EXPECT_EQ(StrToShortDateEU("1.1.26"), EncodeDate(1926, 1, 1));
-  EXPECT_EQ(StrToShortDateEU("1-1-2013"), EncodeDate(3913, 1, 1)) << "four digits still get a century";
+  EXPECT_EQ(StrToShortDateEU("1-1-2013"), EncodeDate(2013, 1, 1)) << "a year written in full stays";
+  EXPECT_EQ(StrToShortDateEU("1-1-99"), EncodeDate(1999, 1, 1));
+  EXPECT_EQ(StrToShortDateEU("1-1-0"), EncodeDate(2000, 1, 1));
+  EXPECT_EQ(StrToShortDateEU("1-1-100"), EncodeDate(100, 1, 1));
+  EXPECT_EQ(StrToShortdateUS("1/1/25"), EncodeDate(2025, 1, 1));
   EXPECT_EQ(StrToShortdateUS("12-31"), 0);
   EXPECT_EQ(StrToShortdateUS("a/b/c"), 0);
   EXPECT_EQ(StrToShortdateUS("1231"), 0);
@@ -154,6 +169,48 @@ TEST_F(TextKinds, NamesCellsAndStrings) {
   StringToPassword(pw, '*');
   EXPECT_EQ(pw, "******");
   EXPECT_TRUE(DynaLink_SetLayeredWindowAttributes(nullptr, 0, 255, 0));
+}
+
+// Code page 437 against iconv: every byte that has a counterpart converts as
+// the peer converts it, the rest become "?".
+TEST(OemText, BothWaysAgreeWithIconv) {
+  auto peer = [](const char* to, const char* from, char in, char& out) {
+    iconv_t cd = iconv_open(to, from);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    char* src = &in;
+    char* dst = &out;
+    size_t inLeft = 1, outLeft = 1;
+    const bool ok = iconv(cd, &src, &inLeft, &dst, &outLeft) != static_cast<size_t>(-1) && outLeft == 0;
+    iconv_close(cd);
+    return ok;
+  };
+  int mapped = 0;
+  for (int b = 1; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    char want = 0;
+    AnsiString s(1, c);
+    StringToOem(s);
+    ASSERT_EQ(s.size(), 1u);
+    if (peer("CP437", "CP1252", c, want)) {
+      EXPECT_EQ(s[0], want) << "ANSI byte " << b;
+      ++mapped;
+    } else if (b >= 128) {
+      EXPECT_EQ(s[0], '?') << "ANSI byte " << b;
+    }
+    AnsiString o(1, c);
+    OemToString(o);
+    if (peer("CP1252", "CP437", c, want)) EXPECT_EQ(o[0], want) << "OEM byte " << b;
+    else EXPECT_EQ(o[0], '?') << "OEM byte " << b;
+  }
+  EXPECT_GT(mapped, 127 + 50);
+  AnsiString z("ab\0cd", 5);
+  StringToOem(z);
+  EXPECT_EQ(z, "ab") << "a zero-terminated copy ends at the NUL";
+  AnsiString word = Ansi("Café Ä");
+  StringToOem(word);
+  EXPECT_EQ(word, "Caf\x82 \x8e");
+  OemToString(word);
+  EXPECT_EQ(word, Ansi("Café Ä"));
 }
 
 }  // namespace

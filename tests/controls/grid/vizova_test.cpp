@@ -3,6 +3,7 @@
 #include "controls/grid/vizova.h"
 #include "host/display/headless.h"
 #include "host/forms/Forms.h"
+#include "tests/support/HeadlessForm.h"
 
 namespace {
 
@@ -84,22 +85,20 @@ TEST(FileStringList, ReadAndWriteLines) {
 
 namespace {
 
-TEST(ArrowWindow, PointsPerDirection) {
+using ArrowWindow = testsupport::THeadlessFormTest<>;
+
+TEST_F(ArrowWindow, PointsPerDirection) {
   using namespace grid;
-  host::UseHeadlessDisplay();
-  host::TForm* form = host::New<host::TForm>(nullptr);
   struct Case { TArrowDirection Dir; host::TPoint First, Last; } cases[] = {
       {arrUp, {5, 0}, {0, 5}}, {arrDown, {3, 0}, {3, 4}}, {arrLeft, {0, 3}, {4, 3}}, {arrRight, {0, 5}, {4, 0}}};
   for (const Case& c : cases) {
-    auto* a = new TArrowWindow(form, c.Dir);
+    auto* a = new TArrowWindow(Form, c.Dir);
     a->Create();
     EXPECT_EQ(a->Points()[0], c.First);
     EXPECT_EQ(a->Points()[6], c.Last);
     EXPECT_FALSE(a->Visible());
     EXPECT_EQ(a->Color(), 0x00FF00);
   }
-  host::Free(form);
-  host::Application->Clear();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // clipboard's text to the field.
 #include <fstream>
 
+#include "host/display/choose.h"
 #include "host/forms/Clipbrd.h"
 #include "host/forms/Forms.h"
 #include "host/forms/Graphics.h"
@@ -63,6 +64,8 @@ protected:
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   gOut = argv[1];
+  SetProgramArgs(argc, argv);
+  if (!ChooseDesktopDisplay()) return 1;
   try {
     Application->Initialize();
     Application->SetTitle("LorvindX11Probe");

@@ -196,7 +196,103 @@ TEST(Paths, CaseInsensitiveLookupPrefersTheExactName) {
   t.Write("x/abc/f", "lower");
   t.Write("x/ABC/f", "upper");
   EXPECT_EQ(NativePath(t.Path("x/abc/f")), t.Path("x/abc/f"));
-  EXPECT_EQ(NativePath(t.Path("x/Abc/f")), t.Path("x/ABC/f"));  // first in byte order
+  EXPECT_EQ(NativePath(t.Path("x/ABC/f")), t.Path("x/ABC/f"));
+}
+
+// Two entries that differ only in case are two different files: a lookup
+// ignoring case that meets both cannot choose, and says which folder holds
+// them; every routine that resolves an existing path says so.
+TEST(Paths, TwoCaseVariantsMakeAPathAmbiguous) {
+  TempDir t;
+  t.Write("x/abc/f", "lower");
+  t.Write("x/ABC/f", "upper");
+  t.Write("x/abc/Doc.txt", "1");
+  t.Write("x/abc/DOC.txt", "2");
+  try {
+    NativePath(t.Path("x/Abc/f"));
+    ADD_FAILURE() << "no error";
+  } catch (const EAmbiguousPath& e) {
+    EXPECT_EQ(e.Folder, t.Path("x"));
+    EXPECT_EQ(e.Name, "Abc");
+    EXPECT_NE(e.Message.find("x' holds more than one entry named 'Abc'"), std::string::npos) << e.Message;
+  }
+  EXPECT_THROW(FileExists(t.Path("x/Abc/f")), EAmbiguousPath);
+  EXPECT_THROW(DirectoryExists(t.Path("X/aBC")), EAmbiguousPath);
+  EXPECT_THROW(TFileStream(t.Path("x/abc/doc.txt"), fmOpenRead), EAmbiguousPath);
+  // Below the exact name nothing is ambiguous.
+  EXPECT_EQ(FileSize(t.Path("x/abc/f")), 5);
+  EXPECT_EQ(FileSize(t.Path("x/abc/Doc.txt")), 1);
+}
+
+// A file or folder being made takes the name as written, beside an entry
+// that differs only in case; only the folder it goes into is looked up.
+TEST(Paths, NewNamesAreNeverMatchedToAnotherSpelling) {
+  TempDir t;
+  t.Write("Dir/Case.txt", "first");
+  const std::string dir = UpperCase(t.Path("Dir")) + "/";
+  TFileStream(dir + "case.txt", fmCreate).WriteBuffer("second", 6);
+  t.Write("src", "copied");
+  EXPECT_TRUE(CopyFileA(t.Path("src").c_str(), (dir + "CASE.txt").c_str(), TRUE_));
+  t.Write("ren", "renamed");
+  EXPECT_TRUE(RenameFile(t.Path("ren"), dir + "CASE.TXT"));
+  EXPECT_TRUE(CreateDir(dir + "CASE.Txt"));
+  t.Write("Dir/Notes", "a file");
+  EXPECT_TRUE(ForceDirectories(dir + "notes/sub"));
+  EXPECT_EQ(t.Read("Dir/Case.txt"), "first");
+  EXPECT_EQ(t.Read("Dir/case.txt"), "second");
+  EXPECT_EQ(t.Read("Dir/CASE.txt"), "copied");
+  EXPECT_EQ(t.Read("Dir/CASE.TXT"), "renamed");
+  EXPECT_TRUE(std::filesystem::is_directory(t.Path("Dir/CASE.Txt")));
+  EXPECT_TRUE(std::filesystem::is_directory(t.Path("Dir/notes/sub")));
+  EXPECT_EQ(t.Read("Dir/Notes"), "a file");
+  EXPECT_EQ(NativeTargetPath(dir + "NEW"), t.Path("Dir/NEW"));
+  EXPECT_EQ(NativePathBelow(UpperCase(t.Path("Dir")), "a\\B/c"), t.Path("Dir/a/B/c"));
+}
+
+// Names looked up ignoring case read their folder once, not once per name,
+// while the folder stays as it is; a change to it is seen at once.
+TEST(Paths, AFolderIsReadOnceForManyLookups) {
+  TempDir t;
+  for (int i = 0; i < 300; ++i) t.Write("big/File" + std::to_string(i) + ".txt", "x");
+  // A listing is kept only once its folder has been still for a moment.
+  usleep(100'000);
+  std::map<std::string, int> reads;
+  SetFolderReadHook([&](const std::string& dir) { ++reads[dir]; });
+  struct Unhook {
+    ~Unhook() { SetFolderReadHook(nullptr); }
+  } unhook;
+  for (int i = 0; i < 300; ++i)
+    ASSERT_EQ(NativePath(t.Path("big/FILE" + std::to_string(i) + ".TXT")),
+              t.Path("big/File" + std::to_string(i) + ".txt"));
+  EXPECT_EQ(reads[t.Path("big")], 1);
+  t.Write("big/Late.txt", "x");
+  EXPECT_EQ(NativePath(t.Path("big/LATE.TXT")), t.Path("big/Late.txt"));
+  t.Write("big/late.TXT", "x");
+  EXPECT_THROW(NativePath(t.Path("big/LATE.TXT")), EAmbiguousPath);
+}
+
+// The platform's file system hands out names ordered by their upper-cased
+// UTF-16 form, whatever order the folder keeps them in.
+TEST(Find, NamesComeInCaseInsensitiveOrdinalOrder) {
+  TempDir t;
+  for (const char* n : {"b.txt", "_u.txt", "A.txt", "a2.txt", "C.txt", "\xC3\xA9t\xC3\xA9.txt", "Z.txt", "1.txt", "a.TXT"})
+    t.Write(n, "x");
+  std::vector<std::string> viaFind, viaFindFirst;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA(t.Path("*.*").c_str(), &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  do viaFind.push_back(fd.cFileName);
+  while (FindNextFileA(h, &fd));
+  FindClose(h);
+  TSearchRec rec;
+  ASSERT_EQ(FindFirst(t.Path("*.*"), faAnyFile, rec), 0);
+  do viaFindFirst.push_back(rec.Name);
+  while (FindNext(rec) == 0);
+  FindClose(rec);
+  const std::vector<std::string> want = {"1.txt", "A.txt", "a.TXT", "a2.txt", "b.txt", "C.txt", "Z.txt", "_u.txt",
+                                         "\xE9t\xE9.txt"};
+  EXPECT_EQ(viaFind, want);
+  EXPECT_EQ(viaFindFirst, want);
 }
 
 TEST(Folders, CreateAndRemove) {

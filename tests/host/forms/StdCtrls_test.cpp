@@ -14,40 +14,21 @@
 #include "host/forms/ExtCtrls.h"
 #include "host/forms/ShlObj.h"
 #include "host/forms/StdCtrls.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 namespace fs = std::filesystem;
 
 namespace {
 
-class StdCtrls : public ::testing::Test {
+class StdCtrls : public testsupport::THeadlessFormTest<> {
 public:
   void SetUp() override {
-    D = &UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     Form->SetBounds(100, 100, 500, 400);
     Form->Font()->SetName("Arial");
     Form->Font()->SetHeight(-16);
   }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
-    ResetWindowSystem();
-  }
-  template <class T>
-  T* Add(int l, int t, int w, int h, TWinControl* parent = nullptr) {
-    T* c = New<T>(Form);
-    c->SetBounds(l, t, w, h);
-    c->SetParent(parent ? parent : Form);
-    return c;
-  }
-  void ShowForm() {
-    Form->Show();
-    D->Flush();
-  }
-  void ClickOn(TWinControl* c) { D->Click(c->Handle(), c->Width() / 2, c->Height() / 2); }
-  THeadlessDisplay* D = nullptr;
-  TForm* Form = nullptr;
 };
 
 // ---- the edit --------------------------------------------------------------------

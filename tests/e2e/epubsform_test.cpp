@@ -13,32 +13,18 @@
 #include "app/mainform.h"
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
-#include "tests/app/tree_fixture.h"
-#include "tests/zip/ZipFixture.h"
+#include "tests/support/CollectTree.h"
+#include "tests/support/EpubMaker.h"
+#include "tests/support/ZipWriter.h"
 
 using namespace host;
 using app::fEpubs;
 using app::fMain;
+using testsupport::Book;
+using testsupport::Epub;
+using testsupport::Opf;
 
 namespace {
-
-std::string Opf(const std::string& metadata) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"2.0\">\n"
-         "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n" +
-         metadata + "\n</metadata>\n<manifest/>\n</package>\n";
-}
-
-std::string Epub(std::vector<ztest::TEntry> entries) {
-  entries.insert(entries.begin(), ztest::Stored("mimetype", "application/epub+zip"));
-  return ztest::MakeZip(entries);
-}
-
-std::string Book(const std::string& subject, const std::string& description) {
-  return Epub({ztest::Deflated("OEBPS/content.opf",
-                               Opf("<dc:subject>" + subject + "</dc:subject>\n<dc:description>" + description +
-                                   "</dc:description>"))});
-}
 
 class EpubList : public TreeTest {
 public:
@@ -493,3 +479,27 @@ TEST_F(EpubList, DeletingTheLastBookKeepsTheHeader) {
 }
 
 }  // namespace
+
+// A collection folder whose upper-cased name fits two folders (they differ
+// only in case) cannot be listed: the error says which folder holds both,
+// lists nothing of either, and the window can still be closed.
+TEST_F(EpubList, AnAmbiguousCollectionFolderIsReportedNotGuessed) {
+  Put("boek.epub", Book("Roman", "Een verhaal"));
+  Make({"Coll/ander.epub=x"});
+  Open();
+  Display->Dialogs.clear();
+  Display->AnswerMessageBox(IDOK);
+  Display->PushModalAction([this](HWND) {
+    if (fEpubs->Visible()) Display->Click(fEpubs->bTerug->Handle(), 5, 5);
+  });
+  Display->Click(fMain->bEpubs->Handle(), 5, 5);
+  ASSERT_FALSE(Display->Dialogs.empty());
+  EXPECT_NE(Display->Dialogs.back().Text.find("'" + Root.string() + "' holds more than one entry named 'COLL'"),
+            std::string::npos)
+      << Display->Dialogs.back().Text;
+  EXPECT_EQ(Cell(1, 1), "");
+  if (fEpubs->Visible()) Display->Click(fEpubs->bTerug->Handle(), 5, 5);
+  EXPECT_FALSE(fEpubs->Visible());
+  EXPECT_TRUE(fs::exists(Root / "coll" / "boek.epub"));
+  EXPECT_TRUE(fs::exists(Root / "Coll" / "ander.epub"));
+}

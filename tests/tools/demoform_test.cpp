@@ -16,16 +16,16 @@
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
 #include "tools/demo/demoform.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 
 namespace {
 
-class DemoForm : public ::testing::Test {
+class DemoForm : public testsupport::THeadlessFormTest<demo::TDemoForm> {
 protected:
   void SetUp() override {
-    D = &UseHeadlessDisplay();
-    Form = New<demo::TDemoForm>(nullptr);
+    THeadlessFormTest::SetUp();
     // The form's own handlers stay; each is wrapped to write down its turn.
     auto wrap = [this](TNotifyEvent& ev, std::function<std::string()> what) {
       TNotifyEvent inner = ev;
@@ -43,17 +43,6 @@ protected:
     Form->Show();
     D->Flush();
   }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
-    ResetWindowSystem();
-  }
-  void ClickOn(TControl* c) {
-    HWND h = c->Parent()->Handle();
-    D->Click(h, c->Left() + c->Width() / 2, c->Top() + c->Height() / 2);
-  }
-  THeadlessDisplay* D = nullptr;
-  demo::TDemoForm* Form = nullptr;
   std::vector<std::string> Events;
 };
 

@@ -9,17 +9,17 @@
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
 #include "host/forms/Forms.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 using grid::TZidAdorezErav;
 
 namespace {
 
-class GridPaintTest : public ::testing::Test {
+class GridPaintTest : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
-    D = &UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     Form->SetBounds(50, 50, 520, 320);
     Grid = New<TZidAdorezErav>(Form);
     Grid->SetParent(Form);
@@ -36,18 +36,12 @@ protected:
     Grid->SetFocus();
     D->Flush();
   }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
-  }
   DWORD At(int x, int y) { return D->Pixel(Grid->Handle(), x, y); }
   // A pixel inside the cell, away from its text and lines.
   DWORD CellPixel(int c, int r) {
     TRect rc = Grid->CellRect(c, r);
     return At(rc.Right - 4, rc.Top + 2);
   }
-  THeadlessDisplay* D = nullptr;
-  TForm* Form = nullptr;
   TZidAdorezErav* Grid = nullptr;
 };
 

@@ -8,34 +8,28 @@
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
 #include "host/forms/Forms.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 using namespace grid;
 
 namespace {
 
-class GridCopy : public ::testing::Test {
+class GridCopy : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
-    UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     G = New<TZidAdorezErav>(Form);
     G->SetColCount(4);
     G->SetRowCount(4);
     G->Navigation()->CopyHTMLTagsToClipboard = false;
     Clipboard()->SetAsText("vooraf");
   }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
-    ResetWindowSystem();
-  }
   void Select(int left, int top, int right, int bottom) { G->SetSelection(TGridRect{left, top, right, bottom}); }
   std::string Rtf() {
     UINT f = RegisterClipboardFormat("Rich Text Format");
     return Clipboard()->HasFormat(f) ? Clipboard()->GetAsData(f) : std::string("<none>");
   }
-  TForm* Form = nullptr;
   TZidAdorezErav* G = nullptr;
 };
 

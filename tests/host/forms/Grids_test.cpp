@@ -6,16 +6,16 @@
 #include "host/forms/Forms.h"
 #include "host/forms/Grids.h"
 #include "host/forms/Mask.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 
 namespace {
 
-class HostGrid : public ::testing::Test {
+class HostGrid : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
-    D = &UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     Form->SetBounds(0, 0, 400, 300);
     G = New<TStringGrid>(Form);
     G->SetParent(Form);
@@ -25,12 +25,6 @@ protected:
     Form->Show();
     D->Flush();
   }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
-  }
-  THeadlessDisplay* D = nullptr;
-  TForm* Form = nullptr;
   TStringGrid* G = nullptr;
 };
 
@@ -119,10 +113,10 @@ TEST_F(HostGrid, EditorOpensEditsAndCloses) {
   EXPECT_EQ(G->Cells(1, 1), "new") << "Escape keeps the old text";
 }
 
-TEST(MaskEdit, MaskTable) {
-  UseHeadlessDisplay();
-  TForm* form = New<TForm>(nullptr);
-  auto* e = New<TInplaceEdit>(form);
+using MaskEdit = testsupport::THeadlessFormTest<>;
+
+TEST_F(MaskEdit, MaskTable) {
+  auto* e = New<TInplaceEdit>(Form);
   e->SetEditMask("00-LL;1;_");
   struct Case { int Pos; char Ch; bool Ok; } cases[] = {
       {0, '5', true}, {0, 'x', false}, {2, '-', true}, {2, '7', false}, {3, 'q', true}, {4, '1', false}};
@@ -131,8 +125,6 @@ TEST(MaskEdit, MaskTable) {
   EXPECT_FALSE(e->MaskComplete("12-a"));
   e->SetEditMask(">LL");
   EXPECT_EQ(e->MaskCase(0, 'a'), 'A');
-  Free(form);
-  Application->Clear();
 }
 
 }  // namespace

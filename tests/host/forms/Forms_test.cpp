@@ -13,8 +13,11 @@
 #include "host/forms/Dialogs.h"
 #include "host/forms/Forms.h"
 #include "host/forms/Graphics.h"
+#include "host/forms/Guards.h"
 #include "host/forms/StdCtrls.h"
+#include "host/forms/StoredForm.h"
 #include "host/forms/Timer.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 
@@ -67,6 +70,10 @@ protected:
     TCustomControl::KeyPress(key);
   }
   void WMGetDlgCode(TMessage& m) override { m.Result = DlgCode; }
+  void Loaded() override {
+    Log(Name + " loaded");
+    TCustomControl::Loaded();
+  }
   void DoEnter() override {
     Log(Name + " enter");
     TCustomControl::DoEnter();
@@ -96,29 +103,45 @@ protected:
   }
 };
 
-class FormsTest : public ::testing::Test {
+// A control that names each typed handler its class's Dispatch reached.
+class TRouted : public TCustomControl {
+public:
+  explicit TRouted(TComponent* owner) : TCustomControl(owner) {}
+  std::vector<std::string> Reached;
+protected:
+  void Note(const char* name, TMessage& m) {
+    Reached.push_back(name);
+    m.Result = 7;
+  }
+  void WMChar(TMessage& m) override { Note("WMChar", m); }
+  void WMKeyDown(TMessage& m) override { Note("WMKeyDown", m); }
+  void WMKeyUp(TMessage& m) override { Note("WMKeyUp", m); }
+  void WMSysKeyDown(TMessage& m) override { Note("WMSysKeyDown", m); }
+  void WMSetFocus(TMessage& m) override { Note("WMSetFocus", m); }
+  void WMKillFocus(TMessage& m) override { Note("WMKillFocus", m); }
+  void WMPaste(TMessage& m) override { Note("WMPaste", m); }
+  void WMCopy(TMessage& m) override { Note("WMCopy", m); }
+  void WMCut(TMessage& m) override { Note("WMCut", m); }
+  void WMNCPaint(TMessage& m) override { Note("WMNCPaint", m); }
+  void WMGetDlgCode(TMessage& m) override { Note("WMGetDlgCode", m); }
+  void CMEnter(TMessage& m) override { Note("CMEnter", m); }
+  void CMExit(TMessage& m) override { Note("CMExit", m); }
+  void CMMouseEnter(TMessage& m) override { Note("CMMouseEnter", m); }
+  void CMMouseLeave(TMessage& m) override { Note("CMMouseLeave", m); }
+  void CMWantSpecialKey(TMessage& m) override { Note("CMWantSpecialKey", m); }
+  void CMEnabledChanged(TMessage& m) override { Note("CMEnabledChanged", m); }
+  void CMFontChanged(TMessage& m) override { Note("CMFontChanged", m); }
+  void CNCommand(TMessage& m) override { Note("CNCommand", m); }
+};
+
+class FormsTest : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
     gLog.clear();
-    D = &UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     Form->SetBounds(100, 100, 400, 300);
     Form->SetCaption("Test");
   }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
-  }
-  template <class T>
-  T* Add(const char* name, int l, int t, int w, int h, TWinControl* parent = nullptr) {
-    T* c = New<T>(Form);
-    c->Name = name;
-    c->SetBounds(l, t, w, h);
-    c->SetParent(parent ? parent : Form);
-    return c;
-  }
-  THeadlessDisplay* D = nullptr;
-  TForm* Form = nullptr;
 };
 
 TEST_F(FormsTest, InputArrivesInOrderAtTheControlUnderTheMouseAndTheFocus) {
@@ -598,40 +621,35 @@ public:
 
 protected:
   void LoadStoredForm() override {
-    Loading();
+    TStoredFormBuilder build(this, "fStored");
     SetCaption("Stored");
     SetClientSize(300, 200);
     Font()->SetName("Arial");
     Font()->SetHeight(-20);
-    pTop = New<TRecorder>(this);
-    pTop->Loading();
-    pTop->Name = "pTop";
-    pTop->SetParent(this);
+    build.Make(pTop, "pTop", this);
     pTop->SetBounds(0, 0, 300, 40);   // stored forms keep the sizes of aligned controls too
     pTop->SetAlign(alTop);
-    eInner = New<TRecorder>(this);
-    eInner->Loading();
-    eInner->Name = "eInner";
-    eInner->SetParent(pTop);
+    build.Make(eInner, "eInner", pTop);
     eInner->SetBounds(10, 5, 100, 30);
     eInner->SetAnchors(akLeft | akTop | akRight);
-    pBottom = New<TRecorder>(this);
-    pBottom->Loading();
-    pBottom->Name = "pBottom";
-    pBottom->SetParent(this);
+    build.Make(pBottom, "pBottom", this);
     pBottom->SetBounds(0, 150, 300, 50);
     pBottom->SetAlign(alBottom);
     pBottom->Font()->SetHeight(-12);   // its own font: no longer the parent's
     OnCreate = [this](TObject*) { ++Created; };
-    for (TComponent* c : {static_cast<TComponent*>(this), static_cast<TComponent*>(pTop),
-                          static_cast<TComponent*>(eInner), static_cast<TComponent*>(pBottom)})
-      c->Loaded();
+    build.Finish();
+  }
+  void Loaded() override {
+    Log(Name + " loaded");
+    TForm::Loaded();
   }
 };
 
 TEST_F(FormsTest, StoredFormDefinitionLaysOutAfterLoading) {
   TfStored* f = New<TfStored>(nullptr);
   EXPECT_EQ(f->Created, 1);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"fStored loaded", "pTop loaded", "eInner loaded", "pBottom loaded"}));
+  EXPECT_FALSE(f->IsLoading() || f->pTop->IsLoading() || f->pBottom->IsLoading());
   EXPECT_EQ(f->pTop->BoundsRect(), Rect(0, 0, 300, 40));
   EXPECT_EQ(f->pBottom->BoundsRect(), Rect(0, 150, 300, 200));
   EXPECT_EQ(f->eInner->BoundsRect(), Rect(10, 5, 110, 35));
@@ -685,6 +703,101 @@ TEST_F(FormsTest, HintWindowShowsAfterThePauseAndGoesOnAClick) {
   EXPECT_EQ(GetActiveWindow(), Form->Handle());   // a hint never takes the activation
   D->Click(a->Handle(), 5, 5);
   EXPECT_FALSE(IsWindow(hint));
+}
+
+TEST_F(FormsTest, EachMessageReachesItsTypedHandlerThroughTheClassDispatch) {
+  struct Case { UINT Msg; const char* Handler; } cases[] = {
+      {WM_CHAR, "WMChar"}, {WM_KEYUP, "WMKeyUp"}, {WM_SYSKEYDOWN, "WMSysKeyDown"},
+      {WM_SETFOCUS, "WMSetFocus"}, {WM_KILLFOCUS, "WMKillFocus"}, {WM_PASTE, "WMPaste"},
+      {WM_COPY, "WMCopy"}, {WM_CUT, "WMCut"}, {WM_NCPAINT, "WMNCPaint"},
+      {WM_GETDLGCODE, "WMGetDlgCode"}, {CM_ENTER, "CMEnter"}, {CM_EXIT, "CMExit"},
+      {CM_MOUSEENTER, "CMMouseEnter"}, {CM_MOUSELEAVE, "CMMouseLeave"},
+      {CM_WANTSPECIALKEY, "CMWantSpecialKey"}, {CM_ENABLEDCHANGED, "CMEnabledChanged"},
+      {CM_FONTCHANGED, "CMFontChanged"}, {CN_COMMAND, "CNCommand"},
+  };
+  auto* c = Add<TRouted>("r", 10, 10, 50, 20);
+  for (const Case& k : cases) {
+    c->Reached.clear();
+    EXPECT_EQ(c->Perform(k.Msg, 0, 0), 7) << k.Handler;
+    // WM_CHAR asks WM_GETDLGCODE first, for accelerators.
+    ASSERT_FALSE(c->Reached.empty());
+    EXPECT_EQ(c->Reached.back(), k.Handler);
+  }
+  // A dialog key goes through the pre-routing first: the control is asked
+  // whether it wants the key before WMKeyDown sees it.
+  c->Reached.clear();
+  c->Perform(WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(c->Reached, (std::vector<std::string>{"CMWantSpecialKey", "WMKeyDown"}));
+}
+
+TEST_F(FormsTest, AWindowlessControlPaintsThroughItsOwnDispatchAndLeavesWindowMessagesAlone) {
+  auto* box = Add<TBox>("box", 0, 0, 20, 20);
+  Form->Show();
+  D->Flush();
+  // A window message sent to a windowless control is not its to answer.
+  EXPECT_EQ(box->Perform(WM_GETDLGCODE, 0, 0), 0);
+  EXPECT_EQ(D->Pixel(Form->Handle(), 5, 5), RGB(0, 0, 255));
+}
+
+TEST_F(FormsTest, AWindowDCIsLentAndGivenBack) {
+  ShowForm();
+  {
+    TWindowDC dc(Form->Handle());
+    ASSERT_NE(dc.DC(), nullptr);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    TRect r = Rect(0, 0, 10, 10);
+    FillRect(dc.DC(), &r, red);
+    DeleteObject(red);
+  }
+  D->Flush();
+  EXPECT_EQ(D->Pixel(Form->Handle(), 5, 5), RGB(255, 0, 0));
+}
+
+TEST_F(FormsTest, APaintThatThrowsGivesBackItsDCAndTheNextPaintDrawsAgain) {
+  auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
+  a->Fill = RGB(255, 0, 0);
+  bool thrown = false;
+  a->OnPaintDone = [&] {
+    if (thrown) return;
+    thrown = true;
+    throw EConvertError("paint failed");
+  };
+  D->AnswerMessageBox(IDOK);
+  Form->Show();
+  D->Flush();
+  ASSERT_TRUE(thrown);
+  EXPECT_EQ(a->Canvas()->LockCount(), 0);
+  a->Fill = RGB(0, 255, 0);
+  a->Invalidate();
+  D->Flush();
+  EXPECT_EQ(a->Paints, 2);
+  EXPECT_EQ(D->Pixel(a->Handle(), 50, 25), RGB(0, 255, 0));
+}
+
+TEST(Guards, AnUpdateLockAndAMemoryDCAreGivenBackWhenTheWorkThrows) {
+  struct TCounted {
+    int Level = 0, Ends = 0;
+    void BeginUpdate() { ++Level; }
+    void EndUpdate() { --Level, ++Ends; }
+  } target;
+  try {
+    TUpdateLock<TCounted> lock(target);
+    TMemoryDC mem(nullptr, 8, 8);
+    EXPECT_NE(mem.DC(), nullptr);
+    EXPECT_EQ(target.Level, 1);
+    throw EConvertError("x");
+  } catch (const EConvertError&) {
+  }
+  EXPECT_EQ(target.Level, 0);
+  EXPECT_EQ(target.Ends, 1);
+}
+
+// The forms layer never picks a display: the entry routine (or the test)
+// does, and Initialize without one says so.
+TEST(Application, InitializeWithoutADisplayRaises) {
+  SetDisplay(nullptr);
+  EXPECT_THROW(Application->Initialize(), Exception);
+  EXPECT_FALSE(HasDisplay());
 }
 
 }  // namespace

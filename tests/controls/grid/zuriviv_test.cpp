@@ -13,22 +13,18 @@
 #include "host/display/headless.h"
 #include "host/forms/Forms.h"
 #include "host/forms/StdCtrls.h"
+#include "tests/support/HeadlessForm.h"
 
 using namespace host;
 using namespace grid;
 
 namespace {
 
-class GridModel : public ::testing::Test {
+class GridModel : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
-    UseHeadlessDisplay();
-    Form = New<TForm>(nullptr);
+    THeadlessFormTest::SetUp();
     G = New<TZidAdorezErav>(Form);
-  }
-  void TearDown() override {
-    Free(Form);
-    Application->Clear();
   }
   // Column 0 of every row holds "R<real row>".
   void Label(int rows, int cols = 5) {
@@ -37,7 +33,6 @@ protected:
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < cols; ++c) G->SetCells(c, r, "R" + std::to_string(r) + "C" + std::to_string(c));
   }
-  TForm* Form = nullptr;
   TZidAdorezErav* G = nullptr;
 };
 
@@ -48,7 +43,7 @@ TEST_F(GridModel, UntouchedCellsCostNothing) {
   EXPECT_EQ(G->GetColors(3, 7), clNone);
   EXPECT_FALSE(G->GetReadOnly(3, 7));
   EXPECT_EQ(G->GetWordWraps(3, 7), G->WordWrap());
-  EXPECT_FALSE(G->FHasCellProps);
+  EXPECT_FALSE(G->HasCellProps());
   G->ClearProps();  // nothing to do, nothing to break
   G->SetObjectEx(2, 2, G);
   EXPECT_EQ(G->Cells(2, 2), "") << "an empty cell stays empty";
@@ -928,9 +923,9 @@ TEST(GridSettings, SortSettingsDefaultsAndAssign) {
       {"HeaderMirrorColorTo", [](S& s) { return Str(s.GetHeaderMirrorColorTo()); }, Str(clNone),
        [](S& s) { s.SetHeaderMirrorColorTo(clRed); }, true},
   };
-  CheckDefaultsAndAssign<S>(props, [] { return std::make_unique<S>(nullptr); });
+  CheckDefaultsAndAssign<S>(props, [] { return std::make_unique<S>(); });
   // The glyphs are copies: the source may change or go.
-  auto a = std::make_unique<S>(nullptr), b = std::make_unique<S>(nullptr);
+  auto a = std::make_unique<S>(), b = std::make_unique<S>();
   b->SetUpGlyph(Glyph());
   a->Assign(b.get());
   b.reset();
@@ -1095,8 +1090,56 @@ TEST_F(GridModel, OptionObjectsAssignAndNotify) {
   G->ControlLook()->SetFixedGradient(fgFrom, clBtnFace);
   EXPECT_EQ(G->FGrad[fgFrom], static_cast<TColor>(ColorToRGB(clBtnFace)));
 
-  TPrintSettings ps(nullptr);
+  TPrintSettings ps;
   EXPECT_THROW(ps.Assign(&a), EConvertError);
+}
+
+// Settings objects know nothing of a grid: each tells its owner of a change
+// through its events, and stays quiet where nothing shows differently.
+TEST(GridSettings, ChangesAreToldThroughEventsWithoutAGrid) {
+  int told = 0;
+  auto count = [&](TObject*) { ++told; };
+  struct Case { const char* Name; std::function<void()> Change; int Want; };
+  TBackGround back;
+  back.OnChange = count;
+  TBands bands;
+  bands.OnChange = count;
+  TCellNode node;
+  node.OnChange = count;
+  TSortSettings sort;
+  sort.OnChange = count;
+  sort.OnHeaderChange = count;
+  TColumnSize size;
+  size.OnChange = count;
+  TMouseActions mouse(nullptr);
+  mouse.OnChange = count;
+  mouse.OnEditOnDblClickOnly = count;
+  Case cases[] = {
+      {"background colour", [&] { back.SetColor(clRed); }, 1},
+      {"colour of inactive bands", [&] { bands.SetPrimaryColor(clRed); }, 0},
+      {"bands switched on", [&] { bands.SetActive(true); }, 1},
+      {"tree colour", [&] { node.SetTreeColor(clRed); }, 1},
+      {"tree colour again", [&] { node.SetTreeColor(clRed); }, 0},
+      {"sort indicator", [&] { sort.SetShow(true); }, 1},
+      {"sorted header colour", [&] { sort.SetHeaderColor(clRed); }, 1},
+      {"stretch", [&] { size.SetStretch(true); }, 1},
+      {"edit on double click only", [&] { mouse.SetEditOnDblClickOnly(true); }, 1},
+      {"edit on double click switched off", [&] { mouse.SetEditOnDblClickOnly(false); }, 0},
+  };
+  for (const Case& c : cases) {
+    told = 0;
+    c.Change();
+    EXPECT_EQ(told, c.Want) << c.Name;
+  }
+}
+
+TEST_F(GridModel, ControlLookGradientAndDoubleClickEditingReachTheGrid) {
+  G->SetOptions(G->Options() | goEditing);
+  G->MouseActions()->SetEditOnDblClickOnly(true);
+  EXPECT_FALSE(G->Options() & goEditing);
+  G->ControlLook()->SetFixedGradient(fgFrom, clRed);
+  EXPECT_EQ(G->ControlLook()->GetFixedGradient(fgFrom), clRed);
+  EXPECT_THROW(G->SortSettings()->SetRow(G->FixedRows()), Exception);
 }
 
 }  // namespace

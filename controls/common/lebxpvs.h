@@ -1,0 +1,3 @@
+// The edit button's name for the theme binding, which it shares.
+#pragma once
+#include "controls/common/lorxpvs.h"

@@ -1,0 +1,3 @@
+// The drop-down button's name for the theme binding, which it shares.
+#pragma once
+#include "controls/common/lorxpvs.h"

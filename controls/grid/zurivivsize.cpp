@@ -1,0 +1,304 @@
+// The grid's dimensions and sizes: row and column counts, fixed rows and
+// columns, measuring and auto-sizing, stretching, the form's resize.
+#include "controls/grid/zuriviv.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "controls/common/celldraw.h"
+#include "controls/common/texttype.h"
+#include "controls/common/textutils.h"
+#include "controls/dropdown/dropdownlooks.h"
+#include "host/forms/Forms.h"
+#include "host/forms/Guards.h"
+
+namespace grid {
+
+using namespace host;
+
+// ---- dimensions ------------------------------------------------------------------------------
+
+void TZidAdorezErav::SetRowCountEx(int v) {
+  TBaseGrid::SetRowCount(v);
+  if (FixedRowAlways && FFixedRowsWanted < RowCount() && FFixedRowsWanted != TBaseGrid::FixedRows())
+    TBaseGrid::SetFixedRows(FFixedRowsWanted);
+  FMaxRowCount = std::max(FMaxRowCount, v);
+  SetDisplRowLimit(RowCount());
+  UpdateScrollBars();
+}
+
+void TZidAdorezErav::SetColCountEx(int v) {
+  TBaseGrid::SetColCount(v);
+  if (FixedColAlways && FFixedColsWanted < ColCount() && FFixedColsWanted != TBaseGrid::FixedCols())
+    TBaseGrid::SetFixedCols(FFixedColsWanted);
+  FMaxColCount = std::max(FMaxColCount, v);
+  UpdateScrollBars();
+}
+
+int TZidAdorezErav::FixedRows() const {
+  int v = TBaseGrid::FixedRows();
+  return (v == 0 && FixedRowAlways) ? 1 : v;
+}
+
+void TZidAdorezErav::SetFixedRows(int v) {
+  if (FixedRowAlways && v >= RowCount()) v = RowCount() - 1;
+  TBaseGrid::SetFixedRows(v);
+  if (!IsLoading()) FFixedRowsWanted = v;
+}
+
+int TZidAdorezErav::FixedCols() const {
+  int v = TBaseGrid::FixedCols();
+  return (v == 0 && FixedColAlways) ? 1 : v;
+}
+
+void TZidAdorezErav::SetFixedCols(int v) {
+  TBaseGrid::SetFixedCols(v);
+  if (!IsLoading()) FFixedColsWanted = v;
+}
+
+void TZidAdorezErav::SetDefRowHeightEx(int v) {
+  TBaseGrid::SetDefaultRowHeight(v);
+  if (ComponentState & csDesigning) FFixedRowHeight = v;
+  // Fixed rows keep their own height unless it is the default one.
+  if (FFixedRowHeight != v && !IsLoading())
+    for (int r = 0; r < TBaseGrid::FixedRows(); ++r) TBaseGrid::SetRowHeights(r, FFixedRowHeight);
+}
+
+void TZidAdorezErav::SetFixedRowHeight(int v) {
+  FFixedRowHeight = v;
+  if (IsLoading()) return;
+  if (v == DefaultRowHeight()) {
+    SetDefRowHeightEx(v);
+    return;
+  }
+  for (int r = 0; r < TBaseGrid::FixedRows(); ++r) TBaseGrid::SetRowHeights(r, v);
+}
+
+void TZidAdorezErav::SetFixedColWidth(int v) {
+  if (IsLoading() || v == DefaultColWidth()) return;
+  for (int c = 0; c < TBaseGrid::FixedCols(); ++c) SetColWidths(c, v);
+}
+
+void TZidAdorezErav::SetFixedFooters(int v) {
+  FFixedFooters = v;
+  Invalidate();
+}
+
+void TZidAdorezErav::SetFixedRightCols(int v) {
+  FFixedRightCols = v;
+  Invalidate();
+}
+
+void TZidAdorezErav::SetWordWrap(bool v) {
+  SetBaseWordWrap(v);
+  if (FUpdateCount == 0) Invalidate();
+}
+
+void TZidAdorezErav::SetRowEx(int aRow) {
+  TBaseGrid::SetRow(aRow);
+  if (Row() != FLastRowUpdate && OnRowUpdate) {
+    OnRowUpdate(this, FLastRowUpdate, Row());
+    FLastRowUpdate = Row();
+  }
+}
+
+void TZidAdorezErav::ScrollInView(int aCol, int aRow) {
+  if (aCol < 0 || aRow < 0 || aCol >= ColCount() || aRow >= RowCount()) return;
+  int vc = VisibleColCount(), vr = VisibleRowCount();
+  if (aCol < LeftCol() || aCol >= LeftCol() + vc) {
+    SetCol(aCol);
+    int left = std::max(aCol - vc / 2, FixedCols());
+    left = std::min(left, ColCount() - vc + 1);
+    if (MaxLeftCol() > FixedCols()) SetLeftCol(left);
+  }
+  if (aRow < TopRow() || aRow >= TopRow() + vr) {
+    SetRowEx(aRow);
+    int top = std::max(aRow - vr / 2, FixedRows());
+    top = std::min(top, RowCount() - vr + 1);
+    if (MaxTopRow() > FixedRows()) SetTopRow(top);
+  }
+}
+
+void TZidAdorezErav::SizeChanged(int oldColCount, int oldRowCount) {
+  if (StretchWanted()) StretchColumn(FColumnSize->StretchColumn);
+  TBaseGrid::SizeChanged(oldColCount, oldRowCount);
+  SetDisplRowLimit(RowCount());
+}
+
+// ---- measuring -----------------------------------------------------------------------------------------
+
+namespace {
+// A measuring context that works with or without a window.
+class TMeasureDC {
+public:
+  explicit TMeasureDC(TFont* font) : FDC(nullptr) { FDC.Select(font->GetHandle()); }
+  TSize Extent(const AnsiString& s, int width, bool wrap) {
+    TRect r{0, 0, wrap ? std::max(width, 1) : 0, 0};
+    UINT flags = DT_CALCRECT | DT_NOPREFIX | (wrap ? UINT(DT_WORDBREAK) : 0u);
+    AnsiString t = s.empty() ? AnsiString(" ") : s;
+    DrawTextA(FDC.DC(), t.data(), static_cast<int>(t.size()), &r, flags);
+    return TSize{r.Width(), r.Height()};
+  }
+private:
+  TMemoryDC FDC;
+};
+}  // namespace
+
+int TZidAdorezErav::TextExtentWidth(const AnsiString& s, TFont* font) {
+  TMeasureDC dc(font);
+  return dc.Extent(s, 0, false).cx;
+}
+
+void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
+  if (aCol < 0 || aCol >= ColCount()) return;
+  int real = RemapCol(aCol);
+  int best = 0;
+  TMeasureDC normal(Font());
+  TMeasureDC fixed(FFixedFont);
+  for (int r = 0; r < RowCount(); ++r) {
+    AnsiString s = ShownText(GetCellEx(real, r), EnableHTML);
+    if (s.empty()) continue;
+    bool isFixed = r < FixedRows() || aCol < FixedCols();
+    best = std::max(best, (isFixed ? fixed : normal).Extent(s, 0, false).cx);
+  }
+  int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
+  if (growOnly && w < ColWidths(aCol)) return;
+  SetColWidths(aCol, common::CheckLimits(w, FMinColWidth, FMaxColWidth));
+}
+
+void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
+  if (aRow < 0 || aRow >= RowCount()) return;
+  int best = 0;
+  TMeasureDC normal(Font());
+  TMeasureDC fixed(FFixedFont);
+  for (int c = 0; c < ColCount(); ++c) {
+    AnsiString s = ShownText(GetCellEx(RemapCol(c), aRow), EnableHTML);
+    bool isFixed = aRow < FixedRows() || c < FixedCols();
+    bool wrap = BaseWordWrap();
+    if (TCellProperties* p = Props(RemapCol(c), aRow)) wrap = p->GetWordWrap();
+    int width = ColWidths(c) - 2 * XYOffset.X - 2 * GridLineWidth();
+    best = std::max(best, (isFixed ? fixed : normal).Extent(s, width, wrap).cy);
+  }
+  int h = best + 2 * XYOffset.Y + 2 * GridLineWidth();
+  if (growOnly && h < RowHeights(aRow)) return;
+  SetRowHeights(aRow, common::CheckLimits(h, FMinRowHeight, FMaxRowHeight));
+}
+
+void TZidAdorezErav::AutoSizeCol(int aCol, int extra) {
+  SizeToWidth(aCol, false);
+  if (extra) SetColWidths(aCol, common::CheckLimits(std::max(ColWidths(aCol) + extra, 0), FMinColWidth, FMaxColWidth));
+}
+
+void TZidAdorezErav::AutoSizeColumns(bool doFixedCols, int extra) {
+  int from = doFixedCols ? 0 : FixedCols();
+  int to = doFixedCols ? ColCount() - 1 : ColCount() - FFixedRightCols - 1;
+  for (int c = from; c <= to; ++c) AutoSizeCol(c, extra);
+}
+
+void TZidAdorezErav::AutoSizeRow(int aRow, int extra) {
+  SizeToHeight(aRow, false);
+  if (extra)
+    SetRowHeights(aRow, common::CheckLimits(std::max(RowHeights(aRow) + extra, 0), FMinRowHeight, FMaxRowHeight));
+}
+
+int TZidAdorezErav::MaxLinesInRow(int aRow) {
+  if (!Multilinecells) return 1;
+  int most = 1;
+  for (int c = 0; c < ColCount(); ++c) most = std::max(most, common::LinesInText(GetCellEx(RemapCol(c), aRow), true));
+  return most;
+}
+
+void TZidAdorezErav::SizeToLines(int aRow, int lines, int extra) {
+  if (aRow < 0 || aRow >= RowCount()) return;
+  TMeasureDC dc(aRow < FixedRows() ? FFixedFont : Font());
+  int h = dc.Extent("gh", 0, false).cy;
+  SetRowHeights(aRow, common::CheckLimits(extra + lines * (h + h / 8), FMinRowHeight, FMaxRowHeight));
+}
+
+void TZidAdorezErav::AutoSizeRows(bool doFixedRows, int extra) {
+  if (RowCount() == 0) return;
+  // Without word wrap a row is as high as its line count, whatever the
+  // width of its cells.
+  for (int r = doFixedRows ? 0 : FixedRows(); r < RowCount(); ++r) {
+    if (BaseWordWrap()) AutoSizeRow(r, extra);
+    else SizeToLines(r, MaxLinesInRow(r), extra);
+  }
+  UpdateScrollBars();
+}
+
+void TZidAdorezErav::StretchColumn(int aCol) {
+  if (IsLoading() || IsDestroying()) return;
+  if (aCol == -1) aCol = ColCount() - 1;
+  if (aCol >= ColCount() || aCol < 0) throw Exception("Stretch column index out of range");
+  if (ColCount() == 0 || !FColumnSize->GetStretch() || FStretching) return;
+  FStretching = true;
+  if (ColCount() == 1) {
+    SetColWidths(aCol, ClientWidth());
+  } else {
+    int sum = 0;
+    for (int c = 0; c < ColCount(); ++c)
+      if (c != aCol) sum += ColWidths(c);
+    if (sum < ClientWidth()) SetColWidths(aCol, ClientWidth() - sum - 1);
+    else if (LeftCol() == FixedCols()) SetColWidths(aCol, DefaultColWidth());
+  }
+  FStretching = false;
+  FStretchDone = true;
+}
+
+bool TZidAdorezErav::StretchWanted() const {
+  if (!FColumnSize->GetStretch() || !Parent() || IsLoading() || IsDestroying()) return false;
+  // A count change may leave the named column behind for a moment; that is
+  // no reason to fail the change.
+  int col = FColumnSize->StretchColumn;
+  return col == -1 ? ColCount() > 0 : col >= 0 && col < ColCount();
+}
+
+void TZidAdorezErav::ColWidthsChanged() {
+  // Once stretched, the column keeps taking what the others leave over,
+  // however their widths change afterwards (autosizing included).
+  if (FStretchDone && StretchWanted()) StretchColumn(FColumnSize->StretchColumn);
+  TBaseGrid::ColWidthsChanged();
+}
+
+void TZidAdorezErav::WMSize(TMessage& m) {
+  TBaseGrid::WMSize(m);
+  if (!StretchWanted() || (ScrollBarAlways != saNone && ScrollBarAlways != saVert)) return;
+  int col = FColumnSize->StretchColumn == -1 ? ColCount() - 1 : FColumnSize->StretchColumn;
+  int others = 0;
+  for (int c = 0; c < ColCount(); ++c)
+    if (c != col) others += ColWidths(c);
+  if (others < Width()) StretchColumn(col);
+}
+
+void TZidAdorezErav::SetBounds(int left, int top, int width, int height) {
+  if (IntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) {
+    int widths = 0;
+    for (int c = 0; c < ColCount(); ++c) widths += ColWidths(c);
+    int bar = widths > width ? GetSystemMetrics(SM_CYHSCROLL) : 0;
+    // A part row at the bottom is cut off rather than shown half.
+    height -= std::max(height - bar, 0) % DefaultRowHeight();
+  }
+  TBaseGrid::SetBounds(left, top, width, height);
+}
+
+void TZidAdorezErav::SetIntegralHeight(bool v) {
+  IntegralHeight = v;
+  if (v && !IsLoading()) SetBounds(Left(), Top(), Width(), Height());
+}
+
+void TZidAdorezErav::CalcSizingState(int x, int y, TGridState& state, int& index, int& sizingPos,
+                                     int& sizingOfs) {
+  TBaseGrid::CalcSizingState(x, y, state, index, sizingPos, sizingOfs);
+  if (state == gsColSizing && OnColumnSize) {
+    bool allow = true;
+    OnColumnSize(this, index, allow);
+    if (!allow) state = gsNormal;
+  }
+  if (state == gsRowSizing && OnRowSize) {
+    bool allow = true;
+    OnRowSize(this, index, allow);
+    if (!allow) state = gsNormal;
+  }
+}
+
+}  // namespace grid
