@@ -114,6 +114,21 @@ TEST(BufferStream, SeekAndShortReads) {
   EXPECT_EQ(s.GetPosition(), 110);
   s.PutBack('Z');
   EXPECT_EQ(s.GetPosition(), 109);
+  // Seeks inside the bytes already read move in the buffer; a byte put
+  // back is not the stream's, so a seek after it reads the stream again.
+  char b[10];
+  s.Seek(50, host::soBeginning);
+  s.Seek(100, host::soBeginning);
+  EXPECT_EQ(s.Read(b, 10), 10);
+  EXPECT_EQ(Bytes(b, 10), data.substr(100, 10));
+  s.Seek(5000, host::soBeginning);
+  EXPECT_EQ(s.Read(b, 10), 10);
+  EXPECT_EQ(Bytes(b, 10), data.substr(5000, 10));
+  s.PutBack('Q');
+  s.Seek(4000, host::soBeginning);
+  s.Seek(5009, host::soBeginning);
+  EXPECT_EQ(s.Read(b, 1), 1);
+  EXPECT_EQ(b[0], data[5009]);
   EXPECT_EQ(zip::CRate(0, 5), 0);
   EXPECT_EQ(zip::CRate(10, 15), 100);
   EXPECT_EQ(zip::CRate(200, 1), 1);  // 0.5 rounds up
