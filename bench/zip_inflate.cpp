@@ -213,21 +213,36 @@ BENCHMARK(Crc32Libdeflate)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Crc32Lorvind)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(Crc32Zlib)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// Also keeps the processor time of each benchmark: on a machine busy with
+// other work the wall-clock ratio of two single-threaded decoders swings,
+// their processor-time ratio much less.
+struct TCpuReporter : TRatioReporter {
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && r.iterations > 0) Cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    TRatioReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> Cpu;
+};
+
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   for (int i = 0; i < 3; i++) Corpus(i);
-  TRatioReporter reporter;
+  TCpuReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto time = [&](const std::string& name) {
-    for (const auto& [key, t] : reporter.Times)
+  auto find = [&](const std::map<std::string, double>& times, const std::string& name) {
+    for (const auto& [key, t] : times)
       if (key == name || key.compare(0, name.size() + 1, name + "/") == 0) return t;
     return 0.0;
   };
+  auto time = [&](const std::string& name) { return find(reporter.Times, name); };
+  auto cpu = [&](const std::string& name) { return find(reporter.Cpu, name); };
   // Ours against a peer: above 1 is faster than the peer.
   auto ratio = [&](const std::string& what, const std::string& ours, const std::string& peer, const char* peerName) {
     const double a = time(ours), b = time(peer);
     if (a > 0 && b > 0)
-      std::printf("%s: %.2fx the speed of %s\n", what.c_str(), b / a, peerName);
+      std::printf("%s: %.2fx the speed of %s (%.2fx in processor time)\n", what.c_str(), b / a, peerName,
+                  cpu(peer) / cpu(ours));
     else
       std::printf("%s against %s: skipped, %s not measured%s\n", what.c_str(), peerName, peerName,
                   std::string(peerName) == "libdeflate" ? " (not installed: scripts/install-bench-deps)" : "");
