@@ -245,7 +245,12 @@ int main(int argc, char** argv) {
                   cpu(peer) / cpu(ours));
     else
       std::printf("%s against %s: skipped, %s not measured%s\n", what.c_str(), peerName, peerName,
-                  std::string(peerName) == "libdeflate" ? " (not installed: scripts/install-bench-deps)" : "");
+#ifdef LORVIND_HAVE_LIBDEFLATE
+                  ""
+#else
+                  std::string(peerName) == "libdeflate" ? " (not installed: scripts/install-bench-deps)" : ""
+#endif
+      );
   };
   for (int i = 0; i < 3; i++) {
     const std::string arg = "/" + std::to_string(i);
