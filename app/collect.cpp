@@ -231,6 +231,14 @@ void TCollectRun::Run() {
   for (SubfolderIndex = 0; SubfolderIndex < n; ++SubfolderIndex) {
     AnsiString entry = Subfolders->Get(SubfolderIndex);
     if (entry == FTarget) continue;
+    if (FUnspellable.count(SubfolderIndex)) {
+      // Its name reads with "?" for letters the code page lacks: a path
+      // built from it leads to another folder that reads alike, or
+      // nowhere. Such a folder is neither searched nor wiped, and the log
+      // says so rather than naming another folder's fate.
+      AddLogLine("'" + entry + "' niet doorzocht...", true);
+      continue;
+    }
     CopyCount = 0;
     FFailedCount = 0;
     FUnsearched = false;
@@ -284,13 +292,18 @@ void TCollectRun::EndRun(const AnsiString& lastLine) {
 
 int TCollectRun::ListSubfolders(const AnsiString& folder) {
   Subfolders->Clear();
+  FUnspellable.clear();
   {
     host::WIN32_FIND_DATAA fd;
     TSearch search(host::FindFirstFileA((folder + "*.*").c_str(), &fd));
     if (search.H == host::INVALID_HANDLE_VALUE) return 0;
+    std::string native = NativeFolder(ExactFolder(folder));
     do {
-      if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName))
+      if (IsRealFolder(fd.dwFileAttributes) && !IsDots(fd.cFileName)) {
+        std::string unused;
+        if (!NativeEntryOf(native, fd.cFileName, unused)) FUnspellable.insert(Subfolders->Count());
         Subfolders->Add(host::UpperCase(folder + fd.cFileName) + "/");
+      }
       ProcessMessages();
     } while (host::FindNextFileA(search.H, &fd));
   }

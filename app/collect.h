@@ -7,6 +7,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/rtl/classes.h"
@@ -95,6 +96,7 @@ private:
   bool FQuitRequested = false;
   int FFailedCount = 0;       // epubs of the current subfolder not safely copied
   bool FUnsearched = false;   // a folder of the current subfolder's tree the walk could not enter
+  std::unordered_set<int> FUnspellable;   // indexes into Subfolders of names the code page cannot spell
 };
 
 }  // namespace app

@@ -1,6 +1,7 @@
 #include "app/epubsform.h"
 
 #include <climits>
+#include <memory>
 #include <cstdlib>
 #include <string_view>
 
@@ -182,16 +183,23 @@ void TfEpubs::LoadStoredForm() {
   Grid->SearchFooter()->SetMatchCaseCaption("Hoofdletter");
   Grid->SearchFooter()->SetShowClose(false);
   Grid->OnClick = [this](TObject* s) { GridClick(s); };
+  // A description is the book's text, and markup in it may name FILE://
+  // pictures: on the reader's disk they are not the book's to show, and the
+  // book's own files are gone with its temporary folder before the list is
+  // drawn, so the list reads no file for a picture at all.
+  Grid->URLPictures()->AllowFiles = false;
 
   Unzip = build.Make<zip::TZWKUnZip>("Unzip");
   Unzip->RecreateDirs = true;
   Unzip->OverwriteMode = zip::Always;
   Unzip->DoAll = true;
-  // A book is one archive, never a set of disks: an archive without its end
-  // record is a broken book, not a request for the next disk.
-  Unzip->IncompleteZipMode = zip::izAssumeBad;
   Unzip->OnUnZipComplete = [this](TObject* s, int n) { UnzipUnZipComplete(s, n); };
   Unzip->UI.ProcessMessages = [] { Application->ProcessMessages(); };
+  // An entry that could not be written (no room, no permission, no
+  // temporary folder) leaves its book without texts; the user hears why.
+  Unzip->OnSkippingFile = [this](TObject*, zip::TSkipReason reason, const AnsiString&, int) {
+    if (reason == zip::srCreateError) FBookNotWritten = true;
+  };
 
   Scanner = build.Make<xml::TXmlScanner>("Scanner");
   Scanner->SetNormalize(true);
@@ -221,11 +229,28 @@ void TfEpubs::FormShow(TObject*) {
 
 void TfEpubs::FormResize(TObject*) {
   if (Stat) Stat->Panels()->Items(0)->SetWidth(Width() - 300);
+  if (Grid && !FFilling) FitColumns();
+}
+
+// The grid scrolls only up and down: a column wider than the pane beside
+// the numbers (a very long file name) would push the subject and the
+// description out of reach. Such a column is narrowed to the pane; its text
+// is cut off at the edge.
+void TfEpubs::FitColumns() {
+  int room = Grid->ClientWidth() - Grid->ColWidths(0);
+  if (room <= 0) return;
+  for (int c = 1; c < Grid->ColCount(); ++c)
+    if (Grid->ColWidths(c) > room) Grid->SetColWidths(c, room);
 }
 
 void TfEpubs::eDropboxChange(TObject*) {
   DropboxFolder = IncludeTrailingPathDelimiter(UpperCase(eDropbox->GetText()));
-  if (eDropbox->GetText() != DropboxFolder) eDropbox->SetText(DropboxFolder);
+  if (eDropbox->GetText() == DropboxFolder) return;
+  // Normalising replaces the whole text; the caret stays where the user is
+  // typing, or each key would land at the start and a path come out backwards.
+  int caret = eDropbox->Edit()->SelStart();
+  eDropbox->SetText(DropboxFolder);
+  eDropbox->Edit()->SetSelStart(caret);
 }
 
 void TfEpubs::bTerugClick(TObject*) { Close(); }
@@ -251,7 +276,7 @@ AnsiString TfEpubs::FreshTempFolder() const {
     AnsiString name = target + "tmp" + (n ? IntToStr(n) : AnsiString());
     if (!SomethingAt(name)) return name + "/";
   }
-  throw Exception("No free name for a temporary folder in " + target);
+  throw ENoTempFolder("No free name for a temporary folder in " + target);
 }
 
 void TfEpubs::UnzipEpub(const AnsiString& path) {
@@ -273,6 +298,7 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
   // previous book's last tag.
   LastTag.clear();
   bool ok = true;
+  FBookNotWritten = false;
   try {
     UnzipEpub(EpubPath);
     if (FileExists(TempFolder + "OEBPS\\content.opf")) {
@@ -282,8 +308,16 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
       Scanner->LoadFromFile(TempFolder + "content.opf");
       Scanner->Execute();
     }
+  } catch (const ENoTempFolder&) {
+    ok = false;
+    FBookNotWritten = true;
   } catch (const std::exception&) {
     ok = false;
+  }
+  if (FBookNotWritten) {
+    ok = false;
+    ++FBooksNotWritten;
+    if (!TempFolder.empty()) FTroubleFolder = TempFolder;
   }
   int row = Grid->RowCount() - 1;
   if (!ok) {
@@ -309,6 +343,8 @@ void TfEpubs::FillEpubList() {
     bool& Flag;
     ~TDone() { Flag = false; }
   } done{FFilling};
+  bool missing = false;
+  std::unique_ptr<EAmbiguousPath> ambiguous;
   {
     TFillLook look;
     Grid->SetRowCountEx(2);
@@ -319,10 +355,20 @@ void TfEpubs::FillEpubList() {
     Grid->SetCellEx(2, 0, "ONDERWERP");
     Grid->SetCellEx(3, 0, "BESCHRIJVING");
     Grid->Rows(1)->Clear();
+    FBooksNotWritten = 0;
 
     AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
+    try {
+      NativePathUnambiguous(target);
+    } catch (const EAmbiguousPath& e) {
+      // Which of the folders is meant cannot be told: none is listed, and
+      // nothing is unpacked into either.
+      ambiguous = std::make_unique<EAmbiguousPath>(e);
+    }
+    missing = !ambiguous && !DirectoryExists(target);
+    FTroubleFolder = target + "tmp/";
     WIN32_FIND_DATAA fd;
-    TFindHandle find(FindFirstFileA((target + "*.epub").c_str(), &fd));
+    TFindHandle find(ambiguous ? INVALID_HANDLE_VALUE : FindFirstFileA((target + "*.epub").c_str(), &fd));
     if (find.Get() != INVALID_HANDLE_VALUE) {
       do {
         AnsiString name = fd.cFileName;
@@ -336,10 +382,27 @@ void TfEpubs::FillEpubList() {
     // The one empty row of an empty collection is no book and gets no number.
     if (BookCount() > 0) Grid->AutoNumberCol(0);
     Grid->AutoSizeColumns(true, 1);
+    FitColumns();
     Grid->AutoSizeRows(true, 1);
+    // Each showing starts at the first book's name, however far the last
+    // one was scrolled.
+    Grid->SetLeftCol(Grid->FixedCols());
   }
   ShowBookCount();
   if (Grid->CanFocus()) Grid->SetFocus();
+  // One notice for the whole list, after it is complete: a box per book
+  // would stop the fill at every book of a full disk.
+  AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
+  if (ambiguous)
+    ShowAmbiguousFolder(ambiguous->Folder, ambiguous->Name);
+  else if (missing)
+    Application->MessageBox("De doelmap '" + target + "' bestaat niet, dus er zijn geen epubs te tonen.",
+                            "Mededeling", MB_OK | MB_ICONINFORMATION);
+  else if (FBooksNotWritten > 0)
+    Application->MessageBox("Bij " + IntToStr(FBooksNotWritten) +
+                                " epubs ontbreken onderwerp en beschrijving: uitpakken in '" + FTroubleFolder +
+                                "' lukte niet (schijf vol of geen schrijfrecht).",
+                            "Mededeling", MB_OK | MB_ICONINFORMATION);
 }
 
 int TfEpubs::BookCount() {
@@ -374,6 +437,12 @@ void TfEpubs::eKopierenClick(TObject*) {
   AnsiString name = Grid->GetCellEx(1, Grid->Row());
   if (name.empty()) return;
   AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
+  try {
+    NativePathUnambiguous(DropboxFolder);
+  } catch (const EAmbiguousPath& e) {
+    ShowAmbiguousFolder(e.Folder, e.Name);
+    return;
+  }
   AnsiString problem = DropboxProblem();
   if (!problem.empty()) {
     Application->MessageBox(problem, "Mededeling", MB_OK | MB_ICONINFORMATION);

@@ -65,8 +65,19 @@ private:
   host::AnsiString DropboxProblem() const;
   // The number of books the grid lists.
   int BookCount();
+  void FitColumns();
   void ShowBookCount();
   bool FFilling = false;
+  // Books of this fill whose entries could not be written, and where.
+  bool FBookNotWritten = false;
+  int FBooksNotWritten = 0;
+  host::AnsiString FTroubleFolder;
+};
+
+// No name is free for the temporary folder.
+class ENoTempFolder : public host::Exception {
+public:
+  using host::Exception::Exception;
 };
 
 extern TfEpubs* fEpubs;

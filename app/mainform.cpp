@@ -18,6 +18,17 @@ TfMain* fMain = nullptr;
 
 AnsiString MakerNotice() { return "Lorvind, gemaakt voor eigen gebruik"; }
 
+AnsiString AmbiguousFolderNotice(const AnsiString& folder, const AnsiString& name) {
+  AnsiString holder = IncludeTrailingPathDelimiter(folder);
+  return "De map '" + holder + name + "' is niet eenduidig: in '" + holder +
+         "' staan meer mappen met die naam als je hoofdletters niet telt. Er is niets gedaan; "
+         "geef die mappen verschillende namen.";
+}
+
+void ShowAmbiguousFolder(const AnsiString& folder, const AnsiString& name) {
+  Application->MessageBox(AmbiguousFolderNotice(folder, name), "Mededeling", MB_OK | MB_ICONINFORMATION);
+}
+
 namespace {
 
 // Gives a control a font of its own: the form's family at another height.
@@ -216,7 +227,13 @@ void TfMain::FolderChanged(TLorDirectoryEdit* edit, AnsiString& field) {
 void TfMain::eBeginmapChange(TObject*) { FolderChanged(eBeginmap, BeginFolder); }
 void TfMain::eDoelmapChange(TObject*) { FolderChanged(eDoelmap, TargetFolder); }
 
-void TfMain::bStartClick(TObject*) { Collect(); }
+void TfMain::bStartClick(TObject*) {
+  try {
+    Collect();
+  } catch (const EAmbiguousPath& e) {
+    ShowAmbiguousFolder(e.Folder, e.Name);
+  }
+}
 
 void TfMain::bOnderbreekClick(TObject*) {
   RequestStop();
@@ -296,14 +313,15 @@ void TfMain::LoadSettings() {
   TIniFile ini(path);
   ini.UpdateFile();
   int state = ini.ReadInteger("Scherm", "Windowstate", 0);
-  // A number outside the three states is read as the normal one.
+  // The bounds are the window's normal place in every state: a window that
+  // opens maximised goes back to the user's own size when restored, not to
+  // the stored form's. A number outside the three states is read as the
+  // normal one.
+  SetWidth(ini.ReadInteger("Scherm", "Width", 832));
+  SetHeight(ini.ReadInteger("Scherm", "Height", 615));
+  SetTop(ini.ReadInteger("Scherm", "Top", 111));
+  SetLeft(ini.ReadInteger("Scherm", "Left", 191));
   SetWindowState(state == 1 ? wsMinimized : state == 2 ? wsMaximized : wsNormal);
-  if (WindowState() == wsNormal) {
-    SetWidth(ini.ReadInteger("Scherm", "Width", 832));
-    SetHeight(ini.ReadInteger("Scherm", "Height", 615));
-    SetTop(ini.ReadInteger("Scherm", "Top", 111));
-    SetLeft(ini.ReadInteger("Scherm", "Left", 191));
-  }
   if (fEpubs) fEpubs->DropboxFolder = ini.ReadString("Mappen", "DROPBOX", "");
   BeginFolder = ini.ReadString("Mappen", "BEGINMAP", "");
   TargetFolder = ini.ReadString("Mappen", "DOELMAP", "");

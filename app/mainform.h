@@ -71,6 +71,12 @@ extern TfMain* fMain;
 // The maker's one-line notice in the status bars.
 host::AnsiString MakerNotice();
 
+// Says in one Dutch sentence which chosen folder can mean more than one
+// folder, because names that differ only in case stand side by side.
+host::AnsiString AmbiguousFolderNotice(const host::AnsiString& folder, const host::AnsiString& name);
+// Shows that notice as a "Mededeling".
+void ShowAmbiguousFolder(const host::AnsiString& folder, const host::AnsiString& name);
+
 // The entry routine: the application with its two windows and the message
 // loop. Returns the process's exit code.
 int LorvindMain(int argc, char** argv);

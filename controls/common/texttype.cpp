@@ -240,9 +240,24 @@ AnsiString GetToken(AnsiString& text, std::string_view separator) {
   return token;
 }
 
+bool StartsNoCase(std::string_view text, std::string_view upperPrefix) {
+  if (text.size() < upperPrefix.size()) return false;
+  for (std::size_t i = 0; i < upperPrefix.size(); ++i)
+    if (Up(text[i]) != upperPrefix[i]) return false;
+  return true;
+}
+
+size_t FindNoCase(std::string_view text, std::string_view upperSub, size_t from) {
+  if (upperSub.empty()) return std::string_view::npos;
+  for (std::size_t i = from; i + upperSub.size() <= text.size(); ++i)
+    if (StartsNoCase(text.substr(i), upperSub)) return i;
+  return std::string_view::npos;
+}
+
 int FIPos(std::string_view upperSub, std::string_view text) {
-  const auto p = host::UpperCase(AnsiString(text)).find(upperSub);
-  return p == AnsiString::npos ? 0 : static_cast<int>(p) + 1;
+  if (upperSub.empty()) return 1;  // as a search of the whole text finds the empty string
+  const auto p = FindNoCase(text, upperSub);
+  return p == std::string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
 int VarPos(std::string_view sub, std::string_view text, int& pos) {

@@ -45,6 +45,11 @@ bool NameToCell(std::string_view text, host::TPoint& cell);
 AnsiString RectString(const host::TRect& r);
 AnsiString GetToken(AnsiString& text, std::string_view separator);
 int FIPos(std::string_view upperSub, std::string_view text);
+// The case-blind search of the library's markup and settings: letters a to
+// z of text match the upper-case needle, without copying text. npos for an
+// empty needle.
+size_t FindNoCase(std::string_view text, std::string_view upperSub, size_t from = 0);
+bool StartsNoCase(std::string_view text, std::string_view upperPrefix);
 int VarPos(std::string_view sub, std::string_view text, int& pos);
 int CharPos(char c, std::string_view text);
 int VarCharPos(char c, std::string_view text, int& pos);

@@ -231,40 +231,4 @@ int StrPosWide(std::u16string_view sub, std::u16string_view text) {
   return p == std::u16string_view::npos ? 0 : static_cast<int>(p) + 1;
 }
 
-AnsiString HTMLStrip(std::string_view text) {
-  static constexpr struct {
-    const char* Name;
-    char Ch;
-  } Entities[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&nbsp;", ' '}};
-  AnsiString out;
-  out.reserve(text.size());
-  bool inTag = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inTag) {
-      if (c == '>') inTag = false;
-      continue;
-    }
-    if (c == '<') {
-      inTag = true;
-      continue;
-    }
-    if (c == '&') {
-      bool done = false;
-      for (const auto& e : Entities) {
-        const std::size_t n = std::strlen(e.Name);
-        if (text.substr(i, n) == e.Name) {
-          out += e.Ch;
-          i += n - 1;
-          done = true;
-          break;
-        }
-      }
-      if (done) continue;
-    }
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace common

@@ -77,8 +77,5 @@ bool MakeHTMLHyperlink(std::string_view text, std::string_view upperPrefix, Ansi
 // which is UTF-8 with byte offsets in its header.
 void MakeFragment(AnsiString& text);
 
-// The text without the tags of the markup; the few named entities the markup
-// writes (&lt; &gt; &amp; &quot; &nbsp;) come back as their characters.
-AnsiString HTMLStrip(std::string_view text);
 
 }  // namespace common

@@ -696,17 +696,29 @@ void TBaseGrid::KeyDown(WORD& key, TShiftState shift) {
 }
 
 bool TBaseGrid::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
+  int oldRow = Row();
   bool res = TStringGrid::DoMouseWheelDown(shift, mousePos);
   if (FFixedLastRow && Row() < RowCount() - 1 && Row() - TopRow() > VisibleRowCount())
     SetTopRow(TopRow() + 1);
   SelectBaseCell();
+  RepaintActiveRows(oldRow);
   return res;
 }
 
 bool TBaseGrid::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+  int oldRow = Row();
   bool res = TStringGrid::DoMouseWheelUp(shift, mousePos);
   SelectBaseCell();
+  RepaintActiveRows(oldRow);
   return res;
+}
+
+// The wheel moves the current cell without asking SelectCell, which is
+// where a click repaints the rows; the old active row would keep its colour.
+void TBaseGrid::RepaintActiveRows(int oldRow) {
+  if (!FActiveRowShow || oldRow == Row()) return;
+  InvalidateRow(oldRow);
+  InvalidateRow(Row());
 }
 
 void TBaseGrid::TopLeftChanged() {

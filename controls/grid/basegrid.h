@@ -207,6 +207,7 @@ protected:
   void KeyDown(host::WORD& key, host::TShiftState shift) override;
   bool DoMouseWheelDown(host::TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(host::TShiftState shift, TPoint mousePos) override;
+  void RepaintActiveRows(int oldRow);
   void TopLeftChanged() override;
   void ChangeScale(int m, int d) override;
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "controls/common/celldraw.h"
+#include "controls/common/htmlengine.h"
 #include "controls/common/textutils.h"
 
 namespace grid {
@@ -264,12 +265,27 @@ void TPopupButton::Paint() {
   }
   common::DrawVistaGradient(c, r, GradFrom, GradTo, GradMirrorFrom, GradMirrorTo, true, clNone, false, true);
   c->Brush->SetStyle(bsClear);
-  // A markup caption shows its plain text until the markup renderer exists.
-  AnsiString text = Caption.find("</") != AnsiString::npos ? common::HTMLStrip(Caption) : Caption;
-  HDC dc = c->GetHandle();
-  SetBkMode(dc, TRANSPARENT);
-  SelectObject(dc, Font()->GetHandle());
-  DrawTextExA(dc, text.data(), static_cast<int>(text.size()), &r, DT_CENTER | DT_END_ELLIPSIS, nullptr);
+  if (Caption.find("</") != AnsiString::npos) {
+    // A markup caption, centred as a plain one is.
+    c->Font->Assign(Font());
+    AnsiString anchor, stripped, focused, title, ident, value, kind;
+    int x = 0, y = 0, count = 0, number = -1;
+    TRect anchorRect{}, controlRect{};
+    auto html = [&](TRect at, bool measure) {
+      common::HTMLDrawEx(c, Caption, at, nullptr, -1, -1, -1, -1, 2, false, measure, false, false, true, false, false,
+                         false, 1.0, clBlue, clNone, clNone, clGray, anchor, stripped, focused, title, x, y, count,
+                         number, anchorRect, controlRect, ident, value, kind, nullptr, nullptr, nullptr);
+    };
+    html(r, true);
+    TRect at = r;
+    if (r.Width() > x + 1) at.Left += (r.Width() - x - 1) / 2;
+    html(at, false);
+  } else {
+    HDC dc = c->GetHandle();
+    SetBkMode(dc, TRANSPARENT);
+    SelectObject(dc, Font()->GetHandle());
+    DrawTextExA(dc, Caption.data(), static_cast<int>(Caption.size()), &r, DT_CENTER | DT_END_ELLIPSIS, nullptr);
+  }
   c->Brush->SetStyle(bsSolid);
 }
 

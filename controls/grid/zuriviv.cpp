@@ -229,6 +229,7 @@ void TZidAdorezErav::Loaded() {
 
 void TZidAdorezErav::Notification(TComponent* comp, TOperation op) {
   if (op == opRemove) {
+    if (comp == FPictureContainer) SetPictureContainer(nullptr);
     auto it = std::find(FNotifiers.begin(), FNotifiers.end(), comp);
     if (it != FNotifiers.end()) FNotifiers.erase(it);
   }
@@ -289,6 +290,17 @@ AnsiString TZidAdorezErav::GetVersion() const {
   return IntToStr(v >> 24) + "." + IntToStr((v >> 16) & 0xFF) + "." + IntToStr((v >> 8) & 0xFF) + "." +
          IntToStr(v & 0xFF);
 }
+
+void TZidAdorezErav::SetPictureContainer(common::TPictureContainer* c) {
+  if (c == FPictureContainer) return;
+  if (FPictureContainer) FPictureContainer->RemoveFreeNotification(this);
+  FPictureContainer = c;
+  FNamedPictures.Container = c;
+  if (c) c->FreeNotification(this);
+  Invalidate();
+}
+
+TMarkupPictures TZidAdorezErav::MarkupPictures() { return TMarkupPictures{&FURLPictures, &FNamedPictures, &FShellIcons}; }
 
 void TZidAdorezErav::RegisterNotifier(TGridChangeNotifier* n) {
   if (!n || std::find(FNotifiers.begin(), FNotifiers.end(), n) != FNotifiers.end()) return;

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+#include "controls/common/htmlengine.h"
+#include "controls/common/picturecontainer.h"
 #include "controls/grid/basegrid.h"
 #include "controls/grid/indexmaps.h"
 #include "controls/grid/searchfooter.h"
@@ -40,8 +42,22 @@ void InitializeGridModule();
 
 inline constexpr host::UINT_PTR GridTimerId = 111;
 
-// The text a cell shows (measured and painted alike); zurivivcells.cpp.
-AnsiString ShownText(AnsiString s, bool enableHtml);
+// The text a plain cell shows (measured and painted alike): wide text in the
+// ANSI code page, anything else as it stands; zurivivcells.cpp.
+AnsiString ShownText(AnsiString s);
+// What the grid classes as markup is laid out by the markup renderer; a text
+// such as "5 < 6" is no markup and is drawn as it stands.
+bool IsMarkup(const AnsiString& s, bool enableHtml);
+// Where the pictures that markup names come from: addresses, names and
+// shell icons (SSYS:/LSYS:); null draws none of that kind.
+struct TMarkupPictures {
+  common::IHTMLPictureProvider* Urls = nullptr;
+  common::IHTMLPictureProvider* Named = nullptr;
+  common::IHTMLPictureProvider* Icons = nullptr;
+};
+// Draws, or only measures (draw false), markup in r with the canvas's font.
+host::TSize Markup(host::TCanvas* canvas, const AnsiString& s, host::TRect r, bool wrap, bool draw, bool selected,
+                   host::TColor linkColor, const TMarkupPictures& pictures = {});
 
 class TGridChangeNotifier : public TComponent {
 public:
@@ -70,6 +86,16 @@ public:
   TSizeWhileTyping* SizeWhileTyping() const { return FSizeWhileTyping; }
   TCellNode* CellNode() const { return FCellNode; }
   THTMLSettings* HTMLSettings() const { return FHTMLSettings; }
+  // ---- pictures of cell markup ----
+  // Named pictures come from the container (not owned, dropped when it is
+  // freed), addressed ones from the grid's own cache.
+  common::TPictureContainer* PictureContainer() const { return FPictureContainer; }
+  void SetPictureContainer(common::TPictureContainer* c);
+  common::THTMLPictureCache* PictureCache() const { return FPictureCache.get(); }
+  // How markup reaches the cache; its FileRoot and AllowFiles say where
+  // FILE:// pictures may be read from.
+  common::THTMLCachePictures* URLPictures() { return &FURLPictures; }
+  TMarkupPictures MarkupPictures();
   TPrintSettings* PrintSettings() const { return FPrintSettings; }
   TSortSettings* SortSettings() const { return FSortSettings; }
   TSearchFooter* SearchFooter() const { return FSearchFooter; }
@@ -406,6 +432,8 @@ protected:
   void RemoveStoreRows(int at, int count);
   void InsertStoreRows(int at, int count);
   int TextExtentWidth(const AnsiString& s, host::TFont* font);
+  void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
+                      host::TAlignment h, TVAlignment v, bool wrap, bool selected);
 
   TColumnSize* FColumnSize = nullptr;
   TNavigation* FNavigation = nullptr;
@@ -441,6 +469,11 @@ protected:
   TIntList* FColumnOrder = nullptr;
   TIntList* FIgnoredColumns = nullptr;
   std::vector<TGridChangeNotifier*> FNotifiers;
+  common::TPictureContainer* FPictureContainer = nullptr;
+  std::unique_ptr<common::THTMLPictureCache> FPictureCache = std::make_unique<common::THTMLPictureCache>();
+  common::THTMLCachePictures FURLPictures{FPictureCache.get()};
+  common::THTMLContainerPictures FNamedPictures;
+  common::THTMLShellIcons FShellIcons;
   int FCellControlCount = 0;
 
   THiddenRows FHiddenRows;

@@ -7,6 +7,7 @@
 
 #include "controls/common/celldraw.h"
 #include "controls/common/texttype.h"
+#include "controls/common/htmlengine.h"
 #include "controls/common/textutils.h"
 #include "controls/dropdown/dropdownlooks.h"
 #include "host/forms/Forms.h"
@@ -16,14 +17,23 @@ namespace grid {
 
 using namespace host;
 
-// The text a cell shows until the markup renderer lands: wide text in the
-// ANSI code page, markup without its tags, anything else as it stands. Only
-// what the grid classes as markup loses its tags; a description such as
-// "5 < 6" is no markup and must not lose everything after its "<".
-AnsiString ShownText(AnsiString s, bool enableHtml) {
+AnsiString ShownText(AnsiString s) {
   if (s.size() >= 2 && s[0] == '|' && s[1] == '\\') return WideToAnsi(common::DecodeWideStr(s));
-  if (common::TextType(s, enableHtml) == common::ttHTML) return common::HTMLStrip(s);
   return s;
+}
+
+bool IsMarkup(const AnsiString& s, bool enableHtml) { return common::TextType(s, enableHtml) == common::ttHTML; }
+
+TSize Markup(TCanvas* canvas, const AnsiString& s, TRect r, bool wrap, bool draw, bool selected, TColor linkColor,
+             const TMarkupPictures& pictures) {
+  AnsiString anchor, stripped, focused, title, ident, value, kind;
+  int x = 0, y = 0, count = 0, number = -1;
+  TRect anchorRect{}, controlRect{};
+  common::HTMLDrawEx(canvas, s, r, nullptr, -1, -1, -1, -1, 2, false, !draw, false, selected, true, false, wrap,
+                     false, 1.0, linkColor, clNone, clNone, clGray, anchor, stripped, focused, title, x, y, count,
+                     number, anchorRect, controlRect, ident, value, kind, pictures.Urls, pictures.Named, nullptr,
+                     pictures.Icons);
+  return TSize{x + 1, y};  // the renderer starts one pixel in
 }
 
 // ---- cell access ------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // navigation settings allow it.
 #include <string>
 
+#include "controls/common/htmlengine.h"
 #include "controls/common/textutils.h"
 #include "controls/grid/zuriviv.h"
 #include "host/forms/Clipbrd.h"

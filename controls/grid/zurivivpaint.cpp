@@ -323,8 +323,10 @@ void TZidAdorezErav::GetCellAlignment(int aCol, int aRow, TAlignment& hAlign, TV
 void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) {
   if (SelectionRectangle && !(state & gdFixed)) PaintSelectionFrame(canvas, aCol, aRow, rect);
   int rc = RemapCol(aCol);
-  AnsiString s = ShownText(GetCellEx(rc, aRow), EnableHTML);
+  AnsiString s = GetCellEx(rc, aRow);
   if (s.empty()) return;
+  const bool markup = IsMarkup(s, EnableHTML);
+  if (!markup) s = ShownText(s);
   TAlignment h = taLeftJustify;
   TVAlignment v = VAlignment;
   GetCellAlignment(rc, aRow, h, v);
@@ -332,6 +334,10 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   if (TCellProperties* p = Props(rc, aRow)) wrap = p->GetWordWrap();
   (void)state;
   TRect r{rect.Left + XYOffset.X, rect.Top + XYOffset.Y, rect.Right - XYOffset.X, rect.Bottom};
+  if (markup) {
+    DrawMarkupCell(canvas, s, rect, r, h, v, wrap, (state & gdSelected) && ShowSelection());
+    return;
+  }
   UINT flags = DT_NOPREFIX | (wrap ? UINT(DT_WORDBREAK) : 0u);
   if (s.find('\r') == AnsiString::npos && s.find('\n') == AnsiString::npos && !wrap) flags |= DT_SINGLELINE;
   if (h == taCenter) flags |= DT_CENTER;
@@ -350,6 +356,21 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   SetTextColor(dc, ColorToRGB(canvas->Font->GetColor()));
   SelectObject(dc, canvas->Font->GetHandle());
   DrawTextA(dc, s.data(), static_cast<int>(s.size()), &r, flags);
+}
+
+void TZidAdorezErav::DrawMarkupCell(TCanvas* canvas, const AnsiString& s, TRect cell, TRect r, TAlignment h,
+                                    TVAlignment v, bool wrap, bool selected) {
+  if (h != taLeftJustify || v != vtaTop) {
+    TSize m = Markup(canvas, s, TRect{r.Left, r.Top, wrap ? r.Right : 1 << 24, 1 << 24}, wrap, false, false, URLColor,
+                     MarkupPictures());
+    int room = r.Height() - m.cy;
+    if (v != vtaTop && room > 0) r.Top += v == vtaCenter ? room / 2 : room;
+    int spare = r.Width() - m.cx;
+    if (h != taLeftJustify && spare > 0) r.Left += h == taCenter ? spare / 2 : spare;
+  }
+  TCanvasSaver saver(canvas);
+  IntersectClipRect(canvas->GetHandle(), cell.Left, cell.Top, cell.Right, cell.Bottom);
+  Markup(canvas, s, r, wrap, true, selected, URLColor, MarkupPictures());
 }
 
 }  // namespace grid

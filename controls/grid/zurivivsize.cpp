@@ -131,7 +131,22 @@ namespace {
 // A measuring context that works with or without a window.
 class TMeasureDC {
 public:
-  explicit TMeasureDC(TFont* font) : FDC(nullptr) { FDC.Select(font->GetHandle()); }
+  explicit TMeasureDC(TFont* font) : FDC(nullptr) {
+    FDC.Select(font->GetHandle());
+    FCanvas.SetHandle(FDC.DC());
+    FCanvas.Font->Assign(font);
+  }
+  ~TMeasureDC() { FCanvas.SetHandle(nullptr); }
+  // A cell's extent: markup through the renderer, plain text as DrawText
+  // lays it out.
+  TSize Cell(const AnsiString& s, bool enableHtml, int width, bool wrap, const TMarkupPictures& pictures) {
+    if (!IsMarkup(s, enableHtml)) return Extent(ShownText(s), width, wrap);
+    constexpr int Far = 1 << 24;
+    TSize m =
+        Markup(&FCanvas, s, TRect{0, 0, wrap ? std::max(width, 1) : Far, Far}, wrap, false, false, clBlue, pictures);
+    SelectObject(FDC.DC(), FCanvas.Font->GetHandle());
+    return m;
+  }
   TSize Extent(const AnsiString& s, int width, bool wrap) {
     TRect r{0, 0, wrap ? std::max(width, 1) : 0, 0};
     UINT flags = DT_CALCRECT | DT_NOPREFIX | (wrap ? UINT(DT_WORDBREAK) : 0u);
@@ -141,6 +156,7 @@ public:
   }
 private:
   TMemoryDC FDC;
+  TCanvas FCanvas;
 };
 }  // namespace
 
@@ -156,10 +172,10 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
   TMeasureDC normal(Font());
   TMeasureDC fixed(FFixedFont);
   for (int r = 0; r < RowCount(); ++r) {
-    AnsiString s = ShownText(GetCellEx(real, r), EnableHTML);
+    AnsiString s = GetCellEx(real, r);
     if (s.empty()) continue;
     bool isFixed = r < FixedRows() || aCol < FixedCols();
-    best = std::max(best, (isFixed ? fixed : normal).Extent(s, 0, false).cx);
+    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false, MarkupPictures()).cx);
   }
   int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
   if (growOnly && w < ColWidths(aCol)) return;
@@ -172,12 +188,12 @@ void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
   TMeasureDC normal(Font());
   TMeasureDC fixed(FFixedFont);
   for (int c = 0; c < ColCount(); ++c) {
-    AnsiString s = ShownText(GetCellEx(RemapCol(c), aRow), EnableHTML);
+    AnsiString s = GetCellEx(RemapCol(c), aRow);
     bool isFixed = aRow < FixedRows() || c < FixedCols();
     bool wrap = BaseWordWrap();
     if (TCellProperties* p = Props(RemapCol(c), aRow)) wrap = p->GetWordWrap();
     int width = ColWidths(c) - 2 * XYOffset.X - 2 * GridLineWidth();
-    best = std::max(best, (isFixed ? fixed : normal).Extent(s, width, wrap).cy);
+    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, width, wrap, MarkupPictures()).cy);
   }
   int h = best + 2 * XYOffset.Y + 2 * GridLineWidth();
   if (growOnly && h < RowHeights(aRow)) return;

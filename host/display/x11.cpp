@@ -49,6 +49,16 @@ struct TNative {
   XIC Ic = nullptr;
   cairo_surface_t* Surface = nullptr;   // on the X window
   bool Decorated = false;
+  bool Mapped = false;
+  // Maximised as we want it (told to the window manager through
+  // _NET_WM_STATE) and as the window manager last said it is.
+  bool WantMax = false;
+  bool WmMax = false;
+  // The window manager's frame around the X window (_NET_FRAME_EXTENTS):
+  // our outer bounds are its outer edge, as on the platform, so a saved
+  // place comes back as the same place.
+  TRect Frame;
+  bool HaveFrame = false;
   TPoint Inset;                         // where the X window's (0, 0) lies in our image
   TRect Outer;                          // what we last asked for
   int W = 1, H = 1;
@@ -109,6 +119,13 @@ struct TX11Display::TImpl {
   XIM Im = nullptr;
   Atom WmProtocols = 0, WmDelete = 0, Clipboard = 0, Utf8 = 0, Targets = 0, Text = 0;
   Atom NetWmName = 0, NetWorkArea = 0, Transfer = 0, Incr = 0;
+  Atom NetWmState = 0, NetWmStateMaxV = 0, NetWmStateMaxH = 0, NetFrameExtents = 0, NetSupportingWmCheck = 0;
+  Atom NetWmWindowType = 0, NetWmWindowTypeDialog = 0, MotifWmHints = 0;
+  bool WmPresent = false;   // a window manager frames our captioned windows
+  // What it says it supports (_NET_SUPPORTED): a window manager that tells
+  // no frame extents or does not maximise is not waited for on either.
+  bool WmFrameExtents = false;
+  bool WmMaximizes = false;
   std::map<HWND, TNative> Wins;
   std::map<Window, HWND> ByX;
   Cursor Cursors[int(TCursorShape::Help) + 2] = {};
@@ -116,6 +133,38 @@ struct TX11Display::TImpl {
   Cursor Current = 0;
   cairo_device_t* Device = nullptr;   // Cairo's per-display state, finished before the display closes
 
+  // Where our outer corner lies from the X window's corner, for placing it
+  // and for reading back where it went. Under a window manager the frame
+  // is the window manager's (it puts the frame's corner where we ask);
+  // without one our own frame exists only in our image.
+  TPoint PlaceOffset(const TNative& n) const {
+    return n.Decorated && WmFrameExtents ? Point(0, 0) : n.Inset;
+  }
+  TPoint ReadOffset(const TNative& n) const {
+    return n.Decorated && WmFrameExtents ? Point(n.Frame.Left, n.Frame.Top) : n.Inset;
+  }
+  void AskWm() {
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    WmPresent = XGetWindowProperty(Dpy, Root, NetSupportingWmCheck, 0, 1, False, XA_WINDOW, &type, &format, &n,
+                                   &after, &data) == Success && data && n == 1;
+    if (data) XFree(data);
+    data = nullptr;
+    WmFrameExtents = WmMaximizes = false;
+    if (!WmPresent) return;
+    Atom supported = XInternAtom(Dpy, "_NET_SUPPORTED", False);
+    if (XGetWindowProperty(Dpy, Root, supported, 0, 4096, False, XA_ATOM, &type, &format, &n, &after, &data) ==
+            Success && data && format == 32) {
+      Atom* a = reinterpret_cast<Atom*>(data);
+      for (unsigned long i = 0; i < n; ++i) {
+        WmFrameExtents = WmFrameExtents || a[i] == NetFrameExtents;
+        WmMaximizes = WmMaximizes || a[i] == NetWmStateMaxV;
+      }
+    }
+    if (data) XFree(data);
+  }
   HWND Find(Window w) {
     auto it = ByX.find(w);
     return it == ByX.end() ? nullptr : it->second;
@@ -150,6 +199,14 @@ TX11Display::TX11Display(const char* displayName) : F(new TImpl) {
   F->NetWorkArea = XInternAtom(F->Dpy, "_NET_WORKAREA", False);
   F->Transfer = XInternAtom(F->Dpy, "LORVIND_SELECTION", False);
   F->Incr = XInternAtom(F->Dpy, "INCR", False);
+  F->NetWmState = XInternAtom(F->Dpy, "_NET_WM_STATE", False);
+  F->NetWmStateMaxV = XInternAtom(F->Dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+  F->NetWmStateMaxH = XInternAtom(F->Dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+  F->NetFrameExtents = XInternAtom(F->Dpy, "_NET_FRAME_EXTENTS", False);
+  F->NetSupportingWmCheck = XInternAtom(F->Dpy, "_NET_SUPPORTING_WM_CHECK", False);
+  F->NetWmWindowType = XInternAtom(F->Dpy, "_NET_WM_WINDOW_TYPE", False);
+  F->NetWmWindowTypeDialog = XInternAtom(F->Dpy, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+  F->MotifWmHints = XInternAtom(F->Dpy, "_MOTIF_WM_HINTS", False);
   F->Helper = XCreateSimpleWindow(F->Dpy, F->Root, -10, -10, 1, 1, 0, 0, 0);
   F->Im = XOpenIM(F->Dpy, nullptr, nullptr, nullptr);
   static const unsigned shapes[] = {XC_left_ptr, XC_xterm, XC_watch, XC_crosshair, XC_sb_up_arrow,
@@ -217,20 +274,26 @@ void TX11Display::WindowCreated(HWND wnd) {
   n.W = std::max(1, outer.Width() - (n.Decorated ? in.Left + in.Right : 0));
   n.H = std::max(1, outer.Height() - (n.Decorated ? in.Top + in.Bottom : 0));
   n.Outer = outer;
+  if (n.Decorated) F->AskWm();
+  TPoint place = F->PlaceOffset(n);
   XSetWindowAttributes a{};
   a.override_redirect = n.Decorated ? False : True;
   a.background_pixel = WhitePixel(F->Dpy, F->Scr);
   a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                 PointerMotionMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask | EnterWindowMask;
+                 PointerMotionMask | StructureNotifyMask | FocusChangeMask | LeaveWindowMask | EnterWindowMask |
+                 PropertyChangeMask;
   a.cursor = F->Current;
-  n.Win = XCreateWindow(F->Dpy, F->Root, outer.Left + n.Inset.X, outer.Top + n.Inset.Y, unsigned(n.W), unsigned(n.H), 0,
+  n.Win = XCreateWindow(F->Dpy, F->Root, outer.Left + place.X, outer.Top + place.Y, unsigned(n.W), unsigned(n.H), 0,
                         CopyFromParent, InputOutput, CopyFromParent,
                         CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor, &a);
   XSetWMProtocols(F->Dpy, n.Win, &F->WmDelete, 1);
   XSizeHints hints{};
-  hints.flags = PPosition | USPosition;
-  hints.x = outer.Left + n.Inset.X;
-  hints.y = outer.Top + n.Inset.Y;
+  // North-west gravity: the window manager puts its frame's corner at the
+  // position asked for.
+  hints.flags = PPosition | USPosition | PWinGravity;
+  hints.x = outer.Left + place.X;
+  hints.y = outer.Top + place.Y;
+  hints.win_gravity = NorthWestGravity;
   XSetWMNormalHints(F->Dpy, n.Win, &hints);
   XClassHint cls{const_cast<char*>("lorvind"), const_cast<char*>("Lorvind")};
   XSetClassHint(F->Dpy, n.Win, &cls);
@@ -259,8 +322,77 @@ void TX11Display::WindowDestroyed(HWND wnd) {
 void TX11Display::WindowVisibility(HWND wnd, bool visible) {
   auto it = F->Wins.find(wnd);
   if (it == F->Wins.end()) return;
-  if (visible) XMapRaised(F->Dpy, it->second.Win);
-  else XUnmapWindow(F->Dpy, it->second.Win);
+  TNative& n = it->second;
+  if (visible) {
+    // A window manager drops the state of a window it no longer shows; it
+    // is given again before each mapping.
+    SetStateProperty(wnd);
+    XMapRaised(F->Dpy, n.Win);
+  } else {
+    XUnmapWindow(F->Dpy, n.Win);
+  }
+  n.Mapped = visible;
+  XFlush(F->Dpy);
+}
+
+void TX11Display::SetStateProperty(HWND wnd) {
+  TNative& n = F->Wins[wnd];
+  if (!n.Decorated) return;
+  if (n.WantMax) {
+    Atom states[2] = {F->NetWmStateMaxV, F->NetWmStateMaxH};
+    XChangeProperty(F->Dpy, n.Win, F->NetWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(states), 2);
+  } else {
+    XDeleteProperty(F->Dpy, n.Win, F->NetWmState);
+  }
+}
+
+void TX11Display::WindowMaximized(HWND wnd, bool maximized) {
+  auto it = F->Wins.find(wnd);
+  if (it == F->Wins.end() || !it->second.Decorated) return;
+  TNative& n = it->second;
+  n.WantMax = maximized;
+  if (!n.Mapped) {
+    SetStateProperty(wnd);
+  } else if (n.WmMax != maximized) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = n.Win;
+    e.xclient.message_type = F->NetWmState;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = maximized ? 1 : 0;   // add, remove
+    e.xclient.data.l[1] = long(F->NetWmStateMaxV);
+    e.xclient.data.l[2] = long(F->NetWmStateMaxH);
+    e.xclient.data.l[3] = 1;                   // asked by the program
+    XSendEvent(F->Dpy, F->Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  }
+  XFlush(F->Dpy);
+}
+
+// A message box or the folder dialog belongs to the window it was opened
+// over: the window manager keeps it above that window, treats it as a
+// dialog and offers no maximise. Told before the box is first shown.
+void TX11Display::DialogShown(HWND wnd, std::string_view, std::string_view, std::string_view, UINT) {
+  auto it = F->Wins.find(wnd);
+  if (it == F->Wins.end()) return;
+  TNative& n = it->second;
+  HWND owner = GetWindow(wnd, GW_OWNER);
+  if (!owner || !F->Wins.count(owner)) owner = GetActiveWindow();
+  if (owner && owner != wnd && F->Wins.count(owner)) XSetTransientForHint(F->Dpy, n.Win, F->Wins[owner].Win);
+  Atom type = F->NetWmWindowTypeDialog;
+  XChangeProperty(F->Dpy, n.Win, F->NetWmWindowType, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&type), 1);
+  // Motif hints: move and close only; border, title and window menu.
+  long motif[5] = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};
+  XChangeProperty(F->Dpy, n.Win, F->MotifWmHints, F->MotifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(motif), 5);
+  XSizeHints hints{};
+  long supplied = 0;
+  XGetWMNormalHints(F->Dpy, n.Win, &hints, &supplied);
+  hints.flags |= PMinSize | PMaxSize;
+  hints.min_width = hints.max_width = n.W;
+  hints.min_height = hints.max_height = n.H;
+  XSetWMNormalHints(F->Dpy, n.Win, &hints);
   XFlush(F->Dpy);
 }
 
@@ -273,12 +405,27 @@ void TX11Display::WindowBounds(HWND wnd, const TRect& outer) {
   int h = std::max(1, outer.Height() - (n.Decorated ? in.Top + in.Bottom : 0));
   n.Inset = n.Decorated ? Point(in.Left, in.Top) : Point(0, 0);
   if (outer == n.Outer && w == n.W && h == n.H) return;
+  // A window the window manager maximises gets its size from it; asking
+  // for one would undo the maximising, and the size before it is the one
+  // the window manager gives back on restoring.
+  if (n.WantMax && n.Decorated && F->WmMaximizes) return;
   n.Outer = outer;
   n.W = w;
   n.H = h;
   n.Requested.push_back(outer);
   if (n.Requested.size() > 16) n.Requested.erase(n.Requested.begin());
-  XMoveResizeWindow(F->Dpy, n.Win, outer.Left + n.Inset.X, outer.Top + n.Inset.Y, unsigned(w), unsigned(h));
+  TPoint place = F->PlaceOffset(n);
+  XMoveResizeWindow(F->Dpy, n.Win, outer.Left + place.X, outer.Top + place.Y, unsigned(w), unsigned(h));
+  if (!n.Mapped && n.Decorated) {
+    // A window manager may place a new window by its hints rather than by
+    // where it was moved before it showed.
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(F->Dpy, n.Win, &hints, &supplied);
+    hints.x = outer.Left + place.X;
+    hints.y = outer.Top + place.Y;
+    XSetWMNormalHints(F->Dpy, n.Win, &hints);
+  }
   cairo_xlib_surface_set_size(n.Surface, w, h);
   XFlush(F->Dpy);
 }
@@ -372,6 +519,11 @@ bool TX11Display::WaitHelperEvent(int type, _XEvent& ev) {
   }
 }
 
+bool TX11Display::ClipboardHeldElsewhere() {
+  Window owner = XGetSelectionOwner(F->Dpy, F->Clipboard);
+  return owner != None && owner != F->Helper;
+}
+
 bool TX11Display::ForeignClipboardText(std::string& utf8) {
   if (XGetSelectionOwner(F->Dpy, F->Clipboard) == None) return false;
   // Property changes are watched from the start: an owner handing over a
@@ -428,6 +580,96 @@ bool TX11Display::ReadForeignText(std::string& utf8) {
   return true;
 }
 
+// Where the X window lies now, read back as our outer bounds; what we asked
+// for ourselves is not fed back as a move by the user.
+void TX11Display::ReportBounds(HWND h) {
+  TNative& n = F->Wins[h];
+  // Until the window manager has said how wide its frame is, where the
+  // window lies says nothing about where its frame is.
+  if (F->WmFrameExtents && !n.HaveFrame) return;
+  // Notices come late and in bursts; the window as it is now is what
+  // counts, not the size a late notice still carries.
+  Window root = 0, child = 0;
+  int gx = 0, gy = 0;
+  unsigned gw = 0, gh = 0, border = 0, depth = 0;
+  if (!XGetGeometry(F->Dpy, n.Win, &root, &gx, &gy, &gw, &gh, &border, &depth)) return;
+  int width = int(gw), height = int(gh);
+  int x = 0, y = 0;
+  XTranslateCoordinates(F->Dpy, n.Win, F->Root, 0, 0, &x, &y, &child);
+  TRect in = GetNonClientInsets(h);
+  if (n.WantMax != bool(IsZoomed(h))) {
+    // The window manager's maximising or restoring is on its way to the
+    // window and is applied before this size: the size is measured with
+    // the frame the window will have then (a maximised one has no border).
+    int f = n.WantMax ? -in.Left : (GetWindowLong(h, GWL_STYLE) & WS_THICKFRAME) ? 4 : 3;
+    in.Left += f;
+    in.Right += f;
+    in.Top += f;
+    in.Bottom += f;
+  }
+  TPoint off = F->ReadOffset(n);
+  TRect outer = Rect(x - off.X, y - off.Y, x - off.X + width + in.Left + in.Right,
+                     y - off.Y + height + in.Top + in.Bottom);
+  auto asked = std::find(n.Requested.begin(), n.Requested.end(), outer);
+  if (asked != n.Requested.end()) {
+    n.Requested.erase(n.Requested.begin(), asked + 1);
+    return;
+  }
+  if (width != n.W || height != n.H || outer.Left != n.Outer.Left || outer.Top != n.Outer.Top) {
+    n.W = width;
+    n.H = height;
+    n.Outer = outer;
+    cairo_xlib_surface_set_size(n.Surface, n.W, n.H);
+    InputWindowBounds(h, outer);
+  }
+}
+
+void TX11Display::ReadFrameExtents(HWND h) {
+  TNative& n = F->Wins[h];
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(F->Dpy, n.Win, F->NetFrameExtents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success && data && count == 4 && format == 32) {
+    long* v = reinterpret_cast<long*>(data);
+    n.Frame = Rect(int(v[0]), int(v[2]), int(v[1]), int(v[3]));   // left, top, right, bottom
+    n.HaveFrame = true;
+  }
+  if (data) XFree(data);
+}
+
+// The window manager maximised or restored the window (its button, a
+// double click on the title, a key): the window follows, so that its state
+// is saved as the user left it.
+void TX11Display::ReadWmState(HWND h) {
+  TNative& n = F->Wins[h];
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool vert = false, horz = false;
+  if (XGetWindowProperty(F->Dpy, n.Win, F->NetWmState, 0, 64, False, XA_ATOM, &type, &format, &count, &after,
+                         &data) == Success && data && format == 32) {
+    Atom* a = reinterpret_cast<Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i) {
+      vert = vert || a[i] == F->NetWmStateMaxV;
+      horz = horz || a[i] == F->NetWmStateMaxH;
+    }
+  }
+  if (data) XFree(data);
+  // Only a window the window manager has taken on (it gave the frame) has
+  // a state it keeps; before that the property is our own wish, not its
+  // answer.
+  if (!n.Mapped || !F->WmMaximizes || (F->WmFrameExtents && !n.HaveFrame)) return;
+  bool max = vert && horz;
+  n.WmMax = max;
+  if (max != n.WantMax) {
+    n.WantMax = max;
+    InputWindowMaximized(h, max);
+  }
+}
+
 bool TX11Display::Pump(int timeoutMs) {
   ::Display* d = F->Dpy;
   if (!XPending(d) && timeoutMs != 0) {
@@ -448,7 +690,7 @@ bool TX11Display::Pump(int timeoutMs) {
         }
         break;
       case MotionNotify:
-        if (h) InputMouseMove(F->ToScreen(h, ev.xmotion.x, ev.xmotion.y));
+        if (h) InputMouseMove(F->ToScreen(h, ev.xmotion.x, ev.xmotion.y), h);
         break;
       case ButtonPress:
       case ButtonRelease:
@@ -456,12 +698,12 @@ bool TX11Display::Pump(int timeoutMs) {
           TPoint p = F->ToScreen(h, ev.xbutton.x, ev.xbutton.y);
           unsigned b = ev.xbutton.button;
           if (b == 4 || b == 5) {
-            if (ev.type == ButtonPress) InputMouseWheel(b == 4 ? WHEEL_DELTA : -WHEEL_DELTA, p);
+            if (ev.type == ButtonPress) InputMouseWheel(b == 4 ? WHEEL_DELTA : -WHEEL_DELTA, p, h);
           } else if (b <= 3) {
             TMouseButtonId id = b == 1 ? TMouseButtonId::Left : b == 2 ? TMouseButtonId::Middle : TMouseButtonId::Right;
-            InputMouseMove(p);
+            InputMouseMove(p, h);
             SyncModifiers(ev.xbutton.state);
-            InputMouseButton(id, ev.type == ButtonPress, p);
+            InputMouseButton(id, ev.type == ButtonPress, p, h);
           }
         }
         break;
@@ -474,7 +716,7 @@ bool TX11Display::Pump(int timeoutMs) {
         KeySym ks = XLookupKeysym(&ev.xkey, 0);
         WORD vk = KeySymToVk(ks);
         if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) SyncModifiers(ev.xkey.state);
-        if (vk) InputKey(vk, ev.type == KeyPress);
+        if (vk) InputKey(vk, ev.type == KeyPress, h);
         if (ev.type != KeyPress) break;
         char buf[64];
         int len = 0;
@@ -500,32 +742,24 @@ bool TX11Display::Pump(int timeoutMs) {
         }
         // The platform sends no character for Delete.
         for (unsigned char c : text)
-          if (c != 0x7F) InputChar(c);
+          if (c != 0x7F) InputChar(c, h);
         break;
       }
       case ConfigureNotify:
         if (h) {
-          TNative& n = F->Wins[h];
-          if (!n.Decorated) break;
-          int x = 0, y = 0;
-          Window child;
-          XTranslateCoordinates(d, n.Win, F->Root, 0, 0, &x, &y, &child);
-          TRect in = GetNonClientInsets(h);
-          TRect outer = Rect(x - n.Inset.X, y - n.Inset.Y, x - n.Inset.X + ev.xconfigure.width + in.Left + in.Right,
-                             y - n.Inset.Y + ev.xconfigure.height + in.Top + in.Bottom);
-          auto asked = std::find(n.Requested.begin(), n.Requested.end(), outer);
-          if (asked != n.Requested.end()) {
-            n.Requested.erase(n.Requested.begin(), asked + 1);
-            break;
-          }
-          if (ev.xconfigure.width != n.W || ev.xconfigure.height != n.H || outer.Left != n.Outer.Left ||
-              outer.Top != n.Outer.Top) {
-            n.W = ev.xconfigure.width;
-            n.H = ev.xconfigure.height;
-            n.Outer = outer;
-            cairo_xlib_surface_set_size(n.Surface, n.W, n.H);
-            InputWindowBounds(h, outer);
-          }
+          if (!F->Wins[h].Decorated) break;
+          // A size the window manager gives for maximising must come as
+          // maximising, before the size, or the maximised size would be
+          // kept as the size to restore to.
+          ReadWmState(h);
+          ReportBounds(h);
+        }
+        break;
+      case PropertyNotify:
+        if (h && ev.xproperty.atom == F->NetWmState) ReadWmState(h);
+        if (h && ev.xproperty.atom == F->NetFrameExtents) {
+          ReadFrameExtents(h);
+          if (F->Wins[h].Decorated) ReportBounds(h);
         }
         break;
       case ClientMessage:
@@ -595,9 +829,14 @@ bool TX11Display::Pump(int timeoutMs) {
             reply.property = prop;
           }
         } else {
+          const Atom rtf = XInternAtom(d, "text/rtf", False), html = XInternAtom(d, "text/html", False);
           for (auto& [a, f] : formatAtoms()) {
             if (a != rq.target) continue;
             std::string data = GetClipboardData(f);
+            // The platform's text formats end in a zero byte; a program
+            // reading the MIME type would take it for part of the text.
+            if (a == rtf || a == html)
+              while (!data.empty() && data.back() == '\0') data.pop_back();
             if (data.size() > maxBytes) break;
             XChangeProperty(d, rq.requestor, prop, rq.target, 8, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));

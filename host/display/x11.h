@@ -31,6 +31,10 @@ public:
   void CursorChanged(TCursorShape shape, bool visible) override;
   void ClipboardOwned() override;
   bool ForeignClipboardText(std::string& utf8) override;
+  bool ClipboardHeldElsewhere() override;
+  void WindowMaximized(HWND wnd, bool maximized) override;
+  void DialogShown(HWND wnd, std::string_view kind, std::string_view caption, std::string_view text,
+                   UINT flags) override;
   bool Pump(int timeoutMs) override;
 
 private:
@@ -38,6 +42,10 @@ private:
   TImpl* F;
   bool WaitHelperEvent(int type, _XEvent& ev);
   bool ReadForeignText(std::string& utf8);
+  void ReadWmState(HWND h);
+  void ReadFrameExtents(HWND h);
+  void ReportBounds(HWND h);
+  void SetStateProperty(HWND h);
 };
 
 }  // namespace host

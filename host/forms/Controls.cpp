@@ -937,8 +937,12 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   FHeight = height;
   UpdateAnchorRules();
   if (FHandle) {
-    // WM_SIZE follows, which realigns and fires OnResize.
+    // WM_SIZE follows, which realigns and fires OnResize. The parent
+    // realigns too: an aligned control given a new size in an OnResize
+    // (the parent's own alignment already done) would otherwise stay where
+    // its old size put it.
     MoveWindow(FHandle, left, top, width, height, TRUE_);
+    if (!IsLoading()) RequestAlign();
     return;
   }
   if (IsLoading()) return;
@@ -1029,6 +1033,16 @@ void TWinControl::SetText(const AnsiString& s) {
 
 void TWinControl::Loaded() {
   TControl::Loaded();
+  // A stored order set while loading could only be clamped to the siblings
+  // made so far; with all of them there, the stored orders decide, and a
+  // child without one keeps its place.
+  std::vector<std::pair<int, TWinControl*>> keyed;
+  for (size_t i = 0; i < FTabList.size(); ++i) {
+    TWinControl* c = FTabList[i];
+    keyed.push_back({c->FStoredTabOrder >= 0 ? c->FStoredTabOrder : static_cast<int>(i), c});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < keyed.size(); ++i) FTabList[i] = keyed[i].second;
   if (ControlState & csAlignmentNeeded) Realign();
 }
 
@@ -1467,6 +1481,7 @@ TTabOrder TWinControl::TabOrder() const {
 }
 
 void TWinControl::SetTabOrder(TTabOrder v) {
+  if (IsLoading()) FStoredTabOrder = v;
   if (!FParent) return;
   auto& l = FParent->FTabList;
   auto it = std::find(l.begin(), l.end(), this);

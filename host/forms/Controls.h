@@ -425,6 +425,7 @@ protected:
   HWND FHandle = nullptr;
   std::vector<TControl*> FControls;      // windowless and window children, in z-order (back first)
   std::vector<TWinControl*> FTabList;    // window children in tab order
+  int FStoredTabOrder = -1;              // set while loading, applied once the siblings exist
   bool FTabStop = false;
   int FAlignLevel = 0;
   bool FShowing = false;

@@ -178,10 +178,12 @@ int MessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UI
     form->SetCaption(caption);
     form->Message = text;
     form->Icon = flags & MB_ICONMASK;
-    form->Font()->SetName("Tahoma");
-    form->Font()->SetHeight(-11);
-    // Measure the text: wrap at 400 pixels.
-    TRect tr = Rect(0, 0, 400, 0);
+    // The platform's 8 point face at its pixel size reads as a smudge on a
+    // desktop here; the box speaks in the size of the tool's own texts.
+    form->Font()->SetName("Arial");
+    form->Font()->SetHeight(-16);
+    // Measure the text: wrap at 520 pixels.
+    TRect tr = Rect(0, 0, 520, 0);
     {
       TMemoryDC dc(nullptr);
       dc.Select(form->Font()->GetHandle());
@@ -190,7 +192,7 @@ int MessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UI
     }
     int left = form->Icon ? 56 : 12;
     int textH = std::max(tr.Height(), form->Icon ? 32 : 0);
-    const int bw = 75, bh = 23, gap = 6;
+    const int bw = 88, bh = 30, gap = 8;
     int buttonsW = static_cast<int>(specs.size()) * bw + (static_cast<int>(specs.size()) - 1) * gap;
     int cw = std::max(left + tr.Width() + 12, buttonsW + 24);
     cw = std::max(cw, 160);

@@ -454,7 +454,11 @@ void TCustomForm::WMSize(TMessage& m) {
   } else if (m.WParam == SIZE_MINIMIZED) {
     FWindowState = wsMinimized;
     return;
-  } else if (m.WParam == SIZE_RESTORED && FHandle && !IsZoomed(FHandle) && !IsIconic(FHandle)) {
+  } else if (m.WParam == SIZE_RESTORED && FHandle && IsWindowVisible(FHandle) && !IsZoomed(FHandle) &&
+             !IsIconic(FHandle)) {
+    // Only a window on the screen is restored by a size: a form stored
+    // maximised is sized while it is built and hidden, and must still show
+    // maximised.
     FWindowState = wsNormal;
   }
   TWinControl::WMSize(m);

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "host/gdi/gdiint.h"
+#include <cairo.h>
+
+#include "host/gdi/painter.h"
 #include "host/gdi/imagecodecs.h"
 
 namespace host {
@@ -686,57 +688,19 @@ namespace {
 // alpha; `key` (0x00RRGGBB or -1) is a colour left out.
 void PaintSurface(TCanvas* canvas, const TRect& r, cairo_surface_t* s, long long key) {
   if (!s || r.Width() == 0 || r.Height() == 0) return;
-  HDC dc = canvas->GetHandle();
-  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  cairo_surface_t* src = cairo_surface_reference(s);
+  TPainter p(canvas->GetHandle());
+  TImageOptions opt;
   if (key >= 0) {
-    // A copy with the transparent colour cleared.
-    cairo_surface_destroy(src);
-    src = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* c = cairo_create(src);
-    cairo_set_source_surface(c, s, 0, 0);
-    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(c);
-    cairo_destroy(c);
-    cairo_surface_flush(src);
-    unsigned char* data = cairo_image_surface_get_data(src);
-    int stride = cairo_image_surface_get_stride(src);
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
-      for (int x = 0; x < w; ++x)
-        if ((row[x] & 0xFFFFFF) == static_cast<std::uint32_t>(key) && (row[x] >> 24) == 0xFF) row[x] = 0;
-    }
-    cairo_surface_mark_dirty(src);
+    opt.ColorKey = true;
+    opt.KeyLow = opt.KeyHigh = 0xFF000000u | static_cast<TArgb>(key);
   }
-  cairo_t* cr = PrepareDC(dc);
-  double x0 = MapX(dc, r.Left), y0 = MapY(dc, r.Top), x1 = MapX(dc, r.Right), y1 = MapY(dc, r.Bottom);
-  cairo_save(cr);
-  cairo_rectangle(cr, std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0));
-  cairo_clip(cr);
-  cairo_translate(cr, x0, y0);
-  cairo_scale(cr, (x1 - x0) / w, (y1 - y0) / h);
-  cairo_set_source_surface(cr, src, 0, 0);
-  bool same = std::fabs(x1 - x0) == w && std::fabs(y1 - y0) == h;
-  cairo_pattern_set_filter(cairo_get_source(cr), same ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  cairo_surface_destroy(src);
+  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  p.DrawImage(s, TRectD{double(r.Left), double(r.Top), double(r.Width()), double(r.Height())},
+              TRectD{0, 0, double(w), double(h)}, opt);
 }
 
 cairo_surface_t* CopySurface(cairo_surface_t* s, cairo_format_t format) {
-  int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  cairo_surface_t* c = cairo_image_surface_create(format, w, h);
-  cairo_t* cr = cairo_create(c);
-  if (format == CAIRO_FORMAT_RGB24) {
-    cairo_set_source_rgb(cr, 1, 1, 1);  // alpha flattened onto white
-    cairo_paint(cr);
-  }
-  cairo_set_source_surface(cr, s, 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  return c;
+  return CopyImageSurface(s, format == CAIRO_FORMAT_ARGB32);
 }
 
 }  // namespace

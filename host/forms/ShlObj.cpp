@@ -184,6 +184,8 @@ public:
   void Build() {
     SetCaption("Bladeren naar map");
     SetBorderStyle(bsDialog);
+    Font()->SetName("Arial");
+    Font()->SetHeight(-15);
     SetPosition(poMainFormCenter);
     SetClientSize(420, 420);
     lTitle = New<TLabel>(this);

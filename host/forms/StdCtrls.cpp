@@ -396,6 +396,26 @@ TCustomEdit::~TCustomEdit() {
 void TCustomEdit::CreateParams(TCreateParams& params) {
   TCustomControl::CreateParams(params);
   if (FBorderStyle == bsSingle) params.ExStyle |= WS_EX_CLIENTEDGE;
+  params.Style |= ES_AUTOHSCROLL;
+  if (FAlignment == taRightJustify) params.Style |= ES_RIGHT;
+  if (FAlignment == taCenter) params.Style |= ES_CENTER;
+  if (FPasswordChar) params.Style |= ES_PASSWORD;
+}
+
+// The window style decides, so a derived edit that changes the style bits
+// in its CreateParams gets the alignment it asked for.
+void TCustomEdit::CreateWnd() {
+  TCustomControl::CreateWnd();
+  DWORD style = static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE));
+  FStyleAlignment = (style & ES_RIGHT) ? taRightJustify : (style & ES_CENTER) ? taCenter : taLeftJustify;
+  FHasFormatRect = false;
+}
+
+void TCustomEdit::SetTextAlignment(TAlignment a) {
+  if (a == FAlignment) return;
+  FAlignment = a;
+  if (HandleAllocated()) RecreateWnd();
+  else FStyleAlignment = a;
 }
 
 AnsiString TCustomEdit::GetText() const { return FValue; }
@@ -407,13 +427,41 @@ AnsiString TCustomEdit::TextRange(int start, int end) const {
 
 void TCustomEdit::ReplaceRange(int start, int end, const AnsiString& s) {
   FValue.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), s);
+  FSumValidTo = std::min(FSumValidTo, start);
+}
+
+// The running sums of the characters' advances: text is drawn glyph by glyph
+// at whole-pixel advances, so the width of any stretch is a difference of two
+// sums, and typing at the end of a long value costs no more than in a short
+// one. The advances are taken once per font.
+const std::vector<int>& TCustomEdit::AdvanceSums() {
+  if (!FAdvValid) {
+    TCanvas* c = Canvas();
+    c->Font->Assign(Font());
+    for (int b = 0; b < 256; ++b) {
+      char ch = static_cast<char>(b);
+      FAdvance[b] = c->TextWidth(std::string_view(&ch, 1));
+    }
+    FAdvValid = true;
+    FSumValidTo = 0;
+  }
+  int n = TextLength();
+  FSum.resize(static_cast<size_t>(n) + 1);
+  FSum[0] = 0;
+  int from = std::clamp(FSumValidTo, 0, n);
+  for (int i = from; i < n; ++i) {
+    unsigned char ch = FPasswordChar ? static_cast<unsigned char>(FPasswordChar) : static_cast<unsigned char>(FValue[size_t(i)]);
+    FSum[size_t(i) + 1] = FSum[size_t(i)] + FAdvance[ch];
+  }
+  FSumValidTo = n;
+  return FSum;
 }
 
 // Setting the text by code replaces it whole, puts the caret at the start
 // and, like the platform's edit, reports the change at once. Setting the
 // same text again changes nothing and reports nothing.
 void TCustomEdit::SetText(const AnsiString& s) {
-  if (s == GetText()) return;
+  if (s == WindowText()) return;
   ReplaceRange(0, TextLength(), s);
   FAnchor = FCaret = 0;
   FScrollX = 0;
@@ -425,8 +473,9 @@ void TCustomEdit::SetText(const AnsiString& s) {
 }
 
 void TCustomEdit::WMSetText(TMessage& m) {
+  // The window's own text, whatever a derived SetText makes of a value.
   const AnsiString* t = reinterpret_cast<const AnsiString*>(m.LParam);
-  SetText(t ? *t : AnsiString());
+  TCustomEdit::SetText(t ? *t : AnsiString());
   m.Result = 1;
 }
 
@@ -479,7 +528,7 @@ AnsiString TCustomEdit::SelText() const { return TextRange(SelStart(), SelStart(
 
 void TCustomEdit::SetSelText(const AnsiString& s) {
   int start = SelStart();
-  FUndoText = GetText();
+  FUndoText = WindowText();
   FUndoAnchor = FAnchor;
   FUndoCaret = FCaret;
   FCanUndo = true;
@@ -519,7 +568,7 @@ void TCustomEdit::PasteFromClipboard() {
 
 void TCustomEdit::Undo() {
   if (!FCanUndo) return;
-  AnsiString redo = GetText();
+  AnsiString redo = WindowText();
   int a = FAnchor, c = FCaret;
   ReplaceRange(0, TextLength(), FUndoText);
   FAnchor = FUndoAnchor;
@@ -541,8 +590,8 @@ void TCustomEdit::SetReadOnly(bool v) {
 void TCustomEdit::SetCharCase(TEditCharCase c) {
   FCharCase = c;
   if (c == ecNormal) return;
-  AnsiString t = c == ecUpperCase ? AnsiUpperCase(GetText()) : AnsiLowerCase(GetText());
-  if (t != GetText()) {
+  AnsiString t = c == ecUpperCase ? AnsiUpperCase(WindowText()) : AnsiLowerCase(WindowText());
+  if (t != WindowText()) {
     int a = FAnchor, cp = FCaret;
     SetText(t);
     SetSelection(a, cp);
@@ -551,6 +600,7 @@ void TCustomEdit::SetCharCase(TEditCharCase c) {
 
 void TCustomEdit::SetPasswordChar(char c) {
   FPasswordChar = c;
+  FSumValidTo = 0;
   Invalidate();
 }
 
@@ -575,7 +625,7 @@ void TCustomEdit::UserReplace(const AnsiString& sIn) {
     if (static_cast<int>(s.size()) > room) s.resize(static_cast<size_t>(std::max(room, 0)));
   }
   if (s.empty() && len == 0) return;
-  FUndoText = GetText();
+  FUndoText = WindowText();
   FUndoAnchor = FAnchor;
   FUndoCaret = FCaret;
   FCanUndo = true;
@@ -590,14 +640,14 @@ void TCustomEdit::MoveCaret(int pos, bool extend) {
 }
 
 int TCustomEdit::WordStart(int pos) const {
-  AnsiString t = GetText();
+  AnsiString t = WindowText();
   while (pos > 0 && !IsWordChar(static_cast<unsigned char>(t[size_t(pos - 1)]))) --pos;
   while (pos > 0 && IsWordChar(static_cast<unsigned char>(t[size_t(pos - 1)]))) --pos;
   return pos;
 }
 
 int TCustomEdit::WordEnd(int pos) const {
-  AnsiString t = GetText();
+  AnsiString t = WindowText();
   int n = static_cast<int>(t.size());
   while (pos < n && IsWordChar(static_cast<unsigned char>(t[size_t(pos)]))) ++pos;
   while (pos < n && !IsWordChar(static_cast<unsigned char>(t[size_t(pos)]))) ++pos;
@@ -608,6 +658,14 @@ void TCustomEdit::Dispatch(TMessage& m) {
   if ((m.Msg >= EM_GETSEL && m.Msg <= EM_CHARFROMPOS) || m.Msg == WM_CLEAR || m.Msg == WM_UNDO ||
       m.Msg == WM_GETTEXTLENGTH) {
     EMMessage(m);
+    return;
+  }
+  if (m.Msg == CN_CTLCOLOREDIT) {
+    CNCtlColorEdit(m);
+    return;
+  }
+  if (m.Msg == CN_CTLCOLORSTATIC) {
+    CNCtlColorStatic(m);
     return;
   }
   TCustomControl::Dispatch(m);
@@ -644,6 +702,21 @@ void TCustomEdit::EMMessage(TMessage& m) {
       break;
     }
     case EM_SCROLLCARET: ScrollCaret(); m.Result = 1; break;
+    case EM_GETRECT: {
+      if (m.LParam) *reinterpret_cast<TRect*>(m.LParam) = TextRect();
+      break;
+    }
+    case EM_SETRECT:
+    case EM_SETRECTNP: {
+      // A null rectangle gives the default back.
+      const TRect* r = reinterpret_cast<const TRect*>(m.LParam);
+      FHasFormatRect = r != nullptr;
+      if (r) FFormatRect = *r;
+      FScrollX = 0;
+      if (m.Msg == EM_SETRECT) Invalidate();
+      UpdateCaret();
+      break;
+    }
     case EM_LIMITTEXT: SetMaxLength(static_cast<int>(m.WParam)); break;
     case EM_SETREADONLY: SetReadOnly(m.WParam != 0); m.Result = 1; break;
     case EM_GETMODIFY: m.Result = FModified; break;
@@ -726,6 +799,9 @@ void TCustomEdit::WMGetDlgCode(TMessage& m) {
 
 void TCustomEdit::WMSize(TMessage& m) {
   TCustomControl::WMSize(m);
+  // As the platform's edit: a new size gives the default rectangle back;
+  // an edit that keeps its own sets it again after sizing.
+  FHasFormatRect = false;
   FScrollX = 0;
   ScrollCaret();
 }
@@ -733,6 +809,7 @@ void TCustomEdit::WMSize(TMessage& m) {
 void TCustomEdit::CMFontChanged(TMessage& m) {
   TCustomControl::CMFontChanged(m);
   FLineHeight = 0;
+  FAdvValid = false;
   if (FHasCaret) {
     DestroyCaret();
     FHasCaret = false;
@@ -789,8 +866,18 @@ int TCustomEdit::LineHeight() {
 }
 
 TRect TCustomEdit::TextRect() const {
+  if (FHasFormatRect) return FFormatRect;
   TRect r = ClientRect();
   return Rect(r.Left + FMarginLeft, r.Top + 1, r.Right - FMarginRight, r.Bottom - 1);
+}
+
+// Aligned text that fits stands still; text wider than the rectangle
+// scrolls as left-aligned text does, so the caret can reach every part.
+int TCustomEdit::AlignShift(int textWidth) const {
+  if (MultiLine() || FStyleAlignment == taLeftJustify) return 0;
+  int room = TextRect().Width() - 1 - textWidth;
+  if (room <= 0) return 0;
+  return FStyleAlignment == taRightJustify ? room : room / 2;
 }
 
 AnsiString TCustomEdit::DisplayText(int start, int end) const {
@@ -799,40 +886,37 @@ AnsiString TCustomEdit::DisplayText(int start, int end) const {
 }
 
 TPoint TCustomEdit::PosToClient(int pos) {
-  TCanvas* c = Canvas();
-  c->Font->Assign(Font());
   TRect tr = TextRect();
-  int x = c->TextWidth(DisplayText(0, std::clamp(pos, 0, TextLength())));
+  const std::vector<int>& sum = AdvanceSums();
+  int x = sum[size_t(std::clamp(pos, 0, TextLength()))];
   int y = tr.Top + std::max(0, (tr.Height() - LineHeight()) / 2);
-  return Point(tr.Left + x - FScrollX, y);
+  int shift = FStyleAlignment == taLeftJustify ? 0 : AlignShift(sum.back());
+  return Point(tr.Left + shift + x - FScrollX, y);
 }
 
 // The character boundary nearest to x: each character's middle decides.
 int TCustomEdit::ClientToPos(TPoint p) {
-  TCanvas* c = Canvas();
-  c->Font->Assign(Font());
   TRect tr = TextRect();
-  int x = p.X - tr.Left + FScrollX;
+  const std::vector<int>& sum = AdvanceSums();
+  int n = TextLength();
+  int shift = FStyleAlignment == taLeftJustify ? 0 : AlignShift(sum.back());
+  int x = p.X - tr.Left - shift + FScrollX;
   if (x <= 0) return 0;
-  AnsiString t = DisplayText(0, TextLength());
-  int fit = 0;
-  std::vector<int> dx(t.size() + 1);
-  SIZE sz{};
-  GetTextExtentExPointA(c->GetHandle(), t.c_str(), static_cast<int>(t.size()), 0x7FFFFFFF, &fit, dx.data(), &sz);
-  int prev = 0;
-  for (size_t i = 0; i < t.size(); ++i) {
-    if (x < (prev + dx[i]) / 2 + ((prev + dx[i]) % 2)) return static_cast<int>(i);
-    prev = dx[i];
+  // The first character whose middle lies right of x.
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    int a = sum[size_t(mid)], b = sum[size_t(mid) + 1];
+    if (x < (a + b) / 2 + ((a + b) % 2)) hi = mid;
+    else lo = mid + 1;
   }
-  return static_cast<int>(t.size());
+  return lo;
 }
 
 void TCustomEdit::ScrollCaret() {
   if (!HandleAllocated()) return;
   TRect tr = TextRect();
-  TCanvas* c = Canvas();
-  c->Font->Assign(Font());
-  int x = c->TextWidth(DisplayText(0, FCaret));
+  int x = AdvanceSums()[size_t(std::clamp(FCaret, 0, TextLength()))];
   int w = std::max(1, tr.Width() - 1);
   int old = FScrollX;
   // Jump by a quarter of the width so that typing at the edge does not
@@ -852,37 +936,68 @@ void TCustomEdit::UpdateCaret() {
   }
 }
 
+void TCustomEdit::CNCtlColorEdit(TMessage& m) {
+  HDC dc = reinterpret_cast<HDC>(m.WParam);
+  SetTextColor(dc, ColorToRGB(Font()->GetColor()));
+  SetBkColor(dc, ColorToRGB(Color()));
+  SetBkMode(dc, OPAQUE);
+  m.Result = 1;
+}
+
+void TCustomEdit::CNCtlColorStatic(TMessage& m) {
+  HDC dc = reinterpret_cast<HDC>(m.WParam);
+  SetTextColor(dc, ColorToRGB(Enabled() ? Font()->GetColor() : clGrayText));
+  SetBkColor(dc, ColorToRGB(Enabled() ? Color() : clBtnFace));
+  SetBkMode(dc, OPAQUE);
+  m.Result = 1;
+}
+
 void TCustomEdit::Paint() {
   TCanvas* c = Canvas();
   TRect r = ClientRect();
-  c->Brush->SetStyle(bsSolid);
-  c->Brush->SetColor(Enabled() ? Color() : clBtnFace);
-  c->FillRect(r);
   c->Font->Assign(Font());
-  if (!Enabled()) c->Font->SetColor(clGrayText);
+  HDC dc = c->GetHandle();
+  Perform((FReadOnly || !Enabled()) ? CN_CTLCOLORSTATIC : CN_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+          reinterpret_cast<LPARAM>(FHandle));
+  TColor textColor = static_cast<TColor>(GetTextColor(dc));
+  TColor back = static_cast<TColor>(GetBkColor(dc));
+  bool transparent = GetBkMode(dc) == TRANSPARENT;
+  if (!transparent) {
+    c->Brush->SetStyle(bsSolid);
+    c->Brush->SetColor(back);
+    c->FillRect(r);
+  }
+  c->Font->SetColor(textColor);
   TRect tr = TextRect();
   int save = SaveDC(c->GetHandle());
   IntersectClipRect(c->GetHandle(), tr.Left, tr.Top, tr.Right, tr.Bottom);
   int y = tr.Top + std::max(0, (tr.Height() - LineHeight()) / 2);
+  const std::vector<int>& sum = AdvanceSums();
   int x = tr.Left - FScrollX;
+  if (FStyleAlignment != taLeftJustify) x += AlignShift(sum.back());
   bool showSel = SelLength() > 0 && (Focused() || !HideSelection);
-  int s = SelStart(), e = SelStart() + SelLength(), n = TextLength();
+  int n = TextLength();
+  // Only the characters that show are drawn: from the last one starting
+  // left of the rectangle to the first one starting right of it.
+  int first = static_cast<int>(std::upper_bound(sum.begin(), sum.end(), tr.Left - x) - sum.begin()) - 1;
+  int last = static_cast<int>(std::lower_bound(sum.begin(), sum.end(), tr.Right - x) - sum.begin());
+  first = std::clamp(first, 0, n);
+  last = std::clamp(last, first, n);
+  int s = std::clamp(SelStart(), first, last), e = std::clamp(SelStart() + SelLength(), first, last);
+  if (!showSel) s = e = last;
   c->Brush->SetStyle(bsClear);
-  AnsiString before = DisplayText(0, showSel ? s : n);
-  c->TextOut(x, y, before);
+  c->TextOut(x + sum[size_t(first)], y, DisplayText(first, s));
   if (showSel) {
-    int x1 = x + c->TextWidth(before);
-    AnsiString sel = DisplayText(s, e);
-    int x2 = x1 + c->TextWidth(sel);
+    int x1 = x + sum[size_t(s)], x2 = x + sum[size_t(e)];
     c->Brush->SetStyle(bsSolid);
     c->Brush->SetColor(clHighlight);
     c->FillRect(Rect(x1, y, x2, y + LineHeight()));
     c->Brush->SetStyle(bsClear);
     TColor old = c->Font->GetColor();
     c->Font->SetColor(clHighlightText);
-    c->TextOut(x1, y, sel);
+    c->TextOut(x1, y, DisplayText(s, e));
     c->Font->SetColor(old);
-    c->TextOut(x2, y, DisplayText(e, n));
+    c->TextOut(x2, y, DisplayText(e, last));
   }
   RestoreDC(c->GetHandle(), save);
 }
@@ -916,7 +1031,7 @@ void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
     case VK_DELETE: {
       if (FReadOnly) break;
       if (ext) {
-        CutToClipboard();
+        Perform(WM_CUT, 0, 0);
       } else {
         if (SelLength() == 0) SetSelection(FCaret, ctrl ? WordEnd(FCaret) : StepRight(FCaret));
         ClearSelection();
@@ -924,8 +1039,8 @@ void TCustomEdit::KeyDown(WORD& key, TShiftState shift) {
       break;
     }
     case VK_INSERT: {
-      if (ctrl) CopyToClipboard();
-      else if (ext) PasteFromClipboard();
+      if (ctrl) Perform(WM_COPY, 0, 0);
+      else if (ext) Perform(WM_PASTE, 0, 0);
       break;
     }
     default: return;
@@ -939,9 +1054,11 @@ void TCustomEdit::KeyPress(char& key) {
   switch (k) {
     case 0: return;
     case 1: SelectAll(); break;                 // Ctrl+A
-    case 3: CopyToClipboard(); break;           // Ctrl+C
-    case 22: PasteFromClipboard(); break;       // Ctrl+V
-    case 24: CutToClipboard(); break;           // Ctrl+X
+    // The clipboard keys go out as messages, so a derived edit's WMCopy,
+    // WMPaste or WMCut decides what happens.
+    case 3: Perform(WM_COPY, 0, 0); break;      // Ctrl+C
+    case 22: Perform(WM_PASTE, 0, 0); break;    // Ctrl+V
+    case 24: Perform(WM_CUT, 0, 0); break;      // Ctrl+X
     case 26: Undo(); break;                     // Ctrl+Z
     case 8: {                                   // Backspace
       if (FReadOnly) break;
@@ -998,7 +1115,7 @@ void TCustomEdit::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
 
 void TCustomEdit::DblClick() {
   FSelecting = false;
-  AnsiString t = GetText();
+  AnsiString t = WindowText();
   int start = FCaret, end = FCaret;
   while (start > 0 && IsWordChar(static_cast<unsigned char>(t[size_t(start - 1)]))) --start;
   while (end < static_cast<int>(t.size()) && IsWordChar(static_cast<unsigned char>(t[size_t(end)]))) ++end;
@@ -1047,12 +1164,19 @@ void TMemoStrings::Insert(int i, const AnsiString& s) {
       rows.emplace_back();
       FMemo->FTextLength += static_cast<int>(line.size()) + 4;
     }
-    FMemo->LinesChanged(i);
-    return;
+  } else {
+    rows.insert(rows.begin() + i, line);
+    FMemo->FTextLength += static_cast<int>(line.size()) + 2;
   }
-  rows.insert(rows.begin() + i, line);
-  FMemo->FTextLength += static_cast<int>(line.size()) + 2;
   FMemo->LinesChanged(i);
+  // The platform's memo inserts a line as a replaced selection at that
+  // place: the caret ends after it and the pane scrolls to show it, so a
+  // log's last line is in view without being asked for.
+  if (FMemo->FUpdating == 0) {
+    FMemo->FAnchor = FMemo->FCaret = std::min(FMemo->LineIndex(i) + FMemo->LineLength(i) + 2, FMemo->FTextLength);
+    FMemo->ScrollCaret();
+    FMemo->UpdateCaret();
+  }
 }
 
 int TMemoStrings::Add(const AnsiString& s) {
@@ -1114,6 +1238,15 @@ void TCustomMemo::CreateParams(TCreateParams& params) {
 void TCustomMemo::CreateWnd() {
   TCustomEdit::CreateWnd();
   UpdateScrollBars();
+}
+
+void TCustomMemo::SetWordWrap(bool v) {
+  if (v == FWordWrap) return;
+  FWordWrap = v;
+  FRowsFrom = 0;
+  FScrollX = 0;
+  UpdateScrollBars();
+  Invalidate();
 }
 
 void TCustomMemo::SetScrollBars(TScrollStyle s) {
@@ -1207,6 +1340,7 @@ void TCustomMemo::ReplaceRange(int start, int end, const AnsiString& s) {
   FRows.insert(FRows.begin() + l1, pieces.begin(), pieces.end());
   FTextLength += newLen - oldLen;
   FStartsValid = std::min(FStartsValid, l1 + 1);
+  FRowsFrom = std::min(FRowsFrom, l1);
   UpdateScrollBars();
 }
 
@@ -1215,6 +1349,7 @@ void TCustomMemo::ReplaceRange(int start, int end, const AnsiString& s) {
 // reports the change as its edit would.
 void TCustomMemo::LinesChanged(int fromLine) {
   FStartsValid = std::min(FStartsValid, std::max(fromLine, 0) + 1);
+  FRowsFrom = std::min(FRowsFrom, std::max(fromLine, 0));
   if (FUpdating > 0) return;
   int n = FTextLength;
   FAnchor = std::min(FAnchor, n);
@@ -1225,8 +1360,76 @@ void TCustomMemo::LinesChanged(int fromLine) {
 
 int TCustomMemo::VisibleLineCount() { return std::max(1, TextRect().Height() / LineHeight()); }
 
+// Only the lines from the first changed one are broken again, so a log that
+// grows by a line costs one line's measuring, not the whole log's.
+void TCustomMemo::EnsureRows() const {
+  int width = Wraps() ? std::max(1, TextRect().Width()) : 0;
+  if (width != FRowsWidth) {
+    FRowsWidth = width;
+    FRowsFrom = 0;
+  }
+  int lines = static_cast<int>(FRows.size());
+  if (FRowsFrom >= lines && !FVis.empty() && FVis.back().Line == lines - 1) return;
+  FRowsFrom = std::min(FRowsFrom, lines);
+  auto keep = std::lower_bound(FVis.begin(), FVis.end(), FRowsFrom,
+                               [](const TScreenRow& r, int line) { return r.Line < line; });
+  FVis.erase(keep, FVis.end());
+  TCanvas* c = Canvas();
+  if (width) c->Font->Assign(Font());
+  std::vector<int> dx;
+  for (int line = FRowsFrom; line < lines; ++line) {
+    const AnsiString& t = FRows[size_t(line)];
+    int n = static_cast<int>(t.size());
+    if (!width || n == 0) {
+      FVis.push_back({line, 0, n});
+      continue;
+    }
+    dx.assign(size_t(n) + 1, 0);
+    int fit = 0;
+    SIZE sz{};
+    GetTextExtentExPointA(c->GetHandle(), t.c_str(), n, 0x7FFFFFFF, &fit, dx.data(), &sz);
+    int start = 0;
+    while (start < n) {
+      int base = start ? dx[size_t(start - 1)] : 0;
+      int end = start;
+      while (end < n && dx[size_t(end)] - base <= width) ++end;
+      if (end < n) {
+        // Back to the last blank that fits; the blanks stay at the end of
+        // the row they follow. A word wider than the pane breaks inside.
+        int brk = end;
+        while (brk > start && t[size_t(brk)] != ' ') --brk;
+        if (brk > start) {
+          end = brk;
+          while (end < n && t[size_t(end)] == ' ') ++end;
+        } else if (end == start) {
+          end = start + 1;
+        }
+      }
+      FVis.push_back({line, start, end});
+      start = end;
+    }
+  }
+  FRowsFrom = lines;
+}
+
+// The row that shows pos: a position where a wrapped line breaks belongs to
+// the row it begins.
+int TCustomMemo::RowOfPos(int pos) const {
+  EnsureRows();
+  pos = std::clamp(pos, 0, FTextLength);
+  int line = LineFromChar(pos);
+  int col = std::min(pos - FStarts[size_t(line)], static_cast<int>(FRows[size_t(line)].size()));
+  auto first = std::lower_bound(FVis.begin(), FVis.end(), line,
+                                [](const TScreenRow& r, int l) { return r.Line < l; });
+  int row = static_cast<int>(first - FVis.begin());
+  while (row + 1 < static_cast<int>(FVis.size()) && FVis[size_t(row + 1)].Line == line &&
+         FVis[size_t(row + 1)].Start <= col)
+    ++row;
+  return row;
+}
+
 void TCustomMemo::SetTopLine(int line) {
-  int maxTop = std::max(0, LineCount() - VisibleLineCount());
+  int maxTop = std::max(0, RowCount() - VisibleLineCount());
   line = std::clamp(line, 0, maxTop);
   if (line == FTopLine) return;
   FTopLine = line;
@@ -1244,7 +1447,7 @@ void TCustomMemo::UpdateScrollBars() {
     SCROLLINFO si;
     si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
     si.nMin = 0;
-    si.nMax = std::max(0, LineCount() - 1);
+    si.nMax = std::max(0, RowCount() - 1);
     si.nPage = static_cast<UINT>(VisibleLineCount());
     si.nPos = FTopLine;
     SetScrollInfo(Handle(), SB_VERT, &si, TRUE_);
@@ -1268,7 +1471,7 @@ void TCustomMemo::WMVScroll(TMessage& m) {
     case SB_PAGEUP: SetTopLine(FTopLine - page); break;
     case SB_PAGEDOWN: SetTopLine(FTopLine + page); break;
     case SB_TOP: SetTopLine(0); break;
-    case SB_BOTTOM: SetTopLine(LineCount()); break;
+    case SB_BOTTOM: SetTopLine(RowCount()); break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       SCROLLINFO si;
@@ -1325,24 +1528,31 @@ TPoint TCustomMemo::PosToClient(int pos) {
   c->Font->Assign(Font());
   TRect tr = TextRect();
   pos = std::clamp(pos, 0, FTextLength);
-  int line = LineFromChar(pos);
-  int col = std::min(pos - FStarts[size_t(line)], LineLength(line));
-  int x = c->TextWidth(std::string_view(FRows[size_t(line)]).substr(0, size_t(col)));
-  return Point(tr.Left + x - FScrollX, tr.Top + (line - FTopLine) * LineHeight());
+  int row = RowOfPos(pos);
+  const TScreenRow& r = FVis[size_t(row)];
+  int col = std::min(pos - FStarts[size_t(r.Line)], r.End);
+  std::string_view v = std::string_view(FRows[size_t(r.Line)]).substr(size_t(r.Start), size_t(col - r.Start));
+  return Point(tr.Left + c->TextWidth(v) - FScrollX, tr.Top + (row - FTopLine) * LineHeight());
 }
 
 int TCustomMemo::ClientToPos(TPoint p) {
   TRect tr = TextRect();
   int dy = p.Y - tr.Top;
-  int line = FTopLine + (dy >= 0 ? dy / LineHeight() : -1 - (-dy - 1) / LineHeight());
-  return PosAt(std::clamp(line, 0, LineCount() - 1), p.X);
+  int row = FTopLine + (dy >= 0 ? dy / LineHeight() : -1 - (-dy - 1) / LineHeight());
+  return PosInRow(std::clamp(row, 0, RowCount() - 1), p.X);
 }
 
-// The character boundary of a line nearest to client x.
-int TCustomMemo::PosAt(int line, int clientX) {
+// The character boundary of a row nearest to client x; in a wrapped row
+// the blanks at its end take no place of their own.
+int TCustomMemo::PosInRow(int row, int clientX) {
+  EnsureRows();
+  const TScreenRow& r = FVis[size_t(row)];
+  int end = r.End;
+  bool wrapped = row + 1 < static_cast<int>(FVis.size()) && FVis[size_t(row + 1)].Line == r.Line;
+  if (wrapped && end > r.Start) --end;
   TCanvas* c = Canvas();
   c->Font->Assign(Font());
-  const AnsiString& t = FRows[size_t(line)];
+  AnsiString t = FRows[size_t(r.Line)].substr(size_t(r.Start), size_t(end - r.Start));
   int x = clientX - TextRect().Left + FScrollX;
   int col = 0;
   if (x > 0 && !t.empty()) {
@@ -1360,15 +1570,17 @@ int TCustomMemo::PosAt(int line, int clientX) {
       prev = dx[i];
     }
   }
-  return LineIndex(line) + col;
+  return LineIndex(r.Line) + r.Start + col;
 }
 
 void TCustomMemo::ScrollCaret() {
   if (!HandleAllocated()) return;
-  int line = LineFromChar(FCaret);
+  int row = RowOfPos(FCaret);
   int page = VisibleLineCount();
-  if (line < FTopLine) SetTopLine(line);
-  else if (line >= FTopLine + page) SetTopLine(line - page + 1);
+  if (row < FTopLine) SetTopLine(row);
+  else if (row >= FTopLine + page) SetTopLine(row - page + 1);
+  if (Wraps()) return;
+  int line = LineFromChar(FCaret);
   // Sideways as the single-line edit does, within the caret's line.
   TRect tr = TextRect();
   TCanvas* c = Canvas();
@@ -1402,14 +1614,17 @@ void TCustomMemo::Paint() {
   int s = SelStart(), e = SelStart() + SelLength();
   TColor text = c->Font->GetColor();
   EnsureStarts();
+  EnsureRows();
   // Only the rows that show are drawn, so a long log paints as fast as a
   // short one.
-  int last = std::min(LineCount() - 1, FTopLine + tr.Height() / lh + 1);
-  for (int line = FTopLine; line <= last; ++line) {
-    const AnsiString& row = FRows[size_t(line)];
-    int y = tr.Top + (line - FTopLine) * lh;
+  int last = std::min(RowCount() - 1, FTopLine + tr.Height() / lh + 1);
+  for (int vis = FTopLine; vis <= last; ++vis) {
+    const TScreenRow& sr = FVis[size_t(vis)];
+    const AnsiString row = FRows[size_t(sr.Line)].substr(size_t(sr.Start), size_t(sr.End - sr.Start));
+    bool lineEnds = vis + 1 >= static_cast<int>(FVis.size()) || FVis[size_t(vis + 1)].Line != sr.Line;
+    int y = tr.Top + (vis - FTopLine) * lh;
     int x = tr.Left - FScrollX;
-    int ls = FStarts[size_t(line)], le = ls + static_cast<int>(row.size());
+    int ls = FStarts[size_t(sr.Line)] + sr.Start, le = ls + static_cast<int>(row.size());
     c->Brush->SetStyle(bsClear);
     if (!showSel || e <= ls || s > le) {
       c->TextOut(x, y, row);
@@ -1421,7 +1636,7 @@ void TCustomMemo::Paint() {
     int x1 = x + c->TextWidth(v.substr(0, size_t(a)));
     int x2 = x1 + c->TextWidth(v.substr(size_t(a), size_t(b - a)));
     // A selected line break shows as a little space after the line.
-    if (e > le) x2 += c->TextWidth(" ");
+    if (e > le && lineEnds) x2 += c->TextWidth(" ");
     c->Brush->SetStyle(bsSolid);
     c->Brush->SetColor(clHighlight);
     c->FillRect(Rect(x1, y, x2, y + lh));
@@ -1441,15 +1656,15 @@ void TCustomMemo::KeyDown(WORD& key, TShiftState shift) {
   }
   if (OnKeyDown) OnKeyDown(this, key, shift);
   if (key == 0) return;
-  int line = LineFromChar(FCaret);
+  int row = RowOfPos(FCaret);
   int page = VisibleLineCount();
-  int target = line + (key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page);
-  target = std::clamp(target, 0, LineCount() - 1);
+  int target = row + (key == VK_UP ? -1 : key == VK_DOWN ? 1 : key == VK_PRIOR ? -page : page);
+  target = std::clamp(target, 0, RowCount() - 1);
   // Up and down keep the caret's column on the screen, not in characters.
   int x = PosToClient(FCaret).X;
   if (key == VK_PRIOR) SetTopLine(FTopLine - page);
   if (key == VK_NEXT) SetTopLine(FTopLine + page);
-  MoveCaret(PosAt(target, x), shift & ssShift);
+  MoveCaret(PosInRow(target, x), shift & ssShift);
   key = 0;
 }
 

@@ -29,6 +29,15 @@ inline constexpr UINT BM_SETSTATE = 0x00F3;
 inline constexpr UINT BM_CLICK = 0x00F5;
 inline constexpr WPARAM BST_UNCHECKED = 0, BST_CHECKED = 1, BST_INDETERMINATE = 2;
 
+// The edit's window styles; the alignment is read from the style when the
+// window is made, as the platform's edit does.
+inline constexpr DWORD ES_LEFT = 0x0000;
+inline constexpr DWORD ES_CENTER = 0x0001;
+inline constexpr DWORD ES_RIGHT = 0x0002;
+inline constexpr DWORD ES_MULTILINE = 0x0004;
+inline constexpr DWORD ES_PASSWORD = 0x0020;
+inline constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+
 // ---- labels ---------------------------------------------------------------------
 
 class TCustomLabel : public TGraphicControl {
@@ -181,6 +190,9 @@ public:
   void SetPasswordChar(char c);
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle b);
+  // Left, right or centred text; a change makes the window again.
+  TAlignment TextAlignment() const { return FAlignment; }
+  void SetTextAlignment(TAlignment a);
   bool AutoSelect = true;
   bool HideSelection = true;
   bool AutoSize = true;
@@ -188,6 +200,9 @@ public:
 
   // The caret's position in the text (the moving end of the selection).
   int CaretPos() const { return FCaret; }
+  // The whole text of the window; GetText may be overridden to answer less
+  // (a typed edit answers its value without prefix and suffix).
+  AnsiString WindowText() const { return TextRange(0, TextLength()); }
 
 protected:
   virtual void Change();
@@ -211,8 +226,15 @@ protected:
   void WMSize(TMessage& m) override;
   void CMFontChanged(TMessage& m) override;
   void CMEnabledChanged(TMessage& m) override;
+  void CreateWnd() override;
   // The EM_ messages; each answers as the platform's edit does.
   virtual void EMMessage(TMessage& m);
+  // Asked before each paint with the paint DC in WParam, as the platform's
+  // edit asks its parent: the handler sets the DC's text colour, background
+  // colour and background mode (TRANSPARENT leaves the background unfilled).
+  // CN_CTLCOLORSTATIC is asked instead while the edit is read-only or disabled.
+  virtual void CNCtlColorEdit(TMessage& m);
+  virtual void CNCtlColorStatic(TMessage& m);
   // Notifications reflected back by the parent; EN_CHANGE runs Change.
   void CNCommand(TMessage& m) override;
 
@@ -244,7 +266,8 @@ protected:
   void TextChanged();       // invalidates, tells EN_CHANGE
   void UpdateCaret();
   int LineHeight();
-  TRect TextRect() const;   // the client area inside the border and margins
+  TRect TextRect() const;   // the formatting rectangle (EM_SETRECTNP), else the client inside the margins
+  int AlignShift(int textWidth) const;   // how far aligned text stands right of the rectangle's left
   AnsiString DisplayText(int start, int end) const;   // with the password character
   int WordStart(int pos) const;
   int WordEnd(int pos) const;
@@ -264,6 +287,15 @@ protected:
   bool FSelecting = false;
   bool FHasCaret = false;
   int FLineHeight = 0;
+  TAlignment FAlignment = taLeftJustify;   // as set; FStyleAlignment as the window was made
+  TAlignment FStyleAlignment = taLeftJustify;
+  bool FHasFormatRect = false;
+  TRect FFormatRect;
+  const std::vector<int>& AdvanceSums();   // single-line: width of the first i characters at [i]
+  int FAdvance[256] = {};
+  bool FAdvValid = false;
+  std::vector<int> FSum;
+  int FSumValidTo = 0;   // FSum is right up to this character
   int FMarginLeft = 2, FMarginRight = 2;
 };
 
@@ -303,10 +335,17 @@ public:
   void SetScrollBars(TScrollStyle s);
   bool WantReturns_ = true;
   bool WantTabs = false;
-  bool WordWrap = true;   // kept for stored forms; long lines scroll sideways instead
+  // Long lines break at the last blank that fits (or anywhere, for a word
+  // wider than the pane) unless a horizontal scroll bar asks for sideways
+  // scrolling, as the platform's edit does.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool v);
   TAlignment Alignment = taLeftJustify;
+  // The first row shown and the rows a page holds; a row is one line, or
+  // one piece of a wrapped line.
   int TopLine() const { return FTopLine; }
   int VisibleLineCount();
+  int RowCount() const { EnsureRows(); return static_cast<int>(FVis.size()); }
 
   AnsiString GetText() const override;
   int TextLength() const override { return FTextLength; }
@@ -334,7 +373,6 @@ protected:
   TPoint PosToClient(int pos) override;
   int ClientToPos(TPoint p) override;
   void ScrollCaret() override;
-  int PosAt(int line, int clientX);
   bool MultiLine() const override { return true; }
   bool WantReturns() const override { return WantReturns_; }
 
@@ -344,6 +382,20 @@ protected:
   void SetTopLine(int line);
   void UpdateScrollBars();
   void EnsureStarts() const;
+
+  // Rows on the screen: each the part [Start, End) of one line. Valid for
+  // the lines before FRowsFrom, at the text width FRowsWidth.
+  struct TScreenRow {
+    int Line, Start, End;
+  };
+  bool Wraps() const { return FWordWrap && FScrollBars != ssHorizontal && FScrollBars != ssBoth; }
+  void EnsureRows() const;
+  int RowOfPos(int pos) const;
+  int PosInRow(int row, int clientX);
+  mutable std::vector<TScreenRow> FVis;
+  mutable int FRowsFrom = 0;
+  mutable int FRowsWidth = -1;
+  bool FWordWrap = true;
 
   std::vector<AnsiString> FRows;
   mutable std::vector<int> FStarts;

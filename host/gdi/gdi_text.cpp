@@ -228,6 +228,29 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
 
 }  // namespace
 
+bool PaintFontFamilyExists(std::string_view family) {
+  if (family.empty()) return false;
+  std::string mapped = MapFamily(std::string(family).c_str());
+  // Asked for every GDI+ font a paint makes; the installed families do not
+  // change while the program runs.
+  static std::map<std::string, bool> known;
+  if (auto it = known.find(mapped); it != known.end()) return it->second;
+  static bool fcReady = FcInit();
+  (void)fcReady;
+  // Listing, not matching: a match always finds some stand-in, while the
+  // caller asks whether this very family is there.
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(mapped.c_str()));
+  FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pat, os);
+  bool found = set && set->nfont > 0;
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(os);
+  FcPatternDestroy(pat);
+  if (known.size() < 256) known.emplace(mapped, found);
+  return found;
+}
+
 TFontInstance::TGlyph TFontInstance::Glyph(char32_t cp) {
   if (cp < 0x80) return TGlyph{AnsiGlyph[cp], AnsiAdvance[cp]};
   auto it = Wide.find(cp);

@@ -1,5 +1,5 @@
-// The GDI layer's own objects, shared by its source files and by the
-// graphics classes (host/forms/Graphics.cpp). Not for other callers.
+// The GDI layer's own objects, shared by its source files only. Other
+// layers draw through the public seam (painter.h).
 #pragma once
 #include <cairo.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/gdi/gdi.h"
+#include "host/gdi/painter.h"
 
 namespace host {
 
@@ -143,12 +144,6 @@ void ForEachClippedPixel(HDC dc, const TRect& surfaceRect, F&& f);
 cairo_surface_t* DibToSurface(const BITMAPINFO* info, const void* bits, size_t bitsLen,
                               bool keepAlpha);
 
-inline std::uint32_t ColorToPixel(COLORREF c) {
-  return 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-inline COLORREF PixelToColor(std::uint32_t p) {
-  return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
 
 template <class F>
 void ForEachClippedPixel(HDC dc, const TRect& r, F&& f) {

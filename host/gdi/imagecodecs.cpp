@@ -52,15 +52,22 @@ std::uint32_t* Row(cairo_surface_t* s, int y) {
                                           static_cast<size_t>(y) * cairo_image_surface_get_stride(s));
 }
 
+// c * a / 255 rounded to nearest, without a division: the same value as
+// (c * a + 127) / 255 for every byte pair (checked over all of them), in a
+// form the compiler turns into vector code for whole rows.
+inline std::uint32_t MulDiv255(std::uint32_t c, std::uint32_t a) {
+  std::uint32_t t = c * a + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
 void Premultiply(cairo_surface_t* s) {
   int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   for (int y = 0; y < h; ++y) {
     std::uint32_t* r = Row(s, y);
     for (int x = 0; x < w; ++x) {
       std::uint32_t p = r[x], a = p >> 24;
-      if (a == 255) continue;
-      auto m = [&](int sh) { return ((((p >> sh) & 0xFF) * a + 127) / 255) << sh; };
-      r[x] = (a << 24) | m(16) | m(8) | m(0);
+      r[x] = (a << 24) | (MulDiv255((p >> 16) & 0xFF, a) << 16) | (MulDiv255((p >> 8) & 0xFF, a) << 8) |
+             MulDiv255(p & 0xFF, a);
     }
   }
   cairo_surface_mark_dirty(s);
@@ -172,7 +179,10 @@ cairo_surface_t* DecodeBmp(const unsigned char* data, size_t len, bool keepAlpha
   // The header's own size, read first, says how much room the palette has.
   size_t hsize = U32(data + 14);
   size_t room = off > 14 + hsize && off <= len && hsize <= 4096 ? off - 14 - hsize : SIZE_MAX;
-  if (U32(data + 30) == BI_BITFIELDS && hsize == 40 && room != SIZE_MAX) room = room >= 12 ? room - 12 : 0;
+  // The compression field lies past the shortest header: a file too short
+  // to hold it has no masks to make room for (and the read would run past).
+  if (hsize == 40 && len >= 34 && U32(data + 30) == BI_BITFIELDS && room != SIZE_MAX)
+    room = room >= 12 ? room - 12 : 0;
   if (!ReadDibHeader(data + 14, len - 14, info, used, error, room)) return nullptr;
   // Some writers leave the offset at 0; the bits follow the palette then.
   if (off < 14 + used || off >= len) off = 14 + used;

@@ -840,8 +840,15 @@ BOOL CopyFileA(const char* from, const char* to, BOOL failIfExists) {
   return CopyFileNative(NativePath(from), NativeTargetPath(to), failIfExists);
 }
 
+namespace {
+TSyncFaultHook gSyncFaultHook;
+}  // namespace
+
+void SetSyncFaultHook(TSyncFaultHook hook) { gSyncFaultHook = std::move(hook); }
+
 bool SyncFileSystem(std::string_view path) {
   std::string native = NativePath(path);
+  if (gSyncFaultHook && !gSyncFaultHook(native)) return Fail(EIO);
   TFd fd(::open(native.empty() ? "." : native.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Fd < 0) return Fail(errno);
   if (::syncfs(fd.Fd) != 0) return Fail(errno);

@@ -153,6 +153,10 @@ bool SyncFileSystem(std::string_view path);
 // returns false the write fails as on a full disk. nullptr removes it.
 using TWriteFaultHook = std::function<bool(const std::string& nativeTarget, std::int64_t offset)>;
 void SetWriteFaultHook(TWriteFaultHook hook);
+// Test seam: a hook SyncFileSystem asks before it flushes; when it returns
+// false the flush fails as on a disk that lost the writes. nullptr removes it.
+using TSyncFaultHook = std::function<bool(const std::string& native)>;
+void SetSyncFaultHook(TSyncFaultHook hook);
 
 // Test seam: called with the native folder each time a folder is read to
 // resolve a name ignoring case. nullptr removes it.

@@ -178,7 +178,7 @@ int WriteFileAtomically(const std::string& nativeTarget, std::string_view bytes,
 
 int ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string& out) {
   out.clear();
-  int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st{};
   int err = 0;

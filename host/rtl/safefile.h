@@ -52,7 +52,7 @@ private:
 int WriteFileAtomically(const std::string& nativeTarget, std::string_view bytes, mode_t mode, bool replace = true);
 
 // Reads a regular file of at most maxSize bytes. Opening never waits (a FIFO
-// named as a file must not stall the reader). 0, or EISDIR/EINVAL for what is
+// named as a file must not stall the reader) and never takes a terminal. 0, or EISDIR/EINVAL for what is
 // no regular file, EFBIG for a file over maxSize, or the errno of the failure.
 int ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string& out);
 

@@ -39,6 +39,13 @@ public:
   virtual void ClipboardOwned() {}
   // Another program owns the desktop's clipboard: fetch its text (UTF-8).
   virtual bool ForeignClipboardText(std::string& utf8) { (void)utf8; return false; }
+  // Whether another program owns the desktop's clipboard now. Asked at each
+  // paste: the notice that we lost it may not have come in yet, and we may
+  // never have owned it at all.
+  virtual bool ClipboardHeldElsewhere() { return false; }
+  // The window system maximised or restored a top-level window; a desktop
+  // with a window manager is told so it shows the window that way.
+  virtual void WindowMaximized(HWND wnd, bool maximized) { (void)wnd; (void)maximized; }
 
   // Delivers what is pending through the Input* routines, waiting up to
   // timeoutMs (-1: without limit) when nothing is. Answers false when
@@ -63,19 +70,24 @@ bool HasDisplay();
 void SetDisplay(IDisplay* display);
 
 // ---- raw input, in screen coordinates --------------------------------------------------
-void InputMouseMove(TPoint screen);
-void InputMouseButton(TMouseButtonId button, bool down, TPoint screen);
-void InputMouseWheel(int delta, TPoint screen);
+// topLevel, when given, is the window the desktop delivered the event to:
+// the event goes to a window inside it and never to another top-level that
+// our own stacking order puts at that point (a hidden or covered one).
+void InputMouseMove(TPoint screen, HWND topLevel = nullptr);
+void InputMouseButton(TMouseButtonId button, bool down, TPoint screen, HWND topLevel = nullptr);
+void InputMouseWheel(int delta, TPoint screen, HWND topLevel = nullptr);
 void InputMouseLeft();   // the pointer left every window of ours
-void InputKey(WORD vk, bool down);
+void InputKey(WORD vk, bool down, HWND topLevel = nullptr);
 // Shift, Ctrl and Alt as the desktop reports them with a key or button
 // event: a modifier released while another program had the keyboard sent us
 // no key-up, and left held down here it would turn the next typing into Alt
 // or Ctrl combinations. The key state is set; no key messages are sent.
 void InputModifiersHeld(bool shift, bool ctrl, bool alt);
-void InputChar(unsigned char ansiChar);   // typed text, one Windows-1252 character
+void InputChar(unsigned char ansiChar, HWND topLevel = nullptr);   // typed text, one Windows-1252 character
 // The window manager moved or resized a top-level window (outer bounds).
 void InputWindowBounds(HWND topLevel, const TRect& outer);
+// The window manager maximised or restored a top-level window.
+void InputWindowMaximized(HWND topLevel, bool maximized);
 void InputCloseRequest(HWND topLevel);
 void InputActivate(HWND topLevel);
 bool InputPending();

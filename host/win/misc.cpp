@@ -242,7 +242,12 @@ bool FetchForeign() {
   TWinState& s = WS();
   if (!s.ClipForeign || !s.Display) return false;
   std::string utf8;
-  if (!s.Display->ForeignClipboardText(utf8)) return false;
+  if (!s.Display->ForeignClipboardText(utf8)) {
+    // The owner went away or gave nothing: no text from an earlier answer
+    // stands in for it.
+    s.Clip.erase(CF_TEXT);
+    return false;
+  }
   AnsiString t = Utf8ToAnsi(utf8);
   t.push_back('\0');
   s.Clip[CF_TEXT] = t;
@@ -250,8 +255,21 @@ bool FetchForeign() {
 }
 }  // namespace
 
+// Another program may hold the desktop's clipboard although no notice of
+// it came (we never owned it, or the notice waits in the queue): the owner
+// is asked at each read, so a paste takes what the user copied last.
+void NoticeForeignOwner() {
+  TWinState& s = WS();
+  if (!s.ClipOpen && s.Display && s.Display->ClipboardHeldElsewhere() && !s.ClipForeign) {
+    s.Clip.clear();
+    s.ClipForeign = true;
+    ++s.ClipSequence;
+  }
+}
+
 std::string GetClipboardData(UINT format, bool* present) {
   TWinState& s = WS();
+  NoticeForeignOwner();
   if (s.ClipForeign && format == CF_TEXT) FetchForeign();
   auto it = s.Clip.find(format);
   if (it == s.Clip.end()) {
@@ -264,6 +282,9 @@ std::string GetClipboardData(UINT format, bool* present) {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
   TWinState& s = WS();
+  NoticeForeignOwner();
+  // Whether there is text is asked once; its content is fetched anew by
+  // each read.
   if (s.ClipForeign && format == CF_TEXT && !s.Clip.count(CF_TEXT)) FetchForeign();
   return s.Clip.count(format) ? TRUE_ : FALSE_;
 }

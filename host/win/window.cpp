@@ -495,6 +495,7 @@ BOOL ShowWindow(HWND wnd, int cmd) {
     if (cmd == SW_SHOWMAXIMIZED && !(wnd->Style & WS_MAXIMIZE)) {
       wnd->RestoreRect = (wnd->Style & WS_MINIMIZE) ? wnd->RestoreRect : wnd->Rect;
       wnd->Style = (wnd->Style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+      s.Display->WindowMaximized(wnd, true);
       TRect wa = s.Display->WorkArea();
       SetWindowPos(wnd, nullptr, wa.Left, wa.Top, wa.Width(), wa.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     } else if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) && !(wnd->Style & WS_MINIMIZE)) {
@@ -504,6 +505,7 @@ BOOL ShowWindow(HWND wnd, int cmd) {
     } else if ((cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && (wnd->Style & (WS_MAXIMIZE | WS_MINIMIZE))) {
       bool wasMax = wnd->Style & WS_MAXIMIZE;
       wnd->Style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+      if (wasMax) s.Display->WindowMaximized(wnd, false);
       TRect r = wnd->RestoreRect;
       if (r.Width() > 0 || !wasMax)
         SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -733,6 +735,18 @@ HWND WindowFromPoint(TPoint screenPt) {
   return nullptr;
 }
 
+namespace {
+// The window under p inside the top-level the desktop delivered the event
+// to; our own stacking order may differ from the desktop's (the window
+// manager raised another window), and must not send the event elsewhere.
+HWND WindowFromPointIn(HWND top, TPoint screenPt) {
+  if (!top) return WindowFromPoint(screenPt);
+  if (!Alive(top) || !(top->Style & WS_VISIBLE) || !PtIn(top->Rect, screenPt)) return nullptr;
+  TRect in = NcInsets(top);
+  return ChildAt(top, Point(screenPt.X - top->Rect.Left - in.Left, screenPt.Y - top->Rect.Top - in.Top));
+}
+}  // namespace
+
 HWND ChildWindowFromPoint(HWND parent, TPoint clientPt) {
   if (!Alive(parent)) return nullptr;
   if (!PtIn(ClientRectOf(parent), clientPt)) return nullptr;
@@ -882,25 +896,28 @@ std::uint64_t NextTimerDue() {
 
 // ---- input ---------------------------------------------------------------------------------
 
-void InputMouseMove(TPoint screen) {
+void InputMouseMove(TPoint screen, HWND topLevel) {
   TRawInput r;
   r.K = TRawInput::Move;
   r.Pt = screen;
+  r.Wnd = topLevel;
   WS().Input.push_back(r);
 }
-void InputMouseButton(TMouseButtonId button, bool down, TPoint screen) {
+void InputMouseButton(TMouseButtonId button, bool down, TPoint screen, HWND topLevel) {
   TRawInput r;
   r.K = TRawInput::Press;
   r.Button = button;
   r.Down = down;
   r.Pt = screen;
+  r.Wnd = topLevel;
   WS().Input.push_back(r);
 }
-void InputMouseWheel(int delta, TPoint screen) {
+void InputMouseWheel(int delta, TPoint screen, HWND topLevel) {
   TRawInput r;
   r.K = TRawInput::Wheel;
   r.Delta = delta;
   r.Pt = screen;
+  r.Wnd = topLevel;
   WS().Input.push_back(r);
 }
 void InputMouseLeft() {
@@ -908,11 +925,12 @@ void InputMouseLeft() {
   r.K = TRawInput::Leave;
   WS().Input.push_back(r);
 }
-void InputKey(WORD vk, bool down) {
+void InputKey(WORD vk, bool down, HWND topLevel) {
   TRawInput r;
   r.K = TRawInput::Key;
   r.Vk = vk;
   r.Down = down;
+  r.Wnd = topLevel;
   WS().Input.push_back(r);
 }
 void InputModifiersHeld(bool shift, bool ctrl, bool alt) {
@@ -921,10 +939,11 @@ void InputModifiersHeld(bool shift, bool ctrl, bool alt) {
   r.Vk = static_cast<WORD>((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0));
   WS().Input.push_back(r);
 }
-void InputChar(unsigned char ansiChar) {
+void InputChar(unsigned char ansiChar, HWND topLevel) {
   TRawInput r;
   r.K = TRawInput::Char;
   r.Ch = ansiChar;
+  r.Wnd = topLevel;
   WS().Input.push_back(r);
 }
 void InputWindowBounds(HWND topLevel, const TRect& outer) {
@@ -932,6 +951,13 @@ void InputWindowBounds(HWND topLevel, const TRect& outer) {
   r.K = TRawInput::Bounds;
   r.Wnd = topLevel;
   r.R = outer;
+  WS().Input.push_back(r);
+}
+void InputWindowMaximized(HWND topLevel, bool maximized) {
+  TRawInput r;
+  r.K = TRawInput::Maximize;
+  r.Wnd = topLevel;
+  r.Down = maximized;
   WS().Input.push_back(r);
 }
 void InputCloseRequest(HWND topLevel) {
@@ -986,6 +1012,10 @@ void SetKey(WORD vk, bool down) {
   }
 }
 
+bool DeliveredToDisabled(const TRawInput& in) {
+  return in.Wnd && Alive(in.Wnd) && !in.Wnd->Parent && (in.Wnd->Style & WS_DISABLED);
+}
+
 // Converts one raw event into a message for the window it concerns. Answers
 // false when the event produced nothing to dispatch.
 bool Translate(const TRawInput& in, MSG& m) {
@@ -1008,7 +1038,7 @@ bool Translate(const TRawInput& in, MSG& m) {
         return false;
       }
       if (in.K == TRawInput::Wheel) {
-        HWND target = s.Focus ? s.Focus : WindowFromPoint(in.Pt);
+        HWND target = s.Focus ? s.Focus : WindowFromPointIn(in.Wnd, in.Pt);
         if (!target || (RootOf(target)->Style & WS_DISABLED)) return false;
         m.hwnd = target;
         m.message = WM_MOUSEWHEEL;
@@ -1016,7 +1046,7 @@ bool Translate(const TRawInput& in, MSG& m) {
         m.lParam = PtParam(in.Pt);
         return true;
       }
-      HWND target = s.Capture ? s.Capture : WindowFromPoint(in.Pt);
+      HWND target = s.Capture ? s.Capture : WindowFromPointIn(in.Wnd, in.Pt);
       SetHover(target);
       if (!target) return false;
       if (!s.Capture && (RootOf(target)->Style & WS_DISABLED)) {
@@ -1107,6 +1137,13 @@ bool Translate(const TRawInput& in, MSG& m) {
       return false;
     }
     case TRawInput::Key: {
+      // Typed into a window a modal one disabled (the desktop gave it the
+      // keyboard): the keys are for nothing of ours, least of all the
+      // modal window's focused control.
+      if (DeliveredToDisabled(in)) {
+        SetKey(in.Vk, in.Down);
+        return false;
+      }
       bool alt = (s.Keys[VK_MENU] & 0x80) || (in.Vk == VK_MENU && in.Down);
       bool wasDown = s.Keys[in.Vk & 0xFF] & 0x80;
       SetKey(in.Vk, in.Down);
@@ -1129,6 +1166,7 @@ bool Translate(const TRawInput& in, MSG& m) {
       return true;
     }
     case TRawInput::Char: {
+      if (DeliveredToDisabled(in)) return false;
       HWND target = s.Focus ? s.Focus : s.Active;
       if (!target || (RootOf(target)->Style & WS_DISABLED) || (target->Style & WS_DISABLED)) return false;
       bool alt = s.Keys[VK_MENU] & 0x80, ctrl = s.Keys[VK_CONTROL] & 0x80;
@@ -1152,6 +1190,10 @@ bool Translate(const TRawInput& in, MSG& m) {
       return false;
     case TRawInput::Activate:
       if (Alive(in.Wnd) && !(in.Wnd->Style & WS_DISABLED)) SetActiveWindow(in.Wnd);
+      return false;
+    case TRawInput::Maximize:
+      if (Alive(in.Wnd) && !in.Wnd->Parent && in.Down != bool(in.Wnd->Style & WS_MAXIMIZE))
+        ShowWindow(in.Wnd, in.Down ? SW_SHOWMAXIMIZED : SW_RESTORE);
       return false;
   }
   return false;

@@ -57,7 +57,7 @@ struct TTimerEntry {
 };
 
 struct TRawInput {
-  enum Kind { Move, Press, Wheel, Leave, Key, Char, Bounds, Close, Activate, Modifiers } K = Move;
+  enum Kind { Move, Press, Wheel, Leave, Key, Char, Bounds, Close, Activate, Modifiers, Maximize } K = Move;
   TPoint Pt;
   TMouseButtonId Button = TMouseButtonId::Left;
   bool Down = false;

@@ -290,6 +290,37 @@ TEST_F(TreeTest, AWipeNeverTakesABookThatWasNotCollected) {
 // nothing and says which folder holds both, rather than walk and wipe the
 // wrong one. A subfolder of the start folder that could mean two is left
 // alone and logged as not searched.
+// The copies go without a flush each: before a wipe takes their sources
+// they are flushed together, and a flush that fails keeps the sources.
+TEST_F(TreeTest, TheWipeWaitsForTheFlushAndAFailedFlushKeepsTheSources) {
+  for (bool flushWorks : {false, true}) {
+    SCOPED_TRACE(flushWorks);
+    Make({"dl/a/x.epub", "dl/b/y.epub", "coll/"});
+    std::vector<bool> sourceThereAtFlush;
+    host::SetSyncFaultHook([&](const std::string&) {
+      sourceThereAtFlush.push_back(fs::exists(Root / "dl/a") && fs::exists(Root / "dl/b"));
+      return flushWorks;
+    });
+    TTestRun run;
+    run.BeginFolder = Up("dl/");
+    run.TargetFolder = Up("coll/");
+    run.Wipe = true;
+    run.Collect();
+    host::SetSyncFaultHook(nullptr);
+    ASSERT_FALSE(sourceThereAtFlush.empty());
+    EXPECT_TRUE(sourceThereAtFlush.front());
+    EXPECT_EQ(Read("coll/x.epub"), "epub dl/a/x.epub");
+    EXPECT_EQ(Read("coll/y.epub"), "epub dl/b/y.epub");
+    for (const char* folder : {"dl/a/", "dl/b/"}) {
+      EXPECT_EQ(fs::exists(Root / folder), !flushWorks) << folder;
+      AnsiString line = "'" + Up(folder) + (flushWorks ? "' werd gewist..." : "' niet gewist...");
+      EXPECT_GE(run.Log.IndexOf(line), 0) << line.c_str();
+    }
+    fs::remove_all(Root / "dl");
+    fs::remove_all(Root / "coll");
+  }
+}
+
 TEST_F(TreeTest, FoldersThatDifferOnlyInCaseAreNeitherWalkedNorWiped) {
   Make({"dl/downloads/a/x.epub=mine", "dl/DOWNLOADS/b/y.epub=other", "coll/", "Coll/"});
   struct {

@@ -47,8 +47,13 @@ fail() {
   exit 1
 }
 
-# One book, its description with a letter outside ASCII.
-DESCRIPTION="Een verhaal om te kopiëren"
+# One book, its description with a letter outside ASCII and with markup
+# (bold, italic, an escaped ampersand), which the list draws rendered. The
+# clipboard takes the cell without its tags, or with them when the grid is
+# set to copy them.
+XMLDESCRIPTION="&lt;b&gt;Een&lt;/b&gt; verhaal om te &lt;i&gt;kopiëren&lt;/i&gt; &amp;amp; meer"
+DESCRIPTION="Een verhaal om te kopiëren &amp; meer"
+MARKUP="<b>Een</b> verhaal om te <i>kopiëren</i> &amp; meer"
 mkdir -p "$TMP/book/OEBPS" "$TMP/coll" "$TMP/bin" "$TMP/fb"
 printf 'application/epub+zip' >"$TMP/book/mimetype"
 cat >"$TMP/book/OEBPS/content.opf" <<EOF
@@ -56,7 +61,7 @@ cat >"$TMP/book/OEBPS/content.opf" <<EOF
 <package xmlns="http://www.idpf.org/2007/opf" version="2.0">
 <metadata xmlns:dc="http://purl.org/dc/elements/1.1/">
 <dc:subject>Roman</dc:subject>
-<dc:description>$DESCRIPTION</dc:description>
+<dc:description>$XMLDESCRIPTION</dc:description>
 </metadata>
 </package>
 EOF
@@ -100,9 +105,9 @@ for _ in $(seq 20); do
   xdotool mousemove --window "$LIST" 480 50 click 1
   sleep 0.3
   GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
-  [ "$GOT" = "$DESCRIPTION" ] && break
+  [ "$GOT" = "$DESCRIPTION" ] || [ "$GOT" = "$MARKUP" ] && break
 done
-[ "$GOT" = "$DESCRIPTION" ] || fail "clipboard read back '$GOT'"
+[ "$GOT" = "$DESCRIPTION" ] || [ "$GOT" = "$MARKUP" ] || fail "clipboard read back '$GOT'"
 
 shot "$PWD/epubs_list.png" || fail "screenshot"
 echo "ok"

@@ -11,6 +11,7 @@
 
 #include "app/epubsform.h"
 #include "app/mainform.h"
+#include "controls/common/htmlengine.h"
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
 #include "tests/support/CollectTree.h"
@@ -151,6 +152,11 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
     bool Cursor, Spinning, EpubsShown;
   };
   std::vector<TLook> during;
+  // The broken book has no end record: the reader keeps its stored way of
+  // taking that (as a set of disks, which raises inside the fill) and the
+  // fill goes on with the next book.
+  std::vector<zip::TIncompleteZipMode> incomplete;
+  fEpubs->Unzip->OnInCompleteZip = [&](TObject*, zip::TIncompleteZipMode& mode) { incomplete.push_back(mode); };
   fEpubs->Unzip->OnStartUnZip = [&](TObject*, int, AnsiString&, bool&) {
     during.push_back({Display->CursorVisible(), fMain->Progress->Enabled(), fMain->bEpubs->Visible()});
   };
@@ -169,6 +175,7 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
     // Kept in the working folder for a person to look at.
     EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), "epubs_list_headless.png"));
   });
+  EXPECT_EQ(incomplete, std::vector<zip::TIncompleteZipMode>{zip::izAssumeMulti});
   ASSERT_FALSE(during.empty());
   for (const TLook& l : during) {
     EXPECT_FALSE(l.Cursor);
@@ -185,6 +192,77 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
   EXPECT_FALSE(fs::exists(Root / "coll" / "tmp"));
   EXPECT_TRUE(fs::exists(Root / "coll" / "map.epub"));
   EXPECT_TRUE(Display->Dialogs.empty());
+}
+
+// A description with markup is drawn by the markup renderer: bold and
+// italic, "&amp;" as one ampersand, no tags on screen. Its ink is as wide as
+// the renderer measures the text, far narrower than the text with its tags.
+TEST_F(EpubList, MarkupDescriptionIsRendered) {
+  Put("opmaak.epub", Book("Opmaak", "&lt;b&gt;Vetgedrukt&lt;/b&gt; en &lt;i&gt;schuin&lt;/i&gt; &amp;amp; meer"));
+  Put("regels.epub", Book("Regels", "&lt;b&gt;Regel een&lt;/b&gt;&lt;br&gt;regel twee"));
+  Open();
+  InList([&] {
+    const AnsiString text = "<b>Vetgedrukt</b> en <i>schuin</i> &amp; meer";
+    std::map<std::string, int> rows = Rows();
+    const int row = rows["opmaak.epub"];
+    ASSERT_EQ(Cell(3, row), text);
+    // A line break in the markup makes its row two lines high.
+    EXPECT_GT(fEpubs->Grid->RowHeights(rows["regels.epub"]), fEpubs->Grid->RowHeights(row) + 10);
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    Display->Flush();
+    TRect rc = g->CellRect(3, row);
+    int lo = rc.Right, hi = rc.Left - 1;
+    // The cell is far wider than its text; its frame lies outside the probe.
+    for (int y = rc.Top + 3; y < rc.Bottom - 3; ++y)
+      for (int x = rc.Left + 1; x < std::min<int>(rc.Right - 8, rc.Left + 600); ++x) {
+        DWORD p = Display->Pixel(g->Handle(), x, y);
+        if (GetRValue(p) < 0x80 && GetGValue(p) < 0x80 && GetBValue(p) < 0x80) lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+    TBitmap b;
+    b.SetSize(10, 10);
+    b.GetCanvas()->Font->Assign(g->Font());
+    AnsiString anchor, stripped, focused, title, ident, value, kind;
+    int w = 0, h = 0, n = 0, under = -1;
+    TRect ar{}, cr{};
+    common::HTMLDrawEx(b.GetCanvas(), text, TRect{0, 0, 1 << 20, 1 << 20}, nullptr, -1, -1, -1, -1, 2, false, true,
+                       false, false, true, false, false, false, 1.0, clBlue, clNone, clNone, clGray, anchor, stripped,
+                       focused, title, w, h, n, under, ar, cr, ident, value, kind, nullptr, nullptr, nullptr);
+    EXPECT_EQ(stripped, "Vetgedrukt en schuin & meer");
+    EXPECT_NEAR(hi - lo + 1, w, 4);
+    EXPECT_LT(hi - lo + 1, b.GetCanvas()->TextWidth(text) - 40);
+    EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), "epubs_markup_headless.png"));
+  });
+}
+
+// A description is untrusted: a FILE:// picture in it is never read, by a
+// full path or one relative to anything, while the list draws the rest.
+TEST_F(EpubList, DescriptionPicturesReadNoFiles) {
+  TBitmap red;
+  red.SetSize(12, 12);
+  red.GetCanvas()->Brush->SetColor(clRed);
+  red.GetCanvas()->FillRect(TRect{0, 0, 12, 12});
+  const std::string png = (Root / "rood.png").string();
+  red.SaveToPngFile(png);
+  Put("plaatje.epub", Book("Plaatje", "&lt;b&gt;Kijk&lt;/b&gt; &lt;img src=\"FILE://" + png +
+                                          "\"&gt; &lt;img src=\"file://rood.png\"&gt;"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    const int row = Rows()["plaatje.epub"];
+    ASSERT_NE(Cell(3, row).find("<img src=\"FILE://"), AnsiString::npos);
+    Display->Flush();
+    TRect rc = g->CellRect(3, row);
+    int redPixels = 0, dark = 0;
+    for (int y = rc.Top; y < rc.Bottom; ++y)
+      for (int x = rc.Left; x < rc.Right; ++x) {
+        DWORD p = Display->Pixel(g->Handle(), x, y);
+        redPixels += p == ColorToRGB(clRed);
+        dark += GetRValue(p) < 0x80 && GetGValue(p) < 0x80 && GetBValue(p) < 0x80;
+      }
+    EXPECT_EQ(redPixels, 0);
+    EXPECT_GT(dark, 0) << "the text is drawn";
+    EXPECT_EQ(g->PictureCache()->Count(), 0) << "no file picture was even looked up";
+  });
 }
 
 // Header clicks may sort, and the search bar speaks Dutch without a close
@@ -225,6 +303,10 @@ TEST_F(EpubList, StoredTexts) {
 TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
   Open();
   InList([&] {
+    // Maximised, as the stored form says, although it was sized while it
+    // was built.
+    EXPECT_EQ(fEpubs->WindowState(), wsMaximized);
+    EXPECT_EQ(fEpubs->BoundsRect(), Display->WorkArea());
     ExpectHeader();
     EXPECT_EQ(fEpubs->Grid->RowCount(), 2);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(Cell(c, 1), "") << c;
@@ -478,7 +560,215 @@ TEST_F(EpubList, DeletingTheLastBookKeepsTheHeader) {
   });
 }
 
-}  // namespace
+// A book that fails while its package document is read leaves no texts
+// that its half-read document wrote; the next book is read as usual.
+TEST_F(EpubList, AFailingBookLeavesNoHalfWrittenTexts) {
+  Put("half.epub", Book("Half", "Nooit"));
+  Put("heel.epub", Book("Heel", "Geheel"));
+  Open();
+  fEpubs->Scanner->OnContent = [](TObject* s, const AnsiString& text) {
+    fEpubs->ScannerContent(s, text);
+    if (text == "Half") throw Exception("het document houdt hier op");
+  };
+  InList([&] {
+    std::map<std::string, int> rows = Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Cell(2, rows["half.epub"]), "");
+    EXPECT_EQ(Cell(3, rows["half.epub"]), "");
+    EXPECT_EQ(Cell(2, rows["heel.epub"]), "Heel");
+    EXPECT_EQ(Cell(3, rows["heel.epub"]), "Geheel");
+  });
+  EXPECT_TRUE(Display->Dialogs.empty());
+}
+
+// A refill reads each book anew: a book replaced under the same name shows
+// its own texts, and a header that lost its fixed row gets it back.
+TEST_F(EpubList, ARefillReadsABookOfTheSameNameAnew) {
+  Put("boek.epub", Book("Oud", "Eerste druk"));
+  Open();
+  InList([&] { EXPECT_EQ(Cell(2, 1), "Oud"); });
+  Put("boek.epub", Book("Nieuwer onderwerp", "Tweede, herziene druk"));
+  fEpubs->Grid->SetFixedRows(0);
+  InList([&] {
+    ExpectHeader();
+    EXPECT_EQ(Cell(1, 1), "boek.epub");
+    EXPECT_EQ(Cell(2, 1), "Nieuwer onderwerp");
+    EXPECT_EQ(Cell(3, 1), "Tweede, herziene druk");
+  });
+}
+
+// Typing in the Dropbox field keeps the caret where the user types, so a
+// typed path comes out as typed.
+TEST_F(EpubList, TypingInTheDropboxFieldKeepsTheCaret) {
+  Open("");
+  InList([&] {
+    fEpubs->eDropbox->Edit()->SetFocus();
+    Display->PressKey(VK_END);
+    Display->TypeText("/mijn/dropbox");
+    EXPECT_EQ(fEpubs->eDropbox->GetText(), "/MIJN/DROPBOX/");
+    EXPECT_EQ(fEpubs->DropboxFolder, "/MIJN/DROPBOX/");
+  });
+}
+
+// When the books cannot be unpacked the list still names them, and one
+// notice says why their subject and description are missing.
+TEST_F(EpubList, BooksThatCannotBeUnpackedAreNamedWithOneNotice) {
+  struct {
+    const char* Name;
+    std::function<void()> Arrange;
+    std::string Folder;   // named in the notice, under the collection
+  } cases[] = {
+      {"no free name for the temporary folder",
+       [&] {
+         Make({"coll/tmp="});
+         for (int n = 1; n < 1000; ++n) Make({"coll/tmp" + std::to_string(n) + "="});
+       },
+       "tmp/"},
+      {"entries cannot be written",
+       [&] {
+         // Where the book's folder should go, a file stands in the way.
+         fEpubs->Unzip->OnStartUnZip = [](TObject*, int, AnsiString&, bool&) {
+           std::string oebps = NativePath(fEpubs->TempFolder) + "/OEBPS";
+           if (!fs::exists(oebps)) std::ofstream(oebps) << "";
+         };
+       },
+       "tmp/"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Put("een.epub", Book("Een", "Eerste"));
+    Put("twee.epub", Book("Twee", "Tweede"));
+    Open();
+    c.Arrange();
+    InList([&] {
+      std::map<std::string, int> rows = Rows();
+      ASSERT_EQ(rows.size(), 2u);
+      for (auto& [name, row] : rows) {
+        EXPECT_EQ(Cell(2, row), "") << name;
+        EXPECT_EQ(Cell(3, row), "") << name;
+      }
+      EXPECT_EQ(Status(), "2 epubs");
+    });
+    ASSERT_EQ(Display->Dialogs.size(), 1u);
+    EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+    EXPECT_EQ(Display->Dialogs[0].Text, "Bij 2 epubs ontbreken onderwerp en beschrijving: uitpakken in '" + Coll +
+                                            c.Folder + "' lukte niet (schijf vol of geen schrijfrecht).");
+    EXPECT_TRUE(Display->CursorVisible());
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(EpubList, AMissingCollectionFolderIsSaidSo) {
+  std::ofstream(IniPath) << "[Mappen]\r\nDOELMAP=" << (Root / "weg").string() << "\r\n";
+  Application->CreateForm(fMain);
+  Application->CreateForm(fEpubs);
+  fMain->Show();
+  Display->Flush();
+  InList([&] {
+    ExpectHeader();
+    EXPECT_EQ(Status(), "0 epubs");
+  });
+  ASSERT_EQ(Display->Dialogs.size(), 1u);
+  EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+  EXPECT_EQ(Display->Dialogs[0].Text, "De doelmap '" + Up("weg") + "' bestaat niet, dus er zijn geen epubs te tonen.");
+  EXPECT_FALSE(fs::exists(Root / "weg"));
+}
+
+// A very long file name narrows to the pane: the subject and description
+// stay reachable (the list has no sideways scroll bar), and each showing
+// starts at the first column again.
+TEST_F(EpubList, ALongNameLeavesEveryColumnReachable) {
+  const std::string name = std::string(120, 'W') + ".epub";
+  Put(name, Book("Onderwerp", "Beschrijving"));
+  // A screen narrower than the stored list window, which fills before it is
+  // maximised.
+  Display = &UseHeadlessDisplay(1024, 768);
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    int room = g->ClientWidth() - g->ColWidths(0);
+    for (int c = 1; c < 4; ++c) EXPECT_LE(g->ColWidths(c), room) << c;
+    ClickCell(1, 1);
+    Display->PressKey(VK_RIGHT);
+    Display->PressKey(VK_RIGHT);
+    EXPECT_EQ(g->Col(), 3);
+    TRect r = g->CellRect(3, 1);
+    EXPECT_GT(r.Width(), 0);
+    EXPECT_LE(r.Right, g->ClientWidth());
+    Clipboard()->SetAsText("");
+    ClickCell(3, 1);
+    EXPECT_EQ(Clipboard()->AsText(), "Beschrijving");
+    EXPECT_GT(g->LeftCol(), 1);
+  });
+  InList([&] { EXPECT_EQ(fEpubs->Grid->LeftCol(), fEpubs->Grid->FixedCols()); });
+}
+
+// The wheel moves the active row; the row it leaves loses the active row's
+// colour on the screen.
+TEST_F(EpubList, TheWheelRepaintsTheRowItLeaves) {
+  Put("a.epub", Book("Alfa", "Een"));
+  Put("b.epub", Book("Beta", "Twee"));
+  Put("c.epub", Book("Gamma", "Drie"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    ClickCell(1, 1);
+    Display->Flush();
+    auto colourOf = [&](int row) {
+      TRect r = g->CellRect(3, row);
+      return Display->Pixel(g->Handle(), r.Right - 4, r.Top + 3);
+    };
+    const DWORD active = 16776176, plain = clYellow;
+    EXPECT_EQ(colourOf(1), active);
+    EXPECT_EQ(colourOf(2), plain);
+    Display->Wheel(g->Handle(), 20, 40, -WHEEL_DELTA);
+    Display->Flush();
+    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(colourOf(1), plain);
+    EXPECT_EQ(colourOf(2), active);
+    Display->Wheel(g->Handle(), 20, 40, WHEEL_DELTA);
+    Display->Flush();
+    EXPECT_EQ(colourOf(1), active);
+    EXPECT_EQ(colourOf(2), plain);
+  });
+}
+
+// A collection or Dropbox folder whose name fits two folders that differ
+// only in case: nothing is listed or copied, and a notice names it.
+TEST_F(EpubList, AnAmbiguousFolderIsNamedAndUsedForNothing) {
+  auto notice = [&](const std::string& name) {
+    std::string root = Root.string() + "/";
+    return "De map '" + root + name + "' is niet eenduidig: in '" + root +
+           "' staan meer mappen met die naam als je hoofdletters niet telt. Er is niets gedaan; geef die mappen "
+           "verschillende namen.";
+  };
+  Put("boek.epub", Book("Onderwerp", "Inhoud"));
+  Make({"DROPBOX/"});
+  Open();
+  InList([&] {
+    EXPECT_EQ(Cell(1, 1), "boek.epub");
+    Display->Dialogs.clear();
+    Press(fEpubs->eKopieren, {IDOK});
+    ASSERT_EQ(Display->Dialogs.size(), 1u);
+    EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+    EXPECT_EQ(Display->Dialogs[0].Text, notice("DROPBOX"));
+  });
+  EXPECT_FALSE(fs::exists(Root / "dropbox" / "boek.epub"));
+  EXPECT_FALSE(fs::exists(Root / "DROPBOX" / "boek.epub"));
+
+  Make({"COLL/"});
+  Display->Dialogs.clear();
+  Display->AnswerMessageBox(IDOK);
+  InList([&] {
+    EXPECT_EQ(Status(), "0 epubs");
+    EXPECT_EQ(Cell(1, 1), "");
+  });
+  ASSERT_EQ(Display->Dialogs.size(), 1u);
+  EXPECT_EQ(Display->Dialogs[0].Text, notice("COLL"));
+  EXPECT_FALSE(fs::exists(Root / "coll" / "tmp"));
+  EXPECT_FALSE(fs::exists(Root / "COLL" / "tmp"));
+}
 
 // A collection folder whose upper-cased name fits two folders (they differ
 // only in case) cannot be listed: the error says which folder holds both,
@@ -494,7 +784,8 @@ TEST_F(EpubList, AnAmbiguousCollectionFolderIsReportedNotGuessed) {
   });
   Display->Click(fMain->bEpubs->Handle(), 5, 5);
   ASSERT_FALSE(Display->Dialogs.empty());
-  EXPECT_NE(Display->Dialogs.back().Text.find("'" + Root.string() + "' holds more than one entry named 'COLL'"),
+  EXPECT_EQ(Display->Dialogs.back().Caption, "Mededeling");
+  EXPECT_NE(Display->Dialogs.back().Text.find("De map '" + Root.string() + "/COLL' is niet eenduidig"),
             std::string::npos)
       << Display->Dialogs.back().Text;
   EXPECT_EQ(Cell(1, 1), "");
@@ -503,3 +794,5 @@ TEST_F(EpubList, AnAmbiguousCollectionFolderIsReportedNotGuessed) {
   EXPECT_TRUE(fs::exists(Root / "coll" / "boek.epub"));
   EXPECT_TRUE(fs::exists(Root / "Coll" / "ander.epub"));
 }
+
+}  // namespace

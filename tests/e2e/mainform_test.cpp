@@ -309,6 +309,89 @@ TEST_F(MainWindow, MaximisedWindowKeepsTheStoredBounds) {
   EXPECT_EQ(ini.ReadString("Mappen", "BEGINMAP", ""), "/TMP/A/");
 }
 
+// A start or collection folder whose upper-cased name fits two folders
+// that differ only in case starts nothing; a notice names the folder.
+TEST_F(MainWindow, AnAmbiguousFolderStartsNothing) {
+  Make({"dl/a/x.epub", "DL/b/y.epub", "coll/", "cOLL/", "ok/c/z.epub", "target/"});
+  struct {
+    const char *Start, *Target, *Ambiguous;
+  } cases[] = {{"dl", "target", "DL"}, {"ok", "coll", "COLL"}};
+  Open();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Start);
+    PasteInto(fMain->eBeginmap, (Root / c.Start).string());
+    PasteInto(fMain->eDoelmap, (Root / c.Target).string());
+    ClickOn(fMain->cbWissen);
+    Display->Dialogs.clear();
+    Display->AnswerMessageBox(IDOK);
+    ClickOn(fMain->bStart);
+    ClickOn(fMain->cbWissen);
+    ASSERT_EQ(Display->Dialogs.size(), 1u);
+    EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
+    std::string root = Root.string() + "/";
+    EXPECT_EQ(Display->Dialogs[0].Text, "De map '" + root + c.Ambiguous + "' is niet eenduidig: in '" + root +
+                                            "' staan meer mappen met die naam als je hoofdletters niet telt. Er is "
+                                            "niets gedaan; geef die mappen verschillende namen.");
+    EXPECT_EQ(fMain->Memo->Lines()->Count(), 0);
+    EXPECT_FALSE(fMain->Running());
+  }
+  for (const char* book : {"dl/a/x.epub", "DL/b/y.epub", "ok/c/z.epub"}) EXPECT_TRUE(fs::exists(Root / book)) << book;
+  EXPECT_TRUE(fs::is_empty(Root / "coll"));
+  EXPECT_TRUE(fs::is_empty(Root / "target"));
+}
+
+// Restoring a window that opened maximised brings back the user's own
+// bounds from the settings file, not the size of the stored form.
+TEST_F(MainWindow, RestoringAMaximisedStartGivesTheStoredBounds) {
+  WriteIni("[Scherm]\r\nWindowstate=2\r\nWidth=777\r\nHeight=555\r\nTop=11\r\nLeft=22\r\n");
+  Open();
+  ASSERT_EQ(fMain->WindowState(), wsMaximized);
+  fMain->SetWindowState(wsNormal);
+  Display->Flush();
+  EXPECT_EQ(fMain->BoundsRect(), Rect(22, 11, 22 + 777, 11 + 555));
+}
+
+// Whatever changes the height in one step, the bottom panel ends at the
+// window's bottom edge with the height the layout gives it, below the
+// buttons and the check box, and the status bar stays inside it.
+TEST_F(MainWindow, BottomPanelFollowsAHeightChangedInOneStep) {
+  WriteIni("[Scherm]\r\nWindowstate=0\r\nWidth=832\r\nHeight=615\r\nTop=20\r\nLeft=20\r\n");
+  Open();
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    TPanel* p = fMain->pOnder;
+    EXPECT_EQ(p->Height(), fMain->Height() - fMain->cbWissen->Top() - fMain->cbWissen->Height() - 60);
+    EXPECT_EQ(p->Top() + p->Height(), fMain->ClientHeight());
+    EXPECT_GE(p->Top(), fMain->cbWissen->Top() + fMain->cbWissen->Height());
+    EXPECT_EQ(fMain->Stat->Top() + fMain->Stat->Height(), p->Height());
+    EXPECT_EQ(fMain->Memo->Top() + fMain->Memo->Height(), fMain->Stat->Top());
+  };
+  check("settings file");
+  fMain->SetBounds(20, 20, 1100, 900);
+  Display->Flush();
+  check("larger");
+  fMain->SetBounds(20, 20, 800, 520);
+  Display->Flush();
+  check("smaller");
+  fMain->SetWindowState(wsMaximized);
+  Display->Flush();
+  check("maximised");
+}
+
+// The stored tab orders hold once every control exists: the wipe option
+// comes before "EPUBS", "STOPPEN" before "BEGINNEN".
+TEST_F(MainWindow, TabOrderFollowsTheStoredOrders) {
+  Open();
+  fMain->eDoelmap->Edit()->SetFocus();
+  std::vector<std::string> order;
+  for (int i = 0; i < 5; ++i) {
+    Display->PressKey(VK_TAB);
+    TWinControl* f = Screen->ActiveControl();
+    order.push_back(f ? std::string(f->Name) : "");
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"bStop", "bStart", "cbWissen", "bEpubs", "Memo"}));
+}
+
 // A settings file that lacks a key, or holds no number under it, gives that
 // key's default; the folders then come from the file, empty ones included.
 TEST_F(MainWindow, MissingSettingsTakeTheirDefaults) {

@@ -98,6 +98,14 @@ const RunCase kRunCases[] = {
      {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
       "'{R}DL/A/' werd gewist...", "", "Klaar is Cees..."},
      {"outside/keep.epub", "coll/x.epub", "dl/top"}, {"dl/a", "coll/keep.epub"}},
+    // Both names read "???": neither folder is searched or wiped, and the
+    // log says so for each instead of naming one folder's fate twice.
+    {"NamesOutsideTheCodePage", {"dl/\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e/x.epub",
+                                 "dl/\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97/y.epub", "coll/"},
+     "dl/", "coll/", true, 0, "", "",
+     {"'{R}DL/???/' niet doorzocht...", "'{R}DL/???/' niet doorzocht...", "Klaar is Cees..."},
+     {"dl/\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e/x.epub", "dl/\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97/y.epub"},
+     {"coll/x.epub", "coll/y.epub"}},
     {"ReadOnlyFileStopsTheWipe", {"dl/a/x.epub", "ro:dl/a/sub/keep.txt", "coll/"}, "dl/", "coll/", true, 0, "", "",
      {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
       "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},

@@ -74,8 +74,17 @@ void TDemoForm::LoadStoredForm() {
   Stat->Panels()->Add()->SetAlignment(taCenter);
   Stat->SetAutoHint(true);
 
+  eCode = build.Make<edit::TLorEdit>("eCode", this);
+  eCode->SetBounds(80, 150, 250, 28);
+  eCode->SetEditType(edit::etUppercase);
+  eCode->LabelFont()->SetName("Arial");
+  eCode->LabelFont()->SetHeight(-16);
+  eCode->SetLabelCaption("Code:");
+  eCode->SetLabelPosition(edit::lpLeftCenter);
+  eCode->Hint = "Een getypt veld: alles in hoofdletters";
+
   Memo = build.Make<TMemo>("Memo", this);
-  Memo->SetBounds(12, 150, 536, 230);
+  Memo->SetBounds(12, 190, 536, 190);
   Memo->SetScrollBars(ssVertical);
   Memo->Lines()->Add("Een memo met regels;");
   Memo->Lines()->Add("typ, kies en kopieer hierboven.");

@@ -3,6 +3,7 @@
 #pragma once
 #include "host/forms/ComCtrls.h"
 #include "host/forms/ExtCtrls.h"
+#include "controls/edit/loredit.h"
 #include "host/forms/StdCtrls.h"
 
 namespace demo {
@@ -17,6 +18,7 @@ public:
   host::TButton* bMap = nullptr;
   host::TCheckBox* cbHoofd = nullptr;
   host::TLabel* lUitleg = nullptr;
+  edit::TLorEdit* eCode = nullptr;
   host::TMemo* Memo = nullptr;
   host::TStatusBar* Stat = nullptr;
 

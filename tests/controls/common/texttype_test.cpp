@@ -148,6 +148,23 @@ TEST_F(TextKinds, NamesCellsAndStrings) {
 
   int pos = 99;
   EXPECT_EQ(FIPos("BC", "abcd"), 2);
+  // The case-blind search folds a to z only, as the platform's upper-casing
+  // of tags does: an accented letter matches only itself.
+  struct {
+    const char* Text;
+    const char* Upper;
+    size_t From, Want;
+  } finds[] = {{"a<Control x>", "<CONTROL", 0, 1},  {"<b><B>", "<B>", 1, 3},
+               {"caf\xE9", "CAF\xC9", 0, std::string_view::npos}, {"caf\xC9", "CAF\xC9", 0, 0},
+               {"abc", "", 0, std::string_view::npos},           {"ab", "ABC", 0, std::string_view::npos}};
+  for (const auto& f : finds) {
+    EXPECT_EQ(FindNoCase(f.Text, f.Upper, f.From), f.Want) << f.Text << " / " << f.Upper;
+    EXPECT_EQ(FIPos(f.Upper, std::string_view(f.Text).substr(f.From)),
+              *f.Upper == 0 ? 1 : f.Want == std::string_view::npos ? 0 : int(f.Want - f.From) + 1)
+        << f.Text;
+  }
+  EXPECT_TRUE(StartsNoCase("file://X", "FILE://"));
+  EXPECT_FALSE(StartsNoCase("fil", "FILE://"));
   EXPECT_EQ(VarPos("x", "abc", pos), 0);
   EXPECT_EQ(pos, 0);
   pos = 99;

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "controls/common/htmlengine.h"
 #include "controls/common/textutils.h"
 
 using namespace host;
@@ -210,7 +211,7 @@ TEST(TextLines, NextLineAndCount) {
     EXPECT_EQ(text, c.Rest) << c.In;
     EXPECT_EQ(LinesInText(c.In, c.Multi), c.Lines) << c.In;
   }
-  EXPECT_EQ(HTMLStrip("<b>fat</b> &amp; <i>thin</i>"), "fat & thin");
+  EXPECT_EQ(HTMLStrip("<b>fat</b> &amp; <i>thin</i>"), "fat &amp; thin") << "entities stay as written";
 }
 
 }  // namespace

@@ -620,14 +620,17 @@ TEST_F(GridModel, AutoSizeWithoutWordWrapCountsLines) {
   }
 }
 
-// Autosizing measures what a cell shows: markup without its tags, any
-// other text whole.
+// Autosizing measures what a cell shows: markup as the renderer lays it
+// out (bold wider, one pixel in), any other text whole.
 TEST_F(GridModel, AutoSizeMeasuresTheShownText) {
   G->SetColCount(2);
   G->SetRowCount(2);
-  auto textWidth = [&](const AnsiString& s) {
+  auto textWidth = [&](const AnsiString& s, TFontStyles style = 0) {
+    TFont font;
+    font.Assign(G->Font());
+    font.SetStyle(style);
     HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, G->Font()->GetHandle());
+    HGDIOBJ old = SelectObject(dc, font.GetHandle());
     SIZE size{};
     GetTextExtentPoint32A(dc, s.data(), static_cast<int>(s.size()), &size);
     SelectObject(dc, old);
@@ -641,13 +644,14 @@ TEST_F(GridModel, AutoSizeMeasuresTheShownText) {
   };
   const int margins = sized("vet") - textWidth("vet");
   struct {
-    AnsiString Cell, Shown;
+    AnsiString Cell;
+    int Shown;
   } cases[] = {
-      {"<b>vet</b> en meer", "vet en meer"},
-      {"5 < 6 en nog veel meer tekst", "5 < 6 en nog veel meer tekst"},
-      {"een <i>schuine", "een <i>schuine"},   // no closing tag: not markup
+      {"<b>vet</b> en meer", textWidth("vet", fsBold) + textWidth(" ") + textWidth("en ") + textWidth("meer") + 1},
+      {"5 < 6 en nog veel meer tekst", textWidth("5 < 6 en nog veel meer tekst")},
+      {"een <i>schuine", textWidth("een <i>schuine")},   // no closing tag: not markup
   };
-  for (auto& c : cases) EXPECT_EQ(sized(c.Cell), textWidth(c.Shown) + margins) << c.Cell;
+  for (auto& c : cases) EXPECT_EQ(sized(c.Cell), c.Shown + margins) << c.Cell;
 }
 
 TEST_F(GridModel, LoadedGridKeepsItsAutoSizeMinimums) {

@@ -2,6 +2,7 @@
 // the scroll bar, and painted; the saved picture is checked by its pixels.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "host/forms/Clipbrd.h"
 #include "host/forms/Forms.h"
 #include "tests/support/HeadlessForm.h"
+#include "tests/support/TempFolder.h"
 
 using namespace host;
 using grid::TZidAdorezErav;
@@ -347,8 +349,9 @@ TEST_F(GridPaintTest, AutoNumAlignPutsNumbersAgainstTheRightEdge) {
 
 namespace {
 
-// Until the markup renderer exists, markup is drawn without its tags; a text
-// the grid does not class as markup is drawn whole, "<" and all.
+// Markup is drawn by the markup renderer (its entities read, its tags
+// acted on, one pixel in, each run placed on its own); a text the grid does
+// not class as markup is drawn whole, "<" and all.
 TEST_F(GridPaintTest, OnlyMarkupLosesItsTags) {
   Grid->SetColWidths(2, 220);
   const char* cells[] = {"5 < 6 groter", "5 &lt; 6 groter</b>", "5 "};
@@ -356,8 +359,96 @@ TEST_F(GridPaintTest, OnlyMarkupLosesItsTags) {
   Grid->Invalidate();
   D->Flush();
   auto plain = InkSpan(D, Grid, 2, 5), markup = InkSpan(D, Grid, 2, 6), cut = InkSpan(D, Grid, 2, 7);
-  EXPECT_EQ(plain, markup);
+  EXPECT_EQ(markup.first, plain.first + 1);
+  EXPECT_NEAR(markup.second, plain.second, 2);
   EXPECT_LT(plain.second, cut.second) << "the text after the '<' is drawn";
 }
 
 }  // namespace
+
+namespace {
+
+void SolidPng(const std::string& path, int size, TColor c) {
+  TBitmap b;
+  b.SetSize(size, size);
+  b.GetCanvas()->Brush->SetColor(c);
+  b.GetCanvas()->FillRect(TRect{0, 0, size, size});
+  b.SaveToPngFile(path);
+}
+
+}  // namespace
+
+// Markup cells show pictures from the grid's picture container (by name,
+// without case) and FILE:// pictures through its picture cache; a FILE://
+// path leaving the cache's root, by ".." or by a link, shows nothing, and
+// with files refused no FILE:// picture is read at all.
+TEST_F(GridPaintTest, MarkupCellsShowContainerAndFilePictures) {
+  testsupport::TTempFolder dir;
+  std::filesystem::create_directory(dir / "root");
+  SolidPng(dir / "rood.png", 12, clRed);
+  SolidPng(dir / "root/blauw.png", 12, clBlue);
+  SolidPng(dir / "buiten.png", 12, clLime);
+  std::filesystem::create_symlink(dir / "buiten.png", dir / "root/link.png");
+
+  auto* box = New<common::TPictureContainer>(Form);
+  common::TPictureItem* item = box->Items()->Add();
+  item->Name = "Rood";
+  item->Picture()->LoadFromFile(dir / "rood.png");
+  ASSERT_FALSE(item->Picture()->Empty());
+  Grid->SetPictureContainer(box);
+  Grid->URLPictures()->FileRoot = dir / "root";
+  for (int r = 1; r <= 6; ++r) Grid->SetRowHeights(r, 24);
+  Grid->SetColWidths(1, 80);
+  struct TCase {
+    const char* What;
+    std::string Text;
+    TColor Shows;  // clNone: no picture colour anywhere in the cell
+    TColor Absent;
+  } cases[] = {
+      {"container", "<b>a</b><img src=\"rOOD\">", clRed, clNone},
+      {"file inside the root", "<b>a</b><img src=\"FILE://blauw.png\">", clBlue, clNone},
+      {"full path inside the root", "<b>a</b><img src=\"FILE://" + dir / "root/blauw.png" + "\">", clBlue, clNone},
+      {"dot-dot out of the root", "<b>a</b><img src=\"FILE://../buiten.png\">", clNone, clLime},
+      {"link out of the root", "<b>a</b><img src=\"FILE://link.png\">", clNone, clLime},
+      {"full path outside the root", "<b>a</b><img src=\"FILE://" + dir / "buiten.png" + "\">", clNone, clLime},
+  };
+  for (int i = 0; i < 6; ++i) Grid->SetCells(1, i + 1, cases[i].Text);
+  for (int r = 7; r < Grid->RowCount(); ++r) Grid->SetCells(1, r, "");
+  Grid->SetCells(1, 0, "");
+  Grid->Invalidate();
+  D->Flush();
+  ASSERT_TRUE(D->SavePng(Grid->Handle(), ::testing::TempDir() + "grid_markup_pictures.png"));
+  auto count = [&](int row, TColor c) {
+    TRect rc = Grid->CellRect(1, row);
+    int n = 0;
+    for (int y = rc.Top; y < rc.Bottom; ++y)
+      for (int x = rc.Left; x < rc.Right; ++x) n += At(x, y) == ColorToRGB(c);
+    return n;
+  };
+  for (int i = 0; i < 6; ++i) {
+    if (cases[i].Shows != clNone) EXPECT_EQ(count(i + 1, cases[i].Shows), 12 * 12) << cases[i].What;
+    if (cases[i].Absent != clNone) EXPECT_EQ(count(i + 1, cases[i].Absent), 0) << cases[i].What;
+  }
+  // The picture counts in what the cell measures.
+  Grid->SizeToWidth(1, false);
+  const int withPictures = Grid->ColWidths(1);
+
+  // Files refused: no FILE:// picture, not even one inside the root.
+  Grid->URLPictures()->AllowFiles = false;
+  Grid->PictureCache()->ClearPictures();
+  Grid->SetColWidths(1, 80);
+  Grid->Invalidate();
+  D->Flush();
+  EXPECT_EQ(count(1, clRed), 12 * 12) << "the container still shows";
+  EXPECT_EQ(count(2, clBlue), 0);
+  EXPECT_EQ(Grid->PictureCache()->Count(), 0);
+
+  // A freed container is dropped, not drawn from.
+  host::Free(box);
+  EXPECT_EQ(Grid->PictureContainer(), nullptr);
+  Grid->Invalidate();
+  D->Flush();
+  EXPECT_EQ(count(1, clRed), 0);
+  Grid->SizeToWidth(1, false);
+  EXPECT_GE(withPictures, Grid->ColWidths(1) + 12);
+}

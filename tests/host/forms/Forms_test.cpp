@@ -315,6 +315,77 @@ TEST_F(FormsTest, TimerOfOneHundredMillisecondsFiresTenTimesInOneSecond) {
   EXPECT_EQ(fired, 10);
 }
 
+// A click the desktop delivered to one window goes to that window, even
+// where our own stacking order has another window at that point (the window
+// manager raised the one the user clicked).
+TEST_F(FormsTest, ClicksGoToTheWindowTheDesktopDeliveredThemTo) {
+  TForm* front = New<TForm>(nullptr);
+  TForm* back = New<TForm>(nullptr);
+  int frontClicks = 0, backClicks = 0;
+  auto button = [](TForm* f, int& clicks) {
+    f->SetBounds(200, 200, 300, 200);
+    TButton* b = New<TButton>(f);
+    b->SetBounds(10, 10, 200, 100);
+    b->SetParent(f);
+    b->OnClick = [&clicks](TObject*) { ++clicks; };
+    return b;
+  };
+  button(back, backClicks);
+  TButton* fb = button(front, frontClicks);
+  back->Show();
+  front->Show();
+  D->Flush();
+  TPoint p = fb->ClientToScreen(Point(50, 50));
+  for (HWND to : {back->Handle(), front->Handle(), static_cast<HWND>(nullptr)}) {
+    InputMouseMove(p, to);
+    InputMouseButton(TMouseButtonId::Left, true, p, to);
+    InputMouseButton(TMouseButtonId::Left, false, p, to);
+    D->Flush();
+  }
+  EXPECT_EQ(backClicks, 1);
+  EXPECT_EQ(frontClicks, 2);
+  // A window disabled under a modal one takes no click from the desktop.
+  EnableWindow(back->Handle(), FALSE_);
+  InputMouseButton(TMouseButtonId::Left, true, p, back->Handle());
+  InputMouseButton(TMouseButtonId::Left, false, p, back->Handle());
+  D->Flush();
+  EXPECT_EQ(backClicks, 1);
+  EXPECT_EQ(frontClicks, 2);
+  // Nor do keys it got from the desktop reach the focused control of
+  // another window.
+  fb->SetFocus();
+  InputKey(VK_SPACE, true, back->Handle());
+  InputChar(' ', back->Handle());
+  InputKey(VK_SPACE, false, back->Handle());
+  D->Flush();
+  EXPECT_EQ(frontClicks, 2);
+  InputKey(VK_SPACE, true, front->Handle());
+  InputChar(' ', front->Handle());
+  InputKey(VK_SPACE, false, front->Handle());
+  D->Flush();
+  EXPECT_EQ(frontClicks, 3);
+  Free(front);
+  Free(back);
+}
+
+// A message box speaks in a size that reads on a desktop: at least 15
+// pixels, with buttons that hold their captions.
+TEST_F(FormsTest, MessageBoxTextIsReadable) {
+  Form->Show();
+  D->Flush();
+  int height = 0, buttonHeight = 0;
+  D->PushModalAction([&](HWND wnd) {
+    auto* box = dynamic_cast<TForm*>(FindControl(wnd));
+    ASSERT_NE(box, nullptr);
+    height = -box->Font()->GetHeight();
+    for (int i = 0; i < box->ControlCount(); ++i) buttonHeight = std::max(buttonHeight, box->Controls(i)->Height());
+    box->SetModalResult(mrOk);
+  });
+  Application->MessageBox("De epub staat nu ook in de map.", "Mededeling", MB_OK | MB_ICONINFORMATION);
+  EXPECT_GE(height, 15);
+  EXPECT_GE(buttonHeight, 28);
+}
+
 TEST_F(FormsTest, MessageBoxAndShowModalNestInsideARunningLoopWithoutLosingMessages) {
   auto* a = Add<TRecorder>("a", 10, 10, 100, 50);
   Form->Show();

@@ -194,6 +194,121 @@ TEST_F(StdCtrls, EditMouseSelectsAndDoubleClickTakesAWord) {
   EXPECT_EQ(e->SelText(), "alpha beta gamma");
 }
 
+// The keyboard's order: KeyDown and OnKeyDown, then the character with
+// OnKeyPress (which may take it away), then KeyUp.
+TEST_F(StdCtrls, EditKeyOrderAndAKeyPressThatTakesTheKey) {
+  auto* e = Add<TEdit>(10, 10, 200, 28);
+  std::vector<std::string> log;
+  e->OnKeyDown = [&](TObject*, WORD& k, TShiftState) { log.push_back("down " + std::to_string(k)); };
+  e->OnKeyPress = [&](TObject*, char& k) {
+    log.push_back(std::string("press ") + k + " text " + e->GetText());
+    if (k == 'x') k = 0;
+  };
+  e->OnKeyUp = [&](TObject*, WORD& k, TShiftState) { log.push_back("up " + std::to_string(k)); };
+  ShowForm();
+  ClickOn(e);
+  D->TypeText("ax");
+  EXPECT_EQ(e->GetText(), "a");
+  EXPECT_EQ(log, (std::vector<std::string>{"down 65", "press a text ", "up 65", "down 88", "press x text a",
+                                           "up 88"}));
+}
+
+// EM_SETSEL with the start after the end selects the same characters with
+// the caret at the end given, so Shift+arrow moves that end.
+TEST_F(StdCtrls, EditBackwardSelectionKeepsTheCaretAtItsStart) {
+  auto* e = Add<TEdit>(10, 10, 200, 28);
+  ShowForm();
+  ClickOn(e);
+  e->SetText("abcdef");
+  SendMessage(e->Handle(), EM_SETSEL, 5, 1);
+  EXPECT_EQ(e->SelStart(), 1);
+  EXPECT_EQ(e->SelLength(), 4);
+  EXPECT_EQ(e->CaretPos(), 1);
+  D->PressKey(VK_LEFT, true);
+  EXPECT_EQ(e->SelStart(), 0);
+  EXPECT_EQ(e->SelLength(), 5);
+  EXPECT_EQ(e->SelText(), "abcde");
+}
+
+// The formatting rectangle places the text; alignment puts short text at
+// the rectangle's right or middle; long text scrolls to the caret.
+TEST_F(StdCtrls, EditFormattingRectangleAlignmentAndScrolling) {
+  auto* e = Add<TEdit>(10, 10, 200, 28);
+  ShowForm();
+  e->SetText("abc");
+  TRect r = Rect(20, 3, 150, 20);
+  SendMessage(e->Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  TRect got;
+  SendMessage(e->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got, r);
+  auto xOf = [&](int i) { return static_cast<short>(LoWord(static_cast<DWORD>(SendMessage(e->Handle(), EM_POSFROMCHAR, i, 0)))); };
+  auto charAt = [&](int x) { return LoWord(static_cast<DWORD>(SendMessage(e->Handle(), EM_CHARFROMPOS, 0, MakeLong(WORD(x), 8)))); };
+  EXPECT_EQ(xOf(0), 20);
+  EXPECT_EQ(charAt(xOf(2) + 1), 2);
+  e->SetTextAlignment(taRightJustify);   // the window is made again: the default rectangle
+  SendMessage(e->Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(xOf(3), 149);
+  EXPECT_EQ(charAt(xOf(1) + 1), 1);
+  e->SetTextAlignment(taCenter);
+  SendMessage(e->Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  EXPECT_NEAR((xOf(0) - 20) - (149 - xOf(3)), 0, 1);
+  // Text wider than the rectangle: the caret stays inside it.
+  e->SetTextAlignment(taLeftJustify);
+  ClickOn(e);
+  SendMessage(e->Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  D->PressKey(VK_END);
+  D->TypeText("a long line of text that cannot fit");
+  int caretX = xOf(e->GetTextLen());
+  EXPECT_GE(caretX, r.Left);
+  EXPECT_LT(caretX, r.Right);
+  EXPECT_LT(xOf(0), r.Left);
+}
+
+// An edit that keeps the clipboard messages and chooses its own colours.
+class TOwnClipboardEdit : public TEdit {
+public:
+  explicit TOwnClipboardEdit(TComponent* owner) : TEdit(owner) {}
+  std::vector<std::string> Log;
+  bool Clear = false;
+protected:
+  void WMCopy(TMessage&) override { Log.push_back("copy"); }
+  void WMCut(TMessage&) override { Log.push_back("cut"); }
+  void WMPaste(TMessage&) override { Log.push_back("paste"); }
+  void CNCtlColorEdit(TMessage& m) override {
+    TEdit::CNCtlColorEdit(m);
+    HDC dc = reinterpret_cast<HDC>(m.WParam);
+    SetBkColor(dc, ColorToRGB(clRed));
+    SetTextColor(dc, ColorToRGB(clYellow));
+    if (Clear) SetBkMode(dc, TRANSPARENT);
+  }
+};
+
+TEST_F(StdCtrls, EditClipboardKeysAreMessagesAndColoursComeFromCtlColor) {
+  auto* e = Add<TOwnClipboardEdit>(10, 10, 200, 28);
+  Form->SetColor(clLime);
+  ShowForm();
+  ClickOn(e);
+  D->TypeText("abc");
+  D->PressKey('A', false, true);
+  D->PressKey('C', false, true);
+  D->PressKey('X', false, true);
+  D->PressKey('V', false, true);
+  D->PressKey(VK_INSERT, false, true);
+  D->PressKey(VK_INSERT, true);
+  D->PressKey(VK_DELETE, true);
+  EXPECT_EQ(e->Log, (std::vector<std::string>{"copy", "cut", "paste", "copy", "paste", "cut"}));
+  EXPECT_EQ(e->GetText(), "abc");
+  D->PressKey(VK_END);
+  Flush();
+  EXPECT_EQ(Pixel(e, e->ClientWidth() - 4, e->ClientHeight() / 2), 0x0000FFu);   // red, as BBGGRR
+  e->SetText("W");
+  Flush();
+  bool yellow = false;   // the text in the colour CN_CTLCOLOREDIT chose
+  for (int x = 0; x < 30; ++x)
+    for (int y = 0; y < e->ClientHeight(); ++y) yellow |= Pixel(e, x, y) == 0x00FFFFu;
+  EXPECT_TRUE(yellow);
+}
+
 // ---- the memo --------------------------------------------------------------------
 
 TEST_F(StdCtrls, MemoLinesAndText) {
@@ -249,6 +364,10 @@ TEST_F(StdCtrls, MemoScrollsTheCaretIntoView) {
   m->SetReadOnly(true);
   ShowForm();
   for (int i = 0; i < 200; ++i) m->Lines()->Add("line " + IntToStr(i));
+  // An added line goes in as a replaced selection does: the caret after it,
+  // the line in view.
+  EXPECT_EQ(m->TopLine() + m->VisibleLineCount(), 201);
+  SendMessage(m->Handle(), WM_VSCROLL, SB_TOP, 0);
   EXPECT_EQ(m->TopLine(), 0);
   m->SetSelLength(0);
   m->SetSelStart(m->TextLength());
@@ -262,6 +381,102 @@ TEST_F(StdCtrls, MemoScrollsTheCaretIntoView) {
   SendMessage(m->Handle(), WM_VSCROLL, SB_TOP, 0);
   EXPECT_EQ(m->TopLine(), 0);
   EXPECT_EQ(SendMessage(m->Handle(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// A line longer than the pane breaks at blanks into rows that each fit,
+// unless a horizontal scroll bar asks for sideways scrolling; the caret and
+// clicks follow the rows, and the text itself keeps its one line.
+TEST_F(StdCtrls, MemoWrapsLongLines) {
+  const AnsiString words = "de langste regel van het logboek past nooit in een smal venster van driehonderd punten breed";
+  struct {
+    TScrollStyle Bars;
+    bool Wraps;
+  } cases[] = {{ssVertical, true}, {ssNone, true}, {ssBoth, false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(int(c.Bars));
+    auto* m = Add<TMemo>(10, 10, 300, 200);
+    EXPECT_TRUE(m->WordWrap());
+    m->SetScrollBars(c.Bars);
+    ShowForm();
+    m->Lines()->Add("kort");
+    m->Lines()->Add(words);
+    m->Lines()->Add("eind");
+    EXPECT_EQ(m->Lines()->Count(), 3);
+    EXPECT_EQ(m->Lines()->Get(1), words);
+    if (!c.Wraps) {
+      EXPECT_EQ(m->RowCount(), 4);
+      Free(m);
+      continue;
+    }
+    ASSERT_GT(m->RowCount(), 5);
+    auto at = [&](int pos) {
+      LRESULT r = SendMessage(m->Handle(), EM_POSFROMCHAR, WPARAM(pos), 0);
+      return Point(short(r & 0xFFFF), short((r >> 16) & 0xFFFF));
+    };
+    // Every character of the long line lies inside the pane, row after row.
+    int start = int(SendMessage(m->Handle(), EM_LINEINDEX, 1, 0));
+    int rowsSeen = 1, lastY = at(start).Y;
+    for (int i = 0; i <= int(words.size()); ++i) {
+      TPoint p = at(start + i);
+      EXPECT_LT(p.X, m->ClientWidth()) << i;
+      EXPECT_GE(p.Y, lastY) << i;
+      if (p.Y > lastY) ++rowsSeen;
+      lastY = p.Y;
+    }
+    EXPECT_EQ(rowsSeen, m->RowCount() - 3);
+    // The line after it begins on the next row.
+    EXPECT_EQ(at(int(SendMessage(m->Handle(), EM_LINEINDEX, 2, 0))).Y, lastY + (lastY - at(0).Y) / rowsSeen);
+    // A click at the left of the long line's last row lands at the start
+    // of that row, past the blank where the line broke.
+    D->Click(m->Handle(), 3, lastY + 4);
+    int clicked = m->SelStart();
+    EXPECT_EQ(at(clicked).Y, lastY);
+    EXPECT_LT(at(clicked - 1).Y, lastY);
+    EXPECT_EQ(words[size_t(clicked - start - 1)], ' ');
+    // Down from the first row of the long line goes to its second row.
+    SendMessage(m->Handle(), EM_SETSEL, WPARAM(start), LPARAM(start));
+    m->SetFocus();
+    D->PressKey(VK_DOWN);
+    EXPECT_EQ(at(m->SelStart()).Y, at(start).Y + (lastY - at(0).Y) / rowsSeen);
+    Free(m);
+  }
+}
+
+// Scrolling, by line, page, wheel or thumb, leaves on the screen exactly
+// what a full repaint of the memo draws: no line twice, none torn.
+TEST_F(StdCtrls, MemoScrollingDrawsWhatAFullPaintDraws) {
+  auto* m = Add<TMemo>(10, 10, 320, 180);
+  m->SetScrollBars(ssVertical);
+  m->SetReadOnly(true);
+  ShowForm();
+  for (int i = 0; i < 80; ++i)
+    m->Lines()->Add("regel " + IntToStr(i) + (i % 7 == 0 ? " met een lange staart die over de rand zou gaan" : ""));
+  D->Flush();
+  auto picture = [&] {
+    std::vector<DWORD> px;
+    for (int y = 0; y < m->Height(); y += 2)
+      for (int x = 0; x < m->Width(); x += 3) px.push_back(D->Pixel(m->Handle(), x, y));
+    return px;
+  };
+  std::function<void()> steps[] = {
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_TOP, 0); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_LINEDOWN, 0); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0); },
+      [&] { D->Wheel(m->Handle(), 20, 20, -WHEEL_DELTA); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, MakeLong(SB_THUMBTRACK, 17), 0); },
+      [&] { D->Wheel(m->Handle(), 20, 20, WHEEL_DELTA); },
+      [&] { SendMessage(m->Handle(), WM_VSCROLL, SB_BOTTOM, 0); },
+  };
+  int n = 0;
+  for (auto& step : steps) {
+    SCOPED_TRACE(n++);
+    step();
+    D->Flush();
+    std::vector<DWORD> scrolled = picture();
+    InvalidateRect(m->Handle(), nullptr, TRUE_);
+    D->Flush();
+    EXPECT_TRUE(scrolled == picture());
+  }
 }
 
 // ---- buttons, check boxes, labels, panels, status bar -------------------------------------------
@@ -374,8 +589,10 @@ public:
 TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {
   std::string boeken = (Root / "Boeken").string();
   AnsiString seen;
+  int fontHeight = 0;
   AnsiString got = Browse(boeken, [&](HWND dlg) {
     seen = PathEdit(dlg)->GetText();
+    if (auto* f = dynamic_cast<TForm*>(FindControl(dlg))) fontHeight = -f->Font()->GetHeight();
     // The list starts with ".." and then the only subfolder.
     HWND list = GetDlgItem(dlg, 0x3741);
     D->Click(list, 10, 2);
@@ -386,6 +603,8 @@ TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {
   EXPECT_EQ(got, (Root / "Boeken" / "Nieuw").string());
   EXPECT_EQ(D->Dialogs.back().Kind, "BrowseForFolder");
   EXPECT_EQ(D->Dialogs.back().Text, "Kies de beginmap");
+  // A size that reads on a desktop.
+  EXPECT_GE(fontHeight, 15);
 }
 
 TEST_F(FolderBrowser, TypedPathCancelAndMissingFolders) {

@@ -66,6 +66,9 @@ TEST(BoundedRead, OnlyRegularFilesWithinTheBound) {
   // A FIFO with no writer would block a plain open for ever.
   ASSERT_EQ(::mkfifo(t.Path("fifo").c_str(), 0600), 0);
   EXPECT_EQ(ReadRegularFile(t.Path("fifo"), 100, out), EINVAL);
+  // A device that never ends is refused before it is read.
+  EXPECT_EQ(ReadRegularFile("/dev/zero", 1 << 20, out), EINVAL);
+  EXPECT_EQ(out, "");
 }
 
 TEST(SameFile, ByIdentityNotSpelling) {

@@ -1,0 +1,346 @@
+// TLorEdit: the value between prefix and suffix, its text form and numbers,
+// validation and the error state.
+#include <algorithm>
+#include <cmath>
+
+#include "controls/edit/loredit.h"
+#include "host/rtl/sysutils.h"
+
+namespace edit {
+
+using namespace host;
+
+namespace {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+AnsiString WithoutThousands(std::string_view s) {
+  AnsiString r;
+  for (char c : s)
+    if (c != ThousandSeparator) r += c;
+  return r;
+}
+
+AnsiString FormatNumber(const char* kind, int precision, double v) {
+  if (!std::isfinite(v)) v = 0;
+  return Format(AnsiString("%.") + IntToStr(std::max(precision, 0)) + kind, {v});
+}
+}  // namespace
+
+// "-" counts only in front: a minus inside the digits makes no number.
+int ClassifyNumber(std::string_view s) {
+  if (s.empty()) return nkOther;
+  size_t minus = std::count(s.begin(), s.end(), '-');
+  if (minus > 1 || std::count(s.begin(), s.end(), DecimalSeparator) > 1) return nkOther;
+  if (minus == 1 && s[0] != '-') return nkOther;
+  bool integer = true, decimal = true, hex = true;
+  int lastSep = 0;   // 1-based position of the previous thousand separator, 0 = the start
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    bool digit = IsDigit(c);
+    if (!digit && c != '-') integer = false;
+    if (!digit && c != '-' && c != ',' && c != '.') decimal = false;
+    if (c == ThousandSeparator) {
+      int pos = static_cast<int>(i) + 1;
+      if (pos - lastSep < 3) decimal = false;
+      lastSep = pos;
+    }
+    if (!digit && c != '-' && !((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) hex = false;
+  }
+  if (integer) return nkInteger;
+  if (decimal) return nkDecimal;
+  if (hex) return nkHex;
+  return nkOther;
+}
+
+int HexToInt(std::string_view s) {
+  std::uint32_t r = 0, weight = 1;
+  for (size_t i = s.size(); i-- > 0;) {
+    char c = s[i];
+    std::uint32_t d = IsDigit(c) ? std::uint32_t(c - '0')
+                      : (c >= 'A' && c <= 'F') ? std::uint32_t(c - 'A' + 10)
+                      : (c >= 'a' && c <= 'f') ? std::uint32_t(c - 'a' + 10)
+                                               : 0;
+    r += d * weight;
+    weight *= 16;
+  }
+  return static_cast<int>(r);
+}
+
+namespace {
+bool IsMixedSep(char c) {
+  switch (c) {
+    case ' ': case '"': case '$': case '&': case '\'': case '(': case ')': case '*': case ',': case '-':
+    case '.': case '/': case ':': case '[': case ']': case '\\': return true;
+    default: return false;
+  }
+}
+bool EndsWith(std::string_view s, size_t i, std::string_view tail) {
+  return i >= tail.size() && s.substr(i - tail.size(), tail.size()) == tail;
+}
+}  // namespace
+
+AnsiString MixedCase(std::string_view s) {
+  AnsiString r(s);
+  bool cap = true;
+  size_t n = r.size();
+  for (size_t k = 0; k < n; ++k) {
+    char& c = r[k];
+    if (IsMixedSep(c)) {
+      cap = true;
+    } else if (cap) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+      cap = false;
+    } else if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + 32);
+    }
+    size_t i = k + 1;   // 1-based position of the character just done
+    std::string_view done(r.data(), i);
+    if (done == "Mc" || done == "Mac") cap = true;
+    size_t mc = r.find(" Mc");
+    if (i > 2 && mc != AnsiString::npos && mc + 1 == i - 2) cap = true;
+    if (i + 3 > n && (EndsWith(done, i, " I") || EndsWith(done, i, " II"))) cap = true;
+  }
+  return r;
+}
+
+// The suffix comes off only when the text ends with it: a user who typed
+// over it must not lose the last characters of the value.
+AnsiString TLorEdit::GetText() const {
+  AnsiString t = WindowText();
+  if (!FPrefix.empty() && t.compare(0, FPrefix.size(), FPrefix) == 0) t.erase(0, FPrefix.size());
+  if (!FSuffix.empty() && t.size() >= FSuffix.size() &&
+      t.compare(t.size() - FSuffix.size(), FSuffix.size(), FSuffix) == 0)
+    t.resize(t.size() - FSuffix.size());
+  return t;
+}
+
+// More significant digits than a float keeps: such a money value would come
+// back changed.
+bool TooLongForFloat(std::string_view s) {
+  int digits = 0;
+  bool leading = true;
+  for (char c : s) {
+    if (!IsDigit(c)) continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++digits;
+  }
+  return digits > 15;
+}
+
+void TLorEdit::SetText(const AnsiString& valueIn) {
+  AnsiString value = valueIn;
+  // A single-line value never holds a line break.
+  size_t cut = value.find_first_of("\r\n");
+  if (cut != AnsiString::npos) value.resize(cut);
+  bool numeric = FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney || FEditType == etHex;
+  if (value.empty() && !AllowNumericNullValue && numeric) value = "0";
+  if (FEditType == etMoney && TooLongForFloat(value)) return;
+  if (FPrecisionDisplay == pdShortest && (FEditType == etFloat || FEditType == etMoney)) {
+    value = Format("%g", {EStrToFloat(value)});
+  } else if (FPrecision > 0 && !value.empty()) {
+    if (FEditType == etMoney) value = FormatNumber("n", FPrecision, EStrToFloat(value));
+    if (FEditType == etFloat) value = FormatNumber("f", FPrecision, EStrToFloat(value));
+  }
+  if (FEditType == etHex) value = AnsiUpperCase(value);
+  TCustomEdit::SetText(FPrefix + value + FSuffix);
+  SetModified(false);
+  if (ShowURL) ApplyURL(TestURL());
+}
+
+void TLorEdit::SetTextDirect(const AnsiString& value) { TCustomEdit::SetText(value); }
+
+void TLorEdit::SetPrefix(const AnsiString& v) {
+  AnsiString value = GetText();
+  FPrefix = v;
+  TCustomEdit::SetText(value);
+  SetText(value);
+}
+
+void TLorEdit::SetSuffix(const AnsiString& v) {
+  AnsiString value = GetText();
+  FSuffix = v;
+  TCustomEdit::SetText(value);
+  SetText(value);
+}
+
+double TLorEdit::EStrToFloat(std::string_view s) const {
+  double v = 0;
+  return TryStrToFloat(WithoutThousands(s), v) && std::isfinite(v) ? v : 0;
+}
+
+double TLorEdit::GetFloat() const {
+  AnsiString v = GetText();
+  switch (FEditType) {
+    case etString: {
+      double r = 0;
+      int code = 0;
+      Val(v, r, code);
+      return code == 0 ? r : 0;
+    }
+    case etNumeric:
+    case etFloat: return (v.empty() || v == "-") ? 0 : EStrToFloat(v);
+    case etMoney: {
+      v = WithoutThousands(v);
+      if (!v.empty() && v.back() == DecimalSeparator) v.pop_back();
+      return (v.empty() || v == "-") ? 0 : EStrToFloat(v);
+    }
+    case etHex: return v.empty() ? 0 : HexToInt(v);
+    default: return 0;
+  }
+}
+
+// Grouped digits read back as the number they show: what SetFloat writes
+// with the thousand separator, GetInt reads whole.
+int TLorEdit::GetInt() const {
+  AnsiString v = GetText();
+  int r = 0, code = 0;
+  switch (FEditType) {
+    case etNumeric:
+    case etFloat:
+    case etMoney: Val(WithoutThousands(v), r, code); return r;
+    case etHex: return v.empty() ? 0 : HexToInt(v);
+    default: return 0;
+  }
+}
+
+void TLorEdit::SetFloat(double v) {
+  if (!std::isfinite(v)) v = 0;
+  switch (FEditType) {
+    case etString:
+    case etFloat: SetText(FPrecision >= 0 ? FormatNumber("f", FPrecision, v) : Format("%g", {v})); break;
+    case etNumeric: SetText(FormatNumber("n", FPrecision, v)); break;
+    case etMoney:
+      SetText(FormatNumber("f", FPrecision, v));
+      AutoSeparators();
+      break;
+    case etHex: {
+      double t = std::trunc(v);
+      std::int64_t i = t >= 9.2e18 ? INT64_MAX : t <= -9.2e18 ? INT64_MIN : static_cast<std::int64_t>(t);
+      SetText(IntToHex(i, 0));
+      break;
+    }
+    default: break;
+  }
+  SetModified(true);
+}
+
+void TLorEdit::SetInt(int v) {
+  switch (FEditType) {
+    case etNumeric:
+    case etFloat: SetText(IntToStr(v)); break;
+    case etMoney:
+      SetText(IntToStr(v));
+      AutoSeparators();
+      break;
+    case etHex: SetText(IntToHex(v, 0)); break;
+    default: break;
+  }
+  SetModified(true);
+}
+
+void TLorEdit::SetPrecision(int v) {
+  if (v == FPrecision) return;
+  if (FEditType != etString && FEditType != etFloat && FEditType != etMoney) return;
+  FPrecision = v;
+  AnsiString value = GetText();
+  if (value.empty() && AllowNumericNullValue) return;
+  int kind = ClassifyNumber(value);
+  SetFloat(kind == nkInteger || kind == nkDecimal ? GetFloat() : 0);
+}
+
+void TLorEdit::SetPrecisionDisplay(TPrecisionDisplay v) {
+  if (v == FPrecisionDisplay) return;
+  FPrecisionDisplay = v;
+  SetFloat(GetFloat());
+}
+
+void TLorEdit::SetAutoThousandSeparator(bool v) {
+  FAutoThousandSeparator = v;
+  if (FEditType == etFloat || FEditType == etMoney) AutoSeparators();
+}
+
+int TLorEdit::FixedLength(std::string_view s) const {
+  AnsiString t = WithoutThousands(s);
+  size_t d = t.find(DecimalSeparator);
+  int r = d == AnsiString::npos ? static_cast<int>(t.size()) + 1 : static_cast<int>(d) + 1;
+  bool numeric = FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney;
+  if (Signed && numeric && t.find('-') != AnsiString::npos) --r;
+  return r;
+}
+
+int TLorEdit::DecimalPos() const {
+  AnsiString v = GetText();
+  size_t d = v.find(DecimalSeparator);
+  if (d == AnsiString::npos) return PrefixLen() + static_cast<int>(v.size() + FSuffix.size()) + 1;
+  return PrefixLen() + static_cast<int>(d) + 1;
+}
+
+bool TLorEdit::AllowMin(char ch) const {
+  return Signed && (FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney) && ch == '-';
+}
+
+void TLorEdit::AutoSeparators() {
+  AnsiString value = GetText();
+  int oldLen = static_cast<int>(value.size());
+  int caret = SelStart();
+  if (value.empty()) return;
+  AnsiString sign;
+  if (value[0] == '-') {
+    sign = "-";
+    value.erase(0, 1);
+  }
+  AnsiString fraction;
+  size_t d = value.find(DecimalSeparator);
+  if (d != AnsiString::npos) fraction = value.substr(d, 256);
+  double whole = std::trunc(std::fabs(GetFloat()));
+  AnsiString integer = Format(FAutoThousandSeparator ? "%n" : "%f", {whole});
+  size_t id = integer.find(DecimalSeparator);
+  if (id != AnsiString::npos) integer.resize(id);
+  int savedPrecision = FPrecision;
+  FPrecision = 0;
+  AnsiString text = FPrefix + sign + integer + fraction + FSuffix;
+  // The regrouping follows a change that was already reported.
+  SuppressChangeOnce = text != WindowText();
+  SetWindowText(text);
+  SuppressChangeOnce = false;
+  FPrecision = savedPrecision;
+  int newLen = static_cast<int>(GetText().size());
+  SetSelStart(caret + newLen - oldLen);
+}
+
+bool TLorEdit::DoValidate(const AnsiString& value) {
+  if (Validating) return true;
+  Validating = true;
+  bool ok = true;
+  ValidateEvent(value, ok);
+  Validating = false;
+  return ok;
+}
+
+void TLorEdit::ValidateEvent(const AnsiString& value, bool& isValid) {
+  if (OnValueValidate) OnValueValidate(this, value, isValid);
+}
+
+void TLorEdit::SetError(bool v) {
+  if ((ComponentState & (csDesigning | csLoading)) || v == FError) return;
+  FError = v;
+  if (!ShowError) return;
+  if (v) {
+    SetColor(ErrorColor);
+    SetFontColorQuiet(ErrorFontColor);
+  } else if (Focused()) {
+    SetColor(FocusColor == clNone ? NormalColor : FocusColor);
+    if (FocusFontColor != clNone) SetFontColorQuiet(FocusFontColor);
+  } else {
+    SetColor(NormalColor);
+    SetFontColorQuiet(NormalFontColor);
+  }
+}
+
+void TLorEdit::Change() {
+  TCustomEdit::Change();
+  if (!(ComponentState & csLoading) && ShowError) SetError(!DoValidate(GetText()));
+}
+
+}  // namespace edit
