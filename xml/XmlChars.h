@@ -18,6 +18,7 @@ enum : std::uint16_t {
   ccListDelim = 256,   // ends ATTLIST names and type keywords: NUL, ">", white space, quotes, "#"
   ccDefDelim = 512,    // ends an ATTLIST default keyword and an ENTITY name: NUL, ">", white space, quotes
   ccFastAttr = 1024,   // needs no attention in an attribute value: not "&", not TAB/LF/CR, below 128
+  ccAttrStop = 2048,   // where a run of an attribute value stops: NUL, "&", TAB, LF, CR
 };
 
 struct TCharClasses {
@@ -45,6 +46,8 @@ struct TCharClasses {
     C['"'] |= ccListDelim | ccDefDelim;
     C['\''] |= ccListDelim | ccDefDelim;
     C['#'] |= ccListDelim;
+    const unsigned char attrStops[] = {0, '&', 9, 10, 13};
+    for (unsigned char c : attrStops) C[c] |= ccAttrStop;
     for (int c = 32; c < 128; ++c)
       if (c != '&') C[static_cast<size_t>(c)] |= ccFastAttr;
   }
@@ -63,6 +66,21 @@ inline const char* NameEnd(const char* p, std::uint16_t delims) {
   ++p;
   while (!Is(*p, delims)) ++p;
   return p;
+}
+
+// Word-at-a-time tests on eight bytes (read with memcpy): whether any byte
+// is zero, and whether any is below n (n at most 128).
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+inline bool HasZeroByte(std::uint64_t v) { return ((v - kOnes) & ~v & kHighBits) != 0; }
+inline bool HasByteBelow(std::uint64_t v, unsigned n) { return ((v - kOnes * n) & ~v & kHighBits) != 0; }
+// The high bit of each zero byte; exact up to the first zero byte (a borrow
+// may mark bytes above it), so its lowest set bit finds the first one.
+inline std::uint64_t ZeroBytes(std::uint64_t v) { return (v - kOnes) & ~v & kHighBits; }
+// Marks a NUL, "<" or "&", the bytes where a run of text stops; the lowest
+// mark is the first of them (bytes are in memory order, little-endian).
+inline std::uint64_t TextStops(std::uint64_t v) {
+  return ZeroBytes(v) | ZeroBytes(v ^ (kOnes * '<')) | ZeroBytes(v ^ (kOnes * '&'));
 }
 
 // Case-sensitive prefix test that stops at the first difference, so it never

@@ -135,6 +135,7 @@ void TXmlParser::AnalyzeDtdc() {
         if (IsNameStart(c)) {
           const char* end = NameEnd(pos, ccRootDelim);
           DoctypeRoot.assign(pos, end);
+          TranslateMarkup(DoctypeRoot);
           pos = end - 1;
           state = AfterName;
         }
@@ -278,6 +279,7 @@ void TXmlParser::AnalyzeElementDecl(const char* start, const char*& pos) {
   if (IsNameStart(*pos)) {
     const char* end = NameEnd(pos, ccDeclDelim);
     elem->Name.assign(pos, end);
+    TranslateMarkup(elem->Name);
     pos = end;
     const char* gt = std::strchr(pos, '>');
     const char* modelEnd = gt ? gt : pos + std::strlen(pos);
@@ -325,11 +327,12 @@ void TXmlParser::AnalyzeAttListDecl(const char* start, const char*& pos) {
     }
     if (state == 0) {
       const char* end = NameEnd(pos, ccListDelim);
-      std::string_view name(pos, static_cast<size_t>(end - pos));
-      elem = ElementDecls->Node(name);
+      AnsiString name(pos, end);
+      TranslateMarkup(name);
+      elem = ElementDecls->Node(std::string_view(name));
       if (!elem) {
         elem = new TElemDef;
-        elem->Name = AnsiString(name);
+        elem->Name = name;
         elem->Definition = "ANY";
         elem->ElemType = etAny;
         ElementDecls->Add(elem);
@@ -339,6 +342,7 @@ void TXmlParser::AnalyzeAttListDecl(const char* start, const char*& pos) {
     } else if (state == 1) {
       const char* end = NameEnd(pos, ccListDelim);
       def = new TAttrDef(AnsiString(pos, end));
+      TranslateMarkup(def->Name);
       if (TNvpNode* old = elem->Node(std::string_view(def->Name))) {
         elem->Extract(old);
         Retire(old);
@@ -398,11 +402,14 @@ void TXmlParser::AnalyzeAttListDecl(const char* start, const char*& pos) {
         else if (kw == "#FIXED") def->DefaultType = adFixed;
         pos = end - 1;
       } else if (c == '"' || c == '\'') {
+        // Character references stay: the value is normalised where a tag
+        // receives it, once, like a value the tag gives itself; resolving
+        // them here as well would read "&#38;#65;" as "A".
         AnsiString value;
         pos = ReadLiteral(pos, value);
         ReplaceParameterEntities(value);
-        ReplaceCharRefs(value, true);
         def->Value = std::move(value);
+        def->DefaultGiven = true;
         state = 1;
       }
     }
@@ -459,14 +466,19 @@ void TXmlParser::AnalyzeEntityDecl(const char* start, const char*& pos) {
     }
     ++pos;
   }
+  // Parameter-entity references in the value are expanded now, for a
+  // parameter entity as for a general one: left for later, a "%s;" in a
+  // parameter entity would reach the declarations it is used in as written.
+  // The entity is not in its list yet (or only with an earlier text), so a
+  // value that names it cannot expand into itself.
+  ReplaceParameterEntities(def->Value);
+  ReplaceCharRefs(def->Value, true);
   TNvpList* list = parameter ? ParameterEntities : GeneralEntities;
   if (TNvpNode* old = list->Node(std::string_view(def->Name))) {
     list->Extract(old);
     Retire(old);
   }
   list->Add(def);
-  if (!parameter) ReplaceParameterEntities(def->Value);
-  ReplaceCharRefs(def->Value, true);
   pos = DeclClose(pos);
   ReportDtd(deEntity, start, pos, def);
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,10 @@ AnsiString TNvpList::Name(int index) const {
 
 TEntityStackNode::~TEntityStackNode() { delete Instance; }
 
+TAttrList::~TAttrList() {
+  for (TAttr* a : FSpare) delete a;
+}
+
 void TEntityStack::Push(const char* lastPos) { Push(nullptr, lastPos); }
 
 void TEntityStack::Push(TXmlParser* instance, const char* lastPos) {
@@ -91,8 +96,10 @@ void TEntityStack::Clear() { TObjectList::Clear(); }
 
 // Attribute names follow the tag rules; a value runs to the same quote, or to
 // the end of the text when it is not closed.
+// The nodes of the previous tag are used again: a document has millions of
+// attributes, and each would otherwise cost a node and two strings.
 void TAttrList::Analyze(const char* start, const char*& pos) {
-  ClearNodes();
+  for (TNvpNode* n : TakeAll()) FSpare.push_back(static_cast<TAttr*>(n));
   pos = start;
   int state = 0;
   const char* nameBegin = nullptr;
@@ -115,7 +122,17 @@ void TAttrList::Analyze(const char* start, const char*& pos) {
       const char* v = pos + 1;
       const char* q = std::strchr(v, c);
       const char* vEnd = q ? q : v + std::strlen(v);
-      auto* attr = new TAttr(AnsiString(nameBegin, nameEnd), AnsiString(v, vEnd));
+      TAttr* attr;
+      if (FSpare.empty()) {
+        attr = new TAttr;
+      } else {
+        attr = FSpare.back();
+        FSpare.pop_back();
+        attr->ValueType = vtNormal;
+        attr->AttrType = atUnknown;
+      }
+      attr->Name.assign(nameBegin, nameEnd);
+      attr->Value.assign(v, vEnd);
       Add(attr);
       pos = vEnd - 1;  // on the closing quote, or on the last character
       if (q) pos = q;
@@ -167,6 +184,7 @@ void TXmlParser::Clear() {
   ParameterEntities->Clear();
   NotationDecls->Clear();
   PartAttributes->Clear();
+  Utf16Refused = false;
   FRetired.clear();
   FRetiredDecls.clear();
   FDefaultsOf.clear();
@@ -177,6 +195,16 @@ void TXmlParser::Clear() {
 }
 
 namespace {
+
+// UTF-16 shows by its byte-order mark, or, without one, by "<?" written in
+// sixteen-bit units.
+bool LooksLikeUtf16(const char* text, size_t length) {
+  if (length < 2) return false;
+  auto b = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF)) return true;
+  return length >= 4 && ((b(0) == '<' && b(1) == 0 && b(2) == '?' && b(3) == 0) ||
+                         (b(0) == 0 && b(1) == '<' && b(2) == 0 && b(3) == '?'));
+}
 
 std::string RealFolder(const std::string& nativePath) {
   char* real = ::realpath(nativePath.c_str(), nullptr);
@@ -206,6 +234,10 @@ bool TXmlParser::LoadFromFile(std::string_view filename, unsigned fileMode) {
   std::string native = host::NativePath(filename);
   std::string text;
   if (host::ReadRegularFile(native, INT32_MAX - 1, text) != 0) return false;
+  if (LooksLikeUtf16(text.data(), text.size())) {
+    Utf16Refused = true;
+    return false;
+  }
   if (!AdoptText(text.data(), text.size())) {
     Clear();
     return false;
@@ -224,6 +256,10 @@ bool TXmlParser::LoadFromBuffer(const char* text) {
 
 bool TXmlParser::LoadFromBuffer(std::string_view text) {
   Clear();
+  if (LooksLikeUtf16(text.data(), text.size())) {
+    Utf16Refused = true;
+    return false;
+  }
   if (!AdoptText(text.data(), text.size())) {
     Clear();
     return false;
@@ -275,11 +311,10 @@ bool TXmlParser::ChargeExpansion(std::int64_t bytes) {
 // ";" after them would otherwise search to the end of the text for each one.
 const char* TXmlParser::FindSemicolon(const char* from) {
   if (FSemiEnd && from >= FSemiFrom && from <= (FSemiFound ? FSemiFound : FSemiEnd)) return FSemiFound;
-  const char* q = from;
-  while (*q && *q != ';') ++q;
+  const char* q = std::strchr(from, ';');
   FSemiFrom = from;
-  FSemiFound = *q ? q : nullptr;
-  FSemiEnd = q;
+  FSemiFound = q;
+  FSemiEnd = q ? q : from + std::strlen(from);
   return FSemiFound;
 }
 
@@ -300,10 +335,18 @@ bool TXmlParser::Scan() {
     const char* p = FNext;
     if (!p) {
       p = DocText;
+      // Each document alone decides its encoding: without a declaration it
+      // is UTF-8, as XML has it, whatever the document before declared.
+      ActiveEncoding = "UTF-8";
       // A UTF-8 byte-order mark is the encoding's signature, not text.
-      if (StartsWith(p, "\xEF\xBB\xBF")) {
-        p += 3;
-        ActiveEncoding = "UTF-8";
+      if (StartsWith(p, "\xEF\xBB\xBF")) p += 3;
+      // A borrowed buffer was not looked at when it was handed over.
+      if (LooksLikeUtf16(p, FDocLength - static_cast<size_t>(p - DocText))) {
+        Utf16Refused = true;
+        FNext = p + FDocLength;
+        PartBegin = FNext;
+        PartLast = FDocLength ? PartBegin - 1 : PartBegin;
+        return false;
       }
     }
     FRetired.clear();  // PartBegin of the previous part is no longer needed
@@ -387,6 +430,9 @@ const char* TXmlParser::ReadPI(const char* at) {
   PartText.assign(targetEnd, textEnd);
   const char* pos;
   PartAttributes->Analyze(targetEnd, pos);
+  TranslateMarkup(PartName);
+  TranslateMarkup(PartText);
+  TranslateAttributes(*PartAttributes, true);
   return q ? q + 1 : LastCharOf(at);
 }
 
@@ -416,12 +462,16 @@ void TXmlParser::ScanTag() {
   // the text (a document ending in "<") stops it.
   const char* nameEnd = *name ? NameEnd(name, ccTagDelim) : name;
   PartName.assign(name, nameEnd);
+  TranslateMarkup(PartName);
   const char* pos;
   PartAttributes->Analyze(nameEnd, pos);
   if (*pos == '/') PartKind = ptEmptyTag;
   const char* gt = *pos == '>' ? pos : std::strchr(pos, '>');
   EndPartAt(gt ? gt : LastCharOf(PartBegin));
   if (PartKind == ptEndTag) return;
+  // Names are translated before the declared ones are looked up, which were
+  // translated when they were read.
+  TranslateAttributes(*PartAttributes, false);
   if (ElementDecls->Count() > 0) ApplyAttrDefaults();
   int n = PartAttributes->Count();
   for (int i = 0; i < n; ++i) ProcessAttrValue(*PartAttributes->Attr(i));
@@ -455,7 +505,7 @@ void TXmlParser::ApplyAttrDefaults() {
   if (found == FDefaultsOf.end()) {
     std::vector<TAttrDef*> withValue;
     for (int i = 0; i < elem->Count(); ++i)
-      if (!elem->AttrDef(i)->Value.empty()) withValue.push_back(elem->AttrDef(i));
+      if (elem->AttrDef(i)->DefaultGiven) withValue.push_back(elem->AttrDef(i));
     found = FDefaultsOf.emplace(elem, std::move(withValue)).first;
   }
   for (TAttrDef* def : found->second) {
@@ -466,92 +516,6 @@ void TXmlParser::ApplyAttrDefaults() {
     apply(*def, *attr);
     PartAttributes->Add(attr);
   }
-}
-
-// The value is translated before its character references are resolved: a
-// reference names a character, not a byte of the document's encoding, and
-// must not be decoded a second time as if it were UTF-8.
-void TXmlParser::ProcessAttrValue(TAttr& attr) {
-  AnsiString& v = attr.Value;
-  bool plain = true;
-  for (char c : v)
-    if (!Is(c, ccFastAttr)) {
-      plain = false;
-      break;
-    }
-  bool list = attr.AttrType != atUnknown && attr.AttrType != atCData;
-  if (plain && !HasCustomTranslation()) {
-    if (list && !v.empty() && (v.front() == ' ' || v.back() == ' ' || v.find("  ") != AnsiString::npos))
-      v = TrimWs(ConvertWs(v, true));
-    return;
-  }
-  ReplaceGeneralEntities(v);
-  v = TranslateEncoding(v);
-  ReplaceCharacterEntities(v);
-  v = list ? TrimWs(ConvertWs(v, true)) : ConvertWs(v, false);
-}
-
-void TXmlParser::AppendTranslated(AnsiString& out, const char* first, const char* end) {
-  if (first >= end) return;
-  if (HasCustomTranslation()) {
-    out += TranslateEncoding(AnsiString(first, end));
-  } else if (ActiveEncoding.size() == 5 && ActiveEncoding == "UTF-8") {
-    AppendUtf8AsAnsi(out, first, end, 191);
-  } else {
-    out.append(first, end);
-  }
-}
-
-bool TXmlParser::ScanText() {
-  PartKind = ptContent;
-  PartText.clear();
-  const char* p = PartBegin;
-  const char* run = p;
-  for (;;) {
-    while (!Is(p[0], ccTextStop) && !Is(p[1], ccTextStop) && !Is(p[2], ccTextStop) && !Is(p[3], ccTextStop)) p += 4;
-    while (!Is(*p, ccTextStop)) ++p;
-    if (*p == '<') break;
-    if (*p == 0) {
-      if (PendingEntities->Count() == 0) break;
-      AppendTranslated(PartText, run, p);
-      p = PopToLiveText(p);
-      run = p;
-      continue;
-    }
-    AppendTranslated(PartText, run, p);
-    p = ResolveTextReference(p);
-    run = p;
-  }
-  AppendTranslated(PartText, run, p);
-  PartLast = p - 1;
-  FNext = p;
-  if (NormalizeFlag) {
-    NormalizeText(PartText);
-    if (PartText.empty()) return false;
-  }
-  return true;
-}
-
-// Trims and collapses white-space runs into one blank, in place. Runs of
-// other characters move as blocks, and not at all while nothing was dropped.
-void TXmlParser::NormalizeText(AnsiString& s) {
-  char* d = s.data();
-  const size_t n = s.size();
-  size_t r = 0, w = 0;
-  while (r < n && IsWs(d[r])) ++r;
-  while (r < n) {
-    size_t start = r;
-    while (r < n && !IsWs(d[r])) ++r;
-    if (w != start) std::memmove(d + w, d + start, r - start);
-    w += r - start;
-    size_t blanks = r;
-    while (r < n && IsWs(d[r])) ++r;
-    if (r < n) {
-      if (r - blanks != 1 || d[blanks] != ' ' || w != blanks) d[w] = ' ';
-      ++w;
-    }
-  }
-  s.resize(w);
 }
 
 namespace {
@@ -574,13 +538,296 @@ bool ParseCharNumber(std::string_view digits, bool hex, std::uint32_t& code) {
   return true;
 }
 
+// Tokenized kinds drop leading and trailing blanks and keep one blank of
+// each run. Only blanks: a TAB that a character reference put there stays.
+void CollapseBlanks(AnsiString& v) {
+  size_t w = 0;
+  bool pending = false;
+  for (char c : v) {
+    if (c == ' ') {
+      pending = w > 0;
+      continue;
+    }
+    if (pending) v[w++] = ' ';
+    pending = false;
+    v[w++] = c;
+  }
+  v.resize(w);
+}
+
 }  // namespace
 
-// A code up to 255 is that byte; above, the Windows-1252 byte of the same
-// character, else the fallback (a code cut to its low byte would be some
-// unrelated character).
+// A value is normalised once, in document order, as XML has it: a literal
+// TAB, LF or CR becomes a blank, a character reference is appended as the
+// character itself (so "&#10;" stays a line feed), and an entity's text is
+// normalised in its turn and then left alone, so "&amp;#65;" reads "&#65;"
+// and never "A". Runs of the document's bytes are translated; characters
+// from references are already Windows-1252.
+void TXmlParser::ProcessAttrValue(TAttr& attr) {
+  AnsiString& v = attr.Value;
+  bool list = attr.AttrType != atUnknown && attr.AttrType != atCData;
+  if (!HasCustomTranslation()) {
+    const bool utf8 = Utf8Active();
+    bool plain = true;
+    for (char c : v)
+      if (static_cast<unsigned char>(c) >= 0x80 ? utf8 : !Is(c, ccFastAttr)) {
+        plain = false;
+        break;
+      }
+    if (plain) {
+      if (list) CollapseBlanks(v);
+      return;
+    }
+  }
+  AnsiString out;
+  out.reserve(v.size());
+  NormalizeAttrText(out, v.data(), v.data() + v.size(), 0);
+  if (list) CollapseBlanks(out);
+  v.swap(out);
+}
+
+void TXmlParser::NormalizeAttrText(AnsiString& out, const char* p, const char* end, int depth) {
+  const char* run = p;
+  while (p < end) {
+    if (!Is(*p, ccAttrStop)) {
+      ++p;
+      continue;
+    }
+    if (*p != '&') {  // TAB, LF, CR (a NUL cannot stand in a value)
+      AppendTranslated(out, run, p);
+      out += ' ';
+      run = ++p;
+      continue;
+    }
+    AppendTranslated(out, run, p);
+    const char* semi = end - p > 2 ? static_cast<const char*>(std::memchr(p + 2, ';', static_cast<size_t>(end - p - 2)))
+                                   : nullptr;
+    if (!semi) {  // no ";" after it: the rest stays as it is
+      AppendTranslated(out, p, end);
+      return;
+    }
+    std::string_view name(p + 1, static_cast<size_t>(semi - p - 1));
+    const char* after = semi + 1;
+    auto* def = name[0] == '#' ? nullptr : static_cast<TEntityDef*>(GeneralEntities->Node(name));
+    if (name[0] == '#') {
+      bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
+      std::uint32_t code = 0;
+      if (!ParseCharNumber(name.substr(hex ? 2 : 1), hex, code)) code = hex ? 0 : 32;
+      out += CodeToAnsi(code);
+    } else if (const char* pre = PredefinedEntity(name)) {
+      out += pre;
+    } else if (def && depth < MaxEntityDepth && !def->IsExternal &&
+               ChargeExpansion(static_cast<std::int64_t>(def->Value.size()))) {
+      NormalizeAttrText(out, def->Value.data(), def->Value.data() + def->Value.size(), depth + 1);
+    } else if (def && depth < MaxEntityDepth && def->IsExternal && ExpansionBudget() > FExpanded) {
+      AnsiString text = ReadExternalText(def->SystemId, def->PublicId, def->NotationName);
+      if (ChargeExpansion(static_cast<std::int64_t>(text.size()) + ExternalLoadCost))
+        NormalizeAttrText(out, text.data(), text.data() + text.size(), depth + 1);
+      else
+        AppendTranslated(out, p, after);
+    } else {
+      // Undeclared, or past the depth or the budget: as it was written.
+      AppendTranslated(out, p, after);
+    }
+    p = run = after;
+  }
+  AppendTranslated(out, run, end);
+}
+
+// Names, PI texts and the like come out in Windows-1252 as text does; under
+// UTF-8 an ASCII name needs no work.
+void TXmlParser::TranslateMarkup(AnsiString& s) {
+  if (s.empty()) return;
+  if (HasCustomTranslation()) {
+    s = TranslateEncoding(s);
+    return;
+  }
+  if (!Utf8Active()) return;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      s = Utf8ToAnsi(s, 191);
+      return;
+    }
+}
+
+// The list is sorted by name, and translated names may sort otherwise than
+// the bytes they came from, so the nodes go back in anew.
+void TXmlParser::TranslateAttributes(TAttrList& list, bool values) {
+  if (!HasCustomTranslation()) {
+    if (!Utf8Active()) return;
+    bool any = false;
+    for (int i = 0, n = list.Count(); i < n && !any; ++i) {
+      TAttr* a = list.Attr(i);
+      for (char c : a->Name) any = any || static_cast<unsigned char>(c) >= 0x80;
+      if (values)
+        for (char c : a->Value) any = any || static_cast<unsigned char>(c) >= 0x80;
+    }
+    if (!any) return;
+  }
+  for (TNvpNode* node : list.TakeAll()) {
+    auto* a = static_cast<TAttr*>(node);
+    TranslateMarkup(a->Name);
+    if (values) TranslateMarkup(a->Value);
+    list.Add(a);
+  }
+}
+
+void TXmlParser::AppendTranslated(AnsiString& out, const char* first, const char* end) {
+  if (first >= end) return;
+  if (HasCustomTranslation()) {
+    out += TranslateEncoding(AnsiString(first, end));
+  } else if (ActiveEncoding.size() == 5 && ActiveEncoding == "UTF-8") {
+    AppendUtf8AsAnsi(out, first, end, 191);
+  } else {
+    out.append(first, end);
+  }
+}
+
+bool TXmlParser::ScanText() {
+  PartKind = ptContent;
+  PartText.clear();
+  const char* p = PartBegin;
+  // Leading white space would be trimmed anyway; leaving it out here spares
+  // moving the whole text afterwards.
+  if (NormalizeFlag) {
+    // Indentation goes eight blanks at a time.
+    const char* end = DocText + FDocLength;
+    std::uint64_t x;
+    if (p >= DocText && p < end)
+      while (end - p >= 8 && (std::memcpy(&x, p, 8), x == kOnes * ' ')) p += 8;
+    while (IsWs(*p)) ++p;
+  }
+  const char* run = p;
+  // Without a handler, UTF-8 goes straight to its translation; the encoding
+  // changes only where an entity's text ends.
+  const bool custom = HasCustomTranslation();
+  bool utf8 = !custom && Utf8Active();
+  auto append = [&](const char* first, const char* last, bool ascii) {
+    if (utf8 && !ascii) AppendUtf8AsAnsi(PartText, first, last, 191);
+    else if (!custom) PartText.append(first, last);
+    else AppendTranslated(PartText, first, last);
+  };
+  // In the document, whose length is known, plain text goes eight bytes at
+  // a time, noting whether any byte was above 127 (an ASCII run needs no
+  // translation); an entity's text goes byte by byte, never past its NUL.
+  const char* docEnd = DocText + FDocLength;
+  bool ascii = false;
+  for (;;) {
+    ascii = false;
+    if (p >= DocText && p < docEnd) {
+      static_assert(std::endian::native == std::endian::little, "the first stop is the lowest mark");
+      std::uint64_t seen = 0;
+      for (;;) {
+        if (docEnd - p < 8) {
+          while (!Is(*p, ccTextStop)) seen |= static_cast<unsigned char>(*p++);
+          break;
+        }
+        std::uint64_t x;
+        std::memcpy(&x, p, 8);
+        if (std::uint64_t stops = TextStops(x)) {
+          int before = std::countr_zero(stops) / 8;
+          if (before) seen |= x << (64 - 8 * before);
+          p += before;
+          break;
+        }
+        seen |= x;
+        p += 8;
+      }
+      ascii = (seen & kHighBits) == 0;
+    } else {
+      while (!Is(p[0], ccTextStop) && !Is(p[1], ccTextStop) && !Is(p[2], ccTextStop) && !Is(p[3], ccTextStop)) p += 4;
+      while (!Is(*p, ccTextStop)) ++p;
+    }
+    if (*p == '<') break;
+    if (*p == 0) {
+      if (PendingEntities->Count() == 0) break;
+      append(run, p, ascii);
+      p = PopToLiveText(p);
+      utf8 = !custom && Utf8Active();
+      run = p;
+      continue;
+    }
+    append(run, p, ascii);
+    p = ResolveTextReference(p);
+    run = p;
+  }
+  append(run, p, ascii);
+  PartLast = p - 1;
+  FNext = p;
+  if (NormalizeFlag) {
+    NormalizeText(PartText);
+    if (PartText.empty()) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Whether any white space in [p, p + n) is other than a single blank (a
+// TAB, LF or CR, or two blanks in a row), eight bytes at a time: the masks
+// mark exactly the bytes below 33 and the blanks.
+bool NeedsCollapse(const char* p, size_t n) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  bool prevBlank = false;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    std::uint64_t below33 = ~(((x & low7) + kOnes * 0x5F) | x) & kHighBits;
+    if (!below33) {
+      prevBlank = false;
+      continue;
+    }
+    std::uint64_t z = x ^ (kOnes * ' ');
+    std::uint64_t blank = ~(((z & low7) + low7) | z) & kHighBits;
+    if ((below33 & ~blank) || (blank & (blank << 8)) || (prevBlank && (blank & 0x80))) return true;
+    prevBlank = (blank >> 63) != 0;
+  }
+  for (; i < n; ++i) {
+    if (!IsWs(p[i])) {
+      prevBlank = false;
+    } else {
+      if (p[i] != ' ' || prevBlank) return true;
+      prevBlank = true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Trims and collapses white-space runs into one blank, in place. Most texts
+// only need their ends trimmed; the others have runs of other characters
+// moved as blocks.
+void TXmlParser::NormalizeText(AnsiString& s) {
+  char* d = s.data();
+  const size_t n = s.size();
+  size_t b = 0, e = n;
+  while (b < e && IsWs(d[b])) ++b;
+  while (e > b && IsWs(d[e - 1])) --e;
+  if (!NeedsCollapse(d + b, e - b)) {
+    if (e != n) s.resize(e);
+    if (b) s.erase(0, b);
+    return;
+  }
+  size_t r = b, w = 0;
+  while (r < e) {
+    size_t start = r;
+    while (r < e && !IsWs(d[r])) ++r;
+    if (w != start) std::memmove(d + w, d + start, r - start);
+    w += r - start;
+    while (r < e && IsWs(d[r])) ++r;
+    if (r < e) d[w++] = ' ';
+  }
+  s.resize(w);
+}
+
+
+// The Windows-1252 byte of the character, else the fallback: a code cut to
+// its low byte would be some unrelated character, and the C1 controls 128
+// to 159 are not the printable characters 1252 keeps at those bytes.
 char TXmlParser::CodeToAnsi(std::uint32_t code) {
-  if (code <= 255) return static_cast<char>(code);
+  if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
   int b = UnicodeToWin1252(code);
   return static_cast<char>(b < 0 ? 191 : b);
 }
@@ -607,12 +854,18 @@ void TXmlParser::AppendCodeAsSource(AnsiString& out, std::uint32_t code) {
 }
 
 const char* TXmlParser::PredefinedEntity(std::string_view name) {
-  if (name == "lt") return "<";
-  if (name == "gt") return ">";
-  if (name == "amp") return "&";
-  if (name == "apos") return "'";
-  if (name == "quot") return "\"";
-  return nullptr;
+  switch (name.size()) {
+    case 2:
+      if (name == "lt") return "<";
+      if (name == "gt") return ">";
+      return nullptr;
+    case 3: return name == "amp" ? "&" : nullptr;
+    case 4:
+      if (name == "apos") return "'";
+      if (name == "quot") return "\"";
+      return nullptr;
+    default: return nullptr;
+  }
 }
 
 // The reference runs from "&" to the next ";" wherever it is. Returns where
@@ -635,7 +888,10 @@ const char* TXmlParser::ResolveTextReference(const char* amp) {
   }
   auto* def = static_cast<TEntityDef*>(GeneralEntities->Node(name));
   if (!def) {
-    AppendTranslated(PartText, name.data(), name.data() + name.size());
+    // Undeclared (such as "&nbsp;" from HTML): kept as written, as in an
+    // attribute value, and not cut down to a bare name that runs into the
+    // words around it.
+    AppendTranslated(PartText, amp, after);
     return after;
   }
   return EnterEntityText(def, after, amp);

@@ -74,6 +74,8 @@ public:
   void Delete(int index);                          // frees; out of range is ignored
   // Takes a node out without freeing it; the caller owns it then.
   bool Extract(T* node);
+  // Takes every node out, in list order, without freeing them.
+  std::vector<T*> TakeAll();
   void ClearNodes();
 private:
   static constexpr size_t kTreeFrom = 128;
@@ -101,11 +103,14 @@ public:
 
 class TAttrList : public TNvpList {
 public:
+  ~TAttrList() override;
   TAttr* Attr(int index) const { return static_cast<TAttr*>(Node(index)); }
   TAttr* Attr(std::string_view name) const { return static_cast<TAttr*>(Node(name)); }
   // Reads the attributes that begin at start; pos is left on the character
   // where the reading stopped ("/", ">", the final NUL or an unexpected one).
   void Analyze(const char* start, const char*& pos);
+private:
+  std::vector<TAttr*> FSpare;  // nodes of the previous tag, for the next
 };
 
 class TAttrDef : public TNvpNode {
@@ -115,6 +120,9 @@ public:
   AnsiString Notations;   // the notation list of a NOTATION type
   TAttrType AttrType = atUnknown;
   TAttrDefault DefaultType = adDefault;
+  // A quoted default was declared. An empty one ('') is a default all the
+  // same, which an empty Value alone could not tell.
+  bool DefaultGiven = false;
 };
 
 // Its Name field is the element's name; the attribute definitions' names
@@ -235,6 +243,10 @@ public:
   const char* PartBegin = nullptr;
   const char* PartLast = nullptr;
   TAttrList* PartAttributes;
+  // The loaded text began as UTF-16 does (a byte-order mark, or "<?" in
+  // sixteen-bit units); such a document is not read at all, since reading
+  // its bytes as 8-bit text would give one part of garbage.
+  bool Utf16Refused = false;
 
   // Entity expansion stops at this nesting depth and once this many bytes
   // were expanded in one scan (at least 1 MiB, else ten times the document),
@@ -271,6 +283,10 @@ private:
   bool ScanText();
   void ApplyAttrDefaults();
   void ProcessAttrValue(TAttr& attr);
+  void NormalizeAttrText(AnsiString& out, const char* p, const char* end, int depth);
+  bool Utf8Active() const { return ActiveEncoding.size() == 5 && ActiveEncoding == "UTF-8"; }
+  void TranslateMarkup(AnsiString& s);
+  void TranslateAttributes(TAttrList& list, bool values);
   static void NormalizeText(AnsiString& s);
   void AppendTranslated(AnsiString& out, const char* first, const char* end);
   static char CodeToAnsi(std::uint32_t code);
@@ -500,6 +516,17 @@ bool TSortedList<T>::Extract(T* node) {
       return true;
     }
   return false;
+}
+
+template <class T>
+std::vector<T*> TSortedList<T>::TakeAll() {
+  SyncIndex();
+  std::vector<T*> items;
+  items.swap(FItems);
+  FMap.clear();
+  FBig = false;
+  FStale = false;
+  return items;
 }
 
 template <class T>

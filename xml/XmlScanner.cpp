@@ -26,7 +26,7 @@ void TScannerXmlParser::DtdElementFound(TDtdElementRec& rec) {
     case deEntity: Scanner->WhenEntity(static_cast<TEntityDef*>(rec.DeclObject)); break;
     case deNotation: Scanner->WhenNotation(static_cast<TNotationDef*>(rec.DeclObject)); break;
     case dePI: Scanner->WhenPI(rec.PITarget, rec.PIText, rec.PIAttributes); break;
-    case deComment: Scanner->WhenComment(StrSFPas(rec.DeclBegin, rec.DeclEnd)); break;
+    case deComment: Scanner->WhenComment(TranslateEncoding(StrSFPas(rec.DeclBegin, rec.DeclEnd))); break;
     case deError: Scanner->WhenDtdError(rec.ErrorAt); break;
   }
 }
@@ -50,7 +50,7 @@ void TCustomXmlScanner::Execute() {
   while (p.Scan()) {
     switch (p.PartKind) {
       case ptXmlProlog: WhenXmlProlog(p.PrologVersion, p.PrologEncoding, p.PrologStandalone); break;
-      case ptComment: WhenComment(StrSFPas(p.PartBegin, p.PartLast)); break;
+      case ptComment: WhenComment(p.TranslateEncoding(StrSFPas(p.PartBegin, p.PartLast))); break;
       case ptPI: WhenPI(p.PartName, p.PartText, p.PartAttributes); break;
       case ptDtdc: WhenDtdRead(p.DoctypeRoot); break;
       case ptStartTag: WhenStartTag(p.PartName, p.PartAttributes); break;

@@ -1,5 +1,6 @@
 #include "controls/common/celldraw.h"
 
+#include <vector>
 #include <cmath>
 
 namespace common {
@@ -65,18 +66,56 @@ void DrawGradient(TCanvas* cv, TColor fromColor, TColor toColor, int steps, TRec
   }
   if (steps <= 0) steps = 1;
   COLORREF a = ColorToRGB(fromColor), b = ColorToRGB(toColor);
-  double band = static_cast<double>(horizontal ? r.Width() : r.Height()) / steps;
-  for (int i = 0; i < steps; ++i) {
+  const int extent = horizontal ? r.Width() : r.Height();
+  double band = static_cast<double>(extent) / steps;
+  auto colour = [&](int i) {
     auto ch = [&](int x, int y) { return x + Round(static_cast<double>(i) * (y - x) / steps); };
-    TColor c = static_cast<TColor>(RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)),
-                                       ch(GetBValue(a), GetBValue(b))));
-    // The offset is kept in full: a band past 65535 pixels must not wrap
-    // back over the start of the rectangle.
-    int ofs = Round(i * band);
-    int size = Round(band) + 1;
-    if (horizontal) FillBox(cv, c, r.Left + ofs, r.Top, r.Left + ofs + size, r.Bottom);
-    else FillBox(cv, c, r.Left, r.Top + ofs, r.Right, r.Top + ofs + size);
+    return static_cast<TColor>(RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)),
+                                   ch(GetBValue(a), GetBValue(b))));
+  };
+  // The bands overlap (each is one pixel longer than its share) and a later
+  // band covers the earlier one. Where the bands are thinner than a pixel,
+  // most are painted over at once: the colour each pixel ends with is worked
+  // out first and runs of one colour are filled once, with the same pixels.
+  // The offset is kept in full: a band past 65535 pixels must not wrap back
+  // over the start of the rectangle.
+  const int size = Round(band) + 1;
+  if (extent < 0 || static_cast<long long>(extent) + size > (1 << 24)) {
+    for (int i = 0; i < steps; ++i) {
+      int ofs = Round(i * band);
+      if (horizontal) FillBox(cv, colour(i), r.Left + ofs, r.Top, r.Left + ofs + size, r.Bottom);
+      else FillBox(cv, colour(i), r.Left, r.Top + ofs, r.Right, r.Top + ofs + size);
+    }
+    return;
   }
+  std::vector<TColor> last(static_cast<size_t>(std::max(extent, 0) + size + 1), clNone);
+  int end = 0;
+  for (int i = 0; i < steps; ++i) {
+    int ofs = Round(i * band);
+    if (ofs < 0) continue;
+    TColor c = colour(i);
+    for (int p = ofs; p < ofs + size && p < static_cast<int>(last.size()); ++p) last[static_cast<size_t>(p)] = c;
+    end = std::max(end, std::min(ofs + size, static_cast<int>(last.size())));
+  }
+  // The pen and brush end as the last band left them, as before; the runs
+  // themselves are plain fills of the same pixels.
+  if (end > 0) {
+    cv->Pen->SetColor(last[static_cast<size_t>(end - 1)]);
+    cv->Pen->SetStyle(psSolid);
+    cv->Pen->SetWidth(1);
+    cv->Brush->SetStyle(bsSolid);
+  }
+  for (int p = 0; p < end;) {
+    int q = p + 1;
+    while (q < end && last[static_cast<size_t>(q)] == last[static_cast<size_t>(p)]) ++q;
+    if (last[static_cast<size_t>(p)] != clNone) {
+      cv->Brush->SetColor(last[static_cast<size_t>(p)]);
+      if (horizontal) cv->FillRect(TRect{r.Left + p, r.Top, r.Left + q, r.Bottom});
+      else cv->FillRect(TRect{r.Left, r.Top + p, r.Right, r.Top + q});
+    }
+    p = q;
+  }
+  if (end > 0) cv->Brush->SetColor(last[static_cast<size_t>(end - 1)]);
 }
 
 void DrawVistaGradient(TCanvas* cv, TRect r, TColor color, TColor colorTo, TColor mirrorColor,

@@ -1,5 +1,6 @@
 #include "controls/dropdown/dropdownlooks.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace dropdown {
@@ -163,6 +164,25 @@ void TFooterAppearance::AssignColors(TPersistent* source) {
   ColorTo = s->ColorTo;
   GradientDirection = s->GradientDirection;
   FFont->Assign(s->FFont);
+}
+
+}  // namespace dropdown
+
+namespace dropdown {
+
+namespace {
+int BrightChannel(int channel, int percent) {
+  double v = channel != 0 ? std::min(100, percent + 100) / 100.0 * channel : std::max(0, percent);
+  return std::clamp(static_cast<int>(std::nearbyint(v)), 0, 255);
+}
+}  // namespace
+
+TColor BrightnessColor(TColor color, int percent) { return BrightnessColor(color, percent, percent, percent); }
+
+TColor BrightnessColor(TColor color, int percentR, int percentG, int percentB) {
+  host::COLORREF c = host::ColorToRGB(color);
+  return static_cast<TColor>(RGB(BrightChannel(GetRValue(c), percentR), BrightChannel(GetGValue(c), percentG),
+                                 BrightChannel(GetBValue(c), percentB)));
 }
 
 }  // namespace dropdown

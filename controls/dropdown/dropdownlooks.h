@@ -93,3 +93,14 @@ public:
 };
 
 }  // namespace dropdown
+
+namespace dropdown {
+
+// Each channel of the resolved colour scaled by (100 + percent) / 100 (never
+// above its own value) and, when it is 0, raised to percent. Channels are
+// clamped to 0..255: a percentage below -100 or above 255 would otherwise
+// wrap into a channel of the opposite brightness.
+TColor BrightnessColor(TColor color, int percent);
+TColor BrightnessColor(TColor color, int percentR, int percentG, int percentB);
+
+}  // namespace dropdown

@@ -16,6 +16,7 @@
 #pragma once
 #include <functional>
 
+#include "controls/edit/loreddd.h"
 #include "host/forms/StdCtrls.h"
 #include "host/rtl/classes.h"
 
@@ -233,6 +234,21 @@ public:
   void SetVisible(bool v) override;
   void UpdateLabel();
 
+  // ---- drag and drop (loreditdrag.cpp) ----
+  bool OleDropTarget() const { return FOleDropTarget; }
+  void SetOleDropTarget(bool v);
+  bool OleDropSource = false;
+  void InvalidateCaret(host::TPoint p);
+  void EraseCaret();
+  void DrawCaretByCursor();
+  void SetCaretByCursor();
+  // Inserts dropped text at a screen point as typing would; answers the
+  // effects the drop may report (none, a copy when only part arrived).
+  host::DWORD DropTextAt(host::TPoint screenPt, const AnsiString& text, host::DWORD keyState);
+  host::TPoint DropCaretPos = host::Point(-1, -1);
+  bool DropTargetRegistered = false;
+  bool IsDragSource = false;
+
   // ---- lookup, persistence, ranges ----
   TLookupSettings* Lookup() const { return FLookup; }
   TPersistence* Persistence() const { return FPersistence; }
@@ -306,6 +322,7 @@ protected:
   void WMPaste(TMessage& m) override;
   void WMLButtonDown(TMessage& m) override;
   void WMLButtonUp(TMessage& m) override;
+  void WMMouseMove(TMessage& m) override;
   void WMPaint(TMessage& m) override;
   void WMNCPaint(TMessage& m) override;
   void WMEraseBkgnd(TMessage& m) override;
@@ -381,6 +398,23 @@ protected:
   bool SuppressChangeOnce = false;
   bool LabelFollowsFont = false;
   int FLookupOffset = 0;
+  bool FOleDropTarget = false;
+  host::IDropTarget* FDropTarget = nullptr;   // one reference while registered
+  host::HWND FDropWnd = nullptr;               // the window it is registered for
+  void RegisterDropTarget();
+  void RevokeDropTarget();
+};
+
+// The drop target an edit registers for its window.
+class TEditDropTarget : public TAEDropTarget {
+public:
+  explicit TEditDropTarget(TLorEdit* edit) : LorEdit(edit) {}
+  TLorEdit* LorEdit;
+protected:
+  bool DropText(host::TPoint pt, const AnsiString& text) override;
+  void DragMouseMove(host::TPoint pt, bool& allow) override;
+public:
+  host::HRESULT DragLeave() override;
 };
 
 }  // namespace edit

@@ -225,6 +225,7 @@ void TLorEdit::CreateParams(TCreateParams& params) {
 void TLorEdit::CreateWnd() {
   TCustomEdit::CreateWnd();
   SetFlatRect(FFlat);
+  if (FOleDropTarget) RegisterDropTarget();
 }
 
 void TLorEdit::SetFlatRect(bool flat) {
@@ -414,6 +415,12 @@ void TLorEdit::PaintEdit() {
         c->LineTo(w - RightTextInset, h - 1);
       }
     }
+  }
+  if (DropCaretPos.X >= 0) {
+    c->Brush->SetStyle(bsSolid);
+    c->Brush->SetColor(Font()->GetColor());
+    TRect r = Rect(DropCaretPos.X, DropCaretPos.Y, DropCaretPos.X + 1, DropCaretPos.Y + LineHeight());
+    c->FillRect(r);
   }
   if (GetText().empty() && !Focused() && !FEmptyText.empty()) {
     TFont neutral;

@@ -340,6 +340,7 @@ void TLorEdit::BeforeDestruction() {
     } catch (const Exception&) {
     }
   }
+  RevokeDropTarget();
   // The label lives on the parent: it goes first, before the owned
   // components (the popup among them) are freed with the edit.
   if (FEditLabel) {

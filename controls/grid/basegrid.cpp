@@ -132,7 +132,10 @@ void TBaseGrid::SetCellEx(int aCol, int aRow, const AnsiString& value) {
     FStore.SetText(aCol, aRow, value);
     InvalidateCell(DisplColIndex(aCol), aRow);
   }
-  if (FFixedLastRow && aRow == RowCount() - 1) FloatFooterUpdate();
+  if (FFixedLastRow) {
+    if (aRow == RowCount() - 1) FloatFooterUpdate();
+    else FooterSourceChanged(aCol);
+  }
 }
 
 void TBaseGrid::SetGridCell(int aCol, int aRow, const AnsiString& value) {
@@ -309,6 +312,10 @@ void TBaseGrid::MergeCells(int aCol, int aRow, int numCols, int numRows) {
 }
 
 void TBaseGrid::SplitCells(int aCol, int aRow) {
+  TCellProperties* own = Props(aCol, aRow);
+  // Only a cell of a merged area counts down: the count says whether any
+  // area may exist, so it must never drop while one does.
+  const bool merged = own && own->CellSpanX != -1 && own->CellSpanY != -1;
   TPoint b = BaseCell(aCol, aRow);
   TPoint s = CellSpan(aCol, aRow);
   for (int c = b.X; c <= b.X + s.X; ++c)
@@ -319,7 +326,7 @@ void TBaseGrid::SplitCells(int aCol, int aRow) {
       }
   for (int c = b.X; c <= b.X + s.X; ++c)
     for (int r = b.Y; r <= b.Y + s.Y; ++r) RepaintCell(c, r);
-  --FMergeCount;
+  if (merged && FMergeCount > 0) --FMergeCount;
 }
 
 // The base cell is found from the position asked about, not from the cell
@@ -536,6 +543,12 @@ void TBaseGrid::DrawCell(int aCol, int aRow, TRect rect, TGridDrawState state) {
       DrawCell(b.X, b.Y, rect, state);
       return;
     }
+  } else if (TCellProperties* p = FHasCellProps ? Props(aCol, aRow) : nullptr;
+             p && (p->CellSpanX > 0 || p->CellSpanY > 0)) {
+    // The base cell stamps its area too: otherwise a visible inner cell that
+    // comes after it in the same paint draws the whole area a second time.
+    if (p->FPaintStamp == FPaintCycle) return;
+    p->FPaintStamp = FPaintCycle;
   }
   if (IsFixed(aCol, aRow)) {
     state &= ~static_cast<TGridDrawState>(gdSelected);
@@ -561,7 +574,8 @@ void TBaseGrid::DrawCell(int aCol, int aRow, TRect rect, TGridDrawState state) {
   GetVisualProperties(aCol, aRow, state, false, true, true, cv->Brush, colorTo, mirror, mirrorTo,
                       cv->Font, hAlign, vAlign, ww, gd);
   cv->Pen->SetColor(cv->Brush->GetColor());
-  if (FActiveRowShow && aRow == Row() && (aCol != Col() || !FShowSelection) && !fixed) {
+  // The whole row, its fixed cells included, shows which row is current.
+  if (FActiveRowShow && aRow == Row() && (aCol != Col() || !FShowSelection)) {
     cv->Brush->SetColor(FActiveRowColor);
     colorTo = FActiveRowColor;
     mirror = mirrorTo = clNone;

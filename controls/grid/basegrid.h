@@ -89,6 +89,10 @@ class TZurIvivUndoRedo : public host::TComponent {
 public:
   using TComponent::TComponent;
   TBaseGrid* Grid = nullptr;
+  // A change made on the user's behalf, old text first.
+  virtual void RegisterChange(int aCol, int aRow, const AnsiString& oldText, const AnsiString& newText) {
+    (void)aCol; (void)aRow; (void)oldText; (void)newText;
+  }
 };
 
 using TGetDisplTextEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
@@ -196,6 +200,8 @@ public:
   // Whether any cell ever had a property object: a grid without one skips
   // every lookup of them.
   bool HasCellProps() const { return FHasCellProps; }
+  // Whether a merged area may exist (never false while one does).
+  bool MayHaveMerges() const { return FMergeCount > 0; }
 
   void Create() override;
 
@@ -217,6 +223,8 @@ protected:
   virtual bool HasNodes() { return false; }
   virtual void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state);
   virtual void FloatFooterUpdate() {}
+  // A cell above the fixed last row changed: the footer may sum it.
+  virtual void FooterSourceChanged(int aCol) { (void)aCol; }
   virtual void GetDisplText(int aCol, int aRow, AnsiString& value);
   virtual void GetDisplWideText(int aCol, int aRow, WideString& value);
   virtual void GetDefaultProps(int aCol, int aRow, host::TFont* aFont, host::TBrush* aBrush,

@@ -138,6 +138,16 @@ void THiddenCols::SetWidth(int real, int width) {
   if (it != FCols.end() && *it == real) FWidths[static_cast<size_t>(it - FCols.begin())] = width;
 }
 
+void THiddenCols::ColsInserted(int at, int count) {
+  for (int& c : FCols)
+    if (c >= at) c += count;
+}
+
+void THiddenCols::ColsRemoved(int at, int count) {
+  for (int& c : FCols)
+    if (c >= at + count) c -= count;
+}
+
 void THiddenCols::MoveCol(int from, int to) {
   if (from == to || FCols.empty()) return;
   bool wasHidden = IsHidden(from);

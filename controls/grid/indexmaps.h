@@ -13,6 +13,10 @@ namespace grid {
 
 // One hidden row: its real index, its height when it was hidden, the level of
 // the HideRowList call that hid it, and its cells.
+// Rows hidden by contracting a node carry this level, which no filter level
+// ever equals: removing a filter never shows the rows of a contracted node.
+inline constexpr int NodeHideLevel = -1;
+
 struct TGridItem {
   int Idx = 0;
   int Height = 0;
@@ -67,6 +71,9 @@ public:
   int Real(int i) const { return FCols[static_cast<size_t>(i)]; }
   // Column moves keep the flags with their columns.
   void MoveCol(int from, int to);
+  // Real columns came in at `at` or left from it: later flags move along.
+  void ColsInserted(int at, int count);
+  void ColsRemoved(int at, int count);   // flags inside the range must be gone already
   void Clear() { FCols.clear(); FWidths.clear(); }
 private:
   std::vector<int> FCols;      // sorted real indexes of hidden columns

@@ -61,6 +61,14 @@ public:
   void SetHeaderMirrorColor(TColor c) { SetHeaderLook(FHeaderMirrorColor, c); }
   TColor GetHeaderMirrorColorTo() const { return FHeaderMirrorColorTo; }
   void SetHeaderMirrorColorTo(TColor c) { SetHeaderLook(FHeaderMirrorColorTo, c); }
+  // The four header colours at once, without a change notice (a style
+  // resets them before it repaints anyway).
+  void SetHeaderLookSilently(TColor c, TColor cTo, TColor m, TColor mTo) {
+    FHeaderColor = c;
+    FHeaderColorTo = cTo;
+    FHeaderMirrorColor = m;
+    FHeaderMirrorColorTo = mTo;
+  }
 
   // These two stay with their grid: Assign leaves them.
   bool IgnoreCase = false;

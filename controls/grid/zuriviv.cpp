@@ -23,6 +23,9 @@ void InitializeGridModule() {
   if (CF_GRIDCELLS) return;
   CF_GRIDCELLS = RegisterClipboardFormat("TZidAdorezErav Cells");
   WM_GRIDEDITDONE = RegisterWindowMessage("GridEditDone");
+  // A cell's kind object goes with its property object; every kind frees
+  // what it owns in its destructor.
+  TBaseGrid::CellGraphicFree = [](TObject* graphic) { delete graphic; };
 }
 
 // ---- the owner form's resize chain -------------------------------------------------------
@@ -50,6 +53,8 @@ struct TResizeHandler {
 
 TZidAdorezErav::TZidAdorezErav(TComponent* owner) : TBaseGrid(owner) {
   for (TColor& c : FGrad) c = clNone;
+  FGrad[fgFrom] = clWhite;
+  FGrad[fgTo] = static_cast<TColor>(ColorToRGB(clBtnFace));
 }
 
 void TZidAdorezErav::Create() {
@@ -92,7 +97,7 @@ void TZidAdorezErav::Create() {
   FMouseActions->OnEditOnDblClickOnly = [this](TObject*) { SetOptions(Options() & ~goEditing); };
   FGrouping = new TGrouping();
   FColumnHeaders = new TStringList();
-  FColumnHeaders->OnChange = [this](TObject*) { Invalidate(); };
+  FColumnHeaders->OnChange = [this](TObject*) { ColHeaderChanged(); };
   FOrigColSizes = new TIntList(-1, -1);
   FFixedFont = new TFont();
   FFixedFont->SetName("Tahoma");
@@ -102,7 +107,7 @@ void TZidAdorezErav::Create() {
   FActiveCellFont->SetStyle(fsBold);
   FActiveCellFont->OnChange = [this](TObject* s) { FixedFontChanged(s); };
   FRowHeaders = new TStringList();
-  FRowHeaders->OnChange = [this](TObject*) { Invalidate(); };
+  FRowHeaders->OnChange = [this](TObject*) { RowHeaderChanged(); };
   FSwapList = new TStringList();
   FLookupItems = new TStringList();
   FSortIndexes = new TSortIndexList(0, 0);
@@ -120,6 +125,13 @@ void TZidAdorezErav::Create() {
   FShowModified = new TShowModified();
   FShowModified->OnChange = [this](TObject* s) { ModifiedChanged(s); };
   FColumnOrder = new TIntList(0, 0);
+  FRowSelect = new TIntList(0, 0);
+  FColSelect = new TIntList(0, 0);
+  FRowCheckGraphic = new TCellGraphic();
+  FFloatingFooter = new TFloatingFooter();
+  FFloatingFooter->OnChange = [this](TObject*) { Invalidate(); };
+  FFloatingFooter->OnLayoutChange = [this](TObject*) { FloatingFooterLayout(); };
+  FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };
   FIgnoredColumns = new TIntList(-1, -1);
   ControlStyle |= csAcceptsControls;
 
@@ -189,6 +201,10 @@ TZidAdorezErav::~TZidAdorezErav() {
   delete FProgressAppearance;
   delete FShowModified;
   delete FColumnOrder;
+  delete FRowSelect;
+  delete FColSelect;
+  delete FRowCheckGraphic;
+  delete FFloatingFooter;
   delete FIgnoredColumns;
   delete FDragScrollOptions;
   // Cell objects of hidden rows are ours too.

@@ -7,8 +7,10 @@
 //
 // The unit is one header and a source per concern: zuriviv.cpp (life,
 // assignment, notifiers, the form's resize chain), zurivivsize.cpp,
-// zurivivhidden.cpp, zurivivrows.cpp, zurivivcells.cpp, zurivivpaint.cpp,
-// zurivivclip.cpp and zurivivoptions.cpp (the settings objects).
+// zurivivhidden.cpp, zurivivrows.cpp, zurivivrowops.cpp, zurivivcells.cpp,
+// zurivivkinds.cpp, zurivivcheck.cpp, zurivivnodes.cpp, zurivivvalues.cpp,
+// zurivivfooter.cpp, zurivivpaint.cpp, zurivivclip.cpp and zurivivoptions.cpp
+// (the settings objects). Row structure changes go through rowplan.h.
 //
 // Index conventions: cell storage is addressed by real column and displayed
 // row; ColWidths by displayed column. RemapCol maps displayed to real
@@ -18,9 +20,15 @@
 #include <vector>
 
 #include "controls/common/htmlengine.h"
+#include "controls/common/lorstyleif.h"
 #include "controls/common/picturecontainer.h"
 #include "controls/grid/basegrid.h"
+#include "controls/grid/cellgraphic.h"
+#include "controls/grid/cellgraphics.h"
+#include "controls/grid/floatingfooter.h"
 #include "controls/grid/indexmaps.h"
+#include "controls/grid/richtext.h"
+#include "controls/grid/rowplan.h"
 #include "controls/grid/searchfooter.h"
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
@@ -59,11 +67,56 @@ struct TMarkupPictures {
 host::TSize Markup(host::TCanvas* canvas, const AnsiString& s, host::TRect r, bool wrap, bool draw, bool selected,
                    host::TColor linkColor, const TMarkupPictures& pictures = {});
 
+class EZurIvivError : public host::Exception {
+public:
+  using Exception::Exception;
+};
+
+enum TGridExportState { esExportStart, esExportNewRow, esExportDone, esExportSelRow, esExportFail, esExportNextRow };
+enum TGridImportState { isImportStart, isImportNewRow, isImportDone, isImportSelRow };
+
+using TAutoInsertRowEvent = std::function<void(host::TObject* sender, int aRow)>;
+using TAutoDeleteRowEvent = std::function<void(host::TObject* sender, int aRow)>;
+using TGetCheckEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
+using TCheckBoxClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow, bool state)>;
+using TRatingChangeEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, double& newRate, bool& allow)>;
+using TCellSaveLoadEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
+using TGroupCalcEvent =
+    std::function<void(host::TObject* sender, int aCol, int fromRow, int toRow, double& res)>;
+using TSelectionChanged =
+    std::function<void(host::TObject* sender, int aLeft, int aTop, int aRight, int aBottom)>;
+using TCalcFooterEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
+
 class TGridChangeNotifier : public TComponent {
 public:
   using TComponent::TComponent;
   virtual void CellsChanged(TRect r) { (void)r; }
 };
+
+// The grid's overall looks; from glQOR on, fixed cells are painted with
+// gradient colours.
+enum TGridLook { glStandard, glSoft, glClassic, glQOR, glXP, glListView, glVista, glWin7, glOffice2007, glCustom };
+// The colour styles, one to one with the component style interface's looks.
+enum TZurIvivStyle {
+  gsOffice2003Blue, gsOffice2003Silver, gsOffice2003Olive, gsOffice2003Classic, gsOffice2007Luna,
+  gsOffice2007Obsidian, gsWindowsXP, gsWhidbey, gsCustom, gsOffice2007Silver, gsWindowsVista, gsWindows7,
+  gsTerminal
+};
+// The colour schemes the grid adapts to.
+enum TXPColorScheme { xpNone, xpBlue, xpGreen, xpGray, vistaAero };
+
+using TGridColorEvent = std::function<void(host::TObject* sender, int aRow, int aCol, TGridDrawState state,
+                                           host::TBrush* aBrush, host::TFont* aFont)>;
+using TGridAlignEvent =
+    std::function<void(host::TObject* sender, int aRow, int aCol, host::TAlignment& hAlign, TVAlignment& vAlign)>;
+using TGridGradientEvent = std::function<void(host::TObject* sender, int aRow, int aCol, TColor& color,
+                                              TColor& colorTo, TColor& mirrorColor, TColor& mirrorColorTo,
+                                              TCellGradientDirection& direction)>;
+using TCustomCellDrawEvent = std::function<void(host::TObject* sender, host::TCanvas* canvas, int aCol, int aRow,
+                                                TGridDrawState state, TRect rect, bool printing)>;
+using TFloatFormatEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, bool& isFloat, AnsiString& floatFormat)>;
 
 using TRowUpdateEvent = std::function<void(host::TObject* sender, int oldRow, int newRow)>;
 using TCellsChangedEvent = std::function<void(host::TObject* sender, TRect r)>;
@@ -260,20 +313,338 @@ public:
   host::TControl* GetCellControls(int aCol, int aRow) const;
   void SetCellControls(int aCol, int aRow, host::TControl* control);
 
-  // ---- row operations the list window uses ----
+  // ---- rows and columns (zurivivrowops.cpp) ----
   virtual void RemoveRows(int aRow, int aCount);
-  virtual void RemoveRowsInternal(int aRow, int aCount) { RemoveRows(aRow, aCount); }
-  virtual void InsertRows(int aRow, int aCount);
+  virtual void RemoveRowsEx(int aRow, int aCount);
+  virtual void RemoveRowsInternal(int aRow, int aCount);
+  void IRemoveRows(int aRow, int aCount, bool updateHidden);
+  virtual void InsertRows(int aRow, int aCount, bool updateControls = true);
+  void InsertRowsEx(int aRow, int aCount, bool updateControls);
+  void AddRow();
+  void AddColumn() { InsertCols(ColCount(), 1); }
+  virtual void DoInsertRow(int aRow);
+  virtual void DoDeleteRow(int aRow);
+  void RemoveCheckedRows(int aCol, bool checked);
+  void RemoveDuplicates(int aCol, bool flag);
+  void RemoveSelectedRows();
+  void RemoveUnSelectedRows();
+  void HideSelectedRows();
+  void HideUnSelectedRows();
   void ClearRows(int aRow, int aCount);
   void ClearNormalRows(int aRow, int aCount);
+  void SwapRows(int aRow1, int aRow2);
+  // The exchange step of sorting.
+  virtual void SortSwapRows(int aRow1, int aRow2);
+  int FSortSwaps = 0;
+  int FSortTrackRow = -1;
+  virtual void InsertCols(int aCol, int aCount);
+  virtual void RemoveCols(int aCol, int aCount);
+  void RemoveSelectedCols();
+  void RemoveUnSelectedCols();
+  void ClearCols(int aCol, int aCount);
+  void ClearNormalCols(int aCol, int aCount);
+  void SwapColumns(int aCol1, int aCol2);
+  void MergeCols(int aCol1, int aCol2, const AnsiString& separator);
   virtual void ClearRect(int aCol1, int aRow1, int aCol2, int aRow2);
-  void AddRow() { InsertRows(RowCount(), 1); }
+  void ClearNormalCells();
+  void ClearSelection();
+  void Clear();
+  bool IsCell(const AnsiString& text, int& aCol, int& aRow);
+  bool IsWideCell(int aCol, int aRow) const;
+  void MergeColumnCells(int aCol, bool mainMerge);
+  void SplitColumnCells(int aCol);
+  void MergeRowCells(int aRow, bool mainMerge);
+  void SplitRowCells(int aRow);
+  void SplitAllCells();
+  void ApplyColumnMerge();
+  void UndoColumnMerge();
+  void MergedColumnsChanged();
+  TIntList* MergedColumns() const { return FMergedColumns; }
+  void SetColumnHeaders(TStringList* value);
+  void ShowColumnHeaders();
+  void ClearColumnHeaders();
+  void ColHeaderChanged() { ShowColumnHeaders(); }
+  void SetRowHeaders(TStringList* value);
+  void ShowRowHeaders();
+  void ClearRowHeaders();
+  void RowHeaderChanged() { ShowRowHeaders(); }
+  bool AppendHiddenColumns = false;
+  bool FKeepCellObjects = false;
+  bool FNoCellsChanged = false;
+  TAutoInsertRowEvent OnAutoInsertRow;
+  TAutoDeleteRowEvent OnAutoDeleteRow;
+
+  // ---- the disjunct selection and the hidden selection ----
+  bool GetRowSelect(int aRow) const;
+  void SetRowSelect(int aRow, bool v);
+  void ClearRowSelect();
+  void SelectRows(int aRow, int aCount);
+  int SelectedRowCount() const { return FSelectedRows->Count(); }
+  int SelectedRow(int i) const { return FSelectedRows->GetInteger(i); }
+  bool GetColSelect(int aCol) const;
+  void SetColSelect(int aCol, bool v);
+  void ClearColSelect();
+  void HideSelection();
+  void UnHideSelection();
+  bool FSelectionHidden = false;
+  TGridRect FHiddenSelection{};
+  bool GetRowModified(int aRow) const;
+  void SetRowModified(int aRow, bool v);
+
+  // ---- numbering ----
   void AutoNumberCol(int aCol);
   void AutoNumberRow(int aRow);
   int NumberingSkip = 0;
   int NumberingBase = 0;
   bool NumberingFromEnd = false;
-  void SetInts(int aCol, int aRow, int value) { SetCellEx(aCol, aRow, host::IntToStr(value)); }
+
+  // ---- typed values, fills, calculations, data hooks (zurivivvalues.cpp) ----
+  void SetInts(int aCol, int aRow, int value);
+  int GetInts(int aCol, int aRow);
+  void SetFloats(int aCol, int aRow, double value);
+  double GetFloats(int aCol, int aRow);
+  void SetAllFloats(int aCol, int aRow, double value);
+  double GetAllFloats(int aCol, int aRow);
+  void SetDates(int aCol, int aRow, host::TDateTime value);
+  host::TDateTime GetDates(int aCol, int aRow);
+  void SetTimes(int aCol, int aRow, host::TDateTime value);
+  host::TDateTime GetTimes(int aCol, int aRow);
+  void TextFill(bool allCells, const AnsiString& text);
+  void FormatFill(bool allCells, const AnsiString& fmt);
+  void RandomFill(bool allCells, int max);
+  void LinearFill(bool allCells);
+  double ColumnSum(int aCol, int fromRow, int toRow);
+  double ColumnAvg(int aCol, int fromRow, int toRow);
+  double ColumnMin(int aCol, int fromRow, int toRow);
+  double ColumnMax(int aCol, int fromRow, int toRow);
+  double ColumnCustomCalc(int aCol, int fromRow, int toRow);
+  double RowSum(int aRow, int fromCol, int toCol);
+  double RowAvg(int aRow, int fromCol, int toCol);
+  double RowMin(int aRow, int fromCol, int toCol);
+  double RowMax(int aRow, int fromCol, int toCol);
+  virtual void SaveCell(int aCol, int aRow, AnsiString& value);
+  virtual void LoadCell(int aCol, int aRow, AnsiString value);
+  virtual void ExportNotification(TGridExportState state, int aRow) { (void)state; (void)aRow; }
+  virtual void ImportNotification(TGridImportState state, int aRow) { (void)state; (void)aRow; }
+  virtual void CalcCell(int aCol, int aRow, AnsiString& value) { value = GetCellEx(aCol, aRow); }
+  virtual void DoFilterDone() { if (OnFilterDone) OnFilterDone(this); }
+  virtual void SelectionChanged(int aLeft, int aTop, int aRight, int aBottom);
+  virtual void EditProgress(const AnsiString& text, int pos, int progress) { (void)text; (void)pos; (void)progress; }
+  void RichSelChange(host::TObject*) { if (OnRichEditSelectionChange) OnRichEditSelectionChange(this); }
+  bool ShowZeroDates = true;
+  bool ExportFormatted = true;
+  bool ExportHTMLTags = true;
+  bool ExportRTF = false;
+  TCellSaveLoadEvent OnSaveCell;
+  TCellSaveLoadEvent OnLoadCell;
+  TGroupCalcEvent OnGroupCalc;
+  TNotifyEvent OnFilterDone;
+  TSelectionChanged OnSelectionChanged;
+  TNotifyEvent OnRichEditSelectionChange;
+
+  // ---- cell kinds (zurivivkinds.cpp) ----
+  TCellGraphic* CreateCellGraphic(int aCol, int aRow);
+  virtual TCellGraphic* GetCellGraphic(int aCol, int aRow);
+  virtual TCellType GetCellType(int aCol, int aRow);
+  bool FreeCellGraphic(int aCol, int aRow);
+  bool RemoveCellGraphic(int aCol, int aRow, TCellType cellType);
+  TIntList* GetCellImages(int aCol, int aRow);
+  int GetCellImageIdx(int aCol, int aRow);
+  virtual TPoint GetCellGraphicSize(int aCol, int aRow);
+  virtual TPoint GetPrintGraphicSize(int aCol, int aRow, int cw, int ch, double scale);
+  void AddBitmap(int aCol, int aRow, host::TBitmap* bmp, bool transparent, TCellHAlign h, TCellVAlign v);
+  host::TBitmap* CreateBitmap(int aCol, int aRow, bool transparent, TCellHAlign h, TCellVAlign v);
+  host::TBitmap* GetBitmap(int aCol, int aRow);
+  void AddIcon(int aCol, int aRow, host::TIcon* icon, TCellHAlign h, TCellVAlign v);
+  host::TIcon* CreateIcon(int aCol, int aRow, TCellHAlign h, TCellVAlign v);
+  void AddPicture(int aCol, int aRow, host::TPicture* pic, bool transparent, TStretchMode mode, int padding,
+                  TCellHAlign h, TCellVAlign v);
+  host::TPicture* CreatePicture(int aCol, int aRow, bool transparent, TStretchMode mode, int padding,
+                                TCellHAlign h, TCellVAlign v);
+  host::TPicture* GetPicture(int aCol, int aRow);
+  void AddFilePicture(int aCol, int aRow, TFilePicture* pic, bool transparent, TStretchMode mode, int padding,
+                      TCellHAlign h, TCellVAlign v);
+  TFilePicture* CreateFilePicture(int aCol, int aRow, bool transparent, TStretchMode mode, int padding,
+                                  TCellHAlign h, TCellVAlign v);
+  TFilePicture* GetFilePicture(int aCol, int aRow);
+  void AddRotated(int aCol, int aRow, short angle, const AnsiString& text);
+  void SetRotated(int aCol, int aRow, short angle);
+  bool IsRotated(int aCol, int aRow, int& angle);
+  void AddProgress(int aCol, int aRow, TColor color, TColor fontColor);
+  void AddProgressEx(int aCol, int aRow, TColor c1, TColor c2, TColor c3, TColor c4);
+  void AddProgressFormatted(int aCol, int aRow, TColor c1, TColor c2, TColor c3, TColor c4,
+                            const AnsiString& format, int min, int max);
+  void AddProgressPie(int aCol, int aRow, TColor color, int value);
+  void SetProgressPie(int aCol, int aRow, int value);
+  void AddLorProgress(int aCol, int aRow, int min, int max);
+  void AddRangeIndicator(int aCol, int aRow, int range, TColor negColor, TColor posColor, bool showValue);
+  void AddComment(int aCol, int aRow, const AnsiString& comment);
+  void AddColorComment(int aCol, int aRow, const AnsiString& comment, TColor color);
+  void SetComment(int aCol, int aRow, const AnsiString& comment);
+  bool IsComment(int aCol, int aRow, AnsiString& comment);
+  AnsiString GetComment(int aCol, int aRow);
+  void RemoveAllComments();
+  void AddShape(int aCol, int aRow, TCellShape shape, TColor fillColor, TColor penColor, TCellHAlign h,
+                TCellVAlign v);
+  void SetShapeColor(int aCol, int aRow, TColor color);
+  TColor GetShapeColor(int aCol, int aRow);
+  void AddRating(int aCol, int aRow, int scale, TColor onColor, TColor offColor);
+  bool HasRating(int aCol, int aRow);
+  void AddScrollBar(int aCol, int aRow, bool autoRange);
+  bool HasScrollBar(int aCol, int aRow);
+  bool HasAutoRangeScrollBar(int aCol, int aRow);
+  void SetScrollPosition(int aCol, int aRow, int pos);
+  int GetScrollPosition(int aCol, int aRow);
+  void SetScrollProp(int aCol, int aRow, TScrollProp prop);
+  TScrollProp GetScrollProp(int aCol, int aRow);
+  void AddBalloon(int aCol, int aRow, const AnsiString& title, const AnsiString& text, TBalloonIcon icon);
+  bool HasBalloon(int aCol, int aRow);
+  bool IsBalloon(int aCol, int aRow, AnsiString& title, AnsiString& text, TBalloonIcon& icon);
+  void AddMarker(int aCol, int aRow, int from, int len);
+  void RemoveMarker(int aCol, int aRow);
+  void RemoveAllMarkers();
+  void GetMarker(int aCol, int aRow, int& from, int& len);
+  bool HasDataImage(int aCol, int aRow);
+  bool RemoveBitmap(int c, int r) { return RemoveCellGraphic(c, r, ctBitmap); }
+  bool RemoveIcon(int c, int r) { return RemoveCellGraphic(c, r, ctIcon); }
+  bool RemovePicture(int c, int r) { return RemoveCellGraphic(c, r, ctPicture); }
+  bool RemoveFilePicture(int c, int r) { return RemoveCellGraphic(c, r, ctFilePicture); }
+  bool RemoveImageIdx(int c, int r) { return RemoveCellGraphic(c, r, ctImageList); }
+  bool RemoveDataImage(int c, int r) { return RemoveCellGraphic(c, r, ctDataImage); }
+  bool RemoveMultiImage(int c, int r) { return RemoveCellGraphic(c, r, ctImages); }
+  bool RemoveRotated(int c, int r) { return RemoveCellGraphic(c, r, ctRotated); }
+  bool RemoveProgress(int c, int r) { return RemoveCellGraphic(c, r, ctProgress); }
+  bool RemoveProgressPie(int c, int r) { return RemoveCellGraphic(c, r, ctProgressPie); }
+  bool RemoveLorProgress(int c, int r) { return RemoveCellGraphic(c, r, ctXPProgress); }
+  bool RemoveRangeIndicator(int c, int r) { return RemoveCellGraphic(c, r, ctRangeIndicator); }
+  bool RemoveComment(int c, int r) { return RemoveCellGraphic(c, r, ctComment); }
+  bool RemoveShape(int c, int r) { return RemoveCellGraphic(c, r, ctShape); }
+  bool RemoveRating(int c, int r) { return RemoveCellGraphic(c, r, ctRating); }
+  bool RemoveScrollBar(int c, int r) { return RemoveCellGraphic(c, r, ctScrollbar); }
+  bool RemoveBalloon(int c, int r) { return RemoveCellGraphic(c, r, ctBalloon); }
+  TCellGraphic* RowCheckGraphic() const { return FRowCheckGraphic; }
+
+  // ---- check boxes, radio groups, buttons (zurivivcheck.cpp) ----
+  virtual void GetCheckTrue(int aCol, int aRow, AnsiString& value);
+  virtual void GetCheckFalse(int aCol, int aRow, AnsiString& value);
+  AnsiString CheckTrueText(int aCol, int aRow) { AnsiString v; GetCheckTrue(aCol, aRow, v); return v; }
+  AnsiString CheckFalseText(int aCol, int aRow) { AnsiString v; GetCheckFalse(aCol, aRow, v); return v; }
+  void AddCheckBox(int aCol, int aRow, bool state, bool data);
+  void RemoveCheckBox(int aCol, int aRow);
+  void AddCheckBoxColumn(int aCol, bool state = false, bool data = false);
+  void RemoveCheckBoxColumn(int aCol);
+  bool HasCheckBox(int aCol, int aRow);
+  bool HasDataCheckBox(int aCol, int aRow);
+  bool HasDataCell(int aCol, int aRow);
+  bool HasStaticEdit(int aCol, int aRow);
+  bool GetCheckBoxState(int aCol, int aRow, bool& state);
+  bool SetCheckBoxState(int aCol, int aRow, bool state);
+  bool SetCheckBoxStateInt(int aCol, int aRow, bool state);
+  bool IsChecked(int aCol, int aRow);
+  void CheckAll(int aCol);
+  void UnCheckAll(int aCol);
+  virtual bool ToggleCheck(int aCol, int aRow, bool fromUser);
+  bool ToggleCheckBox(int aCol, int aRow) { return ToggleCheck(aCol, aRow, false); }
+  virtual void DoCheckBoxChange(int aCol, int aRow, bool state);
+  bool IsInCheckBox(int aCol, int aRow, int x, int y);
+  void AddRadio(int aCol, int aRow, int dirRadio, int idxRadio, host::TStrings* strings);
+  TStringList* CreateRadio(int aCol, int aRow, int dirRadio, int idxRadio);
+  bool GetRadioIdx(int aCol, int aRow, int& idx);
+  bool SetRadioIdx(int aCol, int aRow, int idx);
+  host::TStrings* GetRadioStrings(int aCol, int aRow);
+  bool IsRadio(int aCol, int aRow);
+  bool RemoveRadio(int c, int r) { return RemoveCellGraphic(c, r, ctRadio); }
+  void ToggleRadio(int aCol, int aRow, bool fromUser);
+  void AddRadioButton(int aCol, int aRow, bool state = false);
+  void RemoveRadioButton(int aCol, int aRow);
+  bool HasRadioButton(int aCol, int aRow);
+  bool IsRadioButtonChecked(int aCol, int aRow);
+  bool SetRadioButtonState(int aCol, int aRow, bool state);
+  void AddRadioButtonColumn(int aCol);
+  void RemoveRadioButtonColumn(int aCol);
+  void SetRadioButtonColumnIndex(int aCol, int aRow);
+  int GetRadioButtonColumnIndex(int aCol);
+  virtual bool ToggleRadioButton(int aCol, int aRow, bool fromUser);
+  void AddButton(int aCol, int aRow, int bw, int bh, const AnsiString& caption, TCellHAlign h, TCellVAlign v);
+  void AddBitButton(int aCol, int aRow, int bw, int bh, const AnsiString& caption, host::TBitmap* glyph,
+                    TCellHAlign h, TCellVAlign v);
+  host::TBitmap* CreateBitButton(int aCol, int aRow, int bw, int bh, const AnsiString& caption, TCellHAlign h,
+                                 TCellVAlign v);
+  void SetButtonText(int aCol, int aRow, const AnsiString& caption);
+  AnsiString GetButtonText(int aCol, int aRow);
+  void PushButton(int aCol, int aRow, bool down);
+  void RemoveButton(int aCol, int aRow);
+  bool HasButton(int aCol, int aRow);
+  TRect ButtonRect(int aCol, int aRow);
+  virtual bool DoRatingChange(int aCol, int aRow, double& newRate);
+  // The editability question of the editors; here every cell may change
+  // unless it is read-only.
+  virtual void GetCellReadOnly(int aCol, int aRow, bool& canEdit);
+  AnsiString FCheckTrue = "Y";
+  AnsiString FCheckFalse = "N";
+  TGetCheckEvent OnGetCheckTrue;
+  TGetCheckEvent OnGetCheckFalse;
+  TCheckBoxClickEvent OnCheckBoxChange;
+  TRatingChangeEvent OnRatingChange;
+
+  // ---- nodes and grouping (zurivivnodes.cpp) ----
+  void AddNode(int aRow, int span);
+  void AddSummary(int aRow);
+  void RemoveNode(int aRow);
+  void RemoveAllNodes();
+  bool IsNode(int aRow);
+  bool IsSummary(int aRow);
+  bool GetNodeState(int aRow);
+  void SetNodeState(int aRow, bool contracted);
+  int GetNodeLevel(int aRow);
+  int GetNodeSpan(int aRow);
+  void SetNodeSpan(int aRow, int span);
+  void UpdateNodeSpan(int aRow, int delta);
+  int GetSubNodeCount(int aRow);
+  void UpdateSubNodeCount(int aRow, int delta);
+  int GetNodeSpanType(int aRow);
+  bool InNodeRect(int aRow, int x);
+  int GetParentRow(int aRow);
+  void ExpandNode(int aRow);
+  void ExpandNodeInt(int aRow);
+  void ContractNode(int aRow);
+  void ExpandAll();
+  void ContractAll();
+  void InsertNormalRow(int aRow);
+  void InsertChildRow(int aRow, int pos);
+  void RemoveChildRow(int aRow);
+  void RemoveNormalRow(int aRow) { RemoveRows(aRow, 1); }
+  virtual void Group(int aCol);
+  virtual void UnGroup();
+  virtual void SubGroup(int aCol);
+  virtual void SubUnGroup(int aCol);
+  int GroupColumn() const { return FGroupColumn; }
+  void SetGroupColumn(int v);
+  void GroupCalc(int aCol, int kind);
+  void GroupSum(int aCol) { GroupCalc(aCol, 1); }
+  void GroupAvg(int aCol) { GroupCalc(aCol, 2); }
+  void GroupMin(int aCol) { GroupCalc(aCol, 3); }
+  void GroupMax(int aCol) { GroupCalc(aCol, 4); }
+  void GroupCount(int aCol) { GroupCalc(aCol, 5); }
+  void GroupCustomCalc(int aCol) { GroupCalc(aCol, 6); }
+  int NodeIndent(int aRow) override;
+  bool HasNodes() override { return FNodeCount > 0; }
+  int NodeCount() const { return FNodeCount; }
+  bool ExpandNoUpdate = false;
+
+  // ---- floating footer (zurivivfooter.cpp) ----
+  TFloatingFooter* FloatingFooter() const { return FFloatingFooter; }
+  virtual void CalcFooter(int aCol) { DoCalcFooter(aCol); }
+  virtual void DoCalcFooter(int aCol);
+  void FloatFooterUpdate() override;
+  void FooterSourceChanged(int aCol) override;
+  virtual void UpdateCell(int aCol, int aRow) { (void)aRow; CalcFooter(aCol); }
+  // The footer's settings changed how it shows: fixed footers and the
+  // grid's last row follow.
+  void FloatingFooterLayout();
+  TColumnCalcType GetColumnCalc(int aCol);
+  void SetColumnCalc(int aCol, TColumnCalcType calc);
+  TCalcFooterEvent OnFooterCalc;
 
   // ---- measuring and stretching ----
   void AutoSizeColumns(bool doFixedCols, int extra);
@@ -343,6 +714,66 @@ public:
   bool ShowDesignHelper = true;
   TScrollBarAlways ScrollBarAlways = saNone;
 
+  // ---- looks, styles and look resolution (zurivivlooks.cpp) ----
+  TGridLook Look() const { return FLook; }
+  void SetLook(TGridLook v);
+  void SetStyle(TZurIvivStyle style);
+  void SetComponentStyle(common::TQORStyle style);
+  void SetEditorsStyle(common::TQORStyle style);
+  void SetTheme(TXPColorScheme scheme);
+  void ThemeAdapt();
+  TXPColorScheme ProbeXPTheme() const;
+  // The look's name as stored in look files; glCustom leaves text as it was.
+  static void GetLookAsString(TGridLook look, AnsiString& text);
+  static void GetLookAsFriendlyString(TGridLook look, AnsiString& text);
+  // The text a cell shows before markup handling: numbers through the float
+  // format when OnGetFloatFormat asks for it.
+  virtual AnsiString GetFormattedCell(int aCol, int aRow);
+  void DrawSortIndicator(host::TCanvas* canvas, int aCol, int x, int y);
+  // The alignment of a cell's text; aCol is the real column.
+  void GetCellAlignment(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
+  TZurIvivStyle FComponentStyle = gsWindowsXP;
+  bool HideFocusRect = false;
+  bool EnhTextSize = false;
+  bool ShowSelectionFocus = true;
+  TGridColorEvent OnGetCellColor;
+  TGridColorEvent OnGetCellPrintColor;
+  TGridAlignEvent OnGetAlignment;
+  TGridGradientEvent OnGetCellGradient;
+  TCustomCellDrawEvent OnCustomCellDraw;
+  TFloatFormatEvent OnGetFloatFormat;
+
+  // ---- cell graphics (zurivivpaint.cpp) ----
+  // The cell kinds register their painter here; without one, graphics are
+  // neither placed nor painted.
+  static ICellGraphicPainter* GraphicPainter;
+  // The cell's graphic with its size and placement; nullptr for none.
+  host::TObject* GetGraphicDetails(int aCol, int aRow, TGraphicDetails& d);
+
+  // ---- zoom (zurivivsize.cpp) ----
+  // Grows (shrinks) every font, column and row by delta; the sum of all
+  // steps stays within -10..10.
+  void Zoom(int delta);
+  int FZoomLevel = 0;
+  bool FScrollerLocked = false;
+
+  // Scales the columns to fill the grid's width; the rounding remainder goes
+  // to the widest column.
+  void AutoFitColumns(bool doFixedCols);
+
+  // ---- integral height (zurivivsize.cpp) ----
+  int IntegralCut(int height);
+  int FIntegralWanted = 0;
+  bool FIntegralApplying = false;
+
+  // ---- rich-text cells (zurivivlooks.cpp) ----
+  void CellToRich(int aCol, int aRow, TRodEredUrod* richEdit);
+  AnsiString RichToString(TRodEredUrod* richEdit);
+  void RichToCell(int aCol, int aRow, TRodEredUrod* richEdit) { SetCellEx(aCol, aRow, RichToString(richEdit)); }
+  void RTFPaint(int aCol, int aRow, TRect r, host::TCanvas* canvas);
+  TRodEredUrod* RichEdit() { return &FRichEdit; }
+  TRodEredUrod FRichEdit;
+
   // ---- clipboard copy (zurivivclip.cpp) ----
   void CopySelectionToClipboard();
   void CorrectSelection();
@@ -390,8 +821,19 @@ protected:
   void PaintDoubleBuffered();
   void Notification(TComponent* comp, host::TOperation op) override;
   void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) override;
-  // The alignment a cell's text is drawn with; aCol is the real column.
-  void GetCellAlignment(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
+  void RowHeightsChanged() override;
+  // ---- look resolution hooks (zurivivlooks.cpp) ----
+  virtual void GetCellColor(int aCol, int aRow, TGridDrawState state, host::TBrush* aBrush, host::TFont* aFont);
+  virtual void GetCellPrintColor(int aCol, int aRow, TGridDrawState state, host::TBrush* aBrush,
+                                 host::TFont* aFont);
+  virtual void GetCellAlign(int aCol, int aRow, host::TAlignment& hAlign, TVAlignment& vAlign);
+  // Fixed by the grid's own test or by the fixed column and row counts.
+  bool IsFixedCell(int aCol, int aRow) { return IsFixed(aCol, aRow) || aCol < FixedCols() || aRow < FixedRows(); }
+  // The fixed-cell fill of the gradient looks; false when the cell is not one.
+  bool PaintFixedLook(host::TCanvas* canvas, int aCol, int aRow, int realCol, TRect r, TColor brush,
+                      TColor colorTo, TColor mirror, TColor mirrorTo);
+  void PaintFixedEdges(host::TCanvas* canvas, int aCol, int aRow, TRect r);
+  TGridLook FLook = glXP;
   // A black frame two pixels wide around the selection, drawn cell by cell.
   void PaintSelectionFrame(host::TCanvas* canvas, int aCol, int aRow, TRect t);
   void GetVisualProperties(int aCol, int aRow, TGridDrawState& state, bool print, bool select, bool remap,
@@ -428,13 +870,31 @@ protected:
   TGridRect SaveRange() const;
   void PaintBackground();
   void CellControlsUpdate();
-  // Rows [at, at + count) of the store and geometry, hidden rows kept in step.
-  void RemoveStoreRows(int at, int count);
-  void InsertStoreRows(int at, int count);
+  // One structural change of the displayed rows (see rowplan.h), with the
+  // grid's own lists (modified rows, row selection, cell controls) kept in
+  // step. Rows left out have their property objects and kinds freed.
+  TRowPlanResult ApplyRowPlan(const std::vector<int>& src);
+  // allRows: -1 decides by the range as the calculations do; 0 or 1 says.
+  void WalkColumn(int aCol, int fromRow, int toRow, const std::function<void(double)>& f, int allRows = -1);
+  // Sum (1), average (2), minimum (3) or maximum (4) with the row counting
+  // given.
+  double ColumnCalc(int kind, int aCol, int fromRow, int toRow, int allRows);
+  void FreeRowData(host::TGridRowData& data);
+  // Hides displayed rows (ascending) under a given level of the hidden-row
+  // store; node contraction uses its own level so that no filter undoes it.
+  void HideRowListAt(const std::vector<int>& rows, int level);
+  // Puts back the hidden rows a predicate picks, all at once.
+  void UnHideWhere(const std::function<bool(const TGridItem&)>& pick);
+  void RemoveRowSet(const std::vector<char>& remove);
+  void KeepFooterRow(int oldCount);
+  TCellGraphic* NodeAt(int aRow);
+  void CopyRowColors(int aRow, TColor c, TColor cTo, TColor font, bool rgb);
+  void ColsInserted(int at, int count);
+  // Splits the merged areas that columns [from, to] cut (inside: that a
+  // column put in at `from` would fall into).
+  void SplitAreasAcross(int from, int to, bool inside);
+  void ColsRemoved(int at, int count);
   int TextExtentWidth(const AnsiString& s, host::TFont* font);
-  void DrawMarkupCell(host::TCanvas* canvas, const AnsiString& s, host::TRect cell, host::TRect r,
-                      host::TAlignment h, TVAlignment v, bool wrap, bool selected);
-
   TColumnSize* FColumnSize = nullptr;
   TNavigation* FNavigation = nullptr;
   TMouseActions* FMouseActions = nullptr;
@@ -467,6 +927,14 @@ protected:
   TIntList* FModifiedRows = nullptr;
   TControlList* FCellControls = nullptr;
   TIntList* FColumnOrder = nullptr;
+  TIntList* FRowSelect = nullptr;
+  TIntList* FColSelect = nullptr;
+  TCellGraphic* FRowCheckGraphic = nullptr;
+  TFloatingFooter* FFloatingFooter = nullptr;
+  int FNodeCount = 0;
+  int FGroupColWidth = 0;
+  AnsiString FGroupHeaderText, FGroupFooterText;
+  bool FFooterMoving = false;
   TIntList* FIgnoredColumns = nullptr;
   std::vector<TGridChangeNotifier*> FNotifiers;
   common::TPictureContainer* FPictureContainer = nullptr;

@@ -96,6 +96,12 @@ void TZidAdorezErav::HideRowsEx(int fromRow, int toRow) {
 }
 
 void TZidAdorezErav::HideRowList(const std::vector<int>& rows) {
+  size_t before = static_cast<size_t>(FHiddenRows.Count());
+  HideRowListAt(rows, FHideLevel);
+  if (static_cast<size_t>(FHiddenRows.Count()) != before) ++FHideLevel;
+}
+
+void TZidAdorezErav::HideRowListAt(const std::vector<int>& rows, int level) {
   if (rows.empty()) return;
   std::vector<char> mark(static_cast<size_t>(RowCount()), 0);
   std::vector<TGridItem> items;
@@ -106,13 +112,12 @@ void TZidAdorezErav::HideRowList(const std::vector<int>& rows) {
     TGridItem it;
     it.Idx = RemapRowInv(d);
     it.Height = RowHeights(d);
-    it.Level = FHideLevel;
+    it.Level = level;
     if (d < static_cast<int>(store.size())) it.Data = std::move(store[static_cast<size_t>(d)]);
     items.push_back(std::move(it));
   }
   if (items.empty()) return;
   std::sort(items.begin(), items.end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
-  ++FHideLevel;
   // Pack the remaining rows upward with their heights, in one pass.
   std::vector<int> sizes;
   sizes.reserve(FRowH.Sizes().size());
@@ -201,20 +206,34 @@ void TZidAdorezErav::UnHideRowsAll() {
   MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   SetDisplRowLimit(RowCount());
+  // Every row shows again, so no node stays contracted over shown rows.
+  if (HasNodes())
+    for (int r = 0; r < RowCount(); ++r)
+      if (TCellGraphic* g = NodeAt(r)) g->CellBoolean = false;
   CellControlsUpdate();
 }
 
 void TZidAdorezErav::UnHideRowList() {
-  int level = FHideLevel - 1;
+  // Only the newest filter level comes back (every filter level while there
+  // is at most one); rows of contracted nodes stay hidden under their node.
+  const int level = FHideLevel - 1;
+  UnHideWhere([&](const TGridItem& it) {
+    if (it.Level == NodeHideLevel) return false;
+    return it.Level == level || FHideLevel < 2;
+  });
+}
+
+void TZidAdorezErav::UnHideWhere(const std::function<bool(const TGridItem&)>& pick) {
   auto& all = FHiddenRows.Items();
   std::vector<TGridItem> items, keep;
   for (TGridItem& it : all) {
-    if (it.Level == level || FHideLevel < 2) items.push_back(std::move(it));
+    if (pick(it)) items.push_back(std::move(it));
     else keep.push_back(std::move(it));
   }
   all = std::move(keep);
   if (items.empty()) return;
   std::vector<int> pos;
+  pos.reserve(items.size());
   for (const TGridItem& it : items) pos.push_back(FHiddenRows.RealToDispl(it.Idx));
   MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();

@@ -8,6 +8,7 @@
 #include "controls/common/celldraw.h"
 #include "controls/common/texttype.h"
 #include "controls/common/textutils.h"
+#include "controls/grid/cellpainter.h"
 #include "controls/dropdown/dropdownlooks.h"
 #include "host/forms/Forms.h"
 #include "host/forms/Guards.h"
@@ -209,10 +210,10 @@ void TZidAdorezErav::InvalidateGridRect(TGridRect r) { RepaintRect(TRect{r.Left,
 
 // ---- looks and the cell painter --------------------------------------------------------------------------
 //
-// The look resolution and the cell painter of the full grid (bands, looks,
-// styles, cell kinds, markup) are a later layer; until it lands these two
-// give each cell its stored colours and font, the fixed look, the selection
-// colours and plain (or markup-stripped) text in its alignment.
+// The grid resolves each cell's look (zurivivlooks.cpp) and hands it to the
+// cell painter (cellpainter.h), which knows no grid; what only a grid has
+// (fixed-cell looks, edges, the modified strip, the focus rectangle, the
+// owner-draw events) is painted here around it.
 
 bool TZidAdorezErav::IsFixed(int aCol, int aRow) {
   return aRow >= RowCount() - FFixedFooters || aCol >= ColCount() - FFixedRightCols;
@@ -230,42 +231,6 @@ void TZidAdorezErav::GetDefaultProps(int aCol, int aRow, TFont* aFont, TBrush* a
   aFont->SetColor(clNone);
   aFont->SetName(AnsiString());
   vAlign = VAlignment;
-}
-
-void TZidAdorezErav::GetVisualProperties(int aCol, int aRow, TGridDrawState& state, bool, bool select,
-                                         bool remap, TBrush* aBrush, TColor& aColorTo, TColor&, TColor&,
-                                         TFont* aFont, TAlignment& hAlign, TVAlignment& vAlign,
-                                         bool& wordWrap, TCellGradientDirection& gradientDirection) {
-  int rc = remap ? RemapCol(aCol) : aCol;
-  bool fixed = (state & gdFixed) || aCol < FixedCols() || aRow < FixedRows();
-  vAlign = VAlignment;
-  if (fixed) {
-    aFont->Assign(FFixedFont);
-    aBrush->SetColor(FixedColor());
-  } else {
-    aFont->Assign(Font());
-    aBrush->SetColor(Color());
-    if (FBands->GetActive() && FBands->TotalLength() > 0) {
-      int k = (aRow - FixedRows()) % FBands->TotalLength();
-      aBrush->SetColor(k < FBands->GetPrimaryLength() ? FBands->GetPrimaryColor() : FBands->GetSecondaryColor());
-    }
-  }
-  if (TCellProperties* p = Props(rc, aRow)) {
-    if (p->GetBrushColor() != clNone) aBrush->SetColor(p->GetBrushColor());
-    if (p->GetBrushColorTo() != clNone) aColorTo = p->GetBrushColorTo();
-    if (p->FontColor != clNone) aFont->SetColor(p->FontColor);
-    if (p->FontStyle) aFont->SetStyle(p->FontStyle);
-    if (!p->FontName.empty()) aFont->SetName(p->FontName);
-    if (p->FontSize > 0) aFont->SetSize(p->FontSize);
-    wordWrap = p->GetWordWrap();
-    gradientDirection = p->GradientDirection;
-  }
-  GetCellAlignment(rc, aRow, hAlign, vAlign);
-  if (!fixed && select && (state & gdSelected) && ShowSelection() && SelectionStyle() == ssDefault) {
-    aBrush->SetColor(SelectionColor);
-    aColorTo = SelectionColorTo;
-    if (SelectionTextColor != clNone) aFont->SetColor(SelectionTextColor);
-  }
 }
 
 void TZidAdorezErav::PaintSelectionFrame(TCanvas* canvas, int aCol, int aRow, TRect t) {
@@ -304,73 +269,246 @@ void TZidAdorezErav::PaintSelectionFrame(TCanvas* canvas, int aCol, int aRow, TR
   canvas->Pen->SetWidth(1);
 }
 
-void TZidAdorezErav::GetCellAlignment(int aCol, int aRow, TAlignment& hAlign, TVAlignment& vAlign) {
-  vAlign = VAlignment;
-  hAlign = taLeftJustify;
-  if (AutoNumAlign) {
-    // Formulas are not computed here, so their text never reads as a number.
-    switch (common::IsType(host::Trim(GetCellEx(aCol, aRow)))) {
-      case common::atNumeric:
-      case common::atFloat:
-      case common::atScientific: hAlign = taRightJustify; break;
-      default: break;
-    }
-  } else if (TCellProperties* p = Props(aCol, aRow)) {
-    hAlign = p->GetAlignment();
+bool TZidAdorezErav::PaintFixedLook(TCanvas* canvas, int aCol, int aRow, int realCol, TRect r, TColor brush,
+                                    TColor colorTo, TColor mirror, TColor mirrorTo) {
+  if (Flat) return false;
+  if (FLook != glQOR && FLook != glXP && FLook != glVista && FLook != glWin7 && FLook != glOffice2007) return false;
+  // Hovered and pressed headers come with the mouse handling; until then a
+  // fixed cell always shows its normal look.
+  if (ActiveCellShow && ((FixedCols() > 0 && aCol == FixedCols() - 1 && aRow == Row()) ||
+                         (FixedRows() > 0 && aRow == FixedRows() - 1 && aCol == Col()))) {
+    common::DrawVistaGradient(canvas, r, ActiveCellColor, ActiveCellColorTo, clNone, clNone, true, clNone, false,
+                              true);
+    return true;
   }
+  TSortSettings* ss = FSortSettings;
+  if (ss->Column != -1 && ss->Column == realCol && ss->GetHeaderColor() != clNone && aRow == FixedRows() - 1 &&
+      (aCol >= FixedCols() || ss->FixedCols)) {
+    common::DrawVistaGradient(canvas, r, ss->GetHeaderColor(), ss->GetHeaderColorTo(), ss->GetHeaderMirrorColor(),
+                              ss->GetHeaderMirrorColorTo(), true, clNone, false, true);
+    return true;
+  }
+  common::DrawVistaGradient(canvas, r, brush, colorTo, mirror, mirrorTo, true,
+                            FLook == glVista ? clWhite : clNone, FLook == glVista, true);
+  return true;
+}
+
+void TZidAdorezErav::PaintFixedEdges(TCanvas* canvas, int aCol, int aRow, TRect r) {
+  if (Flat) return;
+  const TGridOptions o = Options();
+  HDC dc = canvas->GetHandle();
+  TCanvasSaver saver(canvas);
+  canvas->Pen->SetWidth(1);
+  auto line = [&](TColor c, int x1, int y1, int x2, int y2) {
+    canvas->Pen->SetColor(c);
+    canvas->MoveTo(x1, y1);
+    canvas->LineTo(x2, y2);
+  };
+  const TColor dark = common::DarkenColor(FixedColor());
+  switch (FLook) {
+    case glClassic: {
+      --r.Top;
+      ++r.Bottom;
+      --r.Left;
+      TRect e = r;
+      DrawEdge(dc, &e, BDR_RAISEDINNER, BF_LEFT | BF_TOP);
+      e = r;
+      DrawEdge(dc, &e, BDR_RAISEDOUTER | BDR_RAISEDINNER, BF_RIGHT | BF_BOTTOM);
+      line(clBlack, r.Right - 1, r.Top, r.Right - 1, r.Bottom - 1);
+      line(clBlack, r.Right - 1, r.Bottom - 1, r.Left - 1, r.Bottom - 1);
+      break;
+    }
+    case glQOR:
+    case glXP:
+      ++r.Bottom;
+      if (o & goFixedHorzLine) {
+        line(dark, r.Left, r.Bottom - 1, r.Right - 1, r.Bottom - 1);
+        line(clWhite, r.Right, r.Top + 1, r.Left + 1, r.Top + 1);
+        line(clWhite, r.Left + 1, r.Top + 1, r.Left + 1, r.Bottom - 1);
+      }
+      break;
+    case glSoft:
+      if (!Flat) {   // the 3D edges go with the look unless it is flat
+        ++r.Right;
+        ++r.Bottom;
+        if (o & goFixedHorzLine) {
+          line(dark, r.Left, r.Bottom - 1, r.Right - 1, r.Bottom - 1);
+          line(clWhite, r.Right, r.Top + 1, r.Left + 1, r.Top + 1);
+          line(clWhite, r.Left + 1, r.Top + 1, r.Left + 1, r.Bottom - 1);
+        }
+        if (o & goFixedVertLine) {
+          line(dark, r.Right - 2, r.Top, r.Right - 2, r.Bottom - 1);
+          line(clWhite, r.Right - 1, r.Top, r.Right - 1, r.Bottom - 1);
+        }
+      } else {
+        if (o & goFixedHorzLine) {
+          line(clBlack, r.Left - 1, r.Top - 1, r.Right + 1, r.Top - 1);
+          line(clBlack, r.Left - 1, r.Bottom, r.Right + 1, r.Bottom);
+        }
+        if (o & goFixedVertLine) {
+          line(clBlack, r.Left - 1, r.Top - 1, r.Left - 1, r.Bottom + 1);
+          line(clBlack, r.Right, r.Top - 1, r.Right, r.Bottom + 1);
+        }
+      }
+      break;
+    default: break;
+  }
+  (void)aCol;
+  (void)aRow;
+}
+
+ICellGraphicPainter* TZidAdorezErav::GraphicPainter = nullptr;
+
+TObject* TZidAdorezErav::GetGraphicDetails(int aCol, int aRow, TGraphicDetails& d) {
+  d = TGraphicDetails{};
+  TCellProperties* p = HasCellProps() ? Props(aCol, aRow) : nullptr;
+  if (!p || !p->FCellGraphic || !GraphicPainter) return nullptr;
+  if (!GraphicPainter->GetDetails(p->FCellGraphic, aCol, aRow, d)) return nullptr;
+  return p->FCellGraphic;
 }
 
 void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state) {
-  if (SelectionRectangle && !(state & gdFixed)) PaintSelectionFrame(canvas, aCol, aRow, rect);
-  int rc = RemapCol(aCol);
-  AnsiString s = GetCellEx(rc, aRow);
-  if (s.empty()) return;
-  const bool markup = IsMarkup(s, EnableHTML);
-  if (!markup) s = ShownText(s);
-  TAlignment h = taLeftJustify;
-  TVAlignment v = VAlignment;
-  GetCellAlignment(rc, aRow, h, v);
-  bool wrap = BaseWordWrap();
-  if (TCellProperties* p = Props(rc, aRow)) wrap = p->GetWordWrap();
-  (void)state;
-  TRect r{rect.Left + XYOffset.X, rect.Top + XYOffset.Y, rect.Right - XYOffset.X, rect.Bottom};
-  if (markup) {
-    DrawMarkupCell(canvas, s, rect, r, h, v, wrap, (state & gdSelected) && ShowSelection());
-    return;
+  const int c = RemapCol(aCol);
+  const bool fixed = IsFixedCell(aCol, aRow);
+  TRect r = rect;
+  // 3. The look, without the selection colours: they come with the text.
+  TCellLook look;
+  TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
+  TCellGradientDirection gd = GradientVertical;
+  TGridDrawState st = state;
+  GetVisualProperties(aCol, aRow, st, false, false, true, canvas->Brush, colorTo, mirror, mirrorTo, canvas->Font,
+                      look.HAlign, look.VAlign, look.WordWrap, gd);
+  TGraphicDetails gd2;
+  TObject* graphic = GetGraphicDetails(c, aRow, gd2);
+  // 4.
+  if ((state & gdSelected) && !(state & gdFocused) && SelectionColor == clNone) canvas->Brush->SetColor(clHighlight);
+  if (FZoomLevel) canvas->Font->SetSize(std::max(canvas->Font->GetSize() + FZoomLevel, 1));
+  const TColor baseBrush = canvas->Brush->GetColor(), baseFont = canvas->Font->GetColor();
+  // 5. The gradient looks' fixed cells.
+  if (fixed) PaintFixedLook(canvas, aCol, aRow, c, r, baseBrush, colorTo, mirror, mirrorTo);
+  // 7. The list-view look's fixed cells, unthemed.
+  if (fixed && FLook == glListView && !Flat) {
+    TCanvasSaver saver(canvas);
+    canvas->Pen->SetColor(clWhite);
+    canvas->Brush->SetColor(clBtnFace);
+    canvas->Rectangle(TRect{r.Left, r.Top, r.Right, r.Bottom + 1});
   }
-  UINT flags = DT_NOPREFIX | (wrap ? UINT(DT_WORDBREAK) : 0u);
-  if (s.find('\r') == AnsiString::npos && s.find('\n') == AnsiString::npos && !wrap) flags |= DT_SINGLELINE;
-  if (h == taCenter) flags |= DT_CENTER;
-  else if (h == taRightJustify) flags |= DT_RIGHT;
-  HDC dc = canvas->GetHandle();
-  if (v != vtaTop) {
-    TRect m = r;
-    DrawTextA(dc, s.data(), static_cast<int>(s.size()), &m, flags | DT_CALCRECT);
-    int room = r.Height() - m.Height();
-    if (room > 0) r.Top += v == vtaCenter ? room / 2 : room;
+  // 8. The modified strip.
+  if (aCol == 0 && FShowModified->Enabled && aRow < FModifiedRows->Count() && FModifiedRows->GetInteger(aRow)) {
+    TCanvasSaver saver(canvas);
+    canvas->Brush->SetColor(FShowModified->GetColor());
+    canvas->FillRect(TRect{r.Right - 4, r.Top, r.Right, r.Bottom});
   }
-  TCanvasSaver saver(canvas);
-  IntersectClipRect(dc, rect.Left, rect.Top, rect.Right, rect.Bottom);
-  canvas->Brush->SetStyle(bsClear);
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, ColorToRGB(canvas->Font->GetColor()));
-  SelectObject(dc, canvas->Font->GetHandle());
-  DrawTextA(dc, s.data(), static_cast<int>(s.size()), &r, flags);
-}
-
-void TZidAdorezErav::DrawMarkupCell(TCanvas* canvas, const AnsiString& s, TRect cell, TRect r, TAlignment h,
-                                    TVAlignment v, bool wrap, bool selected) {
-  if (h != taLeftJustify || v != vtaTop) {
-    TSize m = Markup(canvas, s, TRect{r.Left, r.Top, wrap ? r.Right : 1 << 24, 1 << 24}, wrap, false, false, URLColor,
-                     MarkupPictures());
-    int room = r.Height() - m.cy;
-    if (v != vtaTop && room > 0) r.Top += v == vtaCenter ? room / 2 : room;
-    int spare = r.Width() - m.cx;
-    if (h != taLeftJustify && spare > 0) r.Left += h == taCenter ? spare / 2 : spare;
+  // 9. Editor buttons shown without editing.
+  const int rightBefore = r.Right;
+  if (!fixed) {
+    if (TCellProperties* p = HasCellProps() ? Props(c, aRow) : nullptr) {
+      const TEditorType e = p->Editor;
+      const bool combo = e == edComboEdit || e == edComboList || e == edUniComboEdit || e == edUniComboList;
+      const bool spin = e == edSpinEdit || e == edFloatSpinEdit || e == edTimeSpinEdit || e == edDateSpinEdit;
+      if (combo && FControlLook->GetDropDownAlwaysVisible()) {
+        common::DrawComboButton(canvas, HandleAllocated() ? Handle() : 0, TRect{r.Left - 2, r.Top - 1, r.Right + 1, r.Bottom},
+                                FIsWinXP && FThemedComCtl);
+        r.Right -= 16;
+      } else if (spin && FControlLook->GetSpinButtonsAlwaysVisible()) {
+        common::DrawSpinButtons(canvas, HandleAllocated() ? Handle() : 0, r, FIsWinXP);
+        r.Right -= 16;
+      }
+    }
   }
-  TCanvasSaver saver(canvas);
-  IntersectClipRect(canvas->GetHandle(), cell.Left, cell.Top, cell.Right, cell.Bottom);
-  Markup(canvas, s, r, wrap, true, selected, URLColor, MarkupPictures());
+  // 10. The text.
+  look.Brush = baseBrush;
+  look.Multiline = Multilinecells;
+  look.EndEllipsis = EnhTextSize;
+  look.EnableHTML = EnableHTML;
+  look.LinkColor = URLColor;
+  const TMarkupPictures pictures = MarkupPictures();
+  look.Pictures = &pictures;
+  const bool selected = !fixed && (state & gdSelected) && ShowSelection();
+  if (selected) {
+    if (SelectionTextColor != clNone) canvas->Font->SetColor(SelectionTextColor);
+    look.Selected = true;
+  }
+  // The background gradient runs across the whole grid: each cell paints
+  // its own stretch of it.
+  const TBackGroundDisplay bd = FBackGround->GetDisplay();
+  const TBackGroundCells bc = FBackGround->GetCells();
+  const bool ownColor = [&] {
+    TCellProperties* p = HasCellProps() ? Props(c, aRow) : nullptr;
+    return p && p->GetBrushColor() != clNone && !p->FCellGraphic;
+  }();
+  if ((bd == bdGradientHorz || bd == bdGradientVert) && FBackGround->GetColorTo() != clNone && !ownColor &&
+      (bc == bcAll || (bc == bcFixed) == ((st & gdFixed) != 0)) && !selected) {
+    const int lw = GridLineWidth();
+    TRect g{r.Left - 1, r.Top - lw, r.Right, r.Bottom + lw - 1};
+    const bool horz = bd == bdGradientHorz;
+    const int span = horz ? ClientWidth() : ClientHeight();
+    const TColor a = common::GradientAt(FBackGround->GetColor(), FBackGround->GetColorTo(), 0, horz ? g.Left : g.Top, span);
+    const TColor b = common::GradientAt(FBackGround->GetColor(), FBackGround->GetColorTo(), 0, horz ? g.Right : g.Bottom, span);
+    dropdown::DrawGradient(canvas, a, b, 128, g, horz);
+  }
+  if (SelectionRectangle && !fixed) PaintSelectionFrame(canvas, aCol, aRow, rect);
+  TRect t = r;
+  if (fixed) {
+    t.Left += GridLineWidth();
+    t.Top += GridLineWidth();
+  }
+  t.Left += XYOffset.X;
+  t.Right -= XYOffset.X;
+  t.Top += XYOffset.Y;
+  const bool sortRow = FSortSettings->GetShow() && aRow == FSortSettings->GetRow() && FSortSettings->Column == c &&
+                       RowCount() > 2 && FixedRows() > 0 && (aCol >= FixedCols() || FSortSettings->FixedCols);
+  if (sortRow) look.SortRoom = 14;
+  if (graphic) {
+    if (gd2.HAlign == haBeforeText) t.Left += gd2.Width;
+    else if (gd2.HAlign == haAfterText) t.Right -= gd2.Width;
+    if (gd2.VAlign == vaAboveText) t.Top += gd2.Height;
+    else if (gd2.VAlign == vaUnderText) t.Bottom -= gd2.Height;
+  }
+  AnsiString text = graphic && !gd2.TextToo ? AnsiString() : GetFormattedCell(c, aRow);
+  int extent = 0;
+  {
+    TCanvasSaver saver(canvas);
+    IntersectClipRect(canvas->GetHandle(), rect.Left, rect.Top, rect.Right, rect.Bottom);
+    extent = PaintCellText(canvas, look, text, t);
+  }
+  if (sortRow) {
+    int y = look.VAlign == vtaTop ? t.Top + 8 : look.VAlign == vtaCenter ? (t.Top + t.Bottom) / 2 : t.Bottom - 8;
+    int x = look.HAlign == taRightJustify ? t.Right - extent - 10
+          : look.HAlign == taCenter       ? t.Left + 8
+                                          : t.Left + std::clamp(extent, 0, std::max(t.Width() - 16, 0)) + 10;
+    DrawSortIndicator(canvas, c, x, y);
+  }
+  // 11.
+  r.Right = rightBefore;
+  canvas->Brush->SetColor(baseBrush);
+  canvas->Font->SetColor(baseFont);
+  // 16. The cell's graphic, placed against the text just drawn.
+  if (graphic) {
+    TRect cell{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
+    TVAlignment cellV = VAlignment;
+    if (TCellProperties* p = Props(c, aRow)) cellV = p->GetVAlignment();
+    TRect g = PlaceCellGraphic(cell, gd2, look.HAlign, extent, XYOffset, cellV, VAlignment);
+    GraphicPainter->Paint(canvas, graphic, c, aRow, g, cell, look);
+  }
+  // 13. Fixed-cell edges.
+  if (fixed) PaintFixedEdges(canvas, aCol, aRow, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
+  // 17, 18. The owner-draw events, with the real column.
+  if (OnDrawCell) {
+    TRect d{r.Left + 1, r.Top + 1, r.Right - GridLineWidth(), r.Bottom - GridLineWidth()};
+    OnDrawCell(this, c, aRow, d, state);
+  }
+  if (OnCustomCellDraw) OnCustomCellDraw(this, canvas, c, aRow, state, r, false);
+  // 19. The focus rectangle.
+  if (!HideFocusRect && !fixed && Focused() && !(Options() & goRowSelect)) {
+    TPoint b = BaseCell(aCol, aRow);
+    if (b.X == Col() && b.Y == Row() && Col() >= FixedCols() && Row() >= FixedRows()) {
+      TRect f = r;
+      const int g = GridLineWidth() - 1;
+      f = TRect{f.Left - g, f.Top - g, f.Right + g - 1, f.Bottom + g - 1};
+      DrawFocusRect(canvas->GetHandle(), &f);
+    }
+  }
 }
 
 }  // namespace grid

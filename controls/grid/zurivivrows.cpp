@@ -1,5 +1,4 @@
-// Moving columns and rows, the column order, and inserting, removing,
-// clearing and numbering rows.
+// Moving columns and rows and the column order.
 #include "controls/grid/zuriviv.h"
 
 #include <algorithm>
@@ -56,7 +55,20 @@ void TZidAdorezErav::ColumnMoved(int fromIndex, int toIndex) {
   // The cells move whatever EnhRowColMove says, so the hidden flags move
   // with them: a hidden column stays hidden and no other one turns hidden.
   FHiddenCols.MoveCol(rf, rt);
-  if (EnhRowColMove) FColumnMoved = true;
+  if (EnhRowColMove) {
+    FColumnMoved = true;
+  } else if (fromIndex != toIndex && fromIndex >= 0 && toIndex >= 0 && fromIndex < ColCount() &&
+             toIndex < ColCount()) {
+    // The host has moved the displayed widths already; without the enhanced
+    // move the columns keep their places' widths, so the move is undone.
+    std::vector<int> w(ColCount());
+    for (int c = 0; c < ColCount(); ++c) w[c] = ColWidths(c);
+    int v = w[toIndex];
+    w.erase(w.begin() + toIndex);
+    w.insert(w.begin() + fromIndex, v);
+    for (int c = std::min(fromIndex, toIndex); c <= std::max(fromIndex, toIndex); ++c)
+      if (ColWidths(c) != w[c]) SetColWidths(c, w[c]);
+  }
   // Cells are stored by real column: move them by real index.
   FStore.MoveCol(rf, rt);
   for (TGridItem& it : FHiddenRows.Items()) {
@@ -131,111 +143,6 @@ int TZidAdorezErav::ColumnByHeader(const AnsiString& header) {
   for (int c = 0; c < TotalColCount(); ++c)
     if (GetCellsEx(c, 0) == header) return c;
   return -1;
-}
-
-// ---- rows ----------------------------------------------------------------------------------------------
-
-void TZidAdorezErav::RemoveStoreRows(int at, int count) {
-  // Hidden rows keep their real positions: each one moves up by the number
-  // of removed rows before it (removed rows between two hidden ones count
-  // only for the later one).
-  for (int k = 0; k < FHiddenRows.Count(); ++k) {
-    TGridItem& it = FHiddenRows.Item(k);
-    int slot = it.Idx - k;   // visible rows before it
-    if (slot <= at) continue;
-    it.Idx -= std::min(slot - at, count);
-  }
-  FStore.DeleteRows(at, count);
-  DeleteGridRows(at, count);
-}
-
-void TZidAdorezErav::InsertStoreRows(int at, int count) {
-  for (int k = 0; k < FHiddenRows.Count(); ++k) {
-    TGridItem& it = FHiddenRows.Item(k);
-    if (it.Idx - k > at) it.Idx += count;
-  }
-  FStore.InsertRows(at, count);
-  InsertGridRows(at, count);
-}
-
-void TZidAdorezErav::RemoveRows(int aRow, int aCount) {
-  if (aRow < 0 || aRow >= RowCount() || aCount <= 0) return;
-  aCount = std::min(aCount, RowCount() - aRow);
-  int realEnd = RealRowIndex(aRow + aCount - 1);
-  int realStart = RealRowIndex(aRow);
-  for (int i = 0; i < FCellControls->Count(); ++i) {
-    TControlItem* it = FCellControls->GetControl(i);
-    if (it->Y > realEnd) it->Y -= aCount;
-  }
-  (void)realStart;
-  ClearPropRect(0, aRow, TotalColCount() - 1, aRow + aCount - 1);
-  int oldRow = Row(), oldTop = TopRow();
-  {
-    TUpdateLock<TZidAdorezErav> lock(*this);
-    for (int n = 0; n < aCount; ++n) {
-      if (FShowModified->Enabled && aRow < FModifiedRows->Count()) FModifiedRows->Delete(aRow);
-    }
-    RemoveStoreRows(aRow, aCount);
-    FMaxRowCount = std::max(FMaxRowCount - aCount, RowCount());
-    SetDisplRowLimit(RowCount());
-    if (oldRow < RowCount() - FFixedFooters) {
-      if (oldRow >= FixedRows()) FocusCell(Col(), oldRow, true);
-      SetTopRow(oldTop);
-    } else if (FixedRows() < RowCount() - FFixedFooters) {
-      FocusCell(Col(), RowCount() - FFixedFooters - 1, true);
-    }
-  }
-  CellsChanged(Rect(0, aRow, ColCount() - 1, aRow + aCount));
-  if (FCellControlCount > 0) CellControlsUpdate();
-}
-
-void TZidAdorezErav::InsertRows(int aRow, int aCount) {
-  if (aCount <= 0) return;
-  aRow = std::clamp(aRow, 0, RowCount());
-  for (int i = 0; i < FCellControls->Count(); ++i) {
-    TControlItem* it = FCellControls->GetControl(i);
-    if (it->Y >= RealRowIndex(aRow)) it->Y += aCount;
-  }
-  InsertStoreRows(aRow, aCount);
-  FMaxRowCount = std::max(FMaxRowCount, RowCount());
-  SetDisplRowLimit(RowCount());
-  CellsChanged(Rect(0, aRow, ColCount() - 1, aRow + aCount));
-  if (FCellControlCount > 0) CellControlsUpdate();
-}
-
-void TZidAdorezErav::ClearRect(int aCol1, int aRow1, int aCol2, int aRow2) {
-  ClearPropRect(aCol1, aRow1, aCol2, aRow2);
-  for (int r = std::max(aRow1, 0); r <= aRow2 && r < FStore.RowSlots(); ++r)
-    for (int c = std::max(aCol1, 0); c <= aCol2; ++c) FStore.SetText(c, r, AnsiString());
-  Invalidate();
-}
-
-void TZidAdorezErav::ClearRows(int aRow, int aCount) {
-  if (RowCount() == 0 || ColCount() == 0 || aCount <= 0) return;
-  ClearRect(0, aRow, TotalColCount() - 1, aRow + aCount - 1);
-}
-
-void TZidAdorezErav::ClearNormalRows(int aRow, int aCount) {
-  if (RowCount() == 0 || ColCount() == 0 || aCount <= 0) return;
-  ClearRect(FixedCols(), aRow, TotalColCount() - FFixedRightCols - 1, aRow + aCount - 1);
-}
-
-void TZidAdorezErav::AutoNumberCol(int aCol) {
-  if (RowCount() <= 0) return;
-  int f = FixedRows(), l = RowCount() - FFixedFooters - 1;
-  for (int b = f + NumberingSkip; b <= l; ++b) {
-    int number = b - f + 1 + NumberingBase;
-    SetInts(aCol, NumberingFromEnd ? l + f - b : b, number);
-  }
-}
-
-void TZidAdorezErav::AutoNumberRow(int aRow) {
-  if (ColCount() <= 0) return;
-  int f = FixedCols(), l = ColCount() - FFixedRightCols - 1;
-  for (int b = f + NumberingSkip; b <= l; ++b) {
-    int number = b - f + 1 + NumberingBase;
-    SetInts(NumberingFromEnd ? l + f - b : b, aRow, number);
-  }
 }
 
 }  // namespace grid

@@ -2,6 +2,7 @@
 // columns, measuring and auto-sizing, stretching, the form's resize.
 #include "controls/grid/zuriviv.h"
 
+#include <cmath>
 #include <algorithm>
 #include <cstring>
 
@@ -19,7 +20,17 @@ using namespace host;
 // ---- dimensions ------------------------------------------------------------------------------
 
 void TZidAdorezErav::SetRowCountEx(int v) {
+  const int old = RowCount();
+  const bool footer = FFloatingFooter && FFloatingFooter->Visible() &&
+                      FFloatingFooter->FooterStyle() == fsFixedLastRow;
   TBaseGrid::SetRowCount(v);
+  if (footer && RowCount() != old) {
+    // The footer row stays last, whole: its texts and the property objects
+    // that hold the column calculations. The row that was at the new last
+    // place takes the old one's, so nothing is lost or freed.
+    FStore.ExchangeRows(old - 1, RowCount() - 1);
+    CalcFooter(-1);
+  }
   if (FixedRowAlways && FFixedRowsWanted < RowCount() && FFixedRowsWanted != TBaseGrid::FixedRows())
     TBaseGrid::SetFixedRows(FFixedRowsWanted);
   FMaxRowCount = std::max(FMaxRowCount, v);
@@ -58,10 +69,9 @@ void TZidAdorezErav::SetFixedCols(int v) {
 
 void TZidAdorezErav::SetDefRowHeightEx(int v) {
   TBaseGrid::SetDefaultRowHeight(v);
+  // The host's setter has reset every row, the fixed ones included; a
+  // fixed-row height set before is given again only through FixedRowHeight.
   if (ComponentState & csDesigning) FFixedRowHeight = v;
-  // Fixed rows keep their own height unless it is the default one.
-  if (FFixedRowHeight != v && !IsLoading())
-    for (int r = 0; r < TBaseGrid::FixedRows(); ++r) TBaseGrid::SetRowHeights(r, FFixedRowHeight);
 }
 
 void TZidAdorezErav::SetFixedRowHeight(int v) {
@@ -287,14 +297,36 @@ void TZidAdorezErav::WMSize(TMessage& m) {
 }
 
 void TZidAdorezErav::SetBounds(int left, int top, int width, int height) {
-  if (IntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) {
-    int widths = 0;
-    for (int c = 0; c < ColCount(); ++c) widths += ColWidths(c);
-    int bar = widths > width ? GetSystemMetrics(SM_CYHSCROLL) : 0;
-    // A part row at the bottom is cut off rather than shown half.
-    height -= std::max(height - bar, 0) % DefaultRowHeight();
-  }
+  FIntegralWanted = height;
+  if (IntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) height = IntegralCut(height);
   TBaseGrid::SetBounds(left, top, width, height);
+}
+
+// The height that ends the client area on a row's bottom edge. The rows in
+// view decide, not the default height alone: a grid whose rows were sized
+// to their contents (as the epub list's are) would otherwise show a part of
+// its last row. Past the last row the rest is cut to whole default rows.
+int TZidAdorezErav::IntegralCut(int height) {
+  const int nc = HandleAllocated() ? std::max(Height() - ClientHeight(), 0) : 0;
+  const int client = height - nc;
+  int used = FixedRowsHeight();
+  if (client <= used) return height;
+  int r = TopRow();
+  while (r < RowCount() && used + RowHeights(r) <= client) used += RowHeights(r++);
+  int rest = client - used;
+  if (r >= RowCount()) rest %= DefaultRowHeight();
+  return height - rest;
+}
+
+void TZidAdorezErav::RowHeightsChanged() {
+  TBaseGrid::RowHeightsChanged();
+  // Rows sized anew move the bottom edge of the last whole row.
+  if (IntegralHeight && FIntegralWanted > 0 && !FIntegralApplying && !IsLoading() && FUpdateCount == 0) {
+    FIntegralApplying = true;
+    int wanted = FIntegralWanted;
+    SetBounds(Left(), Top(), Width(), wanted);
+    FIntegralApplying = false;
+  }
 }
 
 void TZidAdorezErav::SetIntegralHeight(bool v) {
@@ -315,6 +347,63 @@ void TZidAdorezErav::CalcSizingState(int x, int y, TGridState& state, int& index
     OnRowSize(this, index, allow);
     if (!allow) state = gsNormal;
   }
+}
+
+void TZidAdorezErav::Zoom(int delta) {
+  if (FZoomLevel + delta < -10 || FZoomLevel + delta > 10) return;
+  FZoomLevel += delta;
+  FScrollerLocked = true;
+  for (int c = 0; c < ColCount(); ++c)
+    if (ColWidths(c) > 0 && ColWidths(c) + delta > 0) SetColWidths(c, ColWidths(c) + delta);
+  for (int r = 0; r < RowCount(); ++r)
+    if (RowHeights(r) > 0 && RowHeights(r) + delta > 0) SetRowHeights(r, RowHeights(r) + delta);
+  FScrollerLocked = false;
+  Invalidate();
+}
+
+void TZidAdorezErav::AutoFitColumns(bool doFixedCols) {
+  const int first = doFixedCols ? 0 : FixedCols();
+  const int last = doFixedCols ? ColCount() - 1 : ColCount() - FFixedRightCols - 1;
+  int w = Width();
+  if (!doFixedCols)
+    for (int c = 0; c < ColCount(); ++c)
+      if (c < first || c > last) w -= ColWidths(c);
+  const bool vbar = ScrollBarAlways == saVert ||
+                    ((ScrollBars() == ssVertical || ScrollBars() == ssBoth) && VisibleRowCount() + FixedRows() < RowCount());
+  const int sb = vbar ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  // The frame as the window has it (the single border's 3D or flat edge).
+  const int b = HandleAllocated() ? std::max(Width() - ClientWidth() - (vbar ? sb : 0), 0) : 0;
+  int lines = 0;
+  if (Options() & goVertLine) lines = GridLineWidth() * (ColCount() - FixedCols() - FFixedRightCols);
+  if ((Options() & goFixedVertLine) && doFixedCols) lines += FixedCols() + FFixedRightCols;
+  if (ColCount() < 2) {
+    if (ColCount() == 1) SetColWidths(0, Width() - sb - 5);
+    return;
+  }
+  long long s = 0;
+  for (int c = first; c <= last; ++c) s += ColWidths(c);
+  const int n = last - first + 1;
+  // Nothing to fit (no columns in the range, or all of them empty): the
+  // widths stay instead of being divided by nothing.
+  if (n <= 0 || s <= 0) return;
+  const double f = static_cast<double>(w - sb - b - lines) / static_cast<double>(s);
+  long long t = 0;
+  for (int c = first; c <= last; ++c) t += std::llround(ColWidths(c) * f);
+  long long sum = 0;
+  int widest = first;
+  std::vector<int> nw(static_cast<size_t>(n));
+  for (int c = first; c <= last; ++c) {
+    nw[c - first] = static_cast<int>(std::llround(static_cast<double>(ColWidths(c)) * t / s));
+    if (ColWidths(c) > ColWidths(widest)) widest = c;
+  }
+  for (int v : nw) sum += v;
+  long long rest = w - sb - b - sum;
+  if (n > 1 && rest > n) {
+    for (int& v : nw) v += static_cast<int>(rest / n);
+    rest %= n;
+  }
+  nw[widest - first] += static_cast<int>(rest);
+  for (int c = first; c <= last; ++c) SetColWidths(c, std::max(nw[c - first], 0));
 }
 
 }  // namespace grid

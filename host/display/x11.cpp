@@ -1,4 +1,5 @@
 #include "host/display/x11.h"
+#include "host/display/x11dnd.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -132,6 +133,7 @@ struct TX11Display::TImpl {
   Cursor Blank = 0;
   Cursor Current = 0;
   cairo_device_t* Device = nullptr;   // Cairo's per-display state, finished before the display closes
+  TX11Dnd* Dnd = nullptr;              // drag and drop with other programs
 
   // Where our outer corner lies from the X window's corner, for placing it
   // and for reading back where it went. Under a window manager the frame
@@ -220,6 +222,7 @@ TX11Display::TX11Display(const char* displayName) : F(new TImpl) {
   F->Blank = XCreatePixmapCursor(F->Dpy, pm, pm, &black, &black, 0, 0);
   XFreePixmap(F->Dpy, pm);
   F->Current = F->Cursors[0];
+  F->Dnd = new TX11Dnd(F->Dpy, F->Root, [impl = F](Window w) { return impl->Find(w); });
 }
 
 TX11Display::~TX11Display() {
@@ -230,6 +233,7 @@ TX11Display::~TX11Display() {
     XDestroyWindow(F->Dpy, n.Win);
   }
   if (F->Im) XCloseIM(F->Im);
+  delete F->Dnd;
   XDestroyWindow(F->Dpy, F->Helper);
   if (F->Device) {
     cairo_device_finish(F->Device);
@@ -304,6 +308,7 @@ void TX11Display::WindowCreated(HWND wnd) {
   if (!F->Device && cairo_surface_get_device(n.Surface)) F->Device = cairo_device_reference(cairo_surface_get_device(n.Surface));
   F->ByX[n.Win] = wnd;
   F->Wins[wnd] = n;
+  F->Dnd->MakeAware(n.Win);
   XFlush(F->Dpy);
 }
 
@@ -680,6 +685,7 @@ bool TX11Display::Pump(int timeoutMs) {
     XEvent ev;
     XNextEvent(d, &ev);
     if (XFilterEvent(&ev, None)) continue;
+    if (F->Dnd->HandleEvent(ev)) continue;
     HWND h = F->Find(ev.xany.window);
     switch (ev.type) {
       case Expose:
@@ -855,5 +861,15 @@ bool TX11Display::Pump(int timeoutMs) {
   }
   return true;
 }
+
+void TX11Display::DragBegin(IDataObject* data, DWORD okEffects) { F->Dnd->Begin(data, okEffects); }
+bool TX11Display::DragOverForeign(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) {
+  return F->Dnd->Over(pt, keyState, okEffects, effect);
+}
+void TX11Display::DragLeaveForeign() { F->Dnd->Leave(); }
+DWORD TX11Display::DragDropForeign(TPoint pt, DWORD keyState, DWORD okEffects) {
+  return F->Dnd->Drop(pt, keyState, okEffects);
+}
+void TX11Display::DragEnd() { F->Dnd->End(); }
 
 }  // namespace host

@@ -36,6 +36,12 @@ public:
   void DialogShown(HWND wnd, std::string_view kind, std::string_view caption, std::string_view text,
                    UINT flags) override;
   bool Pump(int timeoutMs) override;
+  // Drags to other programs: host/display/x11dnd.cpp.
+  void DragBegin(IDataObject* data, DWORD okEffects) override;
+  bool DragOverForeign(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) override;
+  void DragLeaveForeign() override;
+  DWORD DragDropForeign(TPoint pt, DWORD keyState, DWORD okEffects) override;
+  void DragEnd() override;
 
 private:
   struct TImpl;

@@ -417,6 +417,7 @@ void TControl::Dispatch(TMessage& m) {
     case CM_PARENTSHOWHINTCHANGED: CMParentShowHintChanged(m); return;
     case CM_MOUSEENTER: CMMouseEnter(m); return;
     case CM_MOUSELEAVE: CMMouseLeave(m); return;
+    case CM_BUTTONPRESSED: CMButtonPressed(m); return;
     case CM_HITTEST: CMHitTest(m); return;
     case CM_HINTSHOW: CMHintShow(m); return;
     case CM_CURSORCHANGED: CMCursorChanged(m); return;

@@ -242,6 +242,8 @@ protected:
   virtual void CMParentShowHintChanged(TMessage& m);
   virtual void CMMouseEnter(TMessage& m);
   virtual void CMMouseLeave(TMessage& m);
+  // A grouped button was pressed (WParam: its group, LParam: the button).
+  virtual void CMButtonPressed(TMessage& m) { DefaultHandler(m); }
   virtual void CMHitTest(TMessage& m);
   virtual void CMHintShow(TMessage& m);
   virtual void CMCursorChanged(TMessage& m);

@@ -133,7 +133,13 @@ void TCellStore::InsertCols(int at, int count) {
   for (TGridRowData& r : FRows) {
     if (r.Empty() || at >= r.Count) continue;
     int used = r.Count;
-    GrowRow(r, used + count);
+    // Room at the end of the row (a column removed earlier left it empty)
+    // takes the shift without a new allocation per row.
+    bool room = count <= r.Count;
+    for (int c = r.Count - count; room && c < r.Count; ++c)
+      room = (!r.Texts || r.Texts[c].empty()) && (!r.Objects || !r.Objects[c]);
+    if (room) used = r.Count - count;
+    else GrowRow(r, used + count);
     for (int c = used - 1; c >= at; --c) {
       if (r.Texts) r.Texts[c + count] = std::move(r.Texts[c]);
       if (r.Objects) r.Objects[c + count] = r.Objects[c];

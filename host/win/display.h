@@ -12,6 +12,8 @@
 
 namespace host {
 
+class IDataObject;
+
 enum class TMouseButtonId { Left = 0, Right = 1, Middle = 2 };
 
 class IDisplay {
@@ -51,6 +53,26 @@ public:
   // timeoutMs (-1: without limit) when nothing is. Answers false when
   // nothing can ever come.
   virtual bool Pump(int timeoutMs) = 0;
+
+  // ---- drag and drop with other programs (host/win/ole2.h runs the drag) ----
+  // A drag of ours begins: the display may offer the data to other programs
+  // until DragEnd.
+  virtual void DragBegin(IDataObject* data, DWORD okEffects) { (void)data; (void)okEffects; }
+  // The pointer is at screen point pt: true when it is over another
+  // program's window, with the effect that program would take in *effect.
+  virtual bool DragOverForeign(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) {
+    (void)pt; (void)keyState; (void)okEffects; (void)effect;
+    return false;
+  }
+  // The pointer left that window, or the drag was given up over it.
+  virtual void DragLeaveForeign() {}
+  // The button went up over that window: the drop, answering the effect
+  // the other program reports it performed.
+  virtual DWORD DragDropForeign(TPoint pt, DWORD keyState, DWORD okEffects) {
+    (void)pt; (void)keyState; (void)okEffects;
+    return 0;
+  }
+  virtual void DragEnd() {}
 
   // A modal loop begins on wnd (ShowModal, a message box, a dialog).
   virtual void ModalLoopStarted(HWND wnd) { (void)wnd; }

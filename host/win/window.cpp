@@ -862,6 +862,10 @@ BOOL GetKeyboardState(BYTE* keys256) {
   std::copy(std::begin(WS().Keys), std::end(WS().Keys), keys256);
   return TRUE_;
 }
+BOOL SetKeyboardState(const BYTE* keys256) {
+  std::copy(keys256, keys256 + 256, std::begin(WS().Keys));
+  return TRUE_;
+}
 
 // ---- timers -----------------------------------------------------------------------------
 
@@ -1002,7 +1006,9 @@ void SetHover(HWND w) {
   if (Alive(old)) SendMessage(old, WM_MOUSELEAVE, 0, 0);
 }
 
-void SetKey(WORD vk, bool down) {
+}  // namespace
+
+void SetInputKeyState(WORD vk, bool down) {
   BYTE& k = WS().Keys[vk & 0xFF];
   if (down) {
     if (!(k & 0x80)) k ^= 1;
@@ -1011,6 +1017,10 @@ void SetKey(WORD vk, bool down) {
     k &= ~0x80;
   }
 }
+
+namespace {
+
+void SetKey(WORD vk, bool down) { SetInputKeyState(vk, down); }
 
 bool DeliveredToDisabled(const TRawInput& in) {
   return in.Wnd && Alive(in.Wnd) && !in.Wnd->Parent && (in.Wnd->Style & WS_DISABLED);
@@ -1229,13 +1239,24 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
     s.Input.pop_front();
     if (Translate(in, *msg)) return TRUE_;
   }
+  return PeekNonInput(*msg) ? TRUE_ : FALSE_;
+}
+
+bool PeekNonInput(MSG& out) {
+  TWinState& s = WS();
+  MSG* msg = &out;
+  if (!s.Posted.empty()) {
+    *msg = s.Posted.front();
+    s.Posted.pop_front();
+    return true;
+  }
   for (auto it = s.TopLevels.rbegin(); it != s.TopLevels.rend(); ++it) {
     if (HWND p = FindPaint(*it)) {
       *msg = MSG{};
       msg->hwnd = p;
       msg->message = WM_PAINT;
       msg->time = static_cast<DWORD>(NowMs());
-      return TRUE_;
+      return true;
     }
   }
   std::uint64_t now = NowMs();
@@ -1251,10 +1272,10 @@ BOOL PeekMessage(MSG* msg, HWND wnd, UINT filterMin, UINT filterMax, UINT remove
       msg->time = static_cast<DWORD>(now);
       // Rotate so that equal timers take turns.
       std::rotate(s.Timers.begin(), std::find_if(s.Timers.begin(), s.Timers.end(), [&](const TTimerEntry& e) { return &e == &t; }) + 1, s.Timers.end());
-      return TRUE_;
+      return true;
     }
   }
-  return FALSE_;
+  return false;
 }
 
 bool WaitMessage() {

@@ -138,5 +138,10 @@ void EnsureSurface(HWND w);
 void CaretErase();
 void CaretDraw();
 void ClipboardLostToForeign();
+// The next posted message, WM_PAINT or due WM_TIMER, leaving raw input
+// queued (the drag loop reads the input itself).
+bool PeekNonInput(MSG& msg);
+// Sets a key's state as input does (bit 7 down, bit 0 toggled).
+void SetInputKeyState(WORD vk, bool down);
 
 }  // namespace host

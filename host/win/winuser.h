@@ -521,6 +521,7 @@ HWND GetCapture();
 short GetKeyState(int vk);
 short GetAsyncKeyState(int vk);
 BOOL GetKeyboardState(BYTE* keys256);
+BOOL SetKeyboardState(const BYTE* keys256);
 
 // ---- timers ----------------------------------------------------------------------------------
 using TIMERPROC = std::function<void(HWND, UINT, UINT_PTR, DWORD)>;

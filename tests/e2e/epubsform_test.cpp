@@ -796,3 +796,36 @@ TEST_F(EpubList, AnAmbiguousCollectionFolderIsReportedNotGuessed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list longer than the window shows whole rows only: the grid's client
+// area ends on a row's bottom edge, also after the rows were sized to their
+// contents. The looks are the stored form's: the header in the default
+// look's gradient, the current row in its colour, the others in yellow.
+TEST_F(EpubList, LongListShowsNoPartRowAndItsLooks) {
+  for (int i = 0; i < 60; ++i) Put("boek" + std::to_string(100 + i) + ".epub", Book("Onderwerp", "Beschrijving"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    Display->Flush();
+    ASSERT_GT(g->RowCount(), g->VisibleRowCount() + 1) << "the list is longer than the window";
+    bool onEdge = false;
+    for (int r = g->TopRow(); r < g->RowCount(); ++r)
+      if (g->GetCellRect(1, r).Bottom == g->ClientHeight()) onEdge = true;
+    EXPECT_TRUE(onEdge) << "client height " << g->ClientHeight();
+    TRect head = g->CellRect(2, 0), cur = g->CellRect(2, g->Row()), other = g->CellRect(2, g->Row() + 1);
+    // The gradient's first band, within a step of its start colour.
+    const DWORD top = Display->Pixel(g->Handle(), head.Right - 6, head.Top + 1);
+    const COLORREF from = ColorToRGB(g->FGrad[grid::fgFrom]);
+    EXPECT_LE(std::abs(int(GetRValue(top)) - int(GetRValue(from))) + std::abs(int(GetGValue(top)) - int(GetGValue(from))) +
+                  std::abs(int(GetBValue(top)) - int(GetBValue(from))),
+              12)
+        << std::hex << top;
+    EXPECT_EQ(Display->Pixel(g->Handle(), cur.Right - 6, cur.Top + 3), ColorToRGB(g->ActiveRowColor()));
+    EXPECT_EQ(Display->Pixel(g->Handle(), other.Right - 6, other.Top + 3), ColorToRGB(clYellow));
+    EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), "epubs_long_headless.png"));
+  });
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -199,12 +200,33 @@ TEST(XmlDtd, ExternalFilesUpTo16MiB) {
   const struct {
     const char* subset;
     const char* text;
-  } cases[] = {{"fits.dtd", "Text\t\t\tread"}, {"big.dtd", "Text\t\t\tx"}};
+  } cases[] = {{"fits.dtd", "Text\t\t\tread"}, {"big.dtd", "Text\t\t\t&x;"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.subset);
     xml::TXmlParser p;
     ASSERT_TRUE(p.LoadFromFile(t.Write("doc.xml", std::string("<!DOCTYPE r SYSTEM \"") + c.subset + "\"><r>&x;</r>")));
     EXPECT_EQ(xmltest::Parts(p)[2], c.text);
+  }
+}
+
+// Enumerations that lack their ")" must not make each later attribute copy
+// the rest of a long declaration: over a megabyte, the square of the size
+// would take hours. 20 s is far above the linear time even under the
+// sanitizers.
+TEST(XmlDtd, LongAttListWithoutClosingParenthesisEndsInTime) {
+  std::string many = "<!DOCTYPE r [<!ATTLIST e";
+  for (int i = 0; many.size() < (1u << 20); ++i) many += " a" + std::to_string(i) + " (x | y";
+  std::string one = "<!DOCTYPE r [<!ATTLIST e a (x";
+  for (int i = 0; one.size() < (1u << 20); ++i) one += " b" + std::to_string(i) + " CDATA #IMPLIED";
+  for (const std::string* doc : {&many, &one}) {
+    auto start = std::chrono::steady_clock::now();
+    TRecordingParser p;
+    p.LoadFromBuffer(*doc + ">]><e/>");
+    Lines parts = xmltest::Parts(p);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    ASSERT_EQ(p.Events.size(), 1u);
+    EXPECT_EQ(p.Events[0].substr(0, 25), doc == &many ? "AttList e: a0(Enumeration" : "AttList e: a(Enumeration,")
+        << p.Events[0].substr(0, 40);
   }
 }
 

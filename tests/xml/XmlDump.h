@@ -25,11 +25,11 @@ inline std::string Attrs(const xml::TAttrList& l) {
   return out;
 }
 
-inline std::string PartLine(const xml::TXmlParser& p) {
+inline std::string PartLine(xml::TXmlParser& p) {
   std::string name, attrs, content;
   switch (p.PartKind) {
     case xml::ptXmlProlog: attrs = Attrs(*p.PartAttributes); break;
-    case xml::ptComment: content = Esc(xml::StrSFPas(p.PartBegin, p.PartLast)); break;
+    case xml::ptComment: content = Esc(p.TranslateEncoding(xml::StrSFPas(p.PartBegin, p.PartLast))); break;
     case xml::ptPI: name = Esc(p.PartName), attrs = Attrs(*p.PartAttributes), content = Esc(p.PartText); break;
     case xml::ptDtdc: name = Esc(p.DoctypeRoot); break;
     case xml::ptStartTag:

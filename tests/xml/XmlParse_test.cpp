@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,8 @@ std::vector<Case> Cases() {
       {"raw text escapes", "x\ty\r\n", false, {L("Text", "", "", "x\\ty\\r\\n")}},
       {"predefined entity", "one &lt; two", true, {L("Text", "", "", "one < two")}},
       {"all predefined", "&lt;&gt;&amp;&apos;&quot;", true, {L("Text", "", "", "<>&'\"")}},
-      {"ampersand swallows to the semicolon", "a &b c; d", true, {L("Text", "", "", "a b c d")}},
+      {"an undeclared reference runs to the semicolon and stays as written", "a &b c; d", true,
+       {L("Text", "", "", "a &b c; d")}},
       {"ampersand without semicolon dropped", "a & b", false, {L("Text", "", "", "a  b")}},
       {"character references", "&#65;&#x41;&#X41;|&#xZZ;|&#;|", false, {L("Text", "", "", "AAA| | |")}},
       {"reference above 255 through the 1252 table", "&#x263A;&#8217;&#x20AC;", false,
@@ -53,7 +55,23 @@ std::vector<Case> Cases() {
         L("Start Tag", "b", "", ""), L("Text", "", "", "¿"), L("End Tag", "b", "", ""), L("Text", "", "", "¿z")}},
       {"overlong utf-8", kUtf8Decl + "\xC0\xBC|\xE0\x80\xBC", true, {kDeclLine, L("Text", "", "", "¿|¿")}},
       {"utf-8 lead cut off by the end", kUtf8Decl + "x\xE2\x82", true, {kDeclLine, L("Text", "", "", "x¿")}},
-      {"no declaration: not translated", "\xC3\xA9", true, {L("Text", "", "", "Ã©")}},
+      {"no declaration: read as UTF-8", "<r>caf\xC3\xA9</r>", true,
+       {L("Start Tag", "r", "", ""), L("Text", "", "", "café"), L("End Tag", "r", "", "")}},
+      {"declared 8-bit encoding: not translated", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\xC3\xA9", true,
+       {L("XML Prolog", "", "encoding=\"ISO-8859-1\" version=\"1.0\"", ""), L("Text", "", "", "Ã©")}},
+      {"names, PI target and text, comments under UTF-8",
+       kUtf8Decl + "<caf\xC3\xA9 n\xC3\xA9=\"\xC3\xA9\"><?p\xC3\xAD t\xC3\xA9 x=\"\xC3\xA9\"?><!--\xC3\xA9--></caf\xC3\xA9>",
+       true,
+       {kDeclLine, L("Start Tag", "café", "né=\"é\"", ""), L("PI", "pí", "té=\"é\"", " té x=\"é\""),
+        L("Comment", "", "", "<!--é-->"), L("End Tag", "café", "", "")}},
+      {"declared names are translated as the tags' are",
+       kUtf8Decl + "<!DOCTYPE caf\xC3\xA9 [<!ATTLIST caf\xC3\xA9 n\xC3\xA9 CDATA \"d\" t NMTOKEN #IMPLIED>]>"
+                   "<caf\xC3\xA9/><caf\xC3\xA9 n\xC3\xA9=\"g\" t=\" x \"/>",
+       true,
+       {kDeclLine, L("DTD Declaration", "café", "", ""), L("Empty Tag", "café", "né=\"d\"", ""),
+        L("Empty Tag", "café", "né=\"g\" t=\"x\"", "")}},
+      {"translated attribute names sort as translated", kUtf8Decl + "<a \xE2\x82\xAC=\"1\" \xC3\xA9=\"2\" z=\"3\"/>", true,
+       {kDeclLine, L("Empty Tag", "a", "z=\"3\" €=\"1\" é=\"2\"", "")}},
       {"byte-order mark is not text", "\xEF\xBB\xBF<a>\xC3\xA9</a>", true,
        {L("Start Tag", "a", "", ""), L("Text", "", "", "é"), L("End Tag", "a", "", "")}},
       {"pi with xml-like target", "<?xml-stylesheet href=\"s.css\"?>", true,
@@ -70,7 +88,27 @@ std::vector<Case> Cases() {
       {"unclosed attribute value", "<a b=\"xyz", true, {L("Start Tag", "a", "b=\"xyz\"", "")}},
       {"unclosed tag", "<a b='1' ", true, {L("Start Tag", "a", "b=\"1\"", "")}},
       {"attribute value processing", "<a b=\"x&amp;#60;y\" c=\"&#233;\" d=\"1\t2\n\" e=\"&undef;\">", true,
-       {L("Start Tag", "a", "b=\"x<y\" c=\"é\" d=\"1 2 \" e=\"&undef;\"", "")}},
+       {L("Start Tag", "a", "b=\"x&#60;y\" c=\"é\" d=\"1 2 \" e=\"&undef;\"", "")}},
+      {"character references in a value are the characters themselves",
+       "<a b=\"1&#10;2&#9;3&#13;4&#xA;\" c=\"&#38;#65;\" d=\"&#150;&#128;&#x2013;\"/>", true,
+       {L("Empty Tag", "a", "b=\"1\\n2\\t3\\r4\\n\" c=\"&#65;\" d=\"¿¿–\"", "")}},
+      {"an entity's text in a value is normalised once",
+       "<!DOCTYPE a [<!ENTITY r \"&#38;#65;\"><!ENTITY q \"&amp;#66;\"><!ENTITY w \"x&#10;y\">]><a b=\"&r;|&q;|&w;\"/>",
+       true,
+       {L("DTD Declaration", "a", "", ""), L("Empty Tag", "a", "b=\"A|&#66;|x y\"", "")}},
+      {"tokenized values collapse blanks only",
+       "<!DOCTYPE a [<!ATTLIST a t NMTOKENS #IMPLIED>]><a t=\"  x&#9;y \n z  \"/>", true,
+       {L("DTD Declaration", "a", "", ""), L("Empty Tag", "a", "t=\"x\\ty z\"", "")}},
+      {"a declared default is normalised where it is used",
+       "<!DOCTYPE a [<!ENTITY e \"E\"><!ATTLIST a d CDATA \"&#38;#65;&e;&#10;\">]><a/>", true,
+       {L("DTD Declaration", "a", "", ""), L("Empty Tag", "a", "d=\"&#65;E\\n\"", "")}},
+      {"empty defaults are defaults",
+       "<!DOCTYPE a [<!ATTLIST e f CDATA #FIXED '' d CDATA \"\" i CDATA #IMPLIED>]><e/><e d=\"x\" f=\"y\"/>", true,
+       {L("DTD Declaration", "a", "", ""), L("Empty Tag", "e", "d=\"\" f=\"\"", ""),
+        L("Empty Tag", "e", "d=\"x\" f=\"\"", "")}},
+      {"parameter entities in a parameter entity's value are expanded when it is declared",
+       "<!DOCTYPE s [<!ENTITY % p \"xlink\"><!ENTITY % a \"xmlns:%p; CDATA #FIXED 'u'\"><!ATTLIST s %a;>]><s/>", true,
+       {L("DTD Declaration", "s", "", ""), L("Empty Tag", "s", "xmlns:xlink=\"u\"", "")}},
       {"character reference in a utf-8 attribute",
        kUtf8Decl + "<a t=\"&#8217;\xE2\x80\x99&#233;\"/>",
        true,
@@ -90,7 +128,8 @@ std::vector<Case> Cases() {
        "<!DOCTYPE a [<!ENTITY e \"\">]>a&e;b",
        true,
        {L("DTD Declaration", "a", "", ""), L("Text", "", "", "ab")}},
-      {"undeclared entity gives its name", "a&nbsp;b", true, {L("Text", "", "", "anbspb")}},
+      {"undeclared entity stays as written", "a&nbsp;b <a t=\"&nbsp;\"/>", true,
+       {L("Text", "", "", "a&nbsp;b"), L("Empty Tag", "a", "t=\"&nbsp;\"", "")}},
       {"entity declared twice: the second text",
        "<!DOCTYPE a [<!ENTITY e \"1\"><!ENTITY e \"2\">]>&e;",
        true,
@@ -113,7 +152,7 @@ std::vector<Case> Cases() {
        "<!DOCTYPE r [<!ENTITY d \"<!DOCTYPE x [<!ENTITY e 'E'>]>\">]><a>&d;&e;</a>",
        true,
        {L("DTD Declaration", "r", "", ""), L("Start Tag", "a", "", ""), L("DTD Declaration", "r", "", ""),
-        L("Text", "", "", "e"), L("End Tag", "a", "", "")}},
+        L("Text", "", "", "&e;"), L("End Tag", "a", "", "")}},
       {"doctype cut off by the end", "<!DOCTYPE a [<!ENTITY e 'x", true, {L("DTD Declaration", "a", "", "")}},
       {"declaration sets prolog fields only in the document",
        "<?xml version=\"1.0\" standalone=\"yes\"?><a/>",
@@ -175,14 +214,47 @@ TEST(XmlTokenizer, AttributeDefaultsAreChargedToTheBudget) {
   EXPECT_EQ(lines[3], L("Empty Tag", "e", "", ""));
 }
 
-TEST(XmlTokenizer, EncodingStaysForTheNextDocumentUntilADeclaration) {
+// A reused parser (the list of epubs reads every book with one scanner)
+// applies only what each document itself declares.
+TEST(XmlTokenizer, EachDocumentDecidesItsOwnEncoding) {
   xml::TXmlParser p;
-  p.LoadFromBuffer(kUtf8Decl + "<a/>");
-  Parts(p);
-  p.LoadFromBuffer(std::string_view("\xC3\xA9"));
-  EXPECT_EQ(Parts(p), Lines{L("Text", "", "", "é")});
-  p.LoadFromBuffer(std::string_view("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\xC3\xA9"));
+  const std::string latin = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\xC3\xA9";
+  p.LoadFromBuffer(latin);
   EXPECT_EQ(Parts(p)[1], L("Text", "", "", "Ã©"));
+  for (const std::string& doc : {std::string("\xC3\xA9"), std::string("\xEF\xBB\xBF\xC3\xA9")}) {
+    p.LoadFromBuffer(doc);
+    EXPECT_EQ(Parts(p), Lines{L("Text", "", "", "é")});
+    // A second scan of a declared 8-bit document starts over from UTF-8 too.
+    p.LoadFromBuffer(latin);
+    EXPECT_EQ(Parts(p)[1], L("Text", "", "", "Ã©"));
+    EXPECT_EQ(Parts(p)[1], L("Text", "", "", "Ã©"));
+  }
+}
+
+// UTF-16 is not read: its bytes as 8-bit text would be one garbage part.
+TEST(XmlTokenizer, Utf16IsRefused) {
+  const std::string docs[] = {std::string("\xFF\xFE<\0a\0/\0>\0", 10), std::string("\xFE\xFF\0<\0a\0/\0>", 10),
+                              std::string("<\0?\0x\0m\0l\0", 10), std::string("\0<\0?\0x\0m\0l", 10)};
+  for (const std::string& doc : docs) {
+    xml::TXmlParser p;
+    EXPECT_FALSE(p.LoadFromBuffer(doc));
+    EXPECT_TRUE(p.Utf16Refused);
+    EXPECT_EQ(p.DocText, nullptr);
+    EXPECT_TRUE(Parts(p).empty());
+    p.LoadFromBuffer(std::string_view("<a/>"));
+    EXPECT_FALSE(p.Utf16Refused);
+  }
+  // A borrowed buffer is looked at when the scan begins.
+  xml::TXmlParser b;
+  b.SetBuffer("\xFF\xFEx\0y\0");
+  EXPECT_TRUE(Parts(b).empty());
+  EXPECT_TRUE(b.Utf16Refused);
+  // After a UTF-8 byte-order mark the test for UTF-16 reads nothing past
+  // the end (on the heap, the sanitizer would see it).
+  std::unique_ptr<char[]> bom(new char[5]{'\xEF', '\xBB', '\xBF', '<', 0});
+  b.SetBuffer(bom.get());
+  EXPECT_EQ(Parts(b), Lines{L("Start Tag", "", "", "")});
+  EXPECT_FALSE(b.Utf16Refused);
 }
 
 TEST(XmlTokenizer, LoadResetsNormalizeAndScansAgain) {
@@ -321,6 +393,40 @@ TEST(XmlTokenizer, Win1252TableMatchesIconv) {
   }
   iconv_close(cd);
   EXPECT_EQ(defined, 251);
+}
+
+// Every character of the first plane and a few beyond it, written in UTF-8,
+// translates to the 1252 byte iconv gives it, or to the fallback.
+TEST(XmlTokenizer, Utf8TranslationOfEveryCharacterMatchesIconv) {
+  iconv_t cd = iconv_open("CP1252", "UTF-32LE");
+  ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in, want;
+  auto add = [&](char32_t cp) {
+    if (cp < 0x80) in += static_cast<char>(cp);
+    else if (cp < 0x800) in += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+    else if (cp < 0x10000)
+      in += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+             static_cast<char>(0x80 | (cp & 0x3F))};
+    else
+      in += {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+             static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+    char out = 0;
+    char* ip = reinterpret_cast<char*>(&cp);
+    char* op = &out;
+    size_t il = sizeof cp, ol = 1;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    bool undefined = cp == 0x81 || cp == 0x8D || cp == 0x8F || cp == 0x90 || cp == 0x9D;
+    if (undefined) out = static_cast<char>(cp);
+    else if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) out = static_cast<char>(191);
+    want += out;
+  };
+  for (char32_t cp = 1; cp < 0x10000; ++cp)
+    if (cp < 0xD800 || cp > 0xDFFF) add(cp);
+  for (char32_t cp : {0x10000u, 0x1F600u, 0x10FFFFu}) add(cp);
+  iconv_close(cd);
+  std::string got = xml::Utf8ToAnsi(in);
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "character " << i;
 }
 
 }  // namespace

@@ -116,11 +116,26 @@ TEST(XmlScanner, ExternalAndTranslationHandlers) {
     return "<" + enc + ":" + src + ">";
   };
   s.LoadFromBuffer(std::string_view(
-      "<!DOCTYPE r [<!ENTITY g SYSTEM \"given\"><!ENTITY n PUBLIC \"p\" \"none\">]><r>&g;&n;</r>"));
+      "<!DOCTYPE r [<!ENTITY g SYSTEM \"given\"><!ENTITY n PUBLIC \"p\" \"none\">]><r>t&g;&n;</r>"));
   s.Execute();
   EXPECT_EQ(asked, (Lines{"given|", "none|p"}));
-  // No declaration: the encoding is empty; a handler's "no parser" is empty text.
-  EXPECT_EQ(ev, (Lines{"start r 0", "content <:GIVEN>", "end r"}));
+  // Names go through the handler as text does; without a declaration the
+  // encoding is UTF-8; a handler's "no parser" is empty text.
+  EXPECT_EQ(ev, (Lines{"start <UTF-8:r> 0", "content <UTF-8:t><UTF-8:GIVEN>", "end <UTF-8:r>"}));
+}
+
+// A UTF-16 package document gives no events, not one text of garbage; the
+// parser says why.
+TEST(XmlScanner, Utf16FileRaisesNoEvent) {
+  xmltest::TempTree t;
+  std::string f = t.Write("d.xml", std::string("\xFF\xFE<\0a\0>\0x\0<\0/\0a\0>\0", 18));
+  xml::TXmlScanner s(nullptr);
+  Lines ev;
+  Record(s, ev);
+  s.LoadFromFile(f);
+  s.Execute();
+  EXPECT_TRUE(ev.empty());
+  EXPECT_TRUE(s.XmlParser()->Utf16Refused);
 }
 
 TEST(XmlScanner, HandlerExceptionsPassThrough) {

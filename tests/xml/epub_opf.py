@@ -107,7 +107,16 @@ def main():
         if got != want:
             failed += 1
             print("FAIL part dump: got %r, want %r" % (got, want))
-    passed = len(CASES) + 1 - failed
+        # A UTF-16 document is refused with a reason, not dumped as garbage.
+        doc16 = os.path.join(tmp, "utf16.xml")
+        with open(doc16, "wb") as f:
+            f.write('<?xml version="1.0" encoding="UTF-16"?><a>x</a>'.encode("utf-16"))
+        for args in ([XMLPARTS, doc16], [XMLPARTS, "--opf", doc16]):
+            r = subprocess.run(args, capture_output=True, timeout=30)
+            if r.returncode == 0 or r.stdout or b"UTF-16" not in r.stderr:
+                failed += 1
+                print("FAIL UTF-16 %r: %r" % (args[1:], r))
+    passed = len(CASES) + 3 - failed
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 

@@ -33,12 +33,18 @@ std::string Attributes(const xml::TAttrList& list) {
   return out;
 }
 
+int CannotRead(const AnsiString& file, const xml::TXmlParser& parser) {
+  if (parser.Utf16Refused)
+    std::fprintf(stderr, "xmlparts: %s is UTF-16, which is not read (UTF-8 and 8-bit encodings are)\n",
+                 xml::AnsiToUtf8(file).c_str());
+  else
+    std::fprintf(stderr, "xmlparts: cannot read %s\n", xml::AnsiToUtf8(file).c_str());
+  return 1;
+}
+
 int DumpParts(const AnsiString& file) {
   xml::TXmlParser parser;
-  if (!parser.LoadFromFile(file)) {
-    std::fprintf(stderr, "xmlparts: cannot read %s\n", xml::AnsiToUtf8(file).c_str());
-    return 1;
-  }
+  if (!parser.LoadFromFile(file)) return CannotRead(file, parser);
   parser.StartScan();
   while (parser.Scan()) {
     xml::TPartType k = parser.PartKind;
@@ -46,7 +52,7 @@ int DumpParts(const AnsiString& file) {
     bool attrs = false;
     switch (k) {
       case xml::ptXmlProlog: attrs = true; break;
-      case xml::ptComment: content = xml::StrSFPas(parser.PartBegin, parser.PartLast); break;
+      case xml::ptComment: content = parser.TranslateEncoding(xml::StrSFPas(parser.PartBegin, parser.PartLast)); break;
       case xml::ptPI: name = parser.PartName, content = parser.PartText, attrs = true; break;
       case xml::ptDtdc: name = parser.DoctypeRoot; break;
       case xml::ptStartTag:
@@ -68,7 +74,7 @@ int ReadOpf(const AnsiString& file) {
   AnsiString lastTag, subject, description;
   scanner->LoadFromFile(file);
   if (!scanner->XmlParser()->DocText) {
-    std::fprintf(stderr, "xmlparts: cannot read %s\n", xml::AnsiToUtf8(file).c_str());
+    CannotRead(file, *scanner->XmlParser());
     delete scanner;
     return 1;
   }

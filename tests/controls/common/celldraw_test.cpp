@@ -2,6 +2,7 @@
 // bitmap and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "controls/common/celldraw.h"
@@ -65,6 +66,45 @@ TEST_F(Drawing, SelectionMiddlePartHasNoCorners) {
                         Rect(70, 0, 110, 30), gpFull);
   EXPECT_EQ(Px(70, 0), clGray) << "outer corner";
   EXPECT_EQ(Px(71, 1), clRed) << "inner corner";
+}
+
+}  // namespace
+
+namespace {
+
+// The gradient fills each run of one colour once; the pixels must be those
+// of drawing every band in turn, one over the other.
+TEST(GradientRuns, SamePixelsAsEveryBandDrawnInTurn) {
+  auto bandByBand = [](TCanvas* cv, TColor from, TColor to, int steps, TRect r, bool horizontal) {
+    COLORREF a = ColorToRGB(from), b = ColorToRGB(to);
+    double band = static_cast<double>(horizontal ? r.Width() : r.Height()) / steps;
+    for (int i = 0; i < steps; ++i) {
+      auto ch = [&](int x, int y) { return x + static_cast<int>(std::nearbyint(static_cast<double>(i) * (y - x) / steps)); };
+      cv->Brush->SetColor(static_cast<TColor>(RGB(ch(GetRValue(a), GetRValue(b)), ch(GetGValue(a), GetGValue(b)),
+                                                  ch(GetBValue(a), GetBValue(b)))));
+      int ofs = static_cast<int>(std::nearbyint(i * band)), size = static_cast<int>(std::nearbyint(band)) + 1;
+      if (horizontal) cv->FillRect(TRect{r.Left + ofs, r.Top, r.Left + ofs + size, r.Bottom});
+      else cv->FillRect(TRect{r.Left, r.Top + ofs, r.Right, r.Top + ofs + size});
+    }
+  };
+  struct Case { int W, H, Steps; bool Horz; } cases[] = {
+      {30, 22, 128, false}, {30, 22, 64, false}, {30, 7, 16, false}, {100, 20, 4, true},
+      {57, 10, 128, true},  {200, 5, 3, true},   {10, 100, 128, false}, {40, 1, 128, false}};
+  for (const Case& c : cases) {
+    TBitmap want, got;
+    for (TBitmap* b : {&want, &got}) {
+      b->SetSize(c.W + 4, c.H + 4);
+      b->GetCanvas()->Brush->SetColor(clWhite);
+      b->GetCanvas()->FillRect(TRect{0, 0, c.W + 4, c.H + 4});
+    }
+    const TRect r{1, 1, 1 + c.W, 1 + c.H};
+    bandByBand(want.GetCanvas(), 0x102030, 0xF0E0D0, c.Steps, r, c.Horz);
+    DrawGradient(got.GetCanvas(), 0x102030, 0xF0E0D0, c.Steps, r, c.Horz);
+    int diff = 0;
+    for (int y = 0; y < c.H + 4; ++y)
+      for (int x = 0; x < c.W + 4; ++x) diff += want.GetCanvas()->GetPixel(x, y) != got.GetCanvas()->GetPixel(x, y);
+    EXPECT_EQ(diff, 0) << c.W << "x" << c.H << " steps " << c.Steps;
+  }
 }
 
 }  // namespace

@@ -48,3 +48,27 @@ TEST(DropDownLooks, GradientHasNoPlainShortcut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Channels stay within 0..255: a strong darkening or a large raise of a zero
+// channel would otherwise wrap into the opposite brightness.
+TEST(DropDownLooks, BrightnessColorClamps) {
+  struct Case {
+    TColor In;
+    int R, G, B;
+    TColor Expect;
+  } cases[] = {
+      {0xF9D2B2, -10, -10, 0, TColor(RGB(0xB2 * 9 / 10 + 0, 0xD2 * 9 / 10, 0xF9))},  // red 160.2, green 189
+      {0xFFFFFF, -5, -5, -5, 0xF2F2F2},
+      {0x000000, 20, 20, 20, 0x141414},
+      {0x000000, 300, 300, 300, 0xFFFFFF},
+      {0xFFFFFF, -150, -150, -150, 0x000000},
+      {0x808080, 50, 50, 50, 0x808080},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(BrightnessColor(c.In, c.R, c.G, c.B), c.Expect) << std::hex << c.In << " " << c.R;
+  EXPECT_EQ(BrightnessColor(0x000000, 400), TColor(0xFFFFFF));
+}
+
+}  // namespace

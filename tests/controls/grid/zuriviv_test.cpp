@@ -377,10 +377,19 @@ TEST_F(GridModel, RandomColumnOperationsAgainstAModel) {
         int from = static_cast<int>(rng() % G->ColCount()), to = static_cast<int>(rng() % G->ColCount());
         int rf = G->RemapCol(from), rt = G->RemapCol(to);
         G->EnhRowColMove = rng() % 2;   // the hidden columns stay hidden either way
+        // Without the enhanced move the shown widths keep their places.
+        std::vector<int> shown;
+        for (const Column& col : m)
+          if (!col.Hidden) shown.push_back(col.Width);
         G->MoveColumn(from, to);
         Column moved = m[rf];
         m.erase(m.begin() + rf);
         m.insert(m.begin() + rt, moved);
+        if (!G->EnhRowColMove) {
+          size_t i = 0;
+          for (Column& col : m)
+            if (!col.Hidden) col.Width = shown[i++];
+        }
         break;
       }
     }
@@ -1089,8 +1098,11 @@ TEST_F(GridModel, OptionObjectsAssignAndNotify) {
   p.SetInt(TGridProgressAppearance::piSteps, 3);
   EXPECT_EQ(changes, 1) << "no notice without a change";
 
+  EXPECT_EQ(G->FGrad[fgFrom], clWhite) << "the grid's own default";
+  EXPECT_EQ(G->FGrad[fgTo], static_cast<TColor>(ColorToRGB(clBtnFace)));
+  EXPECT_EQ(G->FGrad[fgMirrorFrom], clNone);
   G->ControlLook()->SetFixedGradient(fgFrom, clNone);
-  EXPECT_EQ(G->FGrad[fgFrom], clNone);
+  EXPECT_EQ(G->FGrad[fgFrom], clWhite) << "clNone is not taken over";
   G->ControlLook()->SetFixedGradient(fgFrom, clBtnFace);
   EXPECT_EQ(G->FGrad[fgFrom], static_cast<TColor>(ColorToRGB(clBtnFace)));
 
@@ -1147,3 +1159,344 @@ TEST_F(GridModel, ControlLookGradientAndDoubleClickEditingReachTheGrid) {
 }
 
 }  // namespace
+
+// ---- the row tree, filter levels and merged areas against brute-force models ----
+
+namespace {
+
+constexpr int Shown = std::numeric_limits<int>::min();
+
+// Rows in real order with everything that travels with a row: its text, its
+// height, how it is hidden (Shown, a filter or plain level >= 0, or the
+// node level -1), its tree level and, for a node row, span and state.
+struct TreeModel {
+  struct Row {
+    std::string Id;
+    int Height;
+    int Hidden = Shown;
+    int Level = 0;
+    bool Node = false;
+    int Span = 0;
+    bool Contracted = false;
+  };
+  std::vector<Row> Rows;
+  int HideLevel = 0;
+
+  std::vector<int> Visible() const {
+    std::vector<int> v;
+    for (int r = 0; r < static_cast<int>(Rows.size()); ++r)
+      if (Rows[r].Hidden == Shown) v.push_back(r);
+    return v;
+  }
+  void Insert(int p, int count, int height, int& fresh) {
+    int level = 0;
+    for (int r = 0; r < static_cast<int>(Rows.size()); ++r)
+      if (Rows[r].Node && r < p && p < r + Rows[r].Span) {
+        Rows[r].Span += count;
+        ++level;
+      }
+    for (int i = 0; i < count; ++i) {
+      Row n{"N" + std::to_string(fresh++), height};
+      n.Level = level;
+      Rows.insert(Rows.begin() + p + i, n);
+    }
+  }
+  void Remove(const std::vector<int>& reals) {
+    std::vector<char> gone(Rows.size(), 0);
+    for (int r : reals) gone[r] = 1;
+    const int total = static_cast<int>(Rows.size());
+    for (int r = 0; r < total; ++r) {
+      if (!Rows[r].Node) continue;
+      int end = std::min(r + Rows[r].Span, total);
+      if (gone[r]) {
+        for (int i = r + 1; i < end; ++i)
+          if (!gone[i]) Rows[i].Level = std::max(0, Rows[i].Level - 1);
+      } else {
+        int n = 0;
+        for (int i = r; i < end; ++i) n += gone[i];
+        Rows[r].Span = std::max(1, Rows[r].Span - n);
+      }
+    }
+    for (int r = total - 1; r >= 0; --r)
+      if (gone[r]) Rows.erase(Rows.begin() + r);
+  }
+  void Contract(int r) {
+    int end = std::min(r + Rows[r].Span, static_cast<int>(Rows.size()));
+    for (int i = r + 1; i < end; ++i) {
+      if (Rows[i].Node && Rows[i].Contracted) Rows[i].Contracted = false;
+      if (Rows[i].Hidden == Shown) Rows[i].Hidden = -1;
+    }
+    Rows[r].Contracted = true;
+  }
+  void Expand(int r) {
+    int next = r + 1;
+    while (next < static_cast<int>(Rows.size()) && Rows[next].Hidden != Shown) ++next;
+    for (int i = r + 1; i < next; ++i)
+      if (Rows[i].Hidden == -1) Rows[i].Hidden = Shown;
+    Rows[r].Contracted = false;
+  }
+  void ExpandAll() {
+    for (Row& row : Rows)
+      if (row.Hidden == -1) row.Hidden = Shown;
+    for (Row& row : Rows)
+      if (row.Node && row.Hidden == Shown) row.Contracted = false;
+  }
+};
+
+}  // namespace
+
+// Inserts, removals, swaps, plain hides, filter levels and node contraction
+// in random order; after every step each real row is where the model says,
+// hidden the way it says, with its level, span and state, and its height.
+TEST_F(GridModel, RandomTreeOperationsAgainstAModel) {
+  std::mt19937 rng(2718);
+  for (int round = 0; round < 25; ++round) {
+    const int n = 14 + static_cast<int>(rng() % 16);
+    G->FHideLevel = 0;
+    G->SetColCount(3);
+    G->SetRowCount(n);
+    TreeModel m;
+    for (int r = 0; r < n; ++r) {
+      G->SetCells(1, r, "R" + std::to_string(r));
+      G->SetRowHeights(r, 18 + r % 5);
+      m.Rows.push_back({"R" + std::to_string(r), 18 + r % 5});
+    }
+    int fresh = 0;
+    for (int step = 0; step < 40; ++step) {
+      std::vector<int> vis = m.Visible();
+      const int total = static_cast<int>(m.Rows.size());
+      const int op = static_cast<int>(rng() % 13);
+      switch (op) {
+        case 0: {   // insert
+          int d = 1 + static_cast<int>(rng() % G->RowCount());
+          int c = 1 + static_cast<int>(rng() % 2);
+          int p = d < static_cast<int>(vis.size()) ? vis[d] : total;
+          G->InsertRows(d, c);
+          for (int i = 0; i < c; ++i) G->SetCells(1, d + i, "N" + std::to_string(fresh + i));
+          m.Insert(p, c, G->DefaultRowHeight(), fresh);
+          break;
+        }
+        case 1: {   // remove
+          if (G->RowCount() < 5) break;
+          int d = 1 + static_cast<int>(rng() % (G->RowCount() - 1));
+          int c = std::min(1 + static_cast<int>(rng() % 3), G->RowCount() - d);
+          std::vector<int> reals(vis.begin() + d, vis.begin() + d + c);
+          G->RemoveRows(d, c);
+          m.Remove(reals);
+          break;
+        }
+        case 2: {   // swap
+          if (G->RowCount() < 3) break;
+          int a = 1 + static_cast<int>(rng() % (G->RowCount() - 1));
+          int b = 1 + static_cast<int>(rng() % (G->RowCount() - 1));
+          G->SwapRows(a, b);
+          std::swap(m.Rows[vis[a]], m.Rows[vis[b]]);
+          break;
+        }
+        case 3: {   // plain hide of a real range
+          int a = 1 + static_cast<int>(rng() % (total - 1));
+          int b = std::min(total - 1, a + static_cast<int>(rng() % 3));
+          if (static_cast<int>(vis.size()) - (b - a + 1) < 2) break;
+          G->HideRows(a, b);
+          for (int r = a; r <= b; ++r)
+            if (m.Rows[r].Hidden == Shown) m.Rows[r].Hidden = 0;
+          break;
+        }
+        case 4: {   // a filter level
+          std::vector<int> list;
+          for (int d = 1 + static_cast<int>(rng() % 3); d < G->RowCount(); d += 3) list.push_back(d);
+          if (list.empty() || list.size() + 2 >= vis.size()) break;
+          for (int d : list) m.Rows[vis[d]].Hidden = m.HideLevel;
+          G->HideRowList(list);
+          ++m.HideLevel;
+          break;
+        }
+        case 5: {   // the newest filter level goes
+          G->UnHideRowList();
+          const int level = m.HideLevel - 1;
+          for (auto& row : m.Rows)
+            if (row.Hidden != Shown && row.Hidden != -1 && (row.Hidden == level || m.HideLevel < 2))
+              row.Hidden = Shown;
+          if (G->FHideLevel > 0) --G->FHideLevel;
+          if (m.HideLevel > 0) --m.HideLevel;
+          break;
+        }
+        case 6: {   // a node, only while every row shows
+          if (static_cast<int>(vis.size()) != total || total < 4) break;
+          int r = 1 + static_cast<int>(rng() % (total - 2));
+          if (m.Rows[r].Node) break;
+          int span = 1 + static_cast<int>(rng() % std::min(5, total - r));
+          G->AddNode(r, span);
+          m.Rows[r].Node = true;
+          m.Rows[r].Span = span;
+          for (int i = r; i < r + span; ++i) ++m.Rows[i].Level;
+          break;
+        }
+        case 7: case 8: {   // contract or expand a shown node
+          std::vector<int> nodes;
+          for (int r : vis)
+            if (m.Rows[r].Node) nodes.push_back(r);
+          if (nodes.empty()) break;
+          int r = nodes[rng() % nodes.size()];
+          if (m.Rows[r].Contracted) {
+            G->ExpandNode(r);
+            m.Expand(r);
+          } else {
+            G->ContractNode(r);
+            m.Contract(r);
+          }
+          break;
+        }
+        case 9:
+          G->ExpandAll();
+          m.ExpandAll();
+          break;
+        case 10: {
+          G->ContractAll();
+          m.ExpandAll();
+          std::vector<int> v = m.Visible();
+          for (size_t d = 1; d < v.size();) {
+            TreeModel::Row& row = m.Rows[v[d]];
+            if (!row.Node) {
+              ++d;
+              continue;
+            }
+            row.Contracted = true;
+            size_t end = std::min(v.size(), d + static_cast<size_t>(row.Span));
+            for (size_t i = d + 1; i < end; ++i) m.Rows[v[i]].Hidden = -1;
+            d = std::max(end, d + 1);
+          }
+          break;
+        }
+        case 11: {
+          int a = static_cast<int>(rng() % total);
+          if (m.Rows[a].Hidden == Shown) break;
+          int b = std::min(total - 1, a + static_cast<int>(rng() % 3));
+          G->UnHideRows(a, b);
+          for (int r = a; r <= b; ++r) m.Rows[r].Hidden = Shown;
+          break;
+        }
+        default:
+          G->UnHideRowsAll();
+          for (auto& row : m.Rows) {
+            row.Hidden = Shown;
+            row.Contracted = false;
+          }
+          break;
+      }
+      const std::string where = std::to_string(round) + "/" + std::to_string(step) + " op " + std::to_string(op);
+      ASSERT_EQ(G->TotalRowCount(), static_cast<int>(m.Rows.size())) << where;
+      int displ = 0;
+      for (int r = 0; r < static_cast<int>(m.Rows.size()); ++r) {
+        const TreeModel::Row& want = m.Rows[r];
+        ASSERT_EQ(G->IsHiddenRow(r), want.Hidden != Shown) << where << " row " << r;
+        ASSERT_EQ(G->GetCellsEx(1, r), want.Id) << where << " row " << r;
+        const TGridRowData* hidden = G->HiddenRow(r);
+        TCellProperties* p = hidden ? (hidden->Objects && hidden->Count > 0
+                                           ? static_cast<TCellProperties*>(hidden->Objects[0]) : nullptr)
+                                    : static_cast<TCellProperties*>(G->GetGridObject(0, displ));
+        ASSERT_EQ(p ? p->NodeLevel : 0, want.Level) << where << " row " << r;
+        auto* node = p ? dynamic_cast<TCellGraphic*>(p->FCellGraphic) : nullptr;
+        ASSERT_EQ(node != nullptr && node->CellType == ctNode, want.Node) << where << " row " << r;
+        if (want.Node) {
+          ASSERT_EQ(node->CellIndex, want.Span) << where << " row " << r;
+          ASSERT_EQ(node->CellBoolean, want.Contracted) << where << " row " << r;
+        }
+        if (want.Hidden == Shown) {
+          ASSERT_EQ(G->RowHeights(displ), want.Height) << where << " row " << r;
+          ++displ;
+        }
+      }
+      ASSERT_EQ(G->RowCount(), displ) << where;
+    }
+    G->UnHideRowsAll();
+    G->Clear();
+  }
+}
+
+// Vertical merged areas through inserts and removals: an area loses the
+// rows removed from it, is split when its base row goes or rows come in
+// inside it, and every cell reads the text of its area's base.
+TEST_F(GridModel, RandomMergedAreasAgainstAModel) {
+  std::mt19937 rng(1618);
+  for (int round = 0; round < 30; ++round) {
+    const int n = 12 + static_cast<int>(rng() % 12);
+    G->SetColCount(3);
+    G->SetRowCount(n);
+    std::vector<std::string> ids;
+    std::vector<int> base;   // per row: the row its area starts at, -1 none
+    for (int r = 0; r < n; ++r) {
+      ids.push_back("M" + std::to_string(r));
+      G->SetCells(2, r, ids.back());
+      base.push_back(-1);
+    }
+    int fresh = 0;
+    auto areaEnd = [&](int b) {
+      int e = b + 1;
+      while (e < static_cast<int>(base.size()) && base[e] == b) ++e;
+      return e;
+    };
+    for (int step = 0; step < 30; ++step) {
+      const int rows = G->RowCount();
+      switch (rng() % 3) {
+        case 0: {   // merge free rows
+          int a = 1 + static_cast<int>(rng() % (rows - 1));
+          int len = 2 + static_cast<int>(rng() % 3);
+          if (a + len > rows) break;
+          bool free = true;
+          for (int r = a; r < a + len; ++r) free = free && base[r] == -1;
+          if (!free) break;
+          G->MergeCells(2, a, 1, len);
+          for (int r = a; r < a + len; ++r) base[r] = a;
+          break;
+        }
+        case 1: {   // insert
+          int d = 1 + static_cast<int>(rng() % rows);
+          // Inside an area (after its base) the area is split.
+          if (d < rows && base[d] != -1 && base[d] != d) {
+            int b = base[d], e = areaEnd(b);
+            for (int r = b; r < e; ++r) base[r] = -1;
+          }
+          G->InsertRows(d, 1);
+          std::string t = "I" + std::to_string(fresh++);
+          G->SetCells(2, d, t);
+          ids.insert(ids.begin() + d, t);
+          base.insert(base.begin() + d, -1);
+          for (int& b : base)
+            if (b >= d) ++b;
+          break;
+        }
+        default: {  // remove
+          if (rows < 5) break;
+          int d = 1 + static_cast<int>(rng() % (rows - 1));
+          int c = std::min(1 + static_cast<int>(rng() % 3), rows - d);
+          std::vector<int> areas;
+          for (int r = d; r < d + c; ++r)
+            if (base[r] != -1 && std::find(areas.begin(), areas.end(), base[r]) == areas.end()) areas.push_back(base[r]);
+          for (int b : areas) {
+            int e = areaEnd(b);
+            int kept = (e - b) - (std::min(e, d + c) - std::max(b, d));
+            bool baseGone = b >= d && b < d + c;
+            if (baseGone || kept < 2)
+              for (int r = b; r < e; ++r) base[r] = -1;
+          }
+          G->RemoveRows(d, c);
+          ids.erase(ids.begin() + d, ids.begin() + d + c);
+          base.erase(base.begin() + d, base.begin() + d + c);
+          for (int& b : base)
+            if (b >= d + c) b -= c;
+          break;
+        }
+      }
+      for (int r = 0; r < G->RowCount(); ++r) {
+        int b = base[r] == -1 ? r : base[r];
+        ASSERT_EQ(G->GetCellEx(2, r), ids[b]) << round << "/" << step << " row " << r;
+        ASSERT_EQ(G->BaseCell(2, r), Point(2, b)) << round << "/" << step << " row " << r;
+        if (base[r] == r) {
+          ASSERT_EQ(G->CellSpan(2, r).Y, areaEnd(r) - r - 1) << round << "/" << step;
+        }
+      }
+    }
+    G->Clear();
+  }
+}

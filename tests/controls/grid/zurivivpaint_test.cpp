@@ -48,6 +48,7 @@ protected:
 };
 
 TEST_F(GridPaintTest, KeysAndScrollBarMoveAndThePictureShowsTheLooks) {
+  Grid->SetLook(grid::glStandard);   // fixed cells in one plain colour, no edges
   EXPECT_EQ(Grid->Row(), 1);
   for (int i = 0; i < 3; ++i) D->PressKey(VK_DOWN);
   D->Flush();
@@ -239,6 +240,7 @@ TEST_F(GridPaintTest, SelectionFrameFollowsTheCurrentCell) {
   for (bool frame : {false, true}) {
     SCOPED_TRACE(frame);
     Grid->SelectionRectangle = frame;
+    Grid->HideFocusRect = true;   // its dots would fall on the frame's edge
     Grid->FocusCell(2, 3, true);
     Grid->Invalidate();
     D->Flush();
@@ -359,7 +361,9 @@ TEST_F(GridPaintTest, OnlyMarkupLosesItsTags) {
   Grid->Invalidate();
   D->Flush();
   auto plain = InkSpan(D, Grid, 2, 5), markup = InkSpan(D, Grid, 2, 6), cut = InkSpan(D, Grid, 2, 7);
-  EXPECT_EQ(markup.first, plain.first + 1);
+  // The markup's box starts a pixel left of the text's, and the renderer
+  // draws one pixel in: both inks start together.
+  EXPECT_EQ(markup.first, plain.first);
   EXPECT_NEAR(markup.second, plain.second, 2);
   EXPECT_LT(plain.second, cut.second) << "the text after the '<' is drawn";
 }

@@ -1,0 +1,265 @@
+// The grid's row model against plain standard containers doing the same
+// work, at 100,000 and 1,000,000 rows of 4 columns (one group per 100 rows):
+//   group       Group(1): sorted by the column, a header row before each
+//               group, the column removed    vs  std::stable_sort of the rows
+//                                                and one pass inserting headers
+//   contract    ContractAll                  vs  std::stable_partition of the
+//                                                rows into shown and hidden
+//   expand      ExpandAll                    vs  std::merge back by position
+//   ungroup     UnGroup                      vs  one pass dropping the headers
+//                                                and putting the value back
+//   checked     RemoveCheckedRows, 10 % checked
+//                                            vs  std::erase_if on rows that
+//                                                own their check box
+//   duplicates  RemoveDuplicates, half the rows repeat a value
+//                                            vs  a hash set of the folded texts
+// For each: grid/peer at both sizes and the growth 10^5 -> 10^6 (10 is linear).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "controls/grid/zuriviv.h"
+#include "host/display/headless.h"
+#include "host/forms/Forms.h"
+
+using namespace host;
+using grid::TZidAdorezErav;
+
+namespace {
+
+constexpr int kCols = 4;
+using TRow = std::array<std::string, kCols>;
+
+std::string Num(int v) { return std::to_string(v); }
+
+// Row r: a running number, its group key (one group per 100 rows, keys in
+// shuffled order), a value that repeats every n/2 rows, and a number.
+TRow MakeRow(int r, int n) {
+  int groups = std::max(1, n / 100);
+  int key = static_cast<int>((static_cast<long long>(r) * 7919) % groups);
+  return TRow{Num(r), "g" + Num(key), "v" + Num(r % std::max(1, n / 2)), Num(r % 1000)};
+}
+
+struct TFixture {
+  TForm* Form = nullptr;
+  TZidAdorezErav* Grid = nullptr;
+  explicit TFixture(int n) {
+    UseHeadlessDisplay();
+    Form = New<TForm>(nullptr);
+    Grid = New<TZidAdorezErav>(Form);
+    Grid->SetParent(Form);
+    Grid->SetColCount(kCols);
+    Grid->SetRowCount(n + 1);
+    for (int r = 0; r < n; ++r) {
+      TRow row = MakeRow(r, n);
+      for (int c = 0; c < kCols; ++c) Grid->SetGridCell(c, r + 1, row[static_cast<size_t>(c)]);
+    }
+  }
+  ~TFixture() {
+    Free(Form);
+    Application->Clear();
+  }
+};
+
+std::vector<TRow> PeerRows(int n) {
+  std::vector<TRow> rows;
+  rows.reserve(static_cast<size_t>(n));
+  for (int r = 0; r < n; ++r) rows.push_back(MakeRow(r, n));
+  return rows;
+}
+
+template <class F>
+double Seconds(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+std::map<std::string, double> gTime;   // "op/side/n" -> seconds
+void Keep(const std::string& op, const char* side, int n, double s) {
+  std::string k = op + "/" + side + "/" + Num(n);
+  gTime[k] = gTime.count(k) ? std::min(gTime[k], s) : s;
+}
+
+// The peer's grouped rows: headers carry their key in column 1 and a level.
+struct TPeerGrouped {
+  std::vector<TRow> Rows;
+  std::vector<int> Span;   // per row: span of a header, 0 for data rows
+};
+
+TPeerGrouped PeerGroup(std::vector<TRow> rows) {
+  std::stable_sort(rows.begin(), rows.end(), [](const TRow& a, const TRow& b) { return a[1] < b[1]; });
+  TPeerGrouped g;
+  g.Rows.reserve(rows.size() + rows.size() / 50);
+  g.Span.reserve(rows.size() + rows.size() / 50);
+  for (size_t i = 0; i < rows.size();) {
+    size_t j = i + 1;
+    while (j < rows.size() && rows[j][1] == rows[i][1]) ++j;
+    g.Rows.push_back(TRow{"", rows[i][1], "", ""});
+    g.Span.push_back(static_cast<int>(j - i) + 1);
+    for (size_t k = i; k < j; ++k) {
+      TRow& r = rows[k];
+      g.Rows.push_back(TRow{r[0], r[2], r[3], ""});   // the grouped column goes
+      g.Span.push_back(0);
+    }
+    i = j;
+  }
+  return g;
+}
+
+void Group_Grid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TFixture fx(n);
+    double s = Seconds([&] { fx.Grid->Group(1); });
+    if (fx.Grid->NodeCount() != std::max(1, n / 100)) state.SkipWithError("wrong number of groups");
+    Keep("group", "grid", n, s);
+    double c = Seconds([&] { fx.Grid->ContractAll(); });
+    Keep("contract", "grid", n, c);
+    double e = Seconds([&] { fx.Grid->ExpandAll(); });
+    Keep("expand", "grid", n, e);
+    double u = Seconds([&] { fx.Grid->UnGroup(); });
+    if (fx.Grid->RowCount() != n + 1) state.SkipWithError("ungrouping lost rows");
+    Keep("ungroup", "grid", n, u);
+    state.SetIterationTime(s + c + e + u);
+  }
+}
+
+void Group_Peer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::vector<TRow> rows = PeerRows(n);
+    TPeerGrouped g;
+    double s = Seconds([&] { g = PeerGroup(std::move(rows)); });
+    Keep("group", "peer", n, s);
+    // Contract: every data row goes aside, in order, with its position.
+    std::vector<std::pair<int, TRow>> hidden;
+    std::vector<std::pair<int, TRow>> shown;
+    double c = Seconds([&] {
+      std::vector<std::pair<int, TRow>> all;
+      all.reserve(g.Rows.size());
+      for (size_t i = 0; i < g.Rows.size(); ++i) all.emplace_back(static_cast<int>(i), std::move(g.Rows[i]));
+      auto mid = std::stable_partition(all.begin(), all.end(),
+                                       [&](const std::pair<int, TRow>& p) { return g.Span[static_cast<size_t>(p.first)] > 0; });
+      hidden.assign(std::make_move_iterator(mid), std::make_move_iterator(all.end()));
+      all.erase(mid, all.end());
+      shown = std::move(all);
+    });
+    Keep("contract", "peer", n, c);
+    double e = Seconds([&] {
+      std::vector<std::pair<int, TRow>> merged;
+      merged.reserve(shown.size() + hidden.size());
+      std::merge(std::make_move_iterator(shown.begin()), std::make_move_iterator(shown.end()),
+                 std::make_move_iterator(hidden.begin()), std::make_move_iterator(hidden.end()),
+                 std::back_inserter(merged), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (size_t i = 0; i < merged.size(); ++i) g.Rows[i] = std::move(merged[i].second);
+    });
+    Keep("expand", "peer", n, e);
+    std::vector<TRow> back;
+    double u = Seconds([&] {
+      back.reserve(static_cast<size_t>(n));
+      std::string value;
+      for (size_t i = 0; i < g.Rows.size(); ++i) {
+        TRow& r = g.Rows[i];
+        if (g.Span[i] > 0) {
+          value = r[1];
+          continue;
+        }
+        back.push_back(TRow{std::move(r[0]), value, std::move(r[1]), std::move(r[2])});
+      }
+    });
+    if (static_cast<int>(back.size()) != n) state.SkipWithError("peer lost rows");
+    Keep("ungroup", "peer", n, u);
+    state.SetIterationTime(s + c + e + u);
+  }
+}
+
+void Checked_Grid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TFixture fx(n);
+    for (int r = 1; r <= n; ++r) fx.Grid->AddCheckBox(3, r, r % 10 == 0, false);
+    double s = Seconds([&] { fx.Grid->RemoveCheckedRows(3, true); });
+    if (fx.Grid->RowCount() != n + 1 - n / 10) state.SkipWithError("wrong rows removed");
+    Keep("checked", "grid", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
+void Checked_Peer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    // Each row owns its check box, as each grid row owns its kind object,
+    // and a removed row's box is freed with it.
+    struct TBox {
+      bool Checked;
+    };
+    std::vector<std::pair<TRow, std::unique_ptr<TBox>>> rows;
+    rows.reserve(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) rows.emplace_back(MakeRow(r, n), std::make_unique<TBox>(TBox{(r + 1) % 10 == 0}));
+    double s = Seconds([&] { std::erase_if(rows, [](const auto& p) { return p.second->Checked; }); });
+    Keep("checked", "peer", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
+void Duplicates_Grid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TFixture fx(n);
+    double s = Seconds([&] { fx.Grid->RemoveDuplicates(2, false); });
+    if (fx.Grid->RowCount() != n / 2 + 1) state.SkipWithError("wrong rows removed");
+    Keep("duplicates", "grid", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
+void Duplicates_Peer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::vector<TRow> rows = PeerRows(n);
+    double s = Seconds([&] {
+      std::unordered_set<std::string> seen;
+      std::erase_if(rows, [&](const TRow& r) { return !seen.insert(AnsiUpperCase(r[2])).second; });
+    });
+    Keep("duplicates", "peer", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
+#define SIZES ->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond)
+BENCHMARK(Group_Grid) SIZES;
+BENCHMARK(Group_Peer) SIZES;
+BENCHMARK(Checked_Grid) SIZES;
+BENCHMARK(Checked_Peer) SIZES;
+BENCHMARK(Duplicates_Grid) SIZES;
+BENCHMARK(Duplicates_Peer) SIZES;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("\n%-11s %12s %12s %8s %12s %12s %8s %10s %10s\n", "operation", "grid 1e5 ms", "peer 1e5 ms",
+              "ratio", "grid 1e6 ms", "peer 1e6 ms", "ratio", "grid x10", "peer x10");
+  for (const char* op : {"group", "contract", "expand", "ungroup", "checked", "duplicates"}) {
+    auto t = [&](const char* side, int n) {
+      auto it = gTime.find(std::string(op) + "/" + side + "/" + Num(n));
+      return it == gTime.end() ? 0.0 : it->second * 1000;
+    };
+    double g5 = t("grid", 100000), p5 = t("peer", 100000), g6 = t("grid", 1000000), p6 = t("peer", 1000000);
+    std::printf("%-11s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f %10.2f %10.2f\n", op, g5, p5, p5 > 0 ? g5 / p5 : 0, g6,
+                p6, p6 > 0 ? g6 / p6 : 0, g5 > 0 ? g6 / g5 : 0, p5 > 0 ? p6 / p5 : 0);
+  }
+  std::printf("(aim: ratio grid/peer within 3 at 1e6; growth 1e5 -> 1e6 near 10, which is linear)\n");
+  return 0;
+}

@@ -1,0 +1,257 @@
+// The calculator: its keypad control (the button panel with its buttons and
+// their look) and its evaluation, an immediate-execution calculator over an
+// extended-precision accumulator that the calculator drop-down hosts.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/forms/Controls.h"
+#include "host/forms/Graphics.h"
+
+namespace dropdown {
+
+using host::AnsiString;
+using host::TColor;
+
+// Where a button's caption stands against its picture.
+enum TItemLayout : std::uint8_t { ilCaptionLeft, ilCaptionRight, ilCaptionTop, ilCaptionBottom };
+enum TButtonPanelType : std::uint8_t { plCalculator, plCustom };
+
+class TButtonItem : public host::TCollectionItem {
+public:
+  explicit TButtonItem(host::TCollection* collection);
+  ~TButtonItem() override;
+  void Assign(host::TPersistent* source) override;
+  host::TRect GetRect() const { return host::TRect{Left, Top, Left + Width, Top + Height}; }
+  host::TPicture* Image() const { return FImage; }
+  void SetImage(host::TPicture* v) { FImage->Assign(v); }
+
+  AnsiString Caption;
+  int ImageIndex = -1;
+  bool Enabled = true;
+  int Tag = 0;
+  int Height = 0, Left = 0, Width = 0, Top = 0;
+  AnsiString Name;
+  TColor CaptionColor = host::clWhite;
+  bool Special = false;
+
+private:
+  host::TPicture* FImage = nullptr;
+};
+
+class TButtonItems : public host::TCollection {
+public:
+  explicit TButtonItems(host::TPersistent* owner);
+  host::TPersistent* GetOwner() const { return FOwner; }
+  TButtonItem* Add() { return static_cast<TButtonItem*>(TCollection::Add()); }
+  TButtonItem* Insert(int i) { return static_cast<TButtonItem*>(TCollection::Insert(i)); }
+  TButtonItem* Items(int i) const { return static_cast<TButtonItem*>(TCollection::Items(i)); }
+private:
+  host::TPersistent* FOwner;
+};
+
+class TButtonAppearance : public host::TPersistent {
+public:
+  TButtonAppearance();
+  ~TButtonAppearance() override;
+  TButtonAppearance(const TButtonAppearance&) = delete;
+  TButtonAppearance& operator=(const TButtonAppearance&) = delete;
+  void Assign(host::TPersistent* source) override;
+  void Changed() { if (OnChange) OnChange(this); }
+  host::TNotifyEvent OnChange;
+
+#define LOR_COLOR_PROPERTY(Name, Initial)                        \
+  TColor Get##Name() const { return F##Name; }                   \
+  void Set##Name(TColor v) {                                     \
+    if (F##Name == v) return;                                    \
+    F##Name = v;                                                 \
+    Changed();                                                   \
+  }                                                              \
+                                                                 \
+private:                                                         \
+  TColor F##Name = Initial;                                      \
+                                                                 \
+public:
+  LOR_COLOR_PROPERTY(BorderColor, 0x000000)
+  LOR_COLOR_PROPERTY(BorderColorHot, 0x000000)
+  LOR_COLOR_PROPERTY(BorderColorDown, 0x000000)
+  LOR_COLOR_PROPERTY(BorderColorChecked, 0xFF0000)
+  LOR_COLOR_PROPERTY(Color, 0x9A915F)
+  LOR_COLOR_PROPERTY(ColorTo, 0xB0A170)
+  LOR_COLOR_PROPERTY(ColorDown, 0x4B2F08)
+  LOR_COLOR_PROPERTY(ColorDownTo, 0xADB514)
+  LOR_COLOR_PROPERTY(ColorHot, 0x9F6F1C)
+  LOR_COLOR_PROPERTY(ColorHotTo, 0xD5C244)
+  LOR_COLOR_PROPERTY(ColorCheckedTo, 0)
+  LOR_COLOR_PROPERTY(ColorDisabled, 0)
+  LOR_COLOR_PROPERTY(ColorDisabledTo, 0)
+  LOR_COLOR_PROPERTY(ColorChecked, 0)
+  LOR_COLOR_PROPERTY(TextColor, 0x000000)
+  LOR_COLOR_PROPERTY(SpecialTextColor, 0x000080)
+#undef LOR_COLOR_PROPERTY
+
+  host::TFont* Font() const { return FFont; }
+  void SetFont(host::TFont* v) { FFont->Assign(v); }
+  TColor ShineColor = host::clWhite;
+  TColor GlowColorHot = 0xD5C244;
+  TColor GlowColorDown = 0xD5C244;
+
+private:
+  host::TFont* FFont = nullptr;
+};
+
+class TDorIreruvUvovAzer;  // the drop-down that may host a panel
+
+using TButtonClickEvent = std::function<void(host::TObject* sender, int index)>;
+
+class TCustomButtonPanel : public host::TCustomControl {
+public:
+  explicit TCustomButtonPanel(host::TComponent* owner);
+  void Create() override;
+  ~TCustomButtonPanel() override;
+  void Loaded() override;
+
+  TButtonItems* Buttons() const { return FButtons; }
+  void SetButtons(TButtonItems* v) { FButtons->Assign(v); }
+  TButtonAppearance* ButtonAppearance() const { return FButtonAppearance; }
+  void SetButtonAppearance(TButtonAppearance* v) { FButtonAppearance->Assign(v); }
+  TItemLayout ButtonLayout() const { return FButtonLayout; }
+  void SetButtonLayout(TItemLayout v) { FButtonLayout = v; }
+  TButtonPanelType ButtonPanelType() const { return FButtonPanelType; }
+  void SetButtonPanelType(TButtonPanelType v);
+  int ButtonOffSetX() const { return FButtonOffSetX; }
+  void SetButtonOffSetX(int v);
+  int ButtonOffSetY() const { return FButtonOffSetY; }
+  void SetButtonOffSetY(int v);
+  int CaptionGap() const { return FCaptionGap; }
+  void SetCaptionGap(int v);
+  TDorIreruvUvovAzer* LorDropDown() const { return FLorDropDown; }
+  void SetLorDropDown(TDorIreruvUvovAzer* v) { FLorDropDown = v; }
+  TButtonClickEvent OnButtonClick;
+
+  virtual void DrawButton(int index, host::TCanvas* canvas);
+  virtual host::TRect GetInnerRect();
+  virtual void GetMaxButtonSize(host::TSize& size);
+  virtual void ClearButtons() { FButtons->Clear(); }
+  virtual void ReInitialize();
+  virtual void Initialize();
+  virtual void ArrangeButtons();
+  virtual void InvalidateButton(int index);
+  virtual void ButtonClick(int index) { if (OnButtonClick) OnButtonClick(this, index); }
+
+  host::TRect GetButtonRect(int index) const;
+  int ButtonAtPos(int x, int y) const;
+  void SetButtonHot(int index);
+  void SetButtonDown(int index);
+  int HotIndex() const { return FHotIndex; }
+  int DownIndex() const { return FDownIndex; }
+  void DrawButtons(host::TCanvas* canvas, bool all);
+
+protected:
+  void Paint() override;
+  void WMSize(host::TMessage& m) override;
+  void CMMouseLeave(host::TMessage& m) override;
+  void MouseDown(host::TMouseButton button, host::TShiftState shift, int x, int y) override;
+  void MouseMove(host::TShiftState shift, int x, int y) override;
+  void MouseUp(host::TMouseButton button, host::TShiftState shift, int x, int y) override;
+
+private:
+  bool Valid(int index) const { return index >= 0 && index < FButtons->Count(); }
+  void DrawFace(host::TCanvas* canvas, const host::TRect& r, int state);
+  void DrawContent(host::TCanvas* canvas, TButtonItem* item);
+  void DrawButtonNow(int index);
+
+  TButtonItems* FButtons = nullptr;
+  TItemLayout FButtonLayout = ilCaptionRight;
+  int FHotIndex = -1;
+  int FInnerMarginX = 8, FInnerMarginY = 8;
+  int FButtonOffSetX = 4, FButtonOffSetY = 4;
+  int FCaptionGap = 0;
+  TButtonPanelType FButtonPanelType = plCalculator;
+  TButtonAppearance* FButtonAppearance = nullptr;
+  int FDownIndex = -1;
+  TDorIreruvUvovAzer* FLorDropDown = nullptr;
+};
+
+class TLorButtonPanel : public TCustomButtonPanel {
+public:
+  using TCustomButtonPanel::TCustomButtonPanel;
+};
+
+// The keypad's button codes (each button's Tag).
+enum TCalcTag : int {
+  ctAdd = 10, ctSubtract = 11, ctMultiply = 12, ctDivide = 13, ctSign = 14, ctPoint = 15, ctClear = 16,
+  ctEquals = 17, ctPercent = 18, ctBlank = 30, ctBack = 31, ctClearEntry = 32, ctMemoryClear = 33,
+  ctMemoryRecall = 34, ctMemoryStore = 35, ctMemoryAdd = 36, ctSqrt = 37, ctReciprocal = 38,
+};
+
+// The calculator's evaluation: the display text, the operand being typed,
+// the accumulator and the memory. Immediate execution, no precedence.
+//
+// The operand being typed is kept as its typed digits, so the display may
+// round it to Precision decimals while the value keeps every digit and its
+// sign; a shown result is read back from the display (thousands separators
+// removed), as the user sees it.
+class TCalculator {
+public:
+  TCalculator() { SetText("0"); }
+  // The display as the edit shows it, and the number it stands for (0 for
+  // "Error" or a text that is no number).
+  const AnsiString& Text() const { return FText; }
+  void SetText(const AnsiString& text);
+  long double DisplayValue() const;
+  double GetValue() const { return double(DisplayValue()); }
+  void SetValue(double v);
+  void SetFloat(long double v);
+
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int v);
+  bool ShowThousandSeparator() const { return FShowThousandSeparator; }
+  void SetShowThousandSeparator(bool v);
+  int MaxLength = 0;
+
+  long double Accumulator() const { return FAccumulator; }
+  long double Memory() const { return FMemory; }
+  int PendingOperator() const { return FPending; }
+
+  // A keypad button by its tag; false when the click is ignored (a full
+  // display refuses digits, sign and point).
+  bool Click(int tag);
+  // A character typed while the calculator has the keyboard: digits, the
+  // decimal separator, + - * / = % , Enter and "C". False when not its key.
+  bool KeyPress(char key);
+  // The Backspace key: the last typed character goes.
+  void BackKey();
+  // Opening the popup: the next digit starts a new number.
+  void StartNewNumber() { FNewNumber = true; FEntry.clear(); }
+
+  void DoPlus() { DoCalc(); FPending = 0; }
+  void DoMin() { DoCalc(); FPending = 2; }
+  void DoMul() { DoCalc(); FPending = 1; }
+  void DoDiv() { DoCalc(); FPending = 3; }
+  void DoCalc();
+  void DoEq();
+  void DoPerc();
+  void CalcResult() { DoEq(); }
+  void Clear();
+
+private:
+  AnsiString Show(long double v) const;
+  AnsiString ShowEntry() const;
+  void SetEntry(std::string entry);
+  void ShowError();
+  void ShowResult(long double v);
+  bool Full() const { return MaxLength > 0 && int(FText.size()) >= MaxLength; }
+  std::string EditableDigits() const;
+
+  AnsiString FText = "0";
+  std::string FEntry;  // typed operand: optional "-", digits, optional "." and digits
+  bool FNewNumber = false;
+  long double FAccumulator = 0;
+  int FPending = -1;
+  long double FMemory = 0;
+  int FPrecision = 2;
+  bool FShowThousandSeparator = false;
+};
+
+}  // namespace dropdown

@@ -1,0 +1,660 @@
+// Nodes of the row tree, expanding and contracting them, grouping rows by a
+// column and the group calculations.
+//
+// A node's span counts rows among all rows (the rows of a contracted node
+// are hidden, still counted). Rows hidden by contraction carry their own
+// level in the hidden-row store, so that expanding shows exactly them and no
+// filter level ever shows them.
+#include "controls/grid/zuriviv.h"
+
+#include <algorithm>
+#include <climits>
+#include <numeric>
+#include <string_view>
+
+#include "host/gdi/gdi.h"
+#include "host/forms/Guards.h"
+
+namespace grid {
+
+using namespace host;
+
+namespace {
+TColor RGBOf(TColor c) { return static_cast<TColor>(ColorToRGB(c)); }
+}  // namespace
+
+TCellGraphic* TZidAdorezErav::NodeAt(int aRow) {
+  if (aRow < 0 || GetCellType(0, aRow) != ctNode) return nullptr;
+  return GetCellGraphic(0, aRow);
+}
+
+int TZidAdorezErav::NodeIndent(int aRow) {
+  if (!HasNodes() || aRow < 0) return 0;
+  TCellProperties* p = Props(0, aRow);
+  return p ? p->NodeLevel * FCellNode->GetNodeIndent() : 0;
+}
+
+// ---- marks ----------------------------------------------------------------------------------------
+
+void TZidAdorezErav::AddNode(int aRow, int span) {
+  int d = RemapRow(aRow);
+  TCellGraphic* g = CreateCellGraphic(0, d);
+  g->CellType = ctNode;
+  g->CellAngle = d;
+  g->CellBoolean = false;
+  g->CellIndex = span;
+  g->CellHAlign = haBeforeText;
+  g->CellVAlign = vaCenter;
+  g->CellErrFrom = 0;
+  g->CellTag = -1;
+  for (int r = d; r < d + span && r < RowCount(); ++r)
+    if (TCellProperties* p = GetCellProperties(0, r)) ++p->NodeLevel;
+  if (FNodeCount == 0) RepaintCol(0);
+  ++FNodeCount;
+  if (Col() == 0 && ColCount() > 1) SetCol(1);
+}
+
+void TZidAdorezErav::AddSummary(int aRow) {
+  TCellGraphic* g = CreateCellGraphic(0, RemapRow(aRow));
+  g->CellType = ctSummary;
+}
+
+bool TZidAdorezErav::IsNode(int aRow) { return aRow >= 0 && GetCellType(0, aRow) == ctNode; }
+bool TZidAdorezErav::IsSummary(int aRow) { return aRow >= 0 && GetCellType(0, aRow) == ctSummary; }
+
+void TZidAdorezErav::RemoveNode(int aRow) {
+  int d = RemapRow(aRow);
+  if (!NodeAt(d)) return;
+  ExpandNodeInt(aRow);
+  TCellGraphic* g = NodeAt(d);
+  for (int r = d; r < d + g->CellIndex && r < RowCount(); ++r)
+    if (TCellProperties* p = Props(0, r)) p->NodeLevel = std::max(0, p->NodeLevel - 1);
+  FreeCellGraphic(0, d);
+  FNodeCount = std::max(0, FNodeCount - 1);
+}
+
+void TZidAdorezErav::RemoveAllNodes() {
+  // Everything shown first, in one pass; then each node leaves its rows.
+  ExpandAll();
+  for (int r = 0; r < RowCount(); ++r) {
+    TCellGraphic* g = NodeAt(r);
+    if (!g) continue;
+    for (int i = r; i < r + g->CellIndex && i < RowCount(); ++i)
+      if (TCellProperties* p = Props(0, i)) p->NodeLevel = std::max(0, p->NodeLevel - 1);
+    FreeCellGraphic(0, r);
+    FNodeCount = std::max(0, FNodeCount - 1);
+  }
+  Invalidate();
+}
+
+bool TZidAdorezErav::GetNodeState(int aRow) {
+  TCellGraphic* g = NodeAt(aRow);
+  return g && g->CellBoolean;
+}
+
+void TZidAdorezErav::SetNodeState(int aRow, bool contracted) {
+  TCellGraphic* g = NodeAt(aRow);
+  if (!g || g->CellBoolean == contracted) return;
+  if (contracted) ContractNode(RemapRowInv(aRow));
+  else ExpandNode(RemapRowInv(aRow));
+}
+
+int TZidAdorezErav::GetNodeLevel(int aRow) {
+  if (!NodeAt(aRow)) return -1;
+  TCellProperties* p = Props(0, aRow);
+  return p ? p->NodeLevel : 0;
+}
+
+int TZidAdorezErav::GetNodeSpan(int aRow) {
+  TCellGraphic* g = NodeAt(aRow);
+  return g ? g->CellIndex : -1;
+}
+
+void TZidAdorezErav::SetNodeSpan(int aRow, int span) {
+  if (TCellGraphic* g = NodeAt(aRow)) g->CellIndex = span;
+}
+
+void TZidAdorezErav::UpdateNodeSpan(int aRow, int delta) {
+  if (TCellGraphic* g = NodeAt(aRow)) g->CellIndex += delta;
+}
+
+int TZidAdorezErav::GetSubNodeCount(int aRow) {
+  TCellGraphic* g = NodeAt(aRow);
+  return g ? g->CellErrFrom : 0;
+}
+
+void TZidAdorezErav::UpdateSubNodeCount(int aRow, int delta) {
+  if (TCellGraphic* g = NodeAt(aRow)) g->CellErrFrom += delta;
+}
+
+int TZidAdorezErav::GetNodeSpanType(int aRow) {
+  if (NodeAt(aRow)) return 0;
+  if (aRow >= RowCount() - FFixedFooters - 1) return 1;
+  TCellProperties* own = Props(0, aRow);
+  TCellProperties* next = Props(0, aRow + 1);
+  int level = own ? own->NodeLevel : 0;
+  return next && next->NodeLevel >= level ? 2 : 1;
+}
+
+bool TZidAdorezErav::InNodeRect(int aRow, int x) {
+  if (!FMouseActions->PreciseNodeClick) return true;
+  int l = GetNodeLevel(aRow), i = FCellNode->GetNodeIndent();
+  int r = 4, q = 4;
+  switch (FCellNode->GetNodeType()) {
+    case cnFlat: case cnXP: r = 4; q = 4; break;
+    case cn3D: r = 6; q = 0; break;
+    case cnGlyph: {
+      TBitmap* g = FCellNode->ExpandGlyph();
+      bool empty = !g || g->Empty();
+      r = empty ? 0 : g->GetWidth() / 2;
+      q = empty ? 0 : 2;
+      break;
+    }
+    case cnLeaf: r = 8; q = 2; break;
+  }
+  return q + (l - 1) * i < x && x < r + l * i;
+}
+
+int TZidAdorezErav::GetParentRow(int aRow) {
+  if (!HasNodes()) return -1;
+  int ref = INT_MAX, def = -1;
+  if (NodeAt(aRow)) {
+    ref = GetNodeLevel(aRow);
+    def = aRow;
+  }
+  int hiddenSoFar = 0;
+  for (int i = std::min(aRow, RowCount() - 1); i >= FixedRows(); --i) {
+    TCellGraphic* g = NodeAt(i);
+    if (!g || GetNodeLevel(i) >= ref) continue;
+    if (g->CellBoolean) hiddenSoFar += g->CellIndex - 1;
+    if (i + g->CellIndex - hiddenSoFar > aRow) return i;
+  }
+  return def;
+}
+
+// ---- expanding and contracting ----------------------------------------------------------------------
+
+void TZidAdorezErav::ContractNode(int aRow) {
+  HideEditor();
+  // A hidden row maps to the displayed row after it: that is another row.
+  if (IsHiddenRow(aRow)) return;
+  int d = RemapRow(aRow);
+  TCellGraphic* g = NodeAt(d);
+  if (!g || g->CellBoolean) return;
+  g->CellBoolean = true;
+  int endReal = TotalRowCount();
+  if (g->CellIndex > 0) {
+    endReal = std::min(endReal, aRow + g->CellIndex);
+  } else {
+    for (int i = d + 1; i < RowCount(); ++i)
+      if (NodeAt(i)) {
+        endReal = RemapRowInv(i);
+        break;
+      }
+  }
+  // A contracted node inside turns expanded: its rows, hidden already, stay
+  // hidden with the rest and all come back when this node expands.
+  std::vector<int> rows;
+  for (int i = d + 1; i < RowCount() && RemapRowInv(i) < endReal; ++i) {
+    if (TCellGraphic* inner = NodeAt(i); inner && inner->CellBoolean) inner->CellBoolean = false;
+    rows.push_back(i);
+  }
+  if (!rows.empty())
+    if (TControl* ctl = GetCellControls(1, d + 1)) ctl->Hide();
+  HideRowListAt(rows, NodeHideLevel);
+  CalcFooter(-1);
+}
+
+void TZidAdorezErav::ExpandNode(int aRow) {
+  if (FCellNode->ExpandOne) {
+    int self = RemapRow(aRow);
+    for (int r = FixedRows(); r < RowCount(); ++r) {
+      if (r == self) continue;
+      TCellGraphic* g = NodeAt(r);
+      if (g && !g->CellBoolean) {
+        int before = RowCount();
+        ContractNode(RemapRowInv(r));
+        if (r < self) self -= before - RowCount();
+      }
+    }
+    aRow = RemapRowInv(self);
+  }
+  ExpandNodeInt(aRow);
+}
+
+void TZidAdorezErav::ExpandNodeInt(int aRow) {
+  if (IsHiddenRow(aRow)) return;
+  int d = RemapRow(aRow);
+  TCellGraphic* g = NodeAt(d);
+  if (!g || !g->CellBoolean) return;
+  g->CellBoolean = false;
+  const int nextReal = d + 1 < RowCount() ? RemapRowInv(d + 1) : INT_MAX;
+  const int oldRow = Row(), oldTop = TopRow();
+  if (!ExpandNoUpdate) BeginUpdate();
+  try {
+    UnHideWhere([&](const TGridItem& it) {
+      return it.Level == NodeHideLevel && it.Idx > aRow && it.Idx < nextReal;
+    });
+  } catch (...) {
+    if (!ExpandNoUpdate) EndUpdate();
+    throw;
+  }
+  if (oldRow < RowCount() && oldRow != Row()) FocusCell(Col(), oldRow, true);
+  if (oldTop < RowCount()) SetTopRow(oldTop);
+  if (!ExpandNoUpdate) EndUpdate();
+  CalcFooter(-1);
+}
+
+void TZidAdorezErav::ExpandAll() {
+  {
+    TUpdateLock<TZidAdorezErav> lock(*this);
+    UnHideWhere([](const TGridItem& it) { return it.Level == NodeHideLevel; });
+    if (HasNodes())
+      for (int r = FixedRows(); r < RowCount(); ++r)
+        if (TCellGraphic* g = NodeAt(r)) g->CellBoolean = false;
+  }
+  CalcFooter(-1);
+}
+
+void TZidAdorezErav::ContractAll() {
+  {
+    TUpdateLock<TZidAdorezErav> lock(*this);
+    ExpandAll();
+    std::vector<int> rows;
+    for (int r = FixedRows(); r < RowCount();) {
+      TCellGraphic* g = NodeAt(r);
+      if (!g) {
+        ++r;
+        continue;
+      }
+      g->CellBoolean = true;
+      int end = r + g->CellIndex;
+      if (g->CellIndex <= 0) {
+        end = r + 1;
+        while (end < RowCount() && !NodeAt(end)) ++end;
+      }
+      end = std::min(end, RowCount());
+      for (int i = r + 1; i < end; ++i) rows.push_back(i);
+      r = std::max(end, r + 1);
+    }
+    HideRowListAt(rows, NodeHideLevel);
+    CellControlsUpdate();
+  }
+  CalcFooter(-1);
+}
+
+// ---- rows inside the tree ------------------------------------------------------------------------------
+
+void TZidAdorezErav::InsertNormalRow(int aRow) { InsertRows(DisplRowIndex(aRow), 1, true); }
+
+void TZidAdorezErav::InsertChildRow(int aRow, int pos) {
+  int d = DisplRowIndex(aRow);
+  int p = GetParentRow(d);
+  int level = 1;
+  // The nodes the new row joins; a row put in strictly inside a span is
+  // counted by the insertion itself, one put in at a span's end is not.
+  std::vector<std::pair<TCellGraphic*, int>> grow;
+  if (p != -1) {
+    ExpandNode(RemapRowInv(p));
+    TCellGraphic* g = NodeAt(p);
+    grow.push_back({g, g->CellIndex});
+    ++g->CellErrFrom;
+    level = GetNodeLevel(p);
+    int cur = p, curLevel = level;
+    while (curLevel > 1 && cur >= FixedRows()) {
+      int a = GetParentRow(cur);
+      if (a == -1 || a == cur) break;
+      int al = GetNodeLevel(a);
+      cur = a;
+      if (al >= curLevel) continue;
+      TCellGraphic* ga = NodeAt(a);
+      ExpandNode(RemapRowInv(a));
+      grow.push_back({ga, ga->CellIndex});
+      ++ga->CellErrFrom;
+      curLevel = al;
+    }
+  }
+  bool nodeRow = NodeAt(d) != nullptr;
+  if (nodeRow && pos == 0) pos = 1;
+  InsertRows(d + pos, 1, true);
+  for (auto& [g, span] : grow)
+    if (g->CellIndex == span) ++g->CellIndex;
+  if (nodeRow && pos == 1) {
+    // The node keeps its row; its content moves into the new child row.
+    for (int c = 0; c < TotalColCount(); ++c) {
+      SetGridCell(c, d + 1, GetGridCell(c, d));
+      SetGridCell(c, d, AnsiString());
+      if (c == 0) continue;
+      TObject* o = FStore.GetObject(c, d);
+      FStore.SetObject(c, d, nullptr);
+      FStore.SetObject(c, d + 1, o);
+    }
+  }
+  if (p != -1)
+    if (TCellProperties* props = GetCellProperties(0, d + pos)) props->NodeLevel = level;
+}
+
+void TZidAdorezErav::RemoveChildRow(int aRow) {
+  int d = DisplRowIndex(aRow);
+  int p = GetParentRow(d);
+  if (p != -1 && p != d) {
+    // The spans shrink with the removal itself; the counts of children
+    // follow here.
+    int k = GetNodeLevel(p);
+    if (GetNodeSpan(p) > 1) UpdateSubNodeCount(p, -1);
+    for (;;) {
+      ExpandNode(RemapRowInv(p));
+      if (GetNodeLevel(p) <= 1) break;
+      p = GetParentRow(p);
+      if (p == -1 || GetNodeLevel(p) >= k) break;
+      if (GetNodeSpan(p) > 1) UpdateSubNodeCount(p, -1);
+    }
+  }
+  RemoveRowsInternal(d, 1);
+}
+
+// ---- grouping ----------------------------------------------------------------------------------------
+
+void TZidAdorezErav::CopyRowColors(int aRow, TColor c, TColor cTo, TColor font, bool rgb) {
+  if (c != clNone) SetRowColor(aRow, rgb ? RGBOf(c) : c);
+  if (cTo != clNone) SetRowColorTo(aRow, rgb ? RGBOf(cTo) : cTo);
+  if (font != clNone) SetRowFontColor(aRow, rgb ? RGBOf(font) : font);
+}
+
+void TZidAdorezErav::SetGroupColumn(int v) {
+  if (v == -1) UnGroup();
+  else if (v > 0) Group(v);
+}
+
+void TZidAdorezErav::Group(int aCol) {
+  if (aCol < FixedCols()) return;
+  if (FGroupColumn != -1) UnGroup();
+  const int f = FixedRows(), l = RowCount() - FFixedFooters - 1;
+  if (l < f) return;
+  TUpdateLock<TZidAdorezErav> lock(*this);
+  FGroupColumn = aCol;
+  FGroupColWidth = GetAllColWidths(aCol);
+  if (f > 0) FGroupHeaderText = GetGridCell(aCol, 0);
+  if (FFixedFooters > 0) FGroupFooterText = GetGridCell(aCol, RowCount() - 1);
+
+  // One plan: the normal rows (sorted by the column when asked), a header
+  // row before each run of equal values and a summary row after it.
+  // The keys are read once; the sort compares them in place.
+  std::vector<std::pair<std::string_view, int>> keyed;
+  keyed.reserve(static_cast<size_t>(l - f + 1));
+  for (int r = f; r <= l; ++r) keyed.emplace_back(GetGridCell(aCol, r), r);
+  if (FSortSettings->AutoSortForGrouping)
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<int> order;
+  order.reserve(keyed.size());
+  for (const auto& k : keyed) order.push_back(k.second);
+  keyed.clear();
+  const bool summary = FGrouping->Summary;
+  std::vector<int> src;
+  src.reserve(static_cast<size_t>(RowCount()) + order.size() / 4 + 2);
+  for (int r = 0; r < f; ++r) src.push_back(r);
+  struct TRun { int Header, Span, First; };
+  std::vector<TRun> runs;
+  std::vector<int> summaries;
+  for (size_t i = 0; i < order.size();) {
+    const AnsiString& v = GetGridCell(aCol, order[i]);
+    size_t j = i + 1;
+    while (j < order.size() && GetGridCell(aCol, order[j]) == v) ++j;
+    runs.push_back({static_cast<int>(src.size()), static_cast<int>(j - i) + 1, order[i]});
+    src.push_back(-1);
+    for (size_t k = i; k < j; ++k) src.push_back(order[k]);
+    if (summary) {
+      summaries.push_back(static_cast<int>(src.size()));
+      src.push_back(-1);
+    }
+    i = j;
+  }
+  for (int r = l + 1; r < RowCount(); ++r) src.push_back(r);
+  std::vector<AnsiString> values;
+  values.reserve(runs.size());
+  for (const TRun& run : runs) values.push_back(GetGridCell(aCol, run.First));
+  ApplyRowPlan(src);
+
+  const int t = aCol == 1 ? 2 : 1;
+  TGrouping* g = FGrouping;
+  // Levels: one property object per row of column 0, made from one model
+  // instead of asking for the defaults a million times.
+  TCellProperties* model = nullptr;
+  auto raiseLevel = [&](int r) {
+    if (TCellProperties* p = Props(0, r)) {
+      ++p->NodeLevel;
+      return;
+    }
+    if (!model) {
+      model = GetCellProperties(0, r);
+      ++model->NodeLevel;
+      return;
+    }
+    auto* p = new TCellProperties(this, 0, r);
+    p->Assign(model);
+    p->SetBrushColorTo(model->GetBrushColorTo());
+    p->GradientDirection = model->GradientDirection;
+    p->CellObject = nullptr;
+    p->Control = nullptr;
+    p->IsBaseCell = true;
+    p->CellSpanX = p->CellSpanY = -1;
+    p->OwnerCol = 0;
+    p->OwnerRow = r;
+    p->NodeLevel = 1;
+    SetGridObject(0, r, p);
+  };
+  for (size_t k = 0; k < runs.size(); ++k) {
+    const TRun& run = runs[k];
+    SetGridCell(t, run.Header, values[k]);
+    TCellGraphic* node = new TCellGraphic();
+    node->CellType = ctNode;
+    node->CellAngle = run.Header;
+    node->CellIndex = run.Span;
+    node->CellHAlign = haBeforeText;
+    node->CellVAlign = vaCenter;
+    node->CellTag = -1;
+    SetGraphicObjectEx(0, run.Header, node);
+    ++FNodeCount;
+    for (int r = run.Header; r < run.Header + run.Span; ++r) raiseLevel(r);
+    if (!g->MergeHeader) CopyRowColors(run.Header, g->HeaderColor, g->HeaderColorTo, g->HeaderTextColor, true);
+  }
+  for (size_t k = 0; k < summaries.size(); ++k) {
+    AddSummary(RemapRowInv(summaries[k]));
+    if (!g->MergeSummary)
+      CopyRowColors(summaries[k], g->SummaryColor, g->SummaryColorTo, g->SummaryTextColor, k + 1 < summaries.size());
+  }
+  if (!runs.empty() && !g->MergeHeader)
+    CopyRowColors(runs.back().Header, g->HeaderColor, g->HeaderColorTo, g->HeaderTextColor, false);
+  if (Col() == 0 && ColCount() > 1) SetCol(1);
+
+  RemoveCols(aCol, 1);
+
+  if (g->MergeHeader || (g->MergeSummary && summary)) {
+    for (int j = f; j < RowCount(); ++j) {
+      if (g->MergeHeader && NodeAt(j)) {
+        MergeCells(1, j, ColCount() - 1, 1);
+        if (g->HeaderColor != clNone) SetColors(1, j, RGBOf(g->HeaderColor));
+        if (g->HeaderColorTo != clNone) SetColorsTo(1, j, RGBOf(g->HeaderColorTo));
+        if (g->HeaderTextColor != clNone) SetFontColors(1, j, RGBOf(g->HeaderTextColor));
+      } else if (g->MergeSummary && summary && (j == RowCount() - 1 || NodeAt(j + 1))) {
+        MergeCells(1, j, ColCount() - 1, 1);
+        if (g->SummaryColor != clNone) SetColors(1, j, g->SummaryColor);
+        if (g->SummaryColorTo != clNone) SetColorsTo(1, j, g->SummaryColorTo);
+        if (g->SummaryTextColor != clNone) SetFontColors(1, j, g->SummaryTextColor);
+      }
+    }
+  }
+  if (f < RowCount()) FocusCell(std::min(std::max(Col(), FixedCols()), ColCount() - 1), f, true);
+}
+
+void TZidAdorezErav::UnGroup() {
+  if (FGroupColumn <= 0) return;
+  TUpdateLock<TZidAdorezErav> lock(*this);
+  // Every contracted group shows again; the nodes themselves all go below,
+  // so they need no marking on the way.
+  UnHideWhere([](const TGridItem& it) { return it.Level == NodeHideLevel; });
+  const int t = FGroupColumn == 1 ? 2 : 1;
+  InsertCols(FGroupColumn, 1);
+  SetAllColWidths(FGroupColumn, FGroupColWidth);
+  if (FixedRows() > 0) SetGridCell(FGroupColumn, 0, FGroupHeaderText);
+  if (FFixedFooters > 0) SetGridCell(FGroupColumn, RowCount() - 1, FGroupFooterText);
+
+  // One plan: header and summary rows go (their nodes leave the levels of
+  // their spans as they go); every data row gets its group's value back.
+  const int f = FixedRows(), l = RowCount() - FFixedFooters - 1;
+  std::vector<int> src;
+  src.reserve(static_cast<size_t>(RowCount()));
+  AnsiString v;
+  FStore.SetColHint(TotalColCount());
+  for (int r = 0; r < RowCount(); ++r) {
+    if (r < f || r > l) {
+      src.push_back(r);
+      continue;
+    }
+    TCellType kind = GetCellType(0, r);
+    if (kind == ctNode) {
+      v = GetGridCell(t, r);
+      continue;
+    }
+    if (kind == ctSummary) continue;
+    SetGridCell(FGroupColumn, r, v);
+    src.push_back(r);
+  }
+  ApplyRowPlan(src);
+  FGroupColumn = -1;
+  Invalidate();
+  CalcFooter(-1);
+}
+
+void TZidAdorezErav::SubGroup(int aCol) {
+  if (aCol < FixedCols()) return;
+  TUpdateLock<TZidAdorezErav> lock(*this);
+  FGroupColumn = aCol;
+  FGroupColWidth = GetAllColWidths(aCol);
+  if (FixedRows() > 0) FGroupHeaderText = GetGridCell(aCol, 0);
+  if (FFixedFooters > 0) FGroupFooterText = GetGridCell(aCol, RowCount() - 1);
+  const int t = aCol + 1;
+  TGrouping* g = FGrouping;
+  const AnsiString sentinel("\xFF\xFE", 2);
+  AnsiString prev = sentinel;
+  int s = -1;
+  auto isMark = [&](int r) { return IsNode(r) || IsSummary(r); };
+  auto colourHeader = [&](int r, bool rgb) {
+    auto cv = [&](TColor c) { return rgb ? RGBOf(c) : c; };
+    if (g->MergeHeader) {
+      MergeCells(t, r, ColCount() - t, 1);
+      if (g->HeaderColor != clNone) SetColors(t, r, cv(g->HeaderColor));
+      if (g->HeaderColorTo != clNone) SetColorsTo(t, r, cv(g->HeaderColorTo));
+      if (g->HeaderTextColor != clNone) SetFontColors(t, r, cv(g->HeaderTextColor));
+    } else {
+      CopyRowColors(r, g->HeaderColor, g->HeaderColorTo, g->HeaderTextColor, rgb);
+    }
+  };
+  int p = FixedRows() + 1;
+  while (p < RowCount() - FFixedFooters) {
+    if (GetGridCell(aCol, p) != prev || isMark(p)) {
+      if (s != -1 && !isMark(s)) {
+        AddNode(RemapRowInv(s), p - s);
+        NodeAt(s)->CellTag = aCol;
+      }
+      if (!isMark(p)) {
+        AnsiString value = GetGridCell(aCol, p);
+        InsertChildRow(RemapRowInv(p), 0);
+        SetGridCell(t, p, value);
+        colourHeader(p, true);
+        s = p;
+        ++p;
+      }
+    }
+    // A header or summary row met here keeps its text: emptying it would
+    // lose the value of the group that follows.
+    if (p < RowCount() && !isMark(p - 1) && !isMark(p)) {
+      prev = GetGridCell(aCol, p);
+      SetGridCell(aCol, p, AnsiString());
+      ++p;
+    } else {
+      prev = sentinel;
+      if (p < RowCount() && isMark(p)) ++p;
+    }
+  }
+  if (!(s != -1 && IsSummary(s))) {
+    if (s == -1) {
+      if (p < RowCount()) {
+        InsertChildRow(RemapRowInv(p), 0);
+        AddNode(RemapRowInv(p), 2);
+        SetGridCell(t, p, GetGridCell(aCol, p + 1));
+        ++p;
+        SetGridCell(aCol, p, AnsiString());
+      }
+    } else {
+      AddNode(RemapRowInv(s), p - s);
+      NodeAt(s)->CellTag = aCol;
+      colourHeader(s, false);
+    }
+    if (p <= RowCount() - 1 && !isMark(p - 1)) {
+      SetGridCell(aCol, p, AnsiString());
+      ++p;
+    }
+    if (g->Summary) {
+      InsertRows(p, 1, true);
+      AddSummary(RemapRowInv(p));
+      if (g->MergeSummary) {
+        MergeCells(t, p, ColCount() - t, 1);
+        if (g->SummaryColor != clNone) SetColors(t, p, g->SummaryColor);
+        if (g->SummaryColorTo != clNone) SetColorsTo(t, p, g->SummaryColorTo);
+        if (g->SummaryTextColor != clNone) SetFontColors(t, p, g->SummaryTextColor);
+      } else {
+        CopyRowColors(p, g->SummaryColor, g->SummaryColorTo, g->SummaryTextColor, false);
+      }
+    }
+  }
+  if (FixedRows() < RowCount()) FocusCell(std::min(std::max(Col(), FixedCols()), ColCount() - 1), FixedRows(), true);
+}
+
+void TZidAdorezErav::SubUnGroup(int aCol) {
+  ExpandAll();
+  AnsiString v;
+  for (int r = FixedRows(); r < RowCount() - FFixedFooters;) {
+    TCellGraphic* g = NodeAt(r);
+    if (!g) {
+      if (!IsSummary(r)) SetGridCell(aCol, r, v);
+      ++r;
+      continue;
+    }
+    if (g->CellTag != aCol) {
+      ++r;
+      continue;
+    }
+    v = GetGridCell(aCol + 1, r);
+    RemoveNode(RemapRowInv(r));
+    RemoveChildRow(RemapRowInv(r));
+  }
+  Invalidate();
+}
+
+// ---- group calculations ---------------------------------------------------------------------------------
+
+void TZidAdorezErav::GroupCalc(int aCol, int kind) {
+  for (int b = FixedRows(); b < RowCount();) {
+    TCellGraphic* g = NodeAt(b);
+    if (!g || g->CellBoolean) {
+      ++b;
+      continue;
+    }
+    int n = std::max(g->CellIndex, 1);
+    int target = FGrouping->Summary ? b + n : b;
+    int from = b + 1, to = b + n - 1;
+    switch (kind) {
+      case 1: SetFloats(aCol, target, ColumnSum(aCol, from, to)); break;
+      case 2: SetFloats(aCol, target, ColumnAvg(aCol, from, to)); break;
+      case 3: SetFloats(aCol, target, ColumnMin(aCol, from, to)); break;
+      case 4: SetFloats(aCol, target, ColumnMax(aCol, from, to)); break;
+      case 5: SetInts(aCol, target, n - 1); break;
+      case 6: SetFloats(aCol, target, ColumnCustomCalc(aCol, from, to)); break;
+      default: break;
+    }
+    b += n;
+  }
+}
+
+}  // namespace grid

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Two programs on one Xvfb drag text to each other through XDND, driven by
+# xdotool's real pointer: a move from A to B (A's text goes, B gains it),
+# then a copy with Ctrl from B back to A (both keep it); a third offers a
+# file list (as text/uri-list), which B takes as names. Skips (77) without
+# the tools.
+set -u
+PEER=$1
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+TMP=$(mktemp -d)
+cleanup() {
+  [ -n "${A_PID:-}" ] && kill "$A_PID" 2>/dev/null
+  [ -n "${B_PID:-}" ] && kill "$B_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  rm -rf "$TMP"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; echo "--- A"; cat "$TMP/a.log"; echo "--- B"; cat "$TMP/b.log"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
+[ -s "$TMP/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$TMP/display")"
+
+"$PEER" LorvindDndA 0 0 "alpha één" "$TMP/a.txt" 2>"$TMP/a.log" &
+A_PID=$!
+"$PEER" LorvindDndB 500 300 "beta" "$TMP/b.txt" 2>"$TMP/b.log" &
+B_PID=$!
+WA=$(timeout 10 xdotool search --sync --name LorvindDndA | head -1)
+WB=$(timeout 10 xdotool search --sync --name LorvindDndB | head -1)
+[ -n "$WA" ] && [ -n "$WB" ] || fail "no peer windows"
+sleep 0.5
+
+# Press in a window's field, move across in steps, let go in the other's.
+drag() {
+  local from=$1 to=$2
+  xdotool mousemove --window "$from" 40 25
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mousemove --window "$from" 60 25
+  sleep 0.1
+  for step in 1 2 3; do
+    xdotool mousemove --window "$to" $((10 * step)) 25
+    sleep 0.15
+  done
+  xdotool mousemove --window "$to" 100 25
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.8
+}
+
+drag "$WA" "$WB"
+A=$(cat "$TMP/a.txt"); B=$(cat "$TMP/b.txt")
+[ "$A" = "" ] || fail "after the move A holds '$A'"
+[ "$B" = "betaalpha één" ] || fail "after the move B holds '$B'"
+
+xdotool keydown ctrl
+drag "$WB" "$WA"
+xdotool keyup ctrl
+A=$(cat "$TMP/a.txt"); B=$(cat "$TMP/b.txt")
+[ "$A" = "betaalpha één" ] || fail "after the copy A holds '$A'"
+[ "$B" = "betaalpha één" ] || fail "after the copy B holds '$B'"
+
+"$PEER" LorvindDndC 0 400 "files:/tmp/één boek.epub|/tmp/b%c.txt" "$TMP/c.txt" 2>"$TMP/c.log" &
+C_PID=$!
+WC=$(timeout 10 xdotool search --sync --name LorvindDndC | head -1)
+[ -n "$WC" ] || fail "no third peer window"
+sleep 0.5
+drag "$WC" "$WB"
+kill "$C_PID" 2>/dev/null
+B=$(cat "$TMP/b.txt")
+[ "$B" = "$(printf '/tmp/één boek.epub\n/tmp/b%%c.txt')" ] || fail "after the file drop B holds '$B'"
+echo "ok"
