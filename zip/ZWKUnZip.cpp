@@ -228,6 +228,14 @@ void TZWKUnZip::NewDiskEvent(TObject*, host::TStream*& s) {
 
 namespace {
 
+// The entry list holds at most this many entries.
+constexpr int kMaxEntries = 0xFFFE;
+
+AnsiString TooManyEntries(int n, bool atLeast) {
+  return host::Format("The archive holds %s%d entries, more than the %d this reader can hold",
+                      {atLeast ? "at least " : "", n, kMaxEntries});
+}
+
 std::int64_t FindSignature(host::TStream& s, std::int64_t from, const std::function<void()>& every10K) {
   std::vector<std::uint8_t> buf(65536 + 3);
   std::int64_t pos = from;
@@ -372,13 +380,14 @@ void TZWKUnZip::RebuildFromLocalHeaders() {
           next += !RecordFollows(*FArchive, next + 16) && RecordFollows(*FArchive, next + 24) ? 24 : 16;
       }
     }
-    if (next > size || next <= pos) {
-      FMaster->AddObject(e.release());
-      break;
+    if (FMaster->Count() >= kMaxEntries) {
+      ClearZip();
+      throw EBadZipFile(TooManyEntries(kMaxEntries + 1, true));
     }
-    FMaster->AddObject(e.release());
+    FMaster->AddObject(e.get());
+    e.release();
+    if (next > size || next <= pos) break;
     pos = next;
-    if (FMaster->Count() >= 0xFFFE) break;
   }
   FArchive->Seek(pos, host::soBeginning);
   FEndCentral->this_disk = 0;
@@ -398,9 +407,21 @@ void TZWKUnZip::ReadCentralRecords() {
     if (s) FArchive = s;
     if (!ok) break;
     if (FRebuilt) {
-      // Merge into the entry the scan found at that place, keeping the scan's offset.
+      // Merge into the entry the scan found at that place, keeping the
+      // scan's offset. Behind a stub that was never accounted for (zip -A)
+      // every offset is short by the stub's size; the shift finds them, so
+      // that names, attributes and comments come from the central records
+      // (a UTF-8 name read from a local header alone came out as code page
+      // 437: "café.txt" as "caf??.txt").
+      const std::uint32_t stated = e->relative_offset;
+      e->relative_offset = static_cast<std::uint32_t>(stated + FRebuildShift);
       int index = 0;
-      if (FMaster->Search(e.get(), index)) {
+      bool found = FMaster->Search(e.get(), index);
+      if (!found && FRebuildShift != 0) {
+        e->relative_offset = stated;  // only the directory's own offset was wrong
+        found = FMaster->Search(e.get(), index);
+      }
+      if (found) {
         TZipHeaderInfo* local = FMaster->Entry(index);
         const std::uint32_t offset = local->relative_offset;
         local->Assign(e.get());
@@ -410,12 +431,14 @@ void TZWKUnZip::ReadCentralRecords() {
     }
     int index = 0;
     if (FMaster->Search(e.get(), index)) continue;  // a second record for the same local header
+    // Added first and let go after: a list that refuses it must not leak it.
     if (multi && e->HasComment()) {
       const std::int64_t back = FArchive->GetPosition();
       if (back > e->central_offset) e->filecomment = e->Getfilecomment(*FArchive);
       FArchive->Seek(back, host::soBeginning);
     }
-    FMaster->AddObject(e.release());
+    FMaster->AddObject(e.get());
+    e.release();
   }
 }
 
@@ -429,7 +452,18 @@ void TZWKUnZip::GetFileInfo() {
   FSortedView.reset();
   FMaster.reset();
   FRebuilt = false;
+  FRebuildShift = 0;
   if (FEndCentral->ReadFromStream(*FArchive)) {
+    // Half-read, such an archive looked like one entry and success.
+    if (FEndCentral->Zip64) {
+      ClearZip();
+      throw EBadZipFile("Zip64 archives are not supported");
+    }
+    if (FEndCentral->num_entries > kMaxEntries) {
+      const int n = FEndCentral->num_entries;
+      ClearZip();
+      throw EBadZipFile(TooManyEntries(n, false));
+    }
     FCurrentDisk = FEndCentral->this_disk;
     FMultiMode = FEndCentral->this_disk == 0 ? mmNone : mmBlocks;  // no removable drive letters here
     FNumDisks = FEndCentral->this_disk + 1;
@@ -438,10 +472,13 @@ void TZWKUnZip::GetFileInfo() {
         SwapDisk(FEndCentral->start_central_dir + 1);
       FArchive->Seek(FEndCentral->offset_central_dir, host::soBeginning);
       std::uint8_t sig[4] = {};
-      if (FArchive->Read(sig, 4) == 4 && GetU32(sig) == CENTRAL_FILE_HEADER_SIGNATURE)
+      if (FArchive->Read(sig, 4) == 4 && GetU32(sig) == CENTRAL_FILE_HEADER_SIGNATURE) {
         FArchive->Seek(-4, host::soCurrent);
-      else
+      } else {
+        const std::int64_t stated = FEndCentral->offset_central_dir;
         RebuildFromLocalHeaders();
+        FRebuildShift = std::int64_t(FEndCentral->offset_central_dir) - stated;
+      }
     }
   } else {
     TIncompleteZipMode mode = IncompleteZipMode;

@@ -22,7 +22,17 @@ HOST_EXCEPTION(EInvalidPassword, Exception);
 enum TUZOverwriteMode { Prompt, Always, Never, ifNewer, ifOlder };
 enum TIncompleteZipMode { izAssumeMulti, izAssumeBad };
 enum TMultiMode { mmNone, mmSpan, mmBlocks };
-enum TSkipReason { srBadPassword, srNoOverwrite, srFileOpenError, srCreateError };
+// The first four are the reasons of old; the others tell apart what was
+// once reported as a bad password or a bad CRC: an entry this reader cannot
+// decode is not a damaged one.
+enum TSkipReason {
+  srBadPassword, srNoOverwrite, srFileOpenError, srCreateError,
+  srNoPassword,             // encrypted, and no password was given
+  srUnknownMethod,          // a compression method the reader does not have (Deflate64, BZip2, LZMA ...)
+  srUnsupportedEncryption,  // AES or the strong encryption, not the traditional scheme
+  srTooLarge,               // sizes or offset of 4 GiB or more (zip64 fields)
+  srNameTaken,              // an earlier entry of this run was written under the same name
+};
 
 using TStartUnzipInfo = std::function<void(TObject* sender, int numFiles, double totalBytes, bool& stopNow)>;
 using TFilePercentDone = std::function<void(TObject* sender, int percent)>;
@@ -179,6 +189,7 @@ private:
   TMultiMode FMultiMode = mmNone;
   bool FCheckDiskLabels = true;
   bool FRebuilt = false;
+  std::int64_t FRebuildShift = 0;  // where the local headers really are, against the stated offsets
   bool FCancel = false;
   bool FTesting = false;
   TDestMode FDestMode = dmFile;

@@ -75,6 +75,53 @@ bool HasLinkOnTheWay(const AnsiString& base, const AnsiString& relative) {
   return false;
 }
 
+// A set of paths kept as 64-bit hashes in one open-addressed table: 16
+// bytes a path at most, where a set of the paths themselves cost more than
+// all other memory of an extraction of many files. Two different paths
+// sharing a hash (odds of 1 in 10^11 for 10,000 files) would only skip an
+// entry, with its reason.
+class TPathSet {
+public:
+  bool Contains(const AnsiString& path) const {
+    if (FSlots.empty()) return false;
+    const std::uint64_t h = Hash(path);
+    for (std::size_t i = h & (FSlots.size() - 1);; i = (i + 1) & (FSlots.size() - 1)) {
+      if (FSlots[i] == h) return true;
+      if (FSlots[i] == 0) return false;
+    }
+  }
+  void Insert(const AnsiString& path) {
+    if ((FCount + 1) * 2 > FSlots.size()) Grow();
+    const std::uint64_t h = Hash(path);
+    std::size_t i = h & (FSlots.size() - 1);
+    while (FSlots[i] != 0 && FSlots[i] != h) i = (i + 1) & (FSlots.size() - 1);
+    if (FSlots[i] == 0) FCount++;
+    FSlots[i] = h;
+  }
+
+private:
+  static std::uint64_t Hash(const AnsiString& path) {
+    std::uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, then mixed so that the low bits spread
+    for (unsigned char c : path) h = (h ^ c) * 0x100000001b3ull;
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    h ^= h >> 32;
+    return h ? h : 1;  // 0 marks a free slot
+  }
+  void Grow() {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(FSlots.size() * 2, 64), 0);
+    old.swap(FSlots);
+    for (std::uint64_t h : old) {
+      if (!h) continue;
+      std::size_t i = h & (FSlots.size() - 1);
+      while (FSlots[i] != 0) i = (i + 1) & (FSlots.size() - 1);
+      FSlots[i] = h;
+    }
+  }
+  std::vector<std::uint64_t> FSlots;
+  std::size_t FCount = 0;
+};
+
 struct TUnzipRun : IDecoderIO {
   explicit TUnzipRun(TZWKUnZip& z) : Z(z), W(*z.FWorking), Buf(new std::uint8_t[kBlock]) {}
 
@@ -92,9 +139,15 @@ struct TUnzipRun : IDecoderIO {
   std::uint8_t* Mem = nullptr;
   std::size_t Room = 0;
   bool Retry = false;
+  // Targets written in this run. Names that differ in the archive may read
+  // alike here ("日本.txt" and "中文.txt" both as "??.txt" in Windows-1252):
+  // a later one must not silently replace an earlier one.
+  TPathSet Taken;
 
   std::size_t ReadInput(std::uint8_t* dst, std::size_t max) override;
-  void WriteOutput(const std::uint8_t* p, std::size_t n) override;
+  void WriteOutput(const std::uint8_t* p, std::size_t n) override { FlushOutput(p, n); }
+  void FlushOutput(const std::uint8_t* p, std::size_t n);
+  std::uint8_t DecryptTheHeader(const AnsiString& password, host::TStream& s);
   void ReadArchive(std::uint8_t* dst, std::uint32_t n);
   void ExtractOne(int index);
   void Skip(TSkipReason reason, const AnsiString& name, int index) {
@@ -131,7 +184,7 @@ std::size_t TUnzipRun::ReadInput(std::uint8_t* dst, std::size_t max) {
 
 // Output never grows past the entry's stated size (nor past a caller's
 // block): the excess ends the decoding and the entry fails its check.
-void TUnzipRun::WriteOutput(const std::uint8_t* p, std::size_t n) {
+void TUnzipRun::FlushOutput(const std::uint8_t* p, std::size_t n) {
   if (n == 0) return;
   if (Written + n > W.uncompressed_size) throw EBiggerThanUncompressed("File is larger than uncompressed size!");
   if (Z.FDestMode == TZWKUnZip::dmMemory) {
@@ -157,6 +210,26 @@ void TUnzipRun::WriteOutput(const std::uint8_t* p, std::size_t n) {
     if (Z.OnTotalPercentDone) Z.OnTotalPercentDone(&Z, CBigRate(Done, Total));
   }
 }
+
+// Reads the 12-byte encryption header of the working entry (taking it off
+// the compressed size), starts the keys with the password and answers the
+// header's last byte decrypted, which must equal the check byte.
+std::uint8_t TUnzipRun::DecryptTheHeader(const AnsiString& password, host::TStream& s) {
+  (void)s;  // the archive stream, read through the multi-part rule
+  std::uint8_t hdr[12];
+  ReadArchive(hdr, 12);
+  Left -= 12;
+  W.compressed_size -= 12;
+  Keys.Init_Keys(password);
+  Keys.decrypt_buff(hdr, 12);
+  return hdr[11];
+}
+
+namespace {
+
+bool DecodableMethod(int m) { return (m >= 0 && m <= 6) || m == 8; }
+
+}  // namespace
 
 AnsiString TUnzipRun::TargetFolder(std::vector<AnsiString>& parts) const {
   AnsiString folder;
@@ -194,8 +267,7 @@ bool TUnzipRun::Decode() {
       return Explode(*this, W.general_purpose_bit_flag, W.uncompressed_size) == oeOk;
     case 8:
       return Z.FInflater->Inflate(*this) == ieOk;
-    default:
-      Z.Box("Unknown Compression Method", "Zip Error", zbOk);
+    default:  // refused before decoding starts
       return false;
   }
 }
@@ -236,6 +308,26 @@ void TUnzipRun::ExtractOne(int index) {
   bool skip = false;
   if (Z.OnStartUnZip) Z.OnStartUnZip(&Z, index, target, skip);
   if (skip) return;
+  // What the reader cannot decode is said as such, before anything is made
+  // (these were once reported as bad CRCs, bad passwords or a truncated
+  // archive). AES entries carry method 99; strong encryption is flag bit 6.
+  if (W.compression_method == 99 || (W.general_purpose_bit_flag & 0x40)) {
+    Skip(srUnsupportedEncryption, W.FullName(), index);
+    return;
+  }
+  if (!DecodableMethod(W.compression_method)) {
+    Z.Box("Unknown Compression Method", "Zip Error", zbOk);
+    Skip(srUnknownMethod, W.FullName(), index);
+    return;
+  }
+  if (W.compressed_size == 0xFFFFFFFF || W.uncompressed_size == 0xFFFFFFFF || W.relative_offset == 0xFFFFFFFF) {
+    Skip(srTooLarge, W.FullName(), index);
+    return;
+  }
+  if (toFile && !Z.FTesting && Taken.Contains(target)) {
+    Skip(srNameTaken, target, index);
+    return;
+  }
   // Where the file goes: below the destination by the entry's names as
   // written (two entries that differ only in case are two files), or, for a
   // target the event chose, into that folder under the name as written.
@@ -275,22 +367,22 @@ void TUnzipRun::ExtractOne(int index) {
     // while writing (data descriptor), else the high byte of the CRC.
     const std::uint8_t check = W.HasDescriptor() ? static_cast<std::uint8_t>(W.last_mod_file_date_time >> 8)
                                                  : static_cast<std::uint8_t>(W.crc32 >> 24);
-    std::uint8_t raw[12];
-    ReadArchive(raw, 12);
-    Left -= 12;
-    for (;;) {
-      std::uint8_t hdr[12];
-      std::memcpy(hdr, raw, 12);
-      Keys.Init_Keys(Z.Password);
-      Keys.decrypt_buff(hdr, 12);
-      if (hdr[11] == check) break;
+    const std::int64_t headerAt = Z.FArchive->GetPosition();
+    const int headerDisk = Z.FCurrentDisk;
+    while (DecryptTheHeader(Z.Password, *Z.FArchive) != check) {
       AnsiString pw = Z.Password;
       if (Z.OnBadPassword) Z.OnBadPassword(&Z, index, pw);
       if (!Z.OnBadPassword || pw == Z.Password) {
-        Skip(srBadPassword, W.FullName(), index);
+        // No password at all is not a wrong one: say which it was.
+        Skip(Z.Password.empty() ? srNoPassword : srBadPassword, W.FullName(), index);
         return;
       }
       Z.Password = pw;
+      // Back to the header, which may have run onto the next part.
+      if (Z.FCurrentDisk != headerDisk) Z.SwapDisk(headerDisk + 1);
+      Z.FArchive->Seek(headerAt, host::soBeginning);
+      Left += 12;
+      W.compressed_size += 12;
     }
   }
   std::unique_ptr<std::uint8_t[]> owned;
@@ -388,6 +480,7 @@ void TUnzipRun::ExtractOne(int index) {
     Z.FDestBufferSize = W.uncompressed_size;  // what the block holds, should anything follow
   }
   if (good) {
+    if (toFile && !Z.FTesting) Taken.Insert(target);
     if (Z.OnEndUnZip) Z.OnEndUnZip(&Z, index, target);
     Extracted++;
     return;
@@ -411,7 +504,11 @@ void TUnzipRun::ExtractOne(int index) {
 int TZWKUnZip::UnZipFiles() {
   if (!FInflater) FInflater = std::make_unique<TInflater>();
   TUnzipRun run(*this);
-  if (FDestMode == dmFile && !FTesting && !FDestDir.empty() && !host::DirectoryExists(FDestDir))
+  // A set of parts makes its destination only once it can be read (the
+  // folder of each target is made before writing it): a set whose first
+  // part is missing left an empty folder behind.
+  if (FDestMode == dmFile && !FTesting && !FDestDir.empty() && !host::DirectoryExists(FDestDir) &&
+      FMultiMode == mmNone)
     host::ForceDirectories(FDestDir);
   // A SortMode set since the last reading takes effect here.
   if ((FSortedView ? FSortedView->SortMode : ByNone) != SortMode) Sort(SortMode);
@@ -454,6 +551,17 @@ int TZWKUnZip::UnZipFiles() {
         run.Total += e.uncompressed_size;
       else
         run.Selected--;
+    }
+    // A set of parts is tried on the first part an entry needs before
+    // anything happens, so that a set that cannot be read changes nothing.
+    if (FMultiMode != mmNone && FDestMode == dmFile && !FTesting) {
+      int first = -1;
+      for (int i = 0; i < count; i++) {
+        const TZipHeaderInfo& e = Entry(i);
+        if ((all || e.Selected) && !e.filename.empty() && (first < 0 || e.disk_number_start < first))
+          first = e.disk_number_start;
+      }
+      if (first >= 0 && first != FCurrentDisk) SwapDisk(first + 1);
     }
     bool stop = false;
     if (OnStartUnZipInfo) OnStartUnZipInfo(this, run.Selected, run.Total, stop);

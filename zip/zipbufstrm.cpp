@@ -29,6 +29,7 @@ bool TS_BufferStream::FillBuffer() {
   FCur = 0;
   FEnd = std::max(got, 0);
   FState = FEnd > 0 ? bsRead : bsUnknown;
+  FPutBack = false;
   AfterFillBuffer();
   return FEnd > 0;
 }
@@ -106,6 +107,17 @@ std::int64_t TS_BufferStream::Seek(std::int64_t offset, host::TSeekOrigin origin
     default: throw host::Exception(host::Format("Invalid seek origin (%d)", {static_cast<int>(origin)}));
   }
   if (target == logical) return logical;
+  // A place inside the bytes already read is reached by moving in the
+  // buffer: the entries of an archive come one after another, and each
+  // entry's seeks to its header and its data would otherwise read the same
+  // block again.
+  if (FState == bsRead && !FPutBack) {
+    const std::int64_t bufStart = logical - FCur;
+    if (target >= bufStart && target <= bufStart + FEnd) {
+      FCur = static_cast<std::int32_t>(target - bufStart);
+      return target;
+    }
+  }
   if (FState == bsWrite && !FlushBuffer()) throw host::Exception("Seek error");
   FStream->Seek(target, host::soBeginning);
   FCur = FEnd = 0;
@@ -127,6 +139,7 @@ void TS_BufferStream::SetSize(std::int64_t size) {
 void TS_BufferStream::PutBack(std::uint8_t b) {
   if (FState != bsRead || FCur == 0) throw host::EStreamError("Putback overflow");
   FBuffer[static_cast<size_t>(--FCur)] = b;
+  FPutBack = true;
 }
 
 bool TS_BufferStream::IsEof() {

@@ -42,6 +42,7 @@ protected:
   std::int32_t FEnd = 0;
   std::int32_t FSize;
   TS_BufferState FState = bsUnknown;
+  bool FPutBack = false;  // the read buffer no longer equals the stream's bytes
 };
 
 }  // namespace zip

@@ -104,6 +104,65 @@ bool HaveClmul() {
   static const bool have = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
   return have;
 }
+
+// The same folding four 512-bit lanes (256 bytes) at a time where the
+// processor multiplies four 128-bit pairs in one instruction. The lanes are
+// merged into one, whose four 128-bit parts are merged as above; the rest
+// goes to the 128-bit routine, which starts from the merged remainder as
+// from a CRC (it is one: the CRC of everything before, not yet reduced).
+__attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) inline __m512i Fold512(__m512i x, __m512i k,
+                                                                                           __m512i next) {
+  const __m512i lo = _mm512_clmulepi64_epi128(x, k, 0x00);
+  const __m512i hi = _mm512_clmulepi64_epi128(x, k, 0x11);
+  return _mm512_ternarylogic_epi64(lo, hi, next, 0x96);  // lo ^ hi ^ next
+}
+
+__attribute__((target("avx512f,avx512vl,vpclmulqdq,pclmul,sse4.1"))) std::uint32_t CrcVclmul(std::uint32_t crc,
+                                                                                            const unsigned char* p,
+                                                                                            std::size_t len) {
+  const __m512i k256 = _mm512_broadcast_i32x4(_mm_set_epi64x(0x1322d1430LL, 0x11542778aLL));  // fold by 2048 bits
+  const __m512i k64 = _mm512_broadcast_i32x4(_mm_set_epi64x(0x1c6e41596LL, 0x154442bd4LL));   // fold by 512 bits
+  const __m128i k16 = _mm_set_epi64x(0x0ccaa009eLL, 0x1751997d0LL);                            // fold by 128 bits
+  __m512i x0 = _mm512_xor_si512(_mm512_loadu_si512(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc))));
+  __m512i x1 = _mm512_loadu_si512(p + 64), x2 = _mm512_loadu_si512(p + 128), x3 = _mm512_loadu_si512(p + 192);
+  p += 256;
+  len -= 256;
+  while (len >= 256) {
+    x0 = Fold512(x0, k256, _mm512_loadu_si512(p));
+    x1 = Fold512(x1, k256, _mm512_loadu_si512(p + 64));
+    x2 = Fold512(x2, k256, _mm512_loadu_si512(p + 128));
+    x3 = Fold512(x3, k256, _mm512_loadu_si512(p + 192));
+    p += 256;
+    len -= 256;
+  }
+  x1 = Fold512(x0, k64, x1);
+  x2 = Fold512(x1, k64, x2);
+  x3 = Fold512(x2, k64, x3);
+  while (len >= 64) {
+    x3 = Fold512(x3, k64, _mm512_loadu_si512(p));
+    p += 64;
+    len -= 64;
+  }
+  __m128i a = _mm512_extracti32x4_epi32(x3, 0);
+  a = Fold(a, k16, _mm512_extracti32x4_epi32(x3, 1));
+  a = Fold(a, k16, _mm512_extracti32x4_epi32(x3, 2));
+  a = Fold(a, k16, _mm512_extracti32x4_epi32(x3, 3));
+  while (len >= 16) {
+    a = Fold(a, k16, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    p += 16;
+    len -= 16;
+  }
+  alignas(16) unsigned char last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), a);
+  crc = CrcBytes(0, last, 16);
+  return CrcBytes(crc, p, len);
+}
+
+bool HaveVclmul() {
+  static const bool have = HaveClmul() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                           __builtin_cpu_supports("vpclmulqdq");
+  return have;
+}
 #endif
 
 }  // namespace
@@ -119,6 +178,7 @@ const std::uint32_t CRC_32_TAB[256] = {
 std::uint32_t Update_CRC_buff(std::uint32_t crc, const void* buf, std::size_t len) {
   auto p = static_cast<const unsigned char*>(buf);
 #if defined(__x86_64__)
+  if (len >= 1024 && HaveVclmul()) return CrcVclmul(crc, p, len);
   if (len >= 128 && HaveClmul()) return CrcClmul(crc, p, len);
 #endif
   return CrcBytes(crc, p, len);

@@ -356,6 +356,7 @@ void TEndCentral::Clear() {
   ZipComment.reset();
   ZipCommentPos = 0;
   Modified = false;
+  Zip64 = false;
 }
 
 void TEndCentral::SetFromEndCentral(const end_of_central& r) {
@@ -368,42 +369,32 @@ void TEndCentral::SetFromEndCentral(const end_of_central& r) {
   zip_comment_length = r.zip_comment_length;
   ZipCommentPos = 0;
   ZipComment.reset();
+  Zip64 = false;
 }
 
-// The end record is searched from the end of the archive. An archive comment
-// may itself hold the signature (or a whole record copied from another
-// archive); a candidate lying inside the comment of a plausible earlier
-// record is taken for comment text, so the real record wins.
+// The end record is searched from the end of the archive, and the first
+// hit from the end wins, as with unzip and Python's zipfile. The search
+// covers a record followed by the longest comment the format allows (22 +
+// 65,535 bytes); a shorter tail made archives with a comment above 65,506
+// bytes "Incomplete".
 bool TEndCentral::ReadFromStream(TStream& s) {
   const std::int64_t size = s.GetSize();
   if (size < END_CENTRAL_SIZE) return false;
-  const std::int64_t window = std::min<std::int64_t>(size, 65528);
+  const std::int64_t window = std::min<std::int64_t>(size, END_CENTRAL_SIZE + 0xFFFF);
   std::vector<std::uint8_t> buf(static_cast<size_t>(window));
   s.Seek(size - window, host::soBeginning);
   if (s.Read(buf.data(), static_cast<std::int32_t>(window)) != window) return false;
   const std::int64_t base = size - window;
-  auto plausible = [&](std::int64_t pos) {
-    const end_of_central e = end_of_central::Parse(&buf[static_cast<size_t>(pos)]);
-    if (pos + END_CENTRAL_SIZE + e.zip_comment_length > window) return false;
-    if (e.this_disk != e.start_central_dir) return true;
-    return std::int64_t(e.offset_central_dir) + e.size_central_dir <= base + pos;
-  };
-  std::int64_t found = -1, firstHit = -1;
-  for (std::int64_t i = window - END_CENTRAL_SIZE; i >= 0; i--) {
-    if (buf[static_cast<size_t>(i)] != 0x50 || GetU32(&buf[static_cast<size_t>(i)]) != END_OF_CENTRAL_DIR_SIGNATURE)
-      continue;
-    if (firstHit < 0) firstHit = i;
-    if (!plausible(i)) continue;
-    if (found < 0) {
+  std::int64_t found = -1;
+  for (std::int64_t i = window - END_CENTRAL_SIZE; i >= 0 && found < 0; i--)
+    if (buf[static_cast<size_t>(i)] == 0x50 && GetU32(&buf[static_cast<size_t>(i)]) == END_OF_CENTRAL_DIR_SIGNATURE)
       found = i;
-      continue;
-    }
-    const std::uint16_t len = GetU16(&buf[static_cast<size_t>(i + 20)]);
-    if (i + END_CENTRAL_SIZE + len >= found + END_CENTRAL_SIZE) found = i;  // found lies in i's comment
-  }
-  if (found < 0) found = firstHit;
   if (found < 0) return false;
   SetFromEndCentral(end_of_central::Parse(&buf[static_cast<size_t>(found)]));
+  Zip64 = offset_central_dir == 0xFFFFFFFF || size_central_dir == 0xFFFFFFFF ||
+          (found >= 20 && GetU32(&buf[static_cast<size_t>(found - 20)]) == 0x07064B50);
+  // The comment follows the record; counting it back from the end would read
+  // junk appended after the archive instead.
   ZipCommentPos = static_cast<std::uint32_t>(size - zip_comment_length);
   if (base + found + END_CENTRAL_SIZE + zip_comment_length <= size)
     ZipCommentPos = static_cast<std::uint32_t>(base + found + END_CENTRAL_SIZE);

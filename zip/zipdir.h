@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "host/rtl/classes.h"
@@ -69,6 +70,29 @@ AnsiString ConvertEntryName(std::string_view raw, std::uint16_t flags, std::uint
 // stream by the next disk's.
 using TNewDiskEvent = std::function<void(TObject* sender, TStream*& stream)>;
 
+// An optional text held behind one pointer: the entry list holds one entry
+// per archive member, and an empty std::optional<AnsiString> cost 40 bytes
+// of every one of them where a comment is rare.
+class TOptionalText {
+public:
+  TOptionalText() = default;
+  TOptionalText(const TOptionalText& o) : FText(o.FText ? std::make_unique<AnsiString>(*o.FText) : nullptr) {}
+  TOptionalText& operator=(const TOptionalText& o) {
+    if (this != &o) FText = o.FText ? std::make_unique<AnsiString>(*o.FText) : nullptr;
+    return *this;
+  }
+  TOptionalText& operator=(const std::optional<AnsiString>& o) {
+    FText = o ? std::make_unique<AnsiString>(*o) : nullptr;
+    return *this;
+  }
+  void reset() { FText.reset(); }
+  explicit operator bool() const { return FText != nullptr; }
+  const AnsiString& operator*() const { return *FText; }
+
+private:
+  std::unique_ptr<AnsiString> FText;
+};
+
 class TZipHeaderInfo : public host::TPersistent {
 public:
   TZipHeaderInfo() { Clear(); }
@@ -103,7 +127,7 @@ public:
                 internal_file_attributes = 0;
   std::uint32_t external_file_attributes = 0, relative_offset = 0, central_offset = 0;
   AnsiString filename, directory;
-  std::optional<AnsiString> filecomment;
+  TOptionalText filecomment;
   bool Selected = false;
   std::uint8_t FileIsOK = 0;
 
@@ -133,6 +157,9 @@ public:
   std::optional<AnsiString> ZipComment;
   std::uint32_t ZipCommentPos = 0;
   bool Modified = false;
+  // The record leaves its values to a zip64 end record (a locator stands
+  // before it, or the directory's offset or size is the 64-bit marker).
+  bool Zip64 = false;
 
 protected:
   void AssignTo(host::TPersistent* dest) override;

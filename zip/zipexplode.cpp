@@ -195,9 +195,14 @@ TOldMethodError UnShrink(IDecoderIO& io) {
         if (++codeSize > 13) return oeBadCodeSize;
       } else if (ctl == 2) {
         // Every code in use counts, also those above the next free one
-        // that an earlier clear left standing. Below the next free code
-        // every code is in use, so the first free one is the lower of the
-        // two.
+        // that an earlier clear left standing: marking only the codes below
+        // the next free one would free a prefix that such a code still
+        // builds on, and every later use of that code decodes wrongly. Any
+        // shrunk entry with a second partial clear after a clear that kept
+        // a code above the new next free one needs this (PKZIP 1.x wrote
+        // them); Info-ZIP's unzip marks up to the highest code used too.
+        // Below the next free code every code is in use, so the first free
+        // one is the lower of the two.
         nextFree = std::min(nextFree, leaves.Clear(parent, kMaxCode));
       } else {
         return oeBadCode;

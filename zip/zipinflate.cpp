@@ -22,20 +22,24 @@ namespace {
 
 constexpr std::size_t kWSize = 32768;
 constexpr std::size_t kArea = std::size_t(1) << 18;
-constexpr std::size_t kSlack = 320;  // a match started below the limit may run 258 + 15 bytes on
+constexpr std::size_t kSlack = 320;  // a match started below the limit may write 258 + 15 bytes on
 constexpr std::size_t kInCap = 65536;
 constexpr std::size_t kInSlack = 16;
 constexpr std::ptrdiff_t kFastIn = 32;
 
-constexpr int kLitBits = 10;
+constexpr int kLitBits = 11;
 constexpr int kDistBits = 8;
 constexpr int kLenBits = 7;
-constexpr std::size_t kLitTableSize = 1024 + 288 * 32;
+constexpr std::size_t kLitTableSize = 2048 + 288 * 16;
 constexpr std::size_t kDistTableSize = 256 + 32 * 128;
 
 // Table entry: bits 0-7 the bits to drop, 8-11 extra bits (or sub-table index
 // bits), 12-15 the kind, 16-31 the value (literal, base, or sub-table start).
-// An entry of no kind is a code that stands for no symbol.
+// For a length or distance the bits to drop count its extra bits too, so
+// that the fast loop consumes code and extra bits in one shift and takes
+// the extra bits from a copy of the buffer, off the chain of dependent
+// steps that bounds decoding speed. An entry of no kind is a code that
+// stands for no symbol.
 constexpr std::uint32_t kLit = 0x1000;
 constexpr std::uint32_t kLen = 0x2000;  // a length or distance with extra bits
 constexpr std::uint32_t kEob = 0x4000;
@@ -111,9 +115,10 @@ TBuild BuildTable(const std::uint8_t* lens, int n, const std::uint32_t* sym, int
   for (int len = 1; len <= maxLen; len++, code <<= 1) {
     for (int c = 0; c < count[len]; c++, code++) {
       const std::uint32_t e = sym[sorted[k++]];
+      const std::uint32_t extra = (e & kLen) ? (e >> 8) & 15 : 0;
       const std::uint32_t rev = Reverse(code, len);
       if (len <= tableBits) {
-        for (std::uint32_t i = rev; i < mainSize; i += 1u << len) table[i] = e | std::uint32_t(len);
+        for (std::uint32_t i = rev; i < mainSize; i += 1u << len) table[i] = e | (std::uint32_t(len) + extra);
         continue;
       }
       const std::uint32_t prefix = rev & (mainSize - 1);
@@ -126,7 +131,7 @@ TBuild BuildTable(const std::uint8_t* lens, int n, const std::uint32_t* sym, int
       }
       const int subLen = len - tableBits;
       for (std::uint32_t i = rev >> tableBits; i < (1u << subBits); i += 1u << subLen)
-        table[curStart + i] = e | std::uint32_t(subLen);
+        table[curStart + i] = e | (std::uint32_t(subLen) + extra);
     }
   }
   return left > 0 ? bIncomplete : bOk;
@@ -283,6 +288,11 @@ TInflateError TInflater::Stored(TState& s) {
     *s.Out++ = static_cast<std::uint8_t>(s.Take(8));
     len--;
   }
+  // The bit buffer is empty now, but bits past its count may still hold a
+  // look-ahead of the next input byte, which the copy below skips over. Left
+  // in place, they would be or-ed into the next block header read after
+  // this block, decoding it wrongly while reporting success.
+  if (len) s.BitBuf = 0;
   while (len) {
     if (s.In == s.InEnd) {
       if (s.InputEnded || s.PadBits) return ieInputEnded;
@@ -309,8 +319,9 @@ inline std::uint32_t SlowSymbol(std::uint64_t& bitbuf, unsigned& bitcnt, const s
     bitcnt -= bits;
     e = t[(e >> 16) + (bitbuf & ((1u << ((e >> 8) & 15)) - 1))];
   }
-  bitbuf >>= (e & 0xFF);
-  bitcnt -= (e & 0xFF);
+  const unsigned code = (e & 0xFF) - ((e & kLen) ? (e >> 8) & 15 : 0);  // the extra bits stay for Take
+  bitbuf >>= code;
+  bitcnt -= code;
   return e;
 }
 
@@ -325,8 +336,12 @@ TInflateError TInflater::Dynamic(TState& s) {
   if (s.Overrun()) return ieInputEnded;
   if (nlit > 286 || ndist > 30) return ieTooManyCodes;
   std::uint8_t lens[320] = {};
+  // Up to 19 lengths of 3 bits are 57 bits, one more than a refill promises:
+  // read them in two halves with a refill between.
   s.SlowRefill();
-  for (unsigned i = 0; i < ncode; i++) lens[kOrder[i]] = static_cast<std::uint8_t>(s.Take(3));
+  for (unsigned i = 0; i < ncode && i < 10; i++) lens[kOrder[i]] = static_cast<std::uint8_t>(s.Take(3));
+  s.SlowRefill();
+  for (unsigned i = 10; i < ncode; i++) lens[kOrder[i]] = static_cast<std::uint8_t>(s.Take(3));
   if (s.Overrun()) return ieInputEnded;
   std::uint32_t* clTable = FDistTable.get();  // free until the distance table is built
   bool single1 = false;
@@ -369,18 +384,24 @@ TInflateError TInflater::Dynamic(TState& s) {
 namespace {
 
 // Copies a match inside the window. Whole words are moved when the source
-// lies at least a word behind; a closer source repeats a short pattern and
-// must go byte by byte (distance 1 is a run of one byte). The word copies
-// may write up to 15 bytes past the end, into the window's slack.
+// lies at least a word behind; a closer source repeats a short pattern: each
+// step reads a word but only its first dist bytes are already right, so it
+// moves on by dist and the next step overwrites the rest (distance 1 is a
+// run of one byte). The word copies may write up to 31 bytes past the end,
+// into the window's slack.
 inline std::uint8_t* CopyMatch(std::uint8_t* out, std::uint32_t dist, std::uint32_t len) {
   const std::uint8_t* src = out - dist;
   std::uint8_t* end = out + len;
   if (dist >= 16) {
-    do {
+    std::memcpy(out, src, 16);
+    std::memcpy(out + 16, src + 16, 16);
+    out += 32;
+    src += 32;
+    while (out < end) {
       std::memcpy(out, src, 16);
       out += 16;
       src += 16;
-    } while (out < end);
+    }
   } else if (dist >= 8) {
     do {
       std::memcpy(out, src, 8);
@@ -390,8 +411,12 @@ inline std::uint8_t* CopyMatch(std::uint8_t* out, std::uint32_t dist, std::uint3
   } else if (dist == 1) {
     std::memset(out, *src, len);
   } else {
-    do *out++ = *src++;
-    while (out < end);
+    do {
+      std::uint64_t w;
+      std::memcpy(&w, out - dist, 8);
+      std::memcpy(out, &w, 8);
+      out += dist;
+    } while (out < end);
   }
   return end;
 }
@@ -426,9 +451,11 @@ TInflateError TInflater::Codes(TState& s, const std::uint32_t* lit, int litBits,
     bitbuf >>= n_;      \
     bitcnt -= n_;       \
   } while (0)
+      // The next literal/length entry is looked up before a match is
+      // copied, so that the lookup overlaps the copy.
+      REFILL();
+      std::uint32_t e = lit[bitbuf & litMask];
       while (in <= inLimit && out < outLimit) {
-        REFILL();
-        std::uint32_t e = lit[bitbuf & litMask];
         if (e & kLit) {
           // Up to three literals fit in the bits of one refill.
           DROP(e & 0xFF);
@@ -441,6 +468,8 @@ TInflateError TInflater::Codes(TState& s, const std::uint32_t* lit, int litBits,
             if (e & kLit) {
               DROP(e & 0xFF);
               *out++ = static_cast<std::uint8_t>(e >> 16);
+              REFILL();
+              e = lit[bitbuf & litMask];
               continue;
             }
           }
@@ -450,9 +479,12 @@ TInflateError TInflater::Codes(TState& s, const std::uint32_t* lit, int litBits,
           DROP(e & 0xFF);
           e = lit[(e >> 16) + (bitbuf & ((1u << ((e >> 8) & 15)) - 1))];
         }
+        std::uint64_t saved = bitbuf;
         DROP(e & 0xFF);
         if (e & kLit) {
           *out++ = static_cast<std::uint8_t>(e >> 16);
+          REFILL();
+          e = lit[bitbuf & litMask];
           continue;
         }
         if (!(e & kLen)) {
@@ -462,26 +494,31 @@ TInflateError TInflater::Codes(TState& s, const std::uint32_t* lit, int litBits,
             err = ieBadSymbol;
           break;
         }
-        const unsigned lx = (e >> 8) & 15;
-        const std::uint32_t len = (e >> 16) + static_cast<std::uint32_t>(bitbuf & ((1u << lx) - 1));
-        DROP(lx);
+        unsigned total = e & 0xFF, extra = (e >> 8) & 15;
+        const std::uint32_t len =
+            (e >> 16) + static_cast<std::uint32_t>((saved & ((std::uint64_t(1) << total) - 1)) >> (total - extra));
         e = dist[bitbuf & distMask];
         if (e & kSub) {
           DROP(e & 0xFF);
           e = dist[(e >> 16) + (bitbuf & ((1u << ((e >> 8) & 15)) - 1))];
         }
-        DROP(e & 0xFF);
         if (!(e & kLen)) {
+          DROP(e & 0xFF);
           err = ieBadSymbol;
           break;
         }
-        const unsigned dx = (e >> 8) & 15;
-        const std::uint32_t d = (e >> 16) + static_cast<std::uint32_t>(bitbuf & ((1u << dx) - 1));
-        DROP(dx);
+        saved = bitbuf;
+        DROP(e & 0xFF);
+        total = e & 0xFF;
+        extra = (e >> 8) & 15;
+        const std::uint32_t d =
+            (e >> 16) + static_cast<std::uint32_t>((saved & ((std::uint64_t(1) << total) - 1)) >> (total - extra));
         if (d > static_cast<std::size_t>(out - s.Lowest)) {
           err = ieDistanceTooFar;
           break;
         }
+        REFILL();
+        e = lit[bitbuf & litMask];
         out = CopyMatch(out, d, len);
       }
 #undef REFILL

@@ -1,6 +1,7 @@
 #include "zip/ziputil.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "host/rtl/files.h"
 
@@ -51,5 +52,17 @@ AnsiString LeftStr(const AnsiString& text, int n) { return n <= 0 ? AnsiString()
 bool ForceDirs(const AnsiString& folder) { return host::ForceDirectories(folder); }
 bool File_Exists(const AnsiString& name) { return host::FileExists(name); }
 bool DirExists(const AnsiString& name) { return host::DirectoryExists(name); }
+
+char* StringAsPChar(AnsiString& text) { return text.data(); }
+
+AnsiString PCharToStr(const char* p) { return p ? AnsiString(p) : AnsiString(); }
+
+char* StrToPChar(const AnsiString& text) {
+  if (text.empty()) return nullptr;
+  char* p = new char[text.size() + 1];
+  std::memcpy(p, text.data(), text.size());
+  p[text.size()] = '\0';
+  return p;
+}
 
 }  // namespace zip

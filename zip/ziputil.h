@@ -36,4 +36,12 @@ bool ForceDirs(const AnsiString& folder);
 bool File_Exists(const AnsiString& name);
 bool DirExists(const AnsiString& name);
 
+// Zero-terminated views and copies of strings. StringAsPChar lends the
+// string's own text (valid while the string is unchanged); PCharToStr reads
+// none as empty; StrToPChar makes a new[] copy (delete[] it), none for an
+// empty string.
+char* StringAsPChar(AnsiString& text);
+AnsiString PCharToStr(const char* p);
+char* StrToPChar(const AnsiString& text);
+
 }  // namespace zip

@@ -199,3 +199,66 @@ TEST(Crc32, AgreesWithZlib) {
   const std::uint32_t first = zip::Crc32(0, data.data(), 1234);
   EXPECT_EQ(zip::Crc32(first, data.data() + 1234, data.size() - 1234), Crc(data));
 }
+
+// A dynamic header with all 19 code-length codes needs 57 bits after its
+// first 14; a block starting at bit 7 of a byte left one bit short.
+TEST(Inflate, NineteenCodeLengthCodesAtEveryBitPosition) {
+  std::vector<int> lit(258, 0);
+  lit['a'] = 1;
+  lit[256] = 2;
+  lit[257] = 2;
+  zip::TInflater inf;
+  // 9-bit literals shift where the dynamic block starts, one bit at a time.
+  for (int shift = 0; shift < 8; shift++) {
+    TBits b;
+    b.Put(0, 1);
+    b.Put(1, 2);
+    for (int i = 0; i < shift; i++) b.Fixed(200);
+    b.Fixed(256);
+    b.Put(1, 1);
+    b.Put(2, 2);
+    b.Dynamic(lit, {1, 1});
+    b.Code(0, 1);
+    b.Code(2, 2);
+    Bytes out;
+    EXPECT_EQ(Inflate(inf, b.Done(), out), zip::ieOk) << shift;
+    EXPECT_EQ(out, Bytes(static_cast<size_t>(shift), '\xC8') + "a") << shift;
+  }
+}
+
+// A stored block after a block the fast loop decoded: the loop's look-ahead
+// bits must not leak into the header of the block after the stored one.
+TEST(Inflate, BlockAfterAStoredBlockReadsItsOwnHeader) {
+  std::vector<int> lit(258, 0);
+  lit['a'] = 2;
+  lit['b'] = 2;
+  lit[256] = 1;  // a one-bit end code leaves the fast loop with a full bit buffer
+  lit[257] = 0;
+  zip::TInflater inf;
+  for (int n = 160; n < 176; n++) {
+    TBits b;
+    b.Put(0, 1);
+    b.Put(2, 2);
+    b.Dynamic(lit, {1, 1});
+    Bytes want;
+    for (int i = 0; i < n; i++) {
+      b.Code(i % 3 ? 2 : 3, 2);  // 'a' is 10, 'b' is 11
+      want += i % 3 ? 'a' : 'b';
+    }
+    b.Code(0, 1);
+    b.Put(0, 1);  // a stored block of 64 bytes of 0xFF
+    b.Put(0, 2);
+    Bytes s = b.Done();
+    s += Bytes("\x40\x00\xbf\xff", 4) + Bytes(64, '\xff');
+    TBits tail;  // the last block: fixed, 'z'
+    tail.Put(1, 1);
+    tail.Put(1, 2);
+    tail.Fixed('z');
+    tail.Fixed(256);
+    s += tail.Done();
+    want += Bytes(64, '\xff') + "z";
+    Bytes out;
+    EXPECT_EQ(Inflate(inf, s, out), zip::ieOk) << n;
+    EXPECT_EQ(out, want) << n;
+  }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "host/rtl/classes.h"
 #include "tests/zip/ZipFixture.h"
 #include "zip/zipbufstrm.h"
@@ -17,8 +19,8 @@ TEST(EndRecord, Search) {
   fake.Comment = "look: " + MakeZip({}, {});
   TArchiveOptions junk;
   junk.Trailing = Bytes(100, 'J');
-  TArchiveOptions far;
-  far.Comment = Bytes(65530, 'c');  // the record lies beyond the searched tail
+  TArchiveOptions longest;
+  longest.Comment = Bytes(65535, 'c');  // the longest comment there is
   struct {
     const char* Name;
     Bytes Archive;
@@ -29,9 +31,11 @@ TEST(EndRecord, Search) {
       {"21 bytes", Bytes(21, '\0'), false, 0, ""},
       {"plain", MakeZip(two), true, 2, ""},
       {"with a comment", MakeZip(two, withComment), true, 2, "a comment"},
-      {"fake record in the comment", MakeZip(two, fake), true, 2, nullptr},
+      // The later occurrence wins, as with unzip: the comment's own record.
+      {"fake record in the comment", MakeZip(two, fake), true, 0, nullptr},
       {"trailing junk", MakeZip(two, junk), true, 2, ""},
-      {"comment of 65530 bytes", MakeZip(two, far), false, 0, ""},
+      {"comment of 65535 bytes", MakeZip(two, longest), true, 2, nullptr},
+      {"record 65558 bytes before the end", MakeZip(two, longest) + "J", false, 0, ""},
   };
   for (const auto& c : cases) {
     host::TStringStream s(c.Archive);
@@ -110,9 +114,30 @@ TEST(BufferStream, SeekAndShortReads) {
   EXPECT_EQ(s.GetPosition(), 110);
   s.PutBack('Z');
   EXPECT_EQ(s.GetPosition(), 109);
+  // Seeks inside the bytes already read move in the buffer; a byte put
+  // back is not the stream's, so a seek after it reads the stream again.
+  char b[10];
+  s.Seek(50, host::soBeginning);
+  s.Seek(100, host::soBeginning);
+  EXPECT_EQ(s.Read(b, 10), 10);
+  EXPECT_EQ(Bytes(b, 10), data.substr(100, 10));
+  s.Seek(5000, host::soBeginning);
+  EXPECT_EQ(s.Read(b, 10), 10);
+  EXPECT_EQ(Bytes(b, 10), data.substr(5000, 10));
+  s.PutBack('Q');
+  s.Seek(4000, host::soBeginning);
+  s.Seek(5009, host::soBeginning);
+  EXPECT_EQ(s.Read(b, 1), 1);
+  EXPECT_EQ(b[0], data[5009]);
   EXPECT_EQ(zip::CRate(0, 5), 0);
   EXPECT_EQ(zip::CRate(10, 15), 100);
   EXPECT_EQ(zip::CRate(200, 1), 1);  // 0.5 rounds up
+  host::AnsiString text = "abc";
+  EXPECT_STREQ(zip::StringAsPChar(text), "abc");
+  EXPECT_EQ(zip::PCharToStr(nullptr), "");
+  EXPECT_EQ(zip::StrToPChar(""), nullptr);
+  std::unique_ptr<char[]> copy(zip::StrToPChar("xyz"));
+  EXPECT_STREQ(copy.get(), "xyz");
 }
 
 TEST(SortedZip, DuplicatesAndOrder) {

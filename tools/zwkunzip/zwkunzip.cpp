@@ -1,8 +1,9 @@
 // zwkunzip: lists or extracts a zip archive through TZWKUnZip.
-//   zwkunzip -l ARCHIVE       one line per entry: size, a tab, the name
-//   zwkunzip -d DIR ARCHIVE   extracts every entry under DIR, folders included
+//   zwkunzip -l ARCHIVE                   one line per entry: size, a tab, the name
+//   zwkunzip [-P PASSWORD] -d DIR ARCHIVE extracts every entry under DIR, folders included
 // Exit code 0 on success, 1 on a fatal error (its message on standard
-// error), 2 when entries were skipped or failed their CRC (named there).
+// error), 2 when entries were skipped or failed their CRC (each named there
+// with the reason).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,8 +14,39 @@
 namespace {
 
 int Usage() {
-  std::fputs("usage: zwkunzip -l ARCHIVE | zwkunzip -d DIR ARCHIVE\n", stderr);
+  std::fputs("usage: zwkunzip -l ARCHIVE | zwkunzip [-P PASSWORD] -d DIR ARCHIVE\n", stderr);
   return 1;
+}
+
+std::string MethodName(int m) {
+  switch (m) {
+    case 7: return "Tokenizing";
+    case 9: return "Deflate64";
+    case 10: return "PKWARE DCL Implode";
+    case 12: return "BZip2";
+    case 14: return "LZMA";
+    case 93: return "Zstandard";
+    case 95: return "XZ";
+    case 96: return "JPEG";
+    case 97: return "WavPack";
+    case 98: return "PPMd";
+    default: return "method " + std::to_string(m);
+  }
+}
+
+std::string Reason(zip::TZWKUnZip& z, zip::TSkipReason r, int index) {
+  switch (r) {
+    case zip::srBadPassword: return "bad password";
+    case zip::srNoPassword: return "no password given";
+    case zip::srNoOverwrite: return "not overwritten";
+    case zip::srFileOpenError: return "its data cannot be read";
+    case zip::srCreateError: return "cannot be created";
+    case zip::srUnknownMethod: return "Unknown Compression Method (" + MethodName(z.CompressMethod(index)) + ")";
+    case zip::srUnsupportedEncryption: return "AES or strong encryption is not supported";
+    case zip::srTooLarge: return "sizes of 4 GiB or more (zip64) are not supported";
+    case zip::srNameTaken: return "another entry was written under this name";
+  }
+  return "skipped";
 }
 
 std::string Shown(const host::AnsiString& name) {
@@ -49,8 +81,8 @@ int Extract(zip::TZWKUnZip& z, const host::AnsiString& dir) {
       }
     }
   };
-  z.OnSkippingFile = [&](host::TObject*, zip::TSkipReason, const host::AnsiString& name, int) {
-    std::fprintf(stderr, "zwkunzip: skipped %s\n", Shown(name).c_str());
+  z.OnSkippingFile = [&](host::TObject*, zip::TSkipReason r, const host::AnsiString& name, int index) {
+    std::fprintf(stderr, "zwkunzip: skipped %s: %s\n", Shown(name).c_str(), Reason(z, r, index).c_str());
     failures++;
   };
   z.OnBadCRC = [&](host::TObject*, std::uint32_t, std::uint32_t, int index) {
@@ -66,7 +98,13 @@ int Extract(zip::TZWKUnZip& z, const host::AnsiString& dir) {
 int main(int argc, char** argv) {
   host::SetProgramArgs(argc, argv);
   bool list = false;
-  host::AnsiString dir, archive;
+  host::AnsiString dir, archive, password;
+  if (argc == 6 && std::strcmp(argv[1], "-P") == 0) {
+    password = host::Utf8ToAnsi(argv[2]);
+    argv += 2;
+    argc -= 2;
+    if (std::strcmp(argv[1], "-d") != 0) return Usage();
+  }
   if (argc == 3 && std::strcmp(argv[1], "-l") == 0) {
     list = true;
     archive = host::Utf8ToAnsi(argv[2]);
@@ -83,6 +121,7 @@ int main(int argc, char** argv) {
       ~TFree() { host::Free(P); }
     } guard{z};
     z->SetZipName(archive);
+    z->Password = password;
     return list ? List(*z) : Extract(*z, dir);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
