@@ -1,0 +1,274 @@
+#include "controls/grid/cellkindpainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "controls/common/celldraw.h"
+#include "controls/grid/vizova.h"
+#include "controls/grid/zurivivoptions.h"
+#include "host/gdi/gdi.h"
+
+namespace grid {
+
+using host::TCanvas;
+using host::TObject;
+
+int TCellKindPainter::DataImageIndex(long long value, long long offset, int count) {
+  // The value comes from the cell's text: a negative or huge number must
+  // not reach the image list as an index.
+  const long long i = value + offset;
+  return i >= 0 && i < count ? static_cast<int>(i) : -1;
+}
+
+int TCellKindPainter::GaugePercent(int value, int minV, int maxV) {
+  // An empty range has no percentage; it draws an empty gauge rather than
+  // dividing by zero.
+  if (minV == maxV) return 0;
+  const double p = std::fabs(static_cast<double>(value) - minV) / (static_cast<double>(maxV) - minV) * 100.0;
+  return static_cast<int>(std::lround(std::clamp(p, -1e9, 1e9)));
+}
+
+int TCellKindPainter::ClampPercent(double x) {
+  if (!(x > 0)) return 0;
+  return x >= 100 ? 100 : static_cast<int>(std::lround(x));
+}
+
+bool TCellKindPainter::GetDetails(TObject* graphic, int aCol, int aRow, TGraphicDetails& d) {
+  auto* g = dynamic_cast<TCellGraphic*>(graphic);
+  if (!g) return false;
+  d = TGraphicDetails{};
+  d.HAlign = g->CellHAlign;
+  d.VAlign = g->CellVAlign;
+  const TPoint own = FHost->GraphicSize(aCol, aRow);
+  d.Width = own.X;
+  d.Height = own.Y;
+  switch (g->CellType) {
+    case ctCheckBox: d.Place = gpCheck; break;
+    case ctRadioButton:
+      d.Place = gpCheck;
+      d.Width = d.Height = FHost->Look()->GetRadioSize() + 4;
+      break;
+    case ctDataCheckBox: case ctVirtCheckBox: case ctRowCheckBox:
+      d.Place = gpDataCheck;
+      d.TextToo = false;
+      break;
+    case ctDataImage: {
+      const TPoint s = FHost->ImageSize();
+      d.Width = s.X;
+      d.Height = s.Y;
+      d.TextToo = false;
+      break;
+    }
+    case ctImageList: d.Width = FHost->ImageSize().X; d.Height = FHost->ImageSize().Y; break;
+    case ctImages: {
+      const TPoint s = FHost->ImageSize();
+      const int n = dynamic_cast<TIntList*>(g->CellContent) ? static_cast<TIntList*>(g->CellContent)->Count() : 0;
+      d.Width = g->CellBoolean ? s.X * n : s.X;
+      d.Height = g->CellBoolean ? s.Y : s.Y * n;
+      break;
+    }
+    case ctNode: d.Width = d.Height = 0; d.Place = gpNoInset; break;
+    case ctProgress: case ctRangeIndicator: case ctXPProgress:
+      d.Width = d.Height = 0;
+      d.TextToo = false;
+      d.Place = gpNoInset;
+      break;
+    case ctRadio: case ctRotated: d.TextToo = false; break;
+    case ctProgressPie: d.Width = d.Height = 20; break;
+    case ctComment: d.Width = d.Height = 0; break;
+    case ctShape: {
+      const int side = std::max(FHost->RowHeightOf(aRow) - 2 * FHost->TextOffset().Y, 0);
+      d.Width = d.Height = side;
+      break;
+    }
+    case ctRating:
+      d.Width = RatingStars(g->CellAngle) * 18;
+      d.Height = 16;
+      d.TextToo = false;
+      break;
+    default: break;
+  }
+  return true;
+}
+
+void TCellKindPainter::Paint(TCanvas* canvas, TObject* graphic, int aCol, int aRow, TRect g, TRect cell,
+                             const TCellLook& look) {
+  auto* k = dynamic_cast<TCellGraphic*>(graphic);
+  if (!k) return;
+  host::TCanvasSaver saver(canvas);
+  TControlLook* cl = FHost->Look();
+  const bool editable = !FHost->CellReadOnly(aCol, aRow);
+  switch (k->CellType) {
+    case ctBitmap:
+      if (auto* b = dynamic_cast<host::TBitmap*>(k->CellContent)) {
+        if (k->CellTransparent) common::DrawBitmapTransp(canvas, b, look.Brush, g);
+        else canvas->Draw(g.Left, g.Top, b);
+      }
+      break;
+    case ctIcon:
+      if (auto* i = dynamic_cast<host::TIcon*>(k->CellContent2)) canvas->Draw(g.Left, g.Top, i);
+      break;
+    case ctPicture:
+      if (auto* p = dynamic_cast<host::TPicture*>(k->CellContent); p && p->GetGraphic()) {
+        if (k->CellAngle == noStretch) canvas->Draw(g.Left, g.Top, p->GetGraphic());
+        else canvas->StretchDraw(g, p->GetGraphic());
+      }
+      break;
+    case ctImageList: case ctDataImage: case ctImages: PaintImages(canvas, k, aCol, aRow, g); break;
+    case ctCheckBox: case ctRowCheckBox: case ctDataCheckBox: case ctVirtCheckBox: {
+      const bool checked = k->CellType == ctCheckBox || k->CellType == ctRowCheckBox
+                               ? k->CellBoolean
+                               : FHost->CellText(aCol, aRow) == FHost->CheckTrueText(aCol, aRow);
+      const bool enabled = editable || cl->GetNoDisabledCheckRadioLook();
+      DrawCheck(canvas, g, checked, cl->GetControlStyle(), enabled, cl->GetCheckSize(), cl->GetColor(), cl->Glyph(0),
+                cl->Glyph(1));
+      break;
+    }
+    case ctRadioButton: {
+      const int rs = cl->GetRadioSize();
+      TRect r{g.Left, g.Top, g.Left + rs, g.Top + rs};
+      PaintRadioButton(canvas, r, k->CellBoolean, editable || cl->GetNoDisabledCheckRadioLook());
+      break;
+    }
+    case ctButton: case ctBitButton: PaintButton(canvas, k, aCol, aRow, g, cell); break;
+    case ctNode: PaintNode(canvas, k, aRow, cell); break;
+    case ctProgress: {
+      TRect r{cell.Left + 2, cell.Top + 2, cell.Right - 2, cell.Bottom - 2};
+      const TColor fill = k->CellColor, rest = k->CellColor2;
+      const TColor onFill = k->CellBoolean ? static_cast<TColor>(k->CellIndex) : fill ^ 0xFFFFFF;
+      const TColor onRest = k->CellBoolean ? static_cast<TColor>(k->CellAngle) : rest ^ 0xFFFFFF;
+      common::DrawProgressLin(canvas, r, fill, onFill, rest, onRest, FHost->CellFloat(aCol, aRow), cl->GetProgressMarginX(),
+                              cl->GetProgressMarginY(), k->CellErrFrom, k->CellErrLen, k->CellText,
+                              cl->GetProgressBorderColor(), false);
+      break;
+    }
+    case ctXPProgress: {
+      TRect r{cell.Left + cl->GetProgressMarginX(), cell.Top + cl->GetProgressMarginY(),
+              cell.Right - cl->GetProgressMarginX() - 1, cell.Bottom - cl->GetProgressMarginY() - 1};
+      common::TGaugeSettings s;
+      s.Font = canvas->Font;
+      s.BackgroundColor = look.Brush;
+      common::DrawGauge(canvas, r, GaugePercent(FHost->CellInt(aCol, aRow), k->CellErrFrom, k->CellErrLen), s);
+      break;
+    }
+    case ctProgressPie:
+      common::DrawProgressPie(canvas, TRect{g.Left, g.Top, g.Left + 20, g.Top + 20}, k->CellColor, k->CellAngle, false);
+      break;
+    case ctRangeIndicator: {
+      TRect r{cell.Left + cl->GetProgressMarginX(), cell.Top + cl->GetProgressMarginY(),
+              cell.Right - cl->GetProgressMarginX(), cell.Bottom - cl->GetProgressMarginY()};
+      common::DrawRangeIndicator(canvas, r, FHost->CellInt(aCol, aRow), k->CellIndex, k->CellBoolean, k->CellColor,
+                                 k->CellColor2);
+      break;
+    }
+    case ctComment: {
+      if (cl->GetCommentColor() == host::clNone) break;
+      const TColor c = static_cast<TColor>(k->CellIndex) == host::clNone ? cl->GetCommentColor()
+                                                                           : static_cast<TColor>(k->CellIndex);
+      canvas->Brush->SetColor(c);
+      canvas->Pen->SetColor(c);
+      const TPoint pts[3] = {{cell.Right - 6, cell.Top - 1}, {cell.Right - 1, cell.Top - 1}, {cell.Right - 1, cell.Top + 4}};
+      canvas->Polygon(pts, 3);
+      break;
+    }
+    case ctShape:
+      if (k->CellAngle >= common::csRectangle && k->CellAngle <= common::csHalfStar)
+        common::DrawShape(canvas, g.Left, g.Top, g.Width() - 1, g.Height() - 1, static_cast<common::TCellShape>(k->CellAngle),
+                          static_cast<TColor>(k->CellIndex), k->CellColor);
+      break;
+    case ctRating: PaintRating(canvas, k, aCol, aRow, g, cell); break;
+    default: break;
+  }
+}
+
+void TCellKindPainter::PaintImages(TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r) {
+  const int count = FHost->ImageCount();
+  if (count <= 0) return;
+  auto draw = [&](int x, int y, long long index) {
+    const int i = DataImageIndex(index, 0, count);
+    if (i >= 0) FHost->DrawImage(canvas, x, y, i);
+  };
+  if (g->CellType == ctImageList) return draw(r.Left, r.Top, g->CellIndex);
+  if (g->CellType == ctDataImage) {
+    const int i = DataImageIndex(FHost->CellInt(aCol, aRow), g->CellIndex, count);
+    if (i >= 0) FHost->DrawImage(canvas, r.Left, r.Top, i);
+    return;
+  }
+  auto* list = dynamic_cast<TIntList*>(g->CellContent);
+  if (!list) return;
+  const TPoint s = FHost->ImageSize();
+  int x = r.Left, y = r.Top;
+  for (int n = 0; n < list->Count(); ++n) {
+    draw(x, y, list->GetInteger(n));
+    if (g->CellBoolean) x += s.X;
+    else y += s.Y;
+  }
+}
+
+void TCellKindPainter::PaintRadioButton(TCanvas* canvas, TRect r, bool checked, bool enabled) {
+  canvas->Pen->SetColor(enabled ? host::clGray : host::clSilver);
+  canvas->Brush->SetColor(enabled ? host::clWhite : host::clBtnFace);
+  canvas->Ellipse(r);
+  if (!checked) return;
+  const int inset = std::max(r.Width() / 3, 1);
+  canvas->Brush->SetColor(enabled ? host::clBlack : host::clGray);
+  canvas->Pen->SetColor(enabled ? host::clBlack : host::clGray);
+  canvas->Ellipse(TRect{r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset});
+}
+
+void TCellKindPainter::PaintButton(TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell) {
+  // The click test finds the button where it was drawn, wherever the text's
+  // alignment moved it.
+  const unsigned dx = static_cast<unsigned>(std::max(r.Left - cell.Left, 0)) & 0xFFFF;
+  const unsigned dy = static_cast<unsigned>(std::max(r.Top - cell.Top, 0)) & 0xFFFF;
+  g->CellValue = static_cast<double>(dx | (dy << 16));
+  TControlLook* cl = FHost->Look();
+  const bool enabled = !FHost->CellReadOnly(aCol, aRow) || cl->GetNoDisabledButtonLook();
+  TRect b = r;
+  host::UINT state = host::DFCS_BUTTONPUSH | (g->CellBoolean ? host::DFCS_PUSHED : 0) | (cl->GetFlatButton() ? host::DFCS_FLAT : 0);
+  if (!enabled) state |= host::DFCS_INACTIVE;
+  host::DrawFrameControl(canvas->GetHandle(), &b, host::DFC_BUTTON, state);
+  const int shrink = g->CellBoolean ? 3 : 2;
+  b = TRect{r.Left + shrink, r.Top + shrink, r.Right - shrink, r.Bottom - shrink};
+  if (g->CellType == ctBitButton)
+    if (auto* glyph = dynamic_cast<host::TBitmap*>(g->CellContent); glyph && !glyph->Empty()) {
+      common::DrawBitmapTransp(canvas, glyph, host::clBtnFace, TRect{b.Left + 1, b.Top + 1, b.Right, b.Bottom});
+      b.Left += glyph->GetWidth() + 2;
+    }
+  canvas->Brush->SetStyle(host::bsClear);
+  canvas->Font->SetColor(enabled ? host::clBtnText : host::clGrayText);
+  TRect t{b.Left + 1, b.Top, b.Right + 1, b.Bottom};
+  const bool multi = g->CellText.find('\r') != AnsiString::npos;
+  host::DrawTextA(canvas->GetHandle(), g->CellText.c_str(), static_cast<int>(g->CellText.size()), &t,
+                  host::DT_CENTER | host::DT_END_ELLIPSIS | (multi ? host::DT_WORDBREAK : host::DT_VCENTER | host::DT_SINGLELINE));
+}
+
+void TCellKindPainter::PaintNode(TCanvas* canvas, TCellGraphic* g, int aRow, TRect r) {
+  TCellNode* n = FHost->Node();
+  const int indent = n ? n->GetNodeIndent() : 12;
+  const int left = r.Left + FHost->NodeIndentOf(aRow) - indent / 2;
+  const int top = r.Top + (r.Height() - 8) / 2;
+  const TColor nodeColor = n ? n->NodeColor : host::clBlack;
+  canvas->Brush->SetColor(n ? n->Color : host::clSilver);
+  canvas->Pen->SetColor(nodeColor);
+  canvas->Rectangle(TRect{left, top, left + 9, top + 9});
+  canvas->Pen->SetColor(nodeColor);
+  canvas->MoveTo(left + 2, top + 4);
+  canvas->LineTo(left + 7, top + 4);
+  if (g->CellBoolean) {
+    canvas->MoveTo(left + 4, top + 2);
+    canvas->LineTo(left + 4, top + 7);
+  }
+}
+
+void TCellKindPainter::PaintRating(TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell) {
+  const double v = std::round(2.0 * FHost->CellFloat(aCol, aRow)) / 2.0;
+  const TColor full = static_cast<TColor>(g->CellIndex), empty = g->CellColor;
+  int x = r.Left;
+  for (int i = 1; i <= RatingStars(g->CellAngle) && x < cell.Right; ++i, x += 18) {
+    common::DrawShape(canvas, x, r.Top, 16, 16, common::csStar, i <= v ? full : empty, i <= v ? full : empty);
+    if (i - 1 < v && v < i) common::DrawShape(canvas, x, r.Top, 16, 16, common::csHalfStar, full, full);
+  }
+}
+
+}  // namespace grid
