@@ -1,6 +1,8 @@
 #include "controls/grid/cellkindpainter.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cmath>
 
 #include "controls/common/celldraw.h"
@@ -22,10 +24,13 @@ int TCellKindPainter::DataImageIndex(long long value, long long offset, int coun
 
 int TCellKindPainter::GaugePercent(int value, int minV, int maxV) {
   // An empty range has no percentage; it draws an empty gauge rather than
-  // dividing by zero.
-  if (minV == maxV) return 0;
-  const double p = std::fabs(static_cast<double>(value) - minV) / (static_cast<double>(maxV) - minV) * 100.0;
-  return static_cast<int>(std::lround(std::clamp(p, -1e9, 1e9)));
+  // dividing by zero. In 64 bits so no distance of two ints overflows.
+  const long long range = static_cast<long long>(maxV) - minV;
+  if (range == 0) return 0;
+  const long long dist = std::llabs(static_cast<long long>(value) - minV);
+  const long long span = std::llabs(range);
+  const long long p = (2 * dist * 100 + span) / (2 * span);   // rounded half up
+  return static_cast<int>(std::clamp(range < 0 ? -p : p, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
 int TCellKindPainter::ClampPercent(double x) {
