@@ -78,7 +78,7 @@ bool TCellKindPainter::GetDetails(TObject* graphic, int aCol, int aRow, TGraphic
       d.TextToo = false;
       d.Place = gpNoInset;
       break;
-    case ctRadio: case ctRotated: d.TextToo = false; break;
+    case ctRadio: case ctRotated: d.Width = d.Height = 0; d.TextToo = false; break;
     case ctProgressPie: d.Width = d.Height = 20; break;
     case ctComment: d.Width = d.Height = 0; break;
     case ctShape: {
@@ -131,10 +131,13 @@ void TCellKindPainter::Paint(TCanvas* canvas, TObject* graphic, int aCol, int aR
     }
     case ctRadioButton: {
       const int rs = cl->GetRadioSize();
-      TRect r{g.Left, g.Top, g.Left + rs, g.Top + rs};
-      PaintRadioButton(canvas, r, k->CellBoolean, editable || cl->GetNoDisabledCheckRadioLook());
+      const int x = g.Left + FHost->TextOffset().X;
+      TRect r{x, g.Top, x + rs, g.Top + rs};
+      DrawRadioItem(canvas, r, k->CellBoolean, cl->GetControlStyle(), editable || cl->GetNoDisabledCheckRadioLook(),
+                    cl->GetColor(), cl->Glyph(2), cl->Glyph(3));
       break;
     }
+    case ctRadio: PaintRadioGroup(canvas, k, aCol, aRow, cell, editable || cl->GetNoDisabledCheckRadioLook()); break;
     case ctButton: case ctBitButton: PaintButton(canvas, k, aCol, aRow, g, cell); break;
     case ctNode: PaintNode(canvas, k, aRow, cell); break;
     case ctProgress: {
@@ -210,15 +213,94 @@ void TCellKindPainter::PaintImages(TCanvas* canvas, TCellGraphic* g, int aCol, i
   }
 }
 
-void TCellKindPainter::PaintRadioButton(TCanvas* canvas, TRect r, bool checked, bool enabled) {
-  canvas->Pen->SetColor(enabled ? host::clGray : host::clSilver);
-  canvas->Brush->SetColor(enabled ? host::clWhite : host::clBtnFace);
-  canvas->Ellipse(r);
-  if (!checked) return;
-  const int inset = std::max(r.Width() / 3, 1);
-  canvas->Brush->SetColor(enabled ? host::clBlack : host::clGray);
-  canvas->Pen->SetColor(enabled ? host::clBlack : host::clGray);
-  canvas->Ellipse(TRect{r.Left + inset, r.Top + inset, r.Right - inset, r.Bottom - inset});
+void DrawRadioItem(TCanvas* canvas, TRect r, bool checked, TControlStyle style, bool enabled, TColor tickColor,
+                   host::TBitmap* onGlyph, host::TBitmap* offGlyph) {
+  switch (style) {
+    case csClassic: case csFlat: case csTheme: {
+      TRect b = r;
+      if (style == csFlat) b = TRect{r.Left, r.Top, r.Right + 2, r.Bottom + 2};
+      host::UINT state = host::DFCS_BUTTONRADIO | (checked ? host::DFCS_CHECKED : 0) | (style == csFlat ? host::DFCS_FLAT : 0);
+      if (!enabled) state |= host::DFCS_INACTIVE;
+      host::DrawFrameControl(canvas->GetHandle(), &b, host::DFC_BUTTON, state);
+      break;
+    }
+    case csCalvorn: {
+      const int l = r.Left, t = r.Top;
+      canvas->Brush->SetColor(host::clBtnFace);
+      canvas->Pen->SetColor(host::clBtnFace);
+      const TPoint d[4] = {{l + 2, t + 8}, {l + 8, t + 2}, {l + 14, t + 8}, {l + 8, t + 14}};
+      canvas->Polygon(d, 4);
+      const TColor upper = checked ? host::clGray : host::clWhite, lower = checked ? host::clWhite : host::clGray;
+      canvas->Pen->SetColor(upper);
+      canvas->MoveTo(l + 2, t + 8);
+      canvas->LineTo(l + 8, t + 2);
+      canvas->LineTo(l + 14, t + 8);
+      canvas->Pen->SetColor(lower);
+      canvas->LineTo(l + 8, t + 14);
+      canvas->LineTo(l + 2, t + 8);
+      if (checked) {
+        canvas->Brush->SetColor(tickColor);
+        canvas->Pen->SetColor(tickColor);
+        const TPoint s[4] = {{l + 6, t + 8}, {l + 8, t + 6}, {l + 10, t + 8}, {l + 8, t + 10}};
+        canvas->Polygon(s, 4);
+      }
+      break;
+    }
+    case csWinXP: case csQOR: {
+      // The two bitmap looks: a round 16-pixel box, blue-rimmed for XP and
+      // grey for QOR, with a dot when set.
+      const TRect box{r.Left, r.Top, r.Left + 13, r.Top + 13};
+      canvas->Pen->SetColor(!enabled ? host::clSilver : style == csWinXP ? TColor(0x85501C) : host::clGray);
+      canvas->Brush->SetColor(enabled ? host::clWhite : host::clBtnFace);
+      canvas->Ellipse(box);
+      if (checked) {
+        const TColor dot = !enabled ? host::clGray : style == csWinXP ? TColor(0x21A121) : host::clBlack;
+        canvas->Brush->SetColor(dot);
+        canvas->Pen->SetColor(dot);
+        canvas->Ellipse(TRect{box.Left + 4, box.Top + 4, box.Right - 4, box.Bottom - 4});
+      }
+      break;
+    }
+    case csGlyph:
+      if (host::TBitmap* b = checked ? onGlyph : offGlyph; b && !b->Empty())
+        common::DrawBitmapTransp(canvas, b, canvas->Brush->GetColor(), r);
+      break;
+  }
+}
+
+void TCellKindPainter::PaintRadioGroup(TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, bool enabled) {
+  auto* items = dynamic_cast<host::TStrings*>(g->CellContent);
+  if (!items) return;
+  TControlLook* cl = FHost->Look();
+  const TControlStyle style = cl->GetControlStyle();
+  const bool framed = style == csClassic || style == csFlat || style == csTheme;
+  const int box = framed ? cl->GetRadioSize() : 16;
+  const AnsiString text = FHost->CellText(aCol, aRow);
+  const int lineH = std::max(canvas->TextHeight("gh"), framed ? 0 : 16);
+  canvas->Brush->SetStyle(host::bsClear);
+  int x = r.Left + 2, y = r.Top;
+  for (int n = 0; n < items->Count(); ++n) {
+    const AnsiString caption = items->Get(n);
+    const bool checked = g->CellIndex == -1 ? caption == text : n == g->CellIndex;
+    TRect b;
+    if (g->CellBoolean) {
+      const int top = r.Top + (r.Height() - box) / 2;
+      b = TRect{x, top, x + box, top + box};
+    } else {
+      const int left = caption.empty() ? r.Left + (r.Width() - box) / 2 : r.Left + 2;
+      const int top = y + (lineH - box) / 2;
+      b = TRect{left, top, left + box, top + box};
+    }
+    {
+      host::TCanvasSaver itemSaver(canvas);
+      DrawRadioItem(canvas, b, checked, style, enabled, cl->GetColor(), cl->Glyph(2), cl->Glyph(3));
+    }
+    const int tx = g->CellBoolean ? b.Right + 2 : r.Left + 2 + (framed ? box + 4 : 18);
+    const int ty = g->CellBoolean ? r.Top + (r.Height() - canvas->TextHeight("gh")) / 2 : y + (lineH - canvas->TextHeight("gh")) / 2;
+    canvas->TextRect(r, tx, ty, caption);
+    if (g->CellBoolean) x = tx + canvas->TextWidth(caption) + 6;
+    else y += lineH;
+  }
 }
 
 void TCellKindPainter::PaintButton(TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell) {

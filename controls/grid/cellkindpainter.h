@@ -35,6 +35,12 @@ public:
   virtual void DrawImage(host::TCanvas* canvas, int x, int y, int index) { (void)canvas; (void)x; (void)y; (void)index; }
 };
 
+// One radio button in style: the framed classic and flat ones, the diamond,
+// the round 16-pixel looks drawn here, the user's glyphs; the themed style
+// has no theme here and draws classic. r is the box's square.
+void DrawRadioItem(host::TCanvas* canvas, TRect r, bool checked, TControlStyle style, bool enabled, TColor tickColor,
+                   host::TBitmap* onGlyph = nullptr, host::TBitmap* offGlyph = nullptr);
+
 class TCellKindPainter : public ICellGraphicPainter {
 public:
   explicit TCellKindPainter(ICellKindHost* host) : FHost(host) {}
@@ -54,7 +60,7 @@ public:
 private:
   void PaintNode(host::TCanvas* canvas, TCellGraphic* g, int aRow, TRect r);
   void PaintButton(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell);
-  void PaintRadioButton(host::TCanvas* canvas, TRect r, bool checked, bool enabled);
+  void PaintRadioGroup(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, bool enabled);
   void PaintImages(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r);
   void PaintRating(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell);
   ICellKindHost* FHost;

@@ -249,4 +249,42 @@ TEST_F(CellKindGallery, ANodeShowsItsButton) {
   EXPECT_GT(Dark(c), 8) << "a framed box with its sign";
 }
 
+TEST_F(CellKindGallery, ARadioGroupChecksTheItemNamedByTheCell) {
+  Grid->SetColWidths(2, 200);
+  Grid->SetRowHeights(rNode, 60);
+  TStringList* items = Grid->CreateRadio(2, rNode, 0, -1);
+  for (const char* s : {"een", "twee", "drie"}) items->Add(s);
+  Grid->SetCells(2, rNode, "twee");
+  Grid->Invalidate();
+  D->Flush();
+  D->SavePng(Grid->Handle(), testing::TempDir() + "cellkindradio.png");
+  const TRect c = Grid->CellRect(2, rNode);
+  const int lineH = Grid->Canvas()->TextHeight("gh");
+  const int box = Grid->ControlLook()->GetRadioSize();
+  // The checked item's box has a dot in its middle; the others are white there.
+  for (int n = 0; n < 3; ++n) {
+    const int top = c.Top - 1 + n * lineH + (lineH - box) / 2;
+    const DWORD mid = D->Pixel(Grid->Handle(), c.Left + 1 + box / 2, top + box / 2);
+    if (n == 1) EXPECT_LT(GetRValue(mid) + GetGValue(mid) + GetBValue(mid), 200) << "item " << n;
+    else EXPECT_EQ(mid, 0xFFFFFFu) << "item " << n;
+  }
+}
+
+TEST_F(CellKindPainterAlone, RadioButtonsInEveryStyle) {
+  TCanvas* cv = Form->Canvas();
+  const grid::TControlStyle styles[] = {grid::csClassic, grid::csFlat, grid::csWinXP, grid::csCalvorn, grid::csQOR, grid::csGlyph, grid::csTheme};
+  for (int i = 0; i < 7; ++i)
+    for (int on = 0; on < 2; ++on) {
+      TRect r{10 + i * 30, 10 + on * 30, 26 + i * 30, 26 + on * 30};
+      cv->Brush->SetColor(clWhite);
+      cv->FillRect(TRect{r.Left - 2, r.Top - 2, r.Right + 4, r.Bottom + 4});
+      DrawRadioItem(cv, TRect{r.Left, r.Top, r.Left + 12, r.Top + 12}, on, styles[i], true, clBlack);
+      const COLORREF mid = GetPixel(cv->GetHandle(), styles[i] == grid::csCalvorn ? r.Left + 8 : r.Left + 6,
+                                    styles[i] == grid::csCalvorn ? r.Top + 8 : r.Top + 6);
+      const bool dark = GetRValue(mid) + GetGValue(mid) + GetBValue(mid) < 400;
+      if (styles[i] == grid::csGlyph) EXPECT_EQ(mid, 0xFFFFFFu) << "no glyphs, nothing drawn";
+      else EXPECT_EQ(dark, on == 1) << "style " << i << (on ? " set" : " clear");
+    }
+}
+
 }  // namespace
