@@ -185,6 +185,7 @@ void TCellKindPainter::Paint(TCanvas* canvas, TObject* graphic, int aCol, int aR
                           static_cast<TColor>(k->CellIndex), k->CellColor);
       break;
     case ctRating: PaintRating(canvas, k, aCol, aRow, g, cell); break;
+    case ctRotated: PaintRotated(canvas, k, aCol, aRow, cell, look); break;
     default: break;
   }
 }
@@ -346,6 +347,32 @@ void TCellKindPainter::PaintNode(TCanvas* canvas, TCellGraphic* g, int aRow, TRe
     canvas->MoveTo(left + 4, top + 2);
     canvas->LineTo(left + 4, top + 7);
   }
+}
+
+void TCellKindPainter::PaintRotated(TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect cell,
+                                    const TCellLook& look) {
+  const AnsiString text = FHost->CellText(aCol, aRow);
+  if (text.empty()) return;
+  const TRect r{cell.Left + 2, cell.Top + 2, cell.Right - 2, cell.Bottom - 2};
+  const int before = canvas->Font->GetOrientation();
+  canvas->Font->SetOrientation(0);
+  const double w = canvas->TextWidth(text), h = canvas->TextHeight(text);
+  // The text turns about its top left corner: the box its turned corners
+  // span is what the cell's alignment places.
+  const double a = (g->CellAngle % 360) * 3.14159265358979323846 / 180.0;
+  const double ux = std::cos(a) * w, uy = -std::sin(a) * w, vx = std::sin(a) * h, vy = std::cos(a) * h;
+  const double xs[4] = {0, ux, vx, ux + vx}, ys[4] = {0, uy, vy, uy + vy};
+  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
+  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
+  const int bw = static_cast<int>(std::lround(maxX - minX)), bh = static_cast<int>(std::lround(maxY - minY));
+  const int bx = look.HAlign == host::taRightJustify ? r.Right - bw
+               : look.HAlign == host::taCenter       ? r.Left + (r.Width() - bw) / 2
+                                                     : r.Left;
+  const int by = look.VAlign == vtaBottom ? r.Bottom - bh : look.VAlign == vtaCenter ? r.Top + (r.Height() - bh) / 2 : r.Top;
+  canvas->Font->SetOrientation((g->CellAngle % 360) * 10);
+  canvas->Brush->SetStyle(host::bsClear);
+  canvas->TextRect(r, bx - static_cast<int>(std::lround(minX)), by - static_cast<int>(std::lround(minY)), text);
+  canvas->Font->SetOrientation(before);
 }
 
 void TCellKindPainter::PaintRating(TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell) {

@@ -62,6 +62,7 @@ private:
   void PaintButton(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell);
   void PaintRadioGroup(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, bool enabled);
   void PaintImages(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r);
+  void PaintRotated(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect cell, const TCellLook& look);
   void PaintRating(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell);
   ICellKindHost* FHost;
 };

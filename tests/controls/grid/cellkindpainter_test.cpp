@@ -270,6 +270,29 @@ TEST_F(CellKindGallery, ARadioGroupChecksTheItemNamedByTheCell) {
   }
 }
 
+TEST_F(CellKindGallery, RotatedTextStandsUpInsideItsCell) {
+  Grid->SetRowHeights(rCheck, 70);
+  Grid->SetCells(2, rCheck, "Omhoog");
+  Grid->SetRotated(2, rCheck, 90);
+  Grid->Invalidate();
+  D->Flush();
+  D->SavePng(Grid->Handle(), testing::TempDir() + "cellkindrotated.png");
+  const TRect c = Grid->CellRect(2, rCheck);
+  int left = INT_MAX, right = -1, top = INT_MAX, bottom = -1;
+  ASSERT_LE(c.Bottom, Grid->ClientHeight()) << "the whole cell in view";
+  for (int y = c.Top; y < c.Bottom; ++y)
+    for (int x = c.Left; x < c.Right - 1; ++x) {
+      const DWORD p = D->Pixel(Grid->Handle(), x, y);
+      if (GetRValue(p) + GetGValue(p) + GetBValue(p) < 200) {
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+  ASSERT_GE(right, 0) << "the text is drawn";
+  EXPECT_GT(bottom - top, 2 * (right - left)) << "it runs upward";
+  EXPECT_LE(left, c.Left + 6) << "at the left, as the cell's text";
+  EXPECT_LE(top, c.Top + 6) << "from the top";
+}
+
 TEST_F(CellKindPainterAlone, RadioButtonsInEveryStyle) {
   TCanvas* cv = Form->Canvas();
   const grid::TControlStyle styles[] = {grid::csClassic, grid::csFlat, grid::csWinXP, grid::csCalvorn, grid::csQOR, grid::csGlyph, grid::csTheme};
