@@ -119,6 +119,9 @@ void TCellKindPainter::Paint(TCanvas* canvas, TObject* graphic, int aCol, int aR
         else canvas->StretchDraw(g, p->GetGraphic());
       }
       break;
+    case ctFilePicture:
+      if (auto* p = dynamic_cast<TFilePicture*>(k->CellContent)) p->DrawPicture(canvas, g);
+      break;
     case ctImageList: case ctDataImage: case ctImages: PaintImages(canvas, k, aCol, aRow, g); break;
     case ctCheckBox: case ctRowCheckBox: case ctDataCheckBox: case ctVirtCheckBox: {
       const bool checked = k->CellType == ctCheckBox || k->CellType == ctRowCheckBox

@@ -293,6 +293,30 @@ TEST_F(CellKindGallery, RotatedTextStandsUpInsideItsCell) {
   EXPECT_LE(top, c.Top + 6) << "from the top";
 }
 
+TEST_F(CellKindGallery, PicturesSitWhereTheyArePlaced) {
+  Grid->SetColWidths(2, 120);
+  Grid->SetCells(2, rCheck, "tekst");
+  TBitmap* plain = Grid->CreateBitmap(2, rCheck, false, haBeforeText, vaTop);
+  plain->SetSize(10, 10);
+  plain->GetCanvas()->Brush->SetColor(0xFF0000);
+  plain->GetCanvas()->FillRect(TRect{0, 0, 10, 10});
+  // A transparent one: its corner colour gives way to the cell's background.
+  TBitmap* see = Grid->CreateBitmap(2, rDataCheck, true, haRight, vaBottom);
+  see->SetSize(10, 10);
+  see->GetCanvas()->Brush->SetColor(0x00FFFF);
+  see->GetCanvas()->FillRect(TRect{0, 0, 10, 10});
+  see->GetCanvas()->Brush->SetColor(0xFF0000);
+  see->GetCanvas()->FillRect(TRect{3, 3, 7, 7});
+  Grid->Invalidate();
+  D->Flush();
+  D->SavePng(Grid->Handle(), testing::TempDir() + "cellkindpictures.png");
+  TRect c = Grid->CellRect(2, rCheck);
+  EXPECT_EQ(Count(TRect{c.Left, c.Top, c.Left + 14, c.Top + 14}, 0xFF0000), 100) << "the whole bitmap at the top left";
+  c = Grid->CellRect(2, rDataCheck);
+  EXPECT_EQ(Count(TRect{c.Right - 14, c.Bottom - 14, c.Right, c.Bottom}, 0xFF0000), 16) << "its middle at the bottom right";
+  EXPECT_EQ(Count(c, 0x00FFFF), 0) << "its corner colour left out";
+}
+
 TEST_F(CellKindPainterAlone, RadioButtonsInEveryStyle) {
   TCanvas* cv = Form->Canvas();
   const grid::TControlStyle styles[] = {grid::csClassic, grid::csFlat, grid::csWinXP, grid::csCalvorn, grid::csQOR, grid::csGlyph, grid::csTheme};
