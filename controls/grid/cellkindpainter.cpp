@@ -159,6 +159,20 @@ void TCellKindPainter::Paint(TCanvas* canvas, TObject* graphic, int aCol, int aR
       common::TGaugeSettings s;
       s.Font = canvas->Font;
       s.BackgroundColor = look.Brush;
+      if (TGridProgressAppearance* a = FHost->Progress()) {
+        using A = TGridProgressAppearance;
+        s.Level0Color = a->GetColor(A::pcLevel0Color), s.Level0ColorTo = a->GetColor(A::pcLevel0ColorTo);
+        s.Level1Color = a->GetColor(A::pcLevel1Color), s.Level1ColorTo = a->GetColor(A::pcLevel1ColorTo);
+        s.Level2Color = a->GetColor(A::pcLevel2Color), s.Level2ColorTo = a->GetColor(A::pcLevel2ColorTo);
+        s.Level3Color = a->GetColor(A::pcLevel3Color), s.Level3ColorTo = a->GetColor(A::pcLevel3ColorTo);
+        s.Level1Perc = a->GetInt(A::piLevel1Perc), s.Level2Perc = a->GetInt(A::piLevel2Perc);
+        s.Steps = a->GetInt(A::piSteps);
+        s.ShowBorder = a->GetBool(A::pbShowBorder), s.BorderColor = a->GetColor(A::pcBorderColor);
+        s.Stacked = a->GetBool(A::pbStacked), s.ShowPercentage = a->GetBool(A::pbShowPercentage);
+        s.CompletionSmooth = a->GetBool(A::pbCompletionSmooth), s.ShowGradient = a->GetBool(A::pbShowGradient);
+        s.FontColor = a->GetColor(A::pcCompleteFontColor);
+        if (a->GetColor(A::pcUnCompleteColor) != host::clNone) s.BackgroundColor = a->GetColor(A::pcUnCompleteColor);
+      }
       common::DrawGauge(canvas, r, GaugePercent(FHost->CellInt(aCol, aRow), k->CellErrFrom, k->CellErrLen), s);
       break;
     }

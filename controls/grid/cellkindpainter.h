@@ -9,6 +9,7 @@ namespace grid {
 
 class TControlLook;
 class TCellNode;
+class TGridProgressAppearance;
 
 // The most stars a rating draws: a count read from a stored file or set by
 // code must not make painting loop or the width overflow.
@@ -26,6 +27,8 @@ public:
   virtual bool CellReadOnly(int aCol, int aRow) = 0;
   virtual TControlLook* Look() = 0;
   virtual TCellNode* Node() { return nullptr; }
+  // The gauges' colours and levels; none: the gauge's own defaults.
+  virtual TGridProgressAppearance* Progress() { return nullptr; }
   virtual int NodeIndentOf(int aRow) { (void)aRow; return 0; }
   virtual int RowHeightOf(int aRow) = 0;
   virtual TPoint TextOffset() { return TPoint{2, 2}; }

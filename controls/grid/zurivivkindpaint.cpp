@@ -18,6 +18,7 @@ public:
   bool CellReadOnly(int aCol, int aRow) override { return FGrid->GetReadOnly(aCol, aRow); }
   TControlLook* Look() override { return FGrid->ControlLook(); }
   TCellNode* Node() override { return FGrid->CellNode(); }
+  TGridProgressAppearance* Progress() override { return FGrid->ProgressAppearance(); }
   int NodeIndentOf(int aRow) override { return FGrid->NodeIndent(aRow); }
   int RowHeightOf(int aRow) override { return FGrid->RowHeights(aRow); }
   TPoint TextOffset() override { return FGrid->XYOffset; }

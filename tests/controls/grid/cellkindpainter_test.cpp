@@ -232,6 +232,21 @@ TEST_F(CellKindGallery, EveryKindPaintsWhereItsPlaced) {
   EXPECT_EQ(Count(c, 0x00FF00), 0) << "an empty range shows an empty gauge";
 }
 
+TEST_F(CellKindGallery, AGaugeTakesTheGridsLevelColours) {
+  using A = TGridProgressAppearance;
+  Grid->ProgressAppearance()->SetColor(A::pcLevel0Color, 0xFF00FF);
+  Grid->ProgressAppearance()->SetColor(A::pcLevel0ColorTo, 0xFF00FF);
+  Grid->ProgressAppearance()->SetBool(A::pbShowGradient, false);
+  Grid->SetInts(1, rNode, 40);
+  Grid->AddLorProgress(1, rNode, 0, 100);
+  Grid->Invalidate();
+  D->Flush();
+  const TRect c = Cell(rNode);
+  EXPECT_GT(Count(TRect{c.Left + 4, c.Top + 4, c.Left + c.Width() * 3 / 10, c.Bottom - 4}, 0xFF00FF), 50)
+      << "40 % in the first level's colour";
+  EXPECT_EQ(Count(TRect{c.Left + c.Width() / 2, c.Top + 4, c.Right - 4, c.Bottom - 4}, 0xFF00FF), 0);
+}
+
 TEST_F(CellKindGallery, ACommentWithoutCommentColourShowsNoMarker) {
   Grid->ControlLook()->SetCommentColor(clNone);
   Grid->Invalidate();
