@@ -353,14 +353,27 @@ void TCellKindPainter::PaintNode(TCanvas* canvas, TCellGraphic* g, int aRow, TRe
   const int indent = n ? n->GetNodeIndent() : 12;
   const int left = r.Left + FHost->NodeIndentOf(aRow) - indent / 2;
   const int top = r.Top + (r.Height() - 8) / 2;
+  const bool contracted = g->CellBoolean;
+  if (n && n->GetNodeType() == cnGlyph && n->ContractGlyph() && n->ExpandGlyph()) {
+    host::TBitmap* b = contracted ? n->ContractGlyph() : n->ExpandGlyph();
+    common::DrawBitmapTransp(canvas, b, canvas->Brush->GetColor(),
+                             TRect{left, r.Top + (r.Height() - b->GetHeight()) / 2, r.Right, r.Bottom});
+    return;
+  }
   const TColor nodeColor = n ? n->NodeColor : host::clBlack;
   canvas->Brush->SetColor(n ? n->Color : host::clSilver);
-  canvas->Pen->SetColor(nodeColor);
-  canvas->Rectangle(TRect{left, top, left + 9, top + 9});
+  TRect box{left, top, left + 9, top + 9};
+  if (n && n->GetNodeType() == cn3D) {
+    canvas->FillRect(box);
+    host::DrawEdge(canvas->GetHandle(), &box, contracted ? host::EDGE_RAISED : host::EDGE_SUNKEN, host::BF_RECT | host::BF_SOFT);
+  } else {
+    canvas->Pen->SetColor(nodeColor);
+    canvas->Rectangle(box);
+  }
   canvas->Pen->SetColor(nodeColor);
   canvas->MoveTo(left + 2, top + 4);
   canvas->LineTo(left + 7, top + 4);
-  if (g->CellBoolean) {
+  if (contracted) {
     canvas->MoveTo(left + 4, top + 2);
     canvas->LineTo(left + 4, top + 7);
   }

@@ -256,12 +256,20 @@ TEST_F(CellKindGallery, ACommentWithoutCommentColourShowsNoMarker) {
 }
 
 TEST_F(CellKindGallery, ANodeShowsItsButton) {
-  Grid->AddNode(rNode, 1);
+  Grid->AddNode(rXP, 2);
   Grid->Invalidate();
   D->Flush();
   D->SavePng(Grid->Handle(), testing::TempDir() + "cellkindnode.png");
-  TRect c = Grid->CellRect(0, rNode);
+  TRect c = Grid->CellRect(0, rXP);
   EXPECT_GT(Dark(c), 8) << "a framed box with its sign";
+  const int expanded = Dark(c);
+  Grid->ContractNode(rXP);
+  D->Flush();
+  EXPECT_GT(Dark(c), expanded) << "a contracted node shows the plus's upright too";
+  Grid->CellNode()->SetNodeType(cn3D);
+  Grid->Invalidate();
+  D->Flush();
+  EXPECT_GT(Dark(c), 4) << "the raised box";
 }
 
 TEST_F(CellKindGallery, ARadioGroupChecksTheItemNamedByTheCell) {
