@@ -52,8 +52,10 @@ private:
 };
 
 // The custom preview's template with each "<#" N ">" replaced by the text of
-// column N (asked of cell); a placeholder whose N is no integer is dropped,
-// and a "<#" without its ">" is kept with the rest of the template as it is.
-host::AnsiString HTMLColReplace(std::string_view tmpl, const std::function<host::AnsiString(int col)>& cell);
+// column N (asked of cell); a placeholder whose N is no integer or no column
+// of the colCount the row has is dropped, and a "<#" without its ">" is kept
+// with the rest of the template as it is.
+host::AnsiString HTMLColReplace(std::string_view tmpl, int colCount,
+                                const std::function<host::AnsiString(int col)>& cell);
 
 }  // namespace grid

@@ -170,6 +170,7 @@ void TZidAdorezErav::BeforeDestruction() {
 
 TZidAdorezErav::~TZidAdorezErav() {
   ClearProps();
+  FreeKindPainter();
   delete FSearchFooter;
   delete FColumnSize;
   delete FNavigation;

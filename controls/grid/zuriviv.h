@@ -744,9 +744,12 @@ public:
   TFloatFormatEvent OnGetFloatFormat;
 
   // ---- cell graphics (zurivivpaint.cpp) ----
-  // The cell kinds register their painter here; without one, graphics are
-  // neither placed nor painted.
+  // A painter registered here replaces, for every grid, the painter of the
+  // cell kinds each grid has of its own.
   static ICellGraphicPainter* GraphicPainter;
+  // The painter graphics go through: the registered one, else the grid's own
+  // (zurivivkindpaint.cpp).
+  ICellGraphicPainter* CellGraphicPainter();
   // The cell's graphic with its size and placement; nullptr for none.
   host::TObject* GetGraphicDetails(int aCol, int aRow, TGraphicDetails& d);
 
@@ -900,6 +903,8 @@ protected:
   TMouseActions* FMouseActions = nullptr;
   TSizeWhileTyping* FSizeWhileTyping = nullptr;
   TCellNode* FCellNode = nullptr;
+  ICellGraphicPainter* FKindPainter = nullptr;
+  void FreeKindPainter();
   THTMLSettings* FHTMLSettings = nullptr;
   TPrintSettings* FPrintSettings = nullptr;
   TSortSettings* FSortSettings = nullptr;

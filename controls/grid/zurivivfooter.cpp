@@ -32,7 +32,7 @@ void TFloatingFooter::SetFooterStyle(TFooterStyle v) {
   Changed();
 }
 
-AnsiString HTMLColReplace(std::string_view tmpl, const std::function<AnsiString(int col)>& cell) {
+AnsiString HTMLColReplace(std::string_view tmpl, int colCount, const std::function<AnsiString(int col)>& cell) {
   AnsiString out;
   size_t pos = 0;
   for (;;) {
@@ -42,7 +42,8 @@ AnsiString HTMLColReplace(std::string_view tmpl, const std::function<AnsiString(
     if (close == std::string_view::npos) break;
     out.append(tmpl.substr(pos, open - pos));
     int col = 0;
-    if (TryStrToInt(tmpl.substr(open + 2, close - open - 2), col)) out += cell(col);
+    // The template is the user's text: a column it names need not exist.
+    if (TryStrToInt(tmpl.substr(open + 2, close - open - 2), col) && col >= 0 && col < colCount) out += cell(col);
     pos = close + 1;
   }
   out.append(tmpl.substr(pos));

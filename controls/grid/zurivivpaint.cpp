@@ -362,8 +362,8 @@ ICellGraphicPainter* TZidAdorezErav::GraphicPainter = nullptr;
 TObject* TZidAdorezErav::GetGraphicDetails(int aCol, int aRow, TGraphicDetails& d) {
   d = TGraphicDetails{};
   TCellProperties* p = HasCellProps() ? Props(aCol, aRow) : nullptr;
-  if (!p || !p->FCellGraphic || !GraphicPainter) return nullptr;
-  if (!GraphicPainter->GetDetails(p->FCellGraphic, aCol, aRow, d)) return nullptr;
+  if (!p || !p->FCellGraphic) return nullptr;
+  if (!CellGraphicPainter()->GetDetails(p->FCellGraphic, aCol, aRow, d)) return nullptr;
   return p->FCellGraphic;
 }
 
@@ -489,7 +489,7 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
     TVAlignment cellV = VAlignment;
     if (TCellProperties* p = Props(c, aRow)) cellV = p->GetVAlignment();
     TRect g = PlaceCellGraphic(cell, gd2, look.HAlign, extent, XYOffset, cellV, VAlignment);
-    GraphicPainter->Paint(canvas, graphic, c, aRow, g, cell, look);
+    CellGraphicPainter()->Paint(canvas, graphic, c, aRow, g, cell, look);
   }
   // 13. Fixed-cell edges.
   if (fixed) PaintFixedEdges(canvas, aCol, aRow, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "controls/grid/zuriviv.h"
 #include "tests/support/HeadlessForm.h"
@@ -112,11 +113,15 @@ TEST_F(Footer, TheFooterRowSurvivesRowCountChangesAndInserts) {
 }
 
 TEST(FooterTemplate, PlaceholdersTakeTheColumnsOfTheRow) {
-  auto cell = [](int c) { return "[" + std::to_string(c) + "]"; };
-  EXPECT_EQ(HTMLColReplace("<b><#1></b> and <#2>", cell), "<b>[1]</b> and [2]");
-  EXPECT_EQ(HTMLColReplace("a<#x>b", cell), "ab") << "no integer: dropped";
-  EXPECT_EQ(HTMLColReplace("a<#1>b<#2 c", cell), "a[1]b<#2 c") << "an open one ends the replacing";
-  EXPECT_EQ(HTMLColReplace("plain", cell), "plain");
+  std::vector<int> asked;
+  auto cell = [&](int c) { asked.push_back(c); return "[" + std::to_string(c) + "]"; };
+  EXPECT_EQ(HTMLColReplace("<b><#1></b> and <#2>", 3, cell), "<b>[1]</b> and [2]");
+  EXPECT_EQ(HTMLColReplace("a<#x>b", 3, cell), "ab") << "no integer: dropped";
+  EXPECT_EQ(HTMLColReplace("a<#1>b<#2 c", 3, cell), "a[1]b<#2 c") << "an open one ends the replacing";
+  EXPECT_EQ(HTMLColReplace("plain", 3, cell), "plain");
+  asked.clear();
+  EXPECT_EQ(HTMLColReplace("<#-1>|<#3>|<#0>|<#2147483647>", 3, cell), "||[0]|") << "no such column: dropped";
+  EXPECT_EQ(asked, std::vector<int>{0}) << "only columns of the row are read";
 }
 
 }  // namespace
