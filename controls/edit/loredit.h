@@ -331,6 +331,7 @@ protected:
   void CMWantSpecialKey(TMessage& m) override;
   void CMMouseEnter(TMessage& m) override;
   void CMMouseLeave(TMessage& m) override;
+  void CMHintShow(TMessage& m) override;
   void CMFontChanged(TMessage& m) override;
   void WMCancelMode(TMessage& m) override;
   void CNCommand(TMessage& m) override;

@@ -508,6 +508,16 @@ void TLorEdit::CMMouseLeave(TMessage& m) {
   if (OnMouseLeave) OnMouseLeave(this);
 }
 
+// A value wider than the edit is shown whole as the hint, over the edit.
+void TLorEdit::CMHintShow(TMessage& m) {
+  auto* info = reinterpret_cast<THintInfo*>(m.LParam);
+  if (info && HintShowLargeText && HandleAllocated() && GetTextSize() > Width()) {
+    info->HintStr = GetText();
+    info->HintPos = Parent() ? Parent()->ClientToScreen(Point(Left(), Top())) : ClientToScreen(Point(0, 0));
+  }
+  TCustomEdit::CMHintShow(m);
+}
+
 void TLorEdit::CMFontChanged(TMessage& m) {
   if (((ComponentState & (csDesigning | csLoading))) && FEditLabel && FEditLabel->ParentFont())
     FEditLabel->Font()->Assign(Font());
