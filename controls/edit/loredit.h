@@ -131,6 +131,8 @@ protected:
   void Paint() override;
   void MouseUp(host::TMouseButton b, host::TShiftState s, int x, int y) override;
   void WMNCHitTest(TMessage& m) override;
+  void WMActivate(TMessage& m) override;
+  void KeyDown(host::WORD& key, host::TShiftState shift) override;
 private:
   host::TStringList* FItems = nullptr;
   int FItemIndex = -1, FTopIndex = 0;

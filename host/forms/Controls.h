@@ -393,6 +393,7 @@ protected:
   virtual void WMPaint(TMessage& m);
   virtual void WMEraseBkgnd(TMessage& m);
   virtual void WMNCPaint(TMessage& m);
+  virtual void WMActivate(TMessage& m);
   virtual void WMSize(TMessage& m);
   virtual void WMMove(TMessage& m);
   virtual void WMSetFocus(TMessage& m);

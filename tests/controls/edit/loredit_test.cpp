@@ -601,6 +601,33 @@ TEST_F(LorEditTest, LookupRowsAndChoosing) {
   EXPECT_EQ(e->SelStart(), 9);
 }
 
+// Taking the activation gives the popup the keys; losing it hides the popup.
+TEST_F(LorEditTest, LookupPopupActivation) {
+  auto* e = AddEdit();
+  e->Lookup()->Enabled = true;
+  for (const char* s : {"apple", "apply", "banana"}) e->Lookup()->DisplayList()->Add(s);
+  ShowForm();
+  ClickOn(e);
+  D->TypeText("ap");
+  TListHintWindow* pop = e->LookupPopup();
+  ASSERT_TRUE(pop->Visible());
+  SetActiveWindow(pop->Handle());
+  EXPECT_EQ(GetFocus(), pop->Handle());
+  EXPECT_TRUE(pop->Visible());
+  D->PressKey(VK_DOWN);
+  D->PressKey(VK_RETURN);
+  EXPECT_EQ(e->GetText(), "apply");
+  EXPECT_EQ(GetFocus(), e->Handle());
+  EXPECT_FALSE(pop->Visible());
+  e->SetText("");
+  D->TypeText("ap");
+  ASSERT_TRUE(pop->Visible());
+  SetActiveWindow(pop->Handle());
+  SetActiveWindow(Form->Handle());
+  EXPECT_FALSE(pop->Visible());
+  EXPECT_EQ(e->GetText(), "ap");
+}
+
 // ---- URL ------------------------------------------------------------------------
 
 TEST_F(LorEditTest, URLLookAndOnlyWebAndMailAddressesOpen) {
