@@ -104,6 +104,37 @@ public:
 
 class TLorEdit;
 
+// A device context on the whole window, frame included.
+class TWholeWindowDC {
+public:
+  explicit TWholeWindowDC(host::HWND wnd) : FWnd(wnd), FDC(host::GetWindowDC(wnd)) {}
+  ~TWholeWindowDC() {
+    if (FDC) host::ReleaseDC(FWnd, FDC);
+  }
+  TWholeWindowDC(const TWholeWindowDC&) = delete;
+  TWholeWindowDC& operator=(const TWholeWindowDC&) = delete;
+  host::HDC DC() const { return FDC; }
+private:
+  host::HWND FWnd;
+  host::HDC FDC;
+};
+
+// What decides the border the typed edit and the mask edit draw round their
+// whole window: a silver frame when disabled, the sunken edge or two rings
+// in the parent's colour, or the focus frame.
+struct TEditBorderLook {
+  bool Designing = false;
+  bool Enabled = true;
+  bool DisabledBorder = true;
+  bool Sunken = false;    // the 3D border is on (Is3DBorderButton)
+  bool Focused = false;
+  host::TColor FocusBorderColor = host::clNone;
+  host::TColor ParentColor = host::clBtnFace;
+};
+void DrawEditBorder(host::HDC dc, const host::TRect& bounds, const TEditBorderLook& look);
+// The 3D border shows with the mouse inside or the focus (FocusBorder), or always (Border3D).
+bool Is3DEditBorder(host::TWinControl* edit, bool mouseInControl, bool focusBorder, bool border3D);
+
 // A window control whose windowless children a transparent edit can paint
 // under itself. It is never created.
 class TWinCtrl : public host::TWinControl {
