@@ -104,6 +104,37 @@ public:
 
 class TLorEdit;
 
+// A device context on the whole window, frame included.
+class TWholeWindowDC {
+public:
+  explicit TWholeWindowDC(host::HWND wnd) : FWnd(wnd), FDC(host::GetWindowDC(wnd)) {}
+  ~TWholeWindowDC() {
+    if (FDC) host::ReleaseDC(FWnd, FDC);
+  }
+  TWholeWindowDC(const TWholeWindowDC&) = delete;
+  TWholeWindowDC& operator=(const TWholeWindowDC&) = delete;
+  host::HDC DC() const { return FDC; }
+private:
+  host::HWND FWnd;
+  host::HDC FDC;
+};
+
+// What decides the border the typed edit and the mask edit draw round their
+// whole window: a silver frame when disabled, the sunken edge or two rings
+// in the parent's colour, or the focus frame.
+struct TEditBorderLook {
+  bool Designing = false;
+  bool Enabled = true;
+  bool DisabledBorder = true;
+  bool Sunken = false;    // the 3D border is on (Is3DBorderButton)
+  bool Focused = false;
+  host::TColor FocusBorderColor = host::clNone;
+  host::TColor ParentColor = host::clBtnFace;
+};
+void DrawEditBorder(host::HDC dc, const host::TRect& bounds, const TEditBorderLook& look);
+// The 3D border shows with the mouse inside or the focus (FocusBorder), or always (Border3D).
+bool Is3DEditBorder(host::TWinControl* edit, bool mouseInControl, bool focusBorder, bool border3D);
+
 // A window control whose windowless children a transparent edit can paint
 // under itself. It is never created.
 class TWinCtrl : public host::TWinControl {
@@ -131,6 +162,8 @@ protected:
   void Paint() override;
   void MouseUp(host::TMouseButton b, host::TShiftState s, int x, int y) override;
   void WMNCHitTest(TMessage& m) override;
+  void WMActivate(TMessage& m) override;
+  void KeyDown(host::WORD& key, host::TShiftState shift) override;
 private:
   host::TStringList* FItems = nullptr;
   int FItemIndex = -1, FTopIndex = 0;
@@ -331,6 +364,7 @@ protected:
   void CMWantSpecialKey(TMessage& m) override;
   void CMMouseEnter(TMessage& m) override;
   void CMMouseLeave(TMessage& m) override;
+  void CMHintShow(TMessage& m) override;
   void CMFontChanged(TMessage& m) override;
   void WMCancelMode(TMessage& m) override;
   void CNCommand(TMessage& m) override;

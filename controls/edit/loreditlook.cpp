@@ -38,21 +38,6 @@ protected:
   }
 };
 
-// A device context on the whole window, frame included.
-class TWholeWindowDC {
-public:
-  explicit TWholeWindowDC(HWND wnd) : FWnd(wnd), FDC(GetWindowDC(wnd)) {}
-  ~TWholeWindowDC() {
-    if (FDC) ReleaseDC(FWnd, FDC);
-  }
-  TWholeWindowDC(const TWholeWindowDC&) = delete;
-  TWholeWindowDC& operator=(const TWholeWindowDC&) = delete;
-  HDC DC() const { return FDC; }
-private:
-  HWND FWnd;
-  HDC FDC;
-};
-
 void Frame(HDC dc, TRect r, TColor c) {
   HBRUSH b = CreateSolidBrush(ColorToRGB(c));
   FrameRect(dc, &r, b);
@@ -350,6 +335,34 @@ void TLorEdit::WMNCPaint(TMessage& m) {
   if (FocusBorderColor != clNone || (!Enabled() && FDisabledBorder)) DrawBorder();
 }
 
+void DrawEditBorder(HDC dc, const TRect& bounds, const TEditBorderLook& look) {
+  if (look.Designing) return;
+  TRect r = bounds;
+  if (!look.Enabled && look.DisabledBorder) {   // the common controls count as themed here
+    Frame(dc, r, clSilver);
+    return;
+  }
+  if (look.FocusBorderColor == clNone) {
+    if (!look.Enabled) return;
+    if (look.Sunken) {
+      DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+      Frame(dc, r, clBtnFace);
+    } else {
+      Frame(dc, r, look.ParentColor);
+      Frame(dc, Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), look.ParentColor);
+    }
+    return;
+  }
+  if (look.Focused) Frame(dc, r, look.FocusBorderColor);
+}
+
+bool Is3DEditBorder(TWinControl* edit, bool mouseInControl, bool focusBorder, bool border3D) {
+  bool on = (edit->ComponentState & csDesigning)
+                ? edit->Enabled()
+                : (mouseInControl || (Screen && Screen->ActiveControl() == edit));
+  return (on && focusBorder) || border3D;
+}
+
 void TLorEdit::DrawBorder() {
   if (!HandleAllocated()) return;
   if (!Enabled() || FFlat || (FFocusBorder && MouseInControl) || Border3D || FocusBorderColor != clNone) {
@@ -358,32 +371,18 @@ void TLorEdit::DrawBorder() {
   }
 }
 
-bool TLorEdit::Is3DBorderButton() {
-  bool on = (ComponentState & csDesigning) ? Enabled()
-                                           : (MouseInControl || (Screen && Screen->ActiveControl() == this));
-  return (on && FFocusBorder) || Border3D;
-}
+bool TLorEdit::Is3DBorderButton() { return Is3DEditBorder(this, MouseInControl, FFocusBorder, Border3D); }
 
 void TLorEdit::DrawControlBorder(HDC dc) {
-  if (ComponentState & csDesigning) return;
-  TRect r = Rect(0, 0, Width(), Height());
-  if (!Enabled() && FDisabledBorder) {   // the common controls count as themed here
-    Frame(dc, r, clSilver);
-    return;
-  }
-  if (FocusBorderColor == clNone) {
-    if (!Enabled()) return;
-    if (Is3DBorderButton()) {
-      DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
-      Frame(dc, r, clBtnFace);
-    } else {
-      TColor pc = Parent() ? Parent()->Color() : clBtnFace;
-      Frame(dc, r, pc);
-      Frame(dc, Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1), pc);
-    }
-    return;
-  }
-  if (Focused()) Frame(dc, r, FocusBorderColor);
+  TEditBorderLook look;
+  look.Designing = ComponentState & csDesigning;
+  look.Enabled = Enabled();
+  look.DisabledBorder = FDisabledBorder;
+  look.Focused = Focused();
+  look.FocusBorderColor = FocusBorderColor;
+  look.ParentColor = Parent() ? Parent()->Color() : clBtnFace;
+  look.Sunken = !look.Designing && look.Enabled && FocusBorderColor == clNone && Is3DBorderButton();
+  DrawEditBorder(dc, Rect(0, 0, Width(), Height()), look);
 }
 
 void TLorEdit::Paint() {
@@ -506,6 +505,16 @@ void TLorEdit::CMMouseLeave(TMessage& m) {
     if (FFocusBorder) Invalidate();
   }
   if (OnMouseLeave) OnMouseLeave(this);
+}
+
+// A value wider than the edit is shown whole as the hint, over the edit.
+void TLorEdit::CMHintShow(TMessage& m) {
+  auto* info = reinterpret_cast<THintInfo*>(m.LParam);
+  if (info && HintShowLargeText && HandleAllocated() && GetTextSize() > Width()) {
+    info->HintStr = GetText();
+    info->HintPos = Parent() ? Parent()->ClientToScreen(Point(Left(), Top())) : ClientToScreen(Point(0, 0));
+  }
+  TCustomEdit::CMHintShow(m);
 }
 
 void TLorEdit::CMFontChanged(TMessage& m) {

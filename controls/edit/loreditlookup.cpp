@@ -163,6 +163,26 @@ void TListHintWindow::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
   if (OnChoose) OnChoose();
 }
 
+// Once another window takes the activation the matches are stale; taking it
+// ourselves means the user went for the list, so the list gets the keys.
+void TListHintWindow::WMActivate(TMessage& m) {
+  THintWindow::WMActivate(m);
+  if (LoWord(static_cast<DWORD>(m.WParam)) == WA_INACTIVE) {
+    if (Visible()) SetVisible(false);
+  } else if (HandleAllocated() && Visible() && Enabled()) {
+    ::host::SetFocus(Handle());   // a popup has no form to hand the focus on
+  }
+}
+
+// With the focus the list steps through its rows and Return takes the row,
+// as a list box does.
+void TListHintWindow::KeyDown(WORD& key, TShiftState shift) {
+  THintWindow::KeyDown(key, shift);
+  if (key == VK_UP && FItemIndex > 0) SetItemIndex(FItemIndex - 1);
+  else if (key == VK_DOWN) SetItemIndex(FItemIndex + 1);
+  else if (key == VK_RETURN && OnChoose) OnChoose();
+}
+
 void TListHintWindow::WMNCHitTest(TMessage& m) {
   TPoint p = ScreenToClient(Point(static_cast<short>(m.LParamLo()), static_cast<short>(m.LParamHi())));
   if (p.X >= ClientWidth() - 10 && p.Y >= ClientHeight() - 10) m.Result = HTBOTTOMRIGHT;

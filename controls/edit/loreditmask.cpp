@@ -2,6 +2,7 @@
 #include "controls/edit/loreditmask.h"
 
 #include "host/forms/Forms.h"
+#include "host/forms/Guards.h"
 #include "host/gdi/gdi.h"
 
 namespace edit {
@@ -136,7 +137,27 @@ void TLorMaskEdit::SetFlat(bool v) {
     SetColorEx(clWindow);
     SetBorderStyle(FSavedBorderStyle);
   }
+  SetFlatRect(v);
   Invalidate();
+}
+
+void TLorMaskEdit::CreateWnd() {
+  TMaskEdit::CreateWnd();
+  SetFlatRect(FFlat);
+}
+
+// The flat look draws its lines a few pixels outside the text, so the text
+// moves in to make room for them.
+void TLorMaskEdit::SetFlatRect(bool flat) {
+  if (!HandleAllocated()) return;
+  if (!flat) {   // Ctl3D is always on here: the host's own rectangle
+    SendMessage(Handle(), EM_SETRECTNP, 0, 0);
+    return;
+  }
+  const int k = 0;
+  TRect c = ClientRect();
+  TRect r = Rect(FSoftBorder ? 4 : 2, k + 4, c.Right - 2, c.Bottom - 4);
+  SendMessage(Handle(), EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
 
 void TLorMaskEdit::SetAlignment(TAlignment a) {
@@ -213,6 +234,7 @@ void TLorMaskEdit::UpdateLabel() {
 void TLorMaskEdit::SetBounds(int left, int top, int width, int height) {
   TMaskEdit::SetBounds(left, top, width, height);
   if (FLabel && FLabel->Parent()) UpdateLabel();
+  if (FFlat) SetFlatRect(true);
 }
 
 void TLorMaskEdit::SetParent(TWinControl* parent) {
@@ -231,6 +253,7 @@ void TLorMaskEdit::SetVisible(bool v) {
 void TLorMaskEdit::CMFontChanged(TMessage& m) {
   if ((ComponentState & csDesigning) && FLabel) FLabel->SetFont(Font());
   TMaskEdit::CMFontChanged(m);
+  SetFlatRect(FFlat);
 }
 
 // ---- focus, keys, mouse ------------------------------------------------------------------------
@@ -246,7 +269,10 @@ void TLorMaskEdit::WMSetFocus(TMessage& m) {
   if (FocusLabel && FLabel) FLabel->Font()->SetStyle(FLabel->Font()->GetStyle() | fsBold);
   if (AutoSelect) SelectAll();
   if (IsMasked() && SelectFirstChar) SetSelection(0, 1);
-  if (FocusBorder || FocusBorderColor != clNone) Invalidate();
+  if (FocusBorder || FocusBorderColor != clNone) {
+    if (BorderStyle() == bsNone) SetFlatRect(true);
+    Invalidate();
+  }
 }
 
 void TLorMaskEdit::WMKillFocus(TMessage& m) {
@@ -309,40 +335,62 @@ void TLorMaskEdit::CMMouseLeave(TMessage& m) {
 void TLorMaskEdit::WMPaint(TMessage& m) {
   TMaskEdit::WMPaint(m);
   PaintEdit();
+  if (Border3D || FocusBorderColor != clNone) DrawBorder();
+}
+
+void TLorMaskEdit::WMNCPaint(TMessage& m) {
+  TMaskEdit::WMNCPaint(m);
+  if (FocusBorderColor != clNone || !Enabled()) DrawBorder();
+}
+
+void TLorMaskEdit::DrawBorder() {
+  if (!HandleAllocated()) return;
+  if (!Enabled() || FFlat || (FocusBorder && MouseInControl) || Border3D || FocusBorderColor != clNone) {
+    TWholeWindowDC dc(Handle());
+    if (dc.DC()) DrawControlBorder(dc.DC());
+  }
+}
+
+bool TLorMaskEdit::Is3DBorderButton() { return Is3DEditBorder(this, MouseInControl, FocusBorder, Border3D); }
+
+void TLorMaskEdit::DrawControlBorder(HDC dc) {
+  TEditBorderLook look;
+  look.Designing = ComponentState & csDesigning;
+  look.Enabled = Enabled();
+  look.DisabledBorder = FDisabledBorder;
+  look.Focused = Focused();
+  look.FocusBorderColor = FocusBorderColor;
+  look.ParentColor = Parent() ? Parent()->Color() : clBtnFace;
+  look.Sunken = !look.Designing && look.Enabled && FocusBorderColor == clNone && Is3DBorderButton();
+  DrawEditBorder(dc, Rect(0, 0, Width(), Height()), look);
 }
 
 void TLorMaskEdit::PaintEdit() {
-  if (!HandleAllocated()) return;
-  bool focusFrame = FocusBorderColor != clNone && Focused();
-  if (!FFlat && !focusFrame && !(Border3D)) return;
-  HDC dc = GetDC(Handle());
-  if (!dc) return;
-  int w = Width(), h = Height();
-  auto line = [&](TColor c, int x0, int y0, int x1, int y1) {
-    HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(c));
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, x0, y0, nullptr);
-    LineTo(dc, x1, y1);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-  };
-  if (focusFrame) {
-    TRect r = Rect(0, 0, w, h);
-    HBRUSH b = CreateSolidBrush(ColorToRGB(FocusBorderColor));
-    FrameRect(dc, &r, b);
-    DeleteObject(b);
-  } else if (FFlat && FFlatLineColor != clNone) {
-    TColor c = Enabled() ? FFlatLineColor : clGray;
-    if (FSoftBorder) {
-      line(c, 0, h - 1, w - 1, h - 1);
-      line(c, w - 1, h - 1, w - 1, 0);
-      line(c, w - 1, 0, 0, 0);
-      line(c, 0, 0, 0, h);
-    } else {
-      line(c, 0, h - 1, w, h - 1);
-    }
+  if (!FFlat || !HandleAllocated()) return;
+  TWindowDC dc(Handle());
+  if (!dc.DC()) return;
+  if (FocusBorder) {
+    DrawControlBorder(dc.DC());
+    return;
   }
-  ReleaseDC(Handle(), dc);
+  if (FFlatLineColor == clNone) return;
+  TRect r;
+  SendMessage(Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+  HPEN pen = CreatePen(PS_SOLID, 1, ColorToRGB(Enabled() ? FFlatLineColor : clGray));
+  HGDIOBJ old = SelectObject(dc.DC(), pen);
+  int w = ClientWidth(), h = ClientHeight();
+  if (FSoftBorder) {
+    MoveToEx(dc.DC(), r.Left - 4, h - 1, nullptr);
+    LineTo(dc.DC(), w - 1, h - 1);
+    LineTo(dc.DC(), w - 1, r.Top - 3);
+    LineTo(dc.DC(), r.Left - 4, r.Top - 3);
+    LineTo(dc.DC(), r.Left - 4, h - 1);
+  } else {
+    MoveToEx(dc.DC(), r.Left - 2, h - 1, nullptr);
+    LineTo(dc.DC(), w, h - 1);
+  }
+  SelectObject(dc.DC(), old);
+  DeleteObject(pen);
 }
 
 }  // namespace edit

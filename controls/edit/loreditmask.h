@@ -90,11 +90,14 @@ public:
 
 protected:
   void CreateParams(host::TCreateParams& params) override;
+  void CreateWnd() override;
+  void SetFlatRect(bool flat);
   void WMSetFocus(host::TMessage& m) override;
   void WMKillFocus(host::TMessage& m) override;
   void WMChar(host::TMessage& m) override;
   void WMKeyDown(host::TMessage& m) override;
   void WMPaint(host::TMessage& m) override;
+  void WMNCPaint(host::TMessage& m) override;
   void CMMouseEnter(host::TMessage& m) override;
   void CMMouseLeave(host::TMessage& m) override;
   void CMFontChanged(host::TMessage& m) override;
@@ -104,6 +107,9 @@ protected:
   void UpdateLabel();
   void LabelFontChanged();
   void PaintEdit();
+  void DrawBorder();
+  void DrawControlBorder(host::HDC dc);
+  bool Is3DBorderButton();
 
 private:
   host::TLabel* FLabel = nullptr;

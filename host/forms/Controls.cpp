@@ -1130,6 +1130,7 @@ void TWinControl::Dispatch(TMessage& m) {
     case WM_PAINT: WMPaint(m); return;
     case WM_ERASEBKGND: WMEraseBkgnd(m); return;
     case WM_NCPAINT: WMNCPaint(m); return;
+    case WM_ACTIVATE: WMActivate(m); return;
     case WM_SIZE: WMSize(m); return;
     case WM_MOVE: WMMove(m); return;
     case WM_SETFOCUS: WMSetFocus(m); return;
@@ -1246,6 +1247,7 @@ void TWinControl::WMEraseBkgnd(TMessage& m) {
 }
 
 void TWinControl::WMNCPaint(TMessage& m) { DefaultHandler(m); }
+void TWinControl::WMActivate(TMessage& m) { DefaultHandler(m); }
 
 void TWinControl::WMSize(TMessage& m) {
   (void)m;

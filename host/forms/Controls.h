@@ -89,6 +89,18 @@ struct TCreateParams {
   TColor Background = static_cast<TColor>(0x8000000F);
 };
 
+class TControl;
+
+// What the hint about to show says and where; CM_HINTSHOW carries it in
+// LParam so the control under the mouse may change both, and a non-zero
+// answer keeps the hint hidden.
+struct THintInfo {
+  TControl* HintControl = nullptr;
+  TPoint CursorPos;   // screen
+  TPoint HintPos;     // screen: the hint window's top-left corner
+  AnsiString HintStr;
+};
+
 class TControl : public TComponent {
 public:
   explicit TControl(TComponent* owner);
@@ -381,6 +393,7 @@ protected:
   virtual void WMPaint(TMessage& m);
   virtual void WMEraseBkgnd(TMessage& m);
   virtual void WMNCPaint(TMessage& m);
+  virtual void WMActivate(TMessage& m);
   virtual void WMSize(TMessage& m);
   virtual void WMMove(TMessage& m);
   virtual void WMSetFocus(TMessage& m);

@@ -673,12 +673,17 @@ void TApplication::CancelHint() {
 void TApplication::ActivateHint(TPoint cursorPos) {
   TControl* c = FHintControl;
   if (!c || !ShowHint || !c->ShowHint()) return;
-  AnsiString text = ShortHint(HintOf(c));
-  if (text.empty()) return;
+  THintInfo info;
+  info.HintControl = c;
+  info.CursorPos = cursorPos;
+  info.HintPos = Point(cursorPos.X, cursorPos.Y + 20);
+  info.HintStr = ShortHint(HintOf(c));
+  if (c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0) return;
+  if (FHintControl != c || info.HintStr.empty()) return;
   if (!FHintWindow) FHintWindow = New<THintWindow>(nullptr);
-  TRect r = FHintWindow->CalcHintRect(300, text);
-  int x = cursorPos.X, y = cursorPos.Y + 20;
-  FHintWindow->ActivateHint(Rect(x, y, x + r.Width(), y + r.Height()), text);
+  TRect r = FHintWindow->CalcHintRect(300, info.HintStr);
+  int x = info.HintPos.X, y = info.HintPos.Y;
+  FHintWindow->ActivateHint(Rect(x, y, x + r.Width(), y + r.Height()), info.HintStr);
   FHintShown = true;
 }
 
@@ -693,7 +698,9 @@ void TApplication::UpdateMouseControl(TControl* c) {
   SetHint(c ? LongHint(HintOf(c)) : AnsiString());
   CancelHint();
   FHintControl = c;
-  if (c && ShowHint && c->ShowHint() && !HintOf(c).empty()) {
+  // No hint text yet is no reason to wait: the control may make one when
+  // asked (CM_HINTSHOW), such as an edit showing a value too long for it.
+  if (c && ShowHint && c->ShowHint()) {
     gHintTimer = SetTimer(nullptr, 0, static_cast<UINT>(HintPause), [this](HWND, UINT, UINT_PTR, DWORD) {
       if (gHintTimer) KillTimer(nullptr, gHintTimer);
       gHintTimer = 0;

@@ -123,7 +123,7 @@ protected:
   void CMDialogKey(TMessage& m) override;
   void CMShowingChanged(TMessage& m) override;
   void CMTextChanged(TMessage& m) override;
-  virtual void WMActivate(TMessage& m);
+  void WMActivate(TMessage& m) override;
   virtual void CMRelease(TMessage& m);
   void Dispatch(TMessage& m) override;
 

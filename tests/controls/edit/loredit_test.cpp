@@ -601,6 +601,33 @@ TEST_F(LorEditTest, LookupRowsAndChoosing) {
   EXPECT_EQ(e->SelStart(), 9);
 }
 
+// Taking the activation gives the popup the keys; losing it hides the popup.
+TEST_F(LorEditTest, LookupPopupActivation) {
+  auto* e = AddEdit();
+  e->Lookup()->Enabled = true;
+  for (const char* s : {"apple", "apply", "banana"}) e->Lookup()->DisplayList()->Add(s);
+  ShowForm();
+  ClickOn(e);
+  D->TypeText("ap");
+  TListHintWindow* pop = e->LookupPopup();
+  ASSERT_TRUE(pop->Visible());
+  SetActiveWindow(pop->Handle());
+  EXPECT_EQ(GetFocus(), pop->Handle());
+  EXPECT_TRUE(pop->Visible());
+  D->PressKey(VK_DOWN);
+  D->PressKey(VK_RETURN);
+  EXPECT_EQ(e->GetText(), "apply");
+  EXPECT_EQ(GetFocus(), e->Handle());
+  EXPECT_FALSE(pop->Visible());
+  e->SetText("");
+  D->TypeText("ap");
+  ASSERT_TRUE(pop->Visible());
+  SetActiveWindow(pop->Handle());
+  SetActiveWindow(Form->Handle());
+  EXPECT_FALSE(pop->Visible());
+  EXPECT_EQ(e->GetText(), "ap");
+}
+
 // ---- URL ------------------------------------------------------------------------
 
 TEST_F(LorEditTest, URLLookAndOnlyWebAndMailAddressesOpen) {
@@ -629,6 +656,62 @@ TEST_F(LorEditTest, URLLookAndOnlyWebAndMailAddressesOpen) {
   Opened.clear();
   ClickOn(e);
   EXPECT_TRUE(Opened.empty());
+}
+
+// ---- hints ----------------------------------------------------------------------
+
+// The hint window showing after the pause with the mouse resting on an edit.
+HWND HintAfterPause(THeadlessDisplay* d, TWinControl* over, TPoint probe) {
+  d->MouseMove(over->Handle(), 5, 5);
+  d->Advance(Application->HintPause + 50);
+  return WindowFromPoint(probe);
+}
+
+TEST_F(LorEditTest, AValueTooLongForTheEditIsTheHintOverTheEdit) {
+  auto* longer = AddEdit("longer", 20);
+  auto* shorter = AddEdit("shorter", 100);
+  auto* plain = AddEdit("plain", 180);
+  for (TLorEdit* e : {longer, shorter, plain}) {
+    e->Hint = "Normale hint|Uitleg";
+    e->SetShowHint(true);
+    e->HintShowLargeText = e != plain;
+  }
+  const AnsiString value = "Een waarde die veel langer is dan het vakje zelf breed is";
+  longer->SetText(value);
+  shorter->SetText("Kort");
+  plain->SetText(value);
+  ShowForm();
+  TPoint corner = Form->ClientToScreen(Point(longer->Left(), longer->Top()));
+  HWND hint = HintAfterPause(D, longer, Point(corner.X + 3, corner.Y + 3));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_NE(hint, longer->Handle());   // the hint covers the edit
+  EXPECT_EQ(GetWindowText(hint), value);
+  TRect r;
+  GetWindowRect(hint, &r);
+  EXPECT_EQ(Point(r.Left, r.Top), corner);
+  // A value that fits, or an edit not asked to, keeps the normal hint below
+  // the mouse.
+  for (TLorEdit* e : {shorter, plain}) {
+    TPoint cursor = e->ClientToScreen(Point(5, 5));
+    HWND h = HintAfterPause(D, e, Point(cursor.X + 3, cursor.Y + 25));
+    ASSERT_NE(h, nullptr) << e->Name;
+    EXPECT_EQ(GetWindowText(h), "Normale hint") << e->Name;
+  }
+}
+
+// A value too long for an edit without a hint of its own still shows.
+TEST_F(LorEditTest, ALongValueShowsEvenWithoutAHint) {
+  auto* e = AddEdit("bare", 20);
+  e->SetShowHint(true);
+  e->HintShowLargeText = true;
+  const AnsiString value = "Nog een waarde die veel langer is dan het vakje breed is";
+  e->SetText(value);
+  ShowForm();
+  TPoint corner = Form->ClientToScreen(Point(e->Left(), e->Top()));
+  HWND hint = HintAfterPause(D, e, Point(corner.X + 3, corner.Y + 3));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_NE(hint, e->Handle());
+  EXPECT_EQ(GetWindowText(hint), value);
 }
 
 

@@ -100,3 +100,67 @@ TEST_F(LorMaskEditTest, TheLabelStandsWhereItsPositionSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Borders drawn round the whole window, probed on the form under it.
+TEST_F(LorMaskEditTest, SunkenFocusAndDisabledBorders) {
+  Form->SetColor(clBtnFace);
+  auto* sunken = Add<TLorMaskEdit>(20, 10, 120, 24);
+  auto* framed = Add<TLorMaskEdit>(20, 50, 120, 24);
+  auto* disabled = Add<TLorMaskEdit>(20, 90, 120, 24);
+  auto* other = Add<TEdit>(20, 130, 120, 24);
+  sunken->Border3D = true;
+  framed->FocusBorderColor = clRed;
+  disabled->SetEnabledEx(false);
+  ShowForm();
+  framed->SetFocus();
+  Flush();
+  // The sunken edge: shadow above and left, light below, a face-coloured
+  // ring inside.
+  int x = sunken->Left() + 30, y = sunken->Top();
+  EXPECT_EQ(Pixel(Form, x, y), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(Pixel(Form, sunken->Left(), y + 10), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(Pixel(Form, x, y + sunken->Height() - 1), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(Pixel(Form, x, y + 1), ColorToRGB(clBtnFace));
+  // The focus frame on the window's outer edge while it has the focus, gone
+  // once the focus leaves.
+  const DWORD red = ColorToRGB(clRed);
+  EXPECT_EQ(Pixel(Form, framed->Left() + 30, framed->Top()), red);
+  EXPECT_EQ(Pixel(Form, framed->Left(), framed->Top() + 10), red);
+  EXPECT_EQ(Pixel(Form, framed->Left() + 30, framed->Top() + framed->Height() - 1), red);
+  other->SetFocus();
+  Flush();
+  EXPECT_NE(Pixel(Form, framed->Left() + 30, framed->Top()), red);
+  // A disabled edit: a silver frame in place of the border.
+  EXPECT_EQ(Pixel(Form, disabled->Left() + 30, disabled->Top()), ColorToRGB(clSilver));
+  EXPECT_EQ(Pixel(Form, disabled->Left() + 30, disabled->Top() + disabled->Height() - 1), ColorToRGB(clSilver));
+}
+
+// Flat: the underline, or the soft outline drawn from the formatting
+// rectangle.
+TEST_F(LorMaskEditTest, FlatUnderlineAndSoftOutline) {
+  Form->SetColor(clBtnFace);
+  auto* under = Add<TLorMaskEdit>(20, 10, 120, 24);
+  auto* soft = Add<TLorMaskEdit>(20, 50, 120, 24);
+  under->SetFlatLineColor(clRed);
+  soft->SetFlatLineColor(clRed);
+  soft->SetSoftBorder(true);
+  ShowForm();
+  under->SetFlat(true);
+  soft->SetFlat(true);
+  Flush();
+  const DWORD red = ColorToRGB(clRed);
+  int h = under->ClientHeight();
+  EXPECT_EQ(Pixel(under, 60, h - 1), red);
+  EXPECT_NE(Pixel(under, 60, h - 3), red);
+  TRect r;
+  SendMessage(soft->Handle(), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+  int w = soft->ClientWidth();
+  EXPECT_EQ(Pixel(soft, 60, r.Top - 3), red);                     // top
+  EXPECT_EQ(Pixel(soft, r.Left - 4, soft->ClientHeight() / 2), red);   // left
+  EXPECT_EQ(Pixel(soft, w - 1, soft->ClientHeight() / 2), red);       // right
+  EXPECT_EQ(Pixel(soft, 60, soft->ClientHeight() - 1), red);          // bottom
+}
+
+}  // namespace
