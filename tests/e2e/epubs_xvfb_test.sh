@@ -7,40 +7,9 @@
 # Usage: epubs_xvfb_test.sh LORVIND_BINARY
 set -u
 LORVIND=$1
-for tool in Xvfb xdotool xclip zip python3; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-TMP=$(mktemp -d)
-cleanup() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
-# The screen, from the XWD frame buffer to PNG with nothing but the
-# standard library.
-shot() {
-  python3 - "$TMP/fb/Xvfb_screen0" "$1" <<'EOF'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-h = struct.unpack('>25I', data[:100])
-header_size, width, height, bpp, bpl, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
-off = header_size + ncolors * 12
-rows = []
-for y in range(height):
-    line = data[off + y * bpl: off + y * bpl + width * 4]
-    px = bytearray(b'\0')
-    for x in range(0, width * 4, 4):
-        b, g, r = line[x], line[x + 1], line[x + 2]   # little-endian 0x00RRGGBB
-        px += bytes((r, g, b))
-    rows.append(bytes(px))
-def chunk(t, d):
-    return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-png += chunk(b'IDAT', zlib.compress(b''.join(rows), 6)) + chunk(b'IEND', b'')
-open(sys.argv[2], 'wb').write(png)
-EOF
-}
+. "$(dirname "$0")/../support/xvfb.sh"
+need_tools Xvfb xdotool xclip zip python3
+kill_on_exit APP_PID
 fail() {
   echo "FAIL: $*"
   shot "$PWD/epubs_failed.png" && echo "screen: $PWD/epubs_failed.png"
@@ -72,15 +41,11 @@ cp "$LORVIND" "$TMP/bin/lorvind"
 printf '[Scherm]\r\nWindowstate=0\r\nWidth=900\r\nHeight=720\r\nTop=0\r\nLeft=0\r\n[Mappen]\r\nDOELMAP=%s\r\n' \
   "$TMP/coll" >"$TMP/bin/lorvind.ini"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$TMP/fb" -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$TMP/display")"
+start_xvfb 1280x1024x24 -fbdir "$TMP/fb"
 
 ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$TMP/bin/lorvind" 2>"$TMP/lorvind.log" &
 APP_PID=$!
-MAIN=$(timeout 15 xdotool search --sync --name '^Lorvind$' | head -1)
+MAIN=$(wait_for_window '^Lorvind$' 15)
 [ -n "$MAIN" ] || fail "no main window ($(cat "$TMP/lorvind.log"))"
 sleep 0.5
 
@@ -92,7 +57,7 @@ sleep 0.5
 LIST=
 for _ in $(seq 15); do
   xdotool mousemove --window "$MAIN" $((900 - 30 - 166 - 30 - 166 + 83)) 161 click 1
-  LIST=$(timeout 2 xdotool search --sync --name '^Epubs$' 2>/dev/null | head -1)
+  LIST=$(wait_for_window '^Epubs$' 2)
   [ -n "$LIST" ] && break
 done
 [ -n "$LIST" ] || fail "no list window"

@@ -6,28 +6,17 @@
 # Skips (77) without Xvfb, xdotool or xclip.
 set -u
 DEMO=$1
-for tool in Xvfb xdotool xclip; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-TMP=$(mktemp -d)
-cleanup() {
-  [ -n "${DEMO_PID:-}" ] && kill "$DEMO_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/xvfb.sh"
+need_tools Xvfb xdotool xclip
+kill_on_exit DEMO_PID
 fail() { echo "FAIL: $*"; exit 1; }
 clip() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$TMP/display")"
+start_xvfb 1280x1024x24
 
 "$DEMO" 2>"$TMP/demo.log" &
 DEMO_PID=$!
-WID=$(timeout 10 xdotool search --sync --name '^Lorvind demo$' | head -1)
+WID=$(wait_for_window '^Lorvind demo$')
 [ -n "$WID" ] || fail "no demo window ($(cat "$TMP/demo.log"))"
 sleep 0.3
 

@@ -7,17 +7,11 @@
 set -u
 LORVIND=$1
 SHOT=${2:-}
-for tool in Xvfb xdotool xclip; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-TMP=$(mktemp -d)
+. "$(dirname "$0")/../support/xvfb.sh"
+need_tools Xvfb xdotool xclip
+kill_on_exit APP_PID
 INI="$(dirname "$LORVIND")/$(basename "$LORVIND").ini"
-cleanup() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$TMP" "$INI"
-}
-trap cleanup EXIT
+remove_on_exit "$INI"
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir -p "$TMP/dl/a/sub" "$TMP/dl/b" "$TMP/coll"
@@ -27,15 +21,11 @@ echo leesmij > "$TMP/dl/b/readme.txt"
 printf '[Scherm]\r\nWindowstate=0\r\nWidth=900\r\nHeight=720\r\nTop=0\r\nLeft=0\r\n[Mappen]\r\nBEGINMAP=%s\r\nDOELMAP=%s\r\nWissen=1\r\n' \
   "$TMP/dl" "$TMP/coll" > "$INI"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$TMP/display")"
+start_xvfb 1280x1024x24
 
 "$LORVIND" 2>"$TMP/app.log" &
 APP_PID=$!
-WID=$(timeout 10 xdotool search --sync --name '^Lorvind$' | head -1)
+WID=$(wait_for_window '^Lorvind$')
 [ -n "$WID" ] || fail "no main window ($(cat "$TMP/app.log"))"
 sleep 0.5
 

@@ -19,38 +19,9 @@
 # Usage: openbox_xvfb_test.sh LORVIND_BINARY
 set -u
 LORVIND=$1
-for tool in Xvfb openbox xdotool xclip xprop xwininfo zip python3; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-TMP=$(mktemp -d)
-cleanup() {
-  [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
-  [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
-shot() {
-  python3 - "$TMP/fb/Xvfb_screen0" "$1" <<'EOF'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-h = struct.unpack('>25I', data[:100])
-header_size, width, height, bpl, ncolors = h[0], h[4], h[5], h[12], h[19]
-off = header_size + ncolors * 12
-rows = []
-for y in range(height):
-    line = data[off + y * bpl: off + y * bpl + width * 4]
-    px = bytearray(b'\0')
-    for x in range(0, width * 4, 4):
-        px += bytes((line[x + 2], line[x + 1], line[x]))
-    rows.append(bytes(px))
-def chunk(t, d):
-    return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
-png = b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-png += chunk(b'IDAT', zlib.compress(b''.join(rows), 6)) + chunk(b'IEND', b'')
-open(sys.argv[2], 'wb').write(png)
-EOF
-}
+. "$(dirname "$0")/../support/xvfb.sh"
+need_tools Xvfb openbox xdotool xclip xprop xwininfo zip python3
+kill_on_exit APP_PID WM_PID
 fail() {
   echo "FAIL: $*"
   shot "$PWD/openbox_failed.png" && echo "screen: $PWD/openbox_failed.png"
@@ -74,7 +45,7 @@ put_clip() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
 start_app() {
   ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$BIN" 2>>"$TMP/lorvind.log" &
   APP_PID=$!
-  MAIN=$(timeout 20 xdotool search --sync --name '^Lorvind$' | head -1)
+  MAIN=$(wait_for_window '^Lorvind$' 20)
   [ -n "$MAIN" ] || fail "no main window ($(cat "$TMP/lorvind.log"))"
   until_ok test -n "$(xprop -id "$MAIN" _NET_FRAME_EXTENTS | grep '=')" || fail "no frame from the window manager"
   sleep 1
@@ -132,11 +103,7 @@ EOF
 printf '[Scherm]\r\nWindowstate=0\r\nWidth=900\r\nHeight=700\r\nTop=40\r\nLeft=50\r\n[Mappen]\r\nBEGINMAP=/\r\nDOELMAP=%s\r\nWissen=1\r\n' \
   "$TMP/coll" >"$INI"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$TMP/fb" -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$TMP/display")"
+start_xvfb 1280x1024x24 -fbdir "$TMP/fb"
 openbox --sm-disable >"$TMP/openbox.log" 2>&1 &
 WM_PID=$!
 until_ok sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
@@ -211,7 +178,7 @@ BOUNDS="$(key Left),$(key Top),$(key Width),$(key Height)"
 cp "$TMP/$LONG" "$TMP/coll/"
 start_app
 click_main $((900 - 30 - 166 - 30 - 83)) 161
-LIST=$(timeout 20 xdotool search --sync --name '^Epubs$' | head -1)
+LIST=$(wait_for_window '^Epubs$' 20)
 [ -n "$LIST" ] || fail "no list window"
 until_ok maximised "$LIST" || fail "the list did not open maximised"
 sleep 1.5
@@ -255,7 +222,7 @@ shot "$PWD/openbox_click_through.png"
 # type, and the window manager offers no maximise.
 read -r x y w h < <(geometry "$LIST")
 xdotool mousemove --window "$LIST" $((740 + 83)) $((h - 146 + 70 + 16)) click 1
-BOX=$(timeout 10 xdotool search --sync --name '^Mededeling$' | head -1)
+BOX=$(wait_for_window '^Mededeling$')
 [ -n "$BOX" ] || fail "no message box"
 sleep 0.5
 shot "$PWD/openbox_message_box.png"

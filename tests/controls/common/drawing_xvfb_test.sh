@@ -4,27 +4,16 @@
 # GDI+ gradient from green to yellow beside it. Skips (77) without the tools.
 set -u
 PROBE=$1
-for tool in Xvfb xdotool xwd python3; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-TMP=$(mktemp -d)
-cleanup() {
-  [ -n "${PROBE_PID:-}" ] && kill "$PROBE_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../../support/xvfb.sh"
+need_tools Xvfb xdotool xwd python3
+kill_on_exit PROBE_PID
 fail() { echo "FAIL: $*"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$TMP/display")"
+start_xvfb 800x600x24
 
 "$PROBE" 2>"$TMP/probe.log" &
 PROBE_PID=$!
-WID=$(timeout 10 xdotool search --sync --name LorvindDrawProbe | head -1)
+WID=$(wait_for_window LorvindDrawProbe)
 [ -n "$WID" ] || fail "no probe window"
 # The window may still be painting on a busy machine: read it back until
 # the checks hold, for a few seconds at most.

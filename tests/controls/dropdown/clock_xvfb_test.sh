@@ -5,27 +5,16 @@
 # the tools. With SHOT set, the screen is also saved there as a PNG.
 set -u
 PROBE=$1
-for tool in Xvfb xdotool xwd python3; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-TMP=$(mktemp -d)
-cleanup() {
-  [ -n "${PROBE_PID:-}" ] && kill "$PROBE_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../../support/xvfb.sh"
+need_tools Xvfb xdotool xwd python3
+kill_on_exit PROBE_PID
 fail() { echo "FAIL: $*"; cat "$TMP/out" 2>/dev/null; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$TMP/display")"
+start_xvfb 800x600x24
 
 "$PROBE" >"$TMP/out" 2>"$TMP/probe.log" &
 PROBE_PID=$!
-WID=$(timeout 10 xdotool search --sync --name LorvindClockProbe | head -1)
+WID=$(wait_for_window LorvindClockProbe)
 [ -n "$WID" ] || fail "no probe window"
 for _ in $(seq 50); do [ "$(grep -c '^key ' "$TMP/out")" = 5 ] && break; sleep 0.1; done
 read -r _ WX WY < <(grep '^watch ' "$TMP/out")

@@ -4,31 +4,19 @@
 # copied back with Ctrl. Skips (77) without the tools.
 set -u
 PEER=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-TMP=$(mktemp -d)
-cleanup() {
-  [ -n "${A_PID:-}" ] && kill "$A_PID" 2>/dev/null
-  [ -n "${B_PID:-}" ] && kill "$B_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../../support/xvfb.sh"
+need_tools Xvfb xdotool
+kill_on_exit A_PID B_PID
 fail() { echo "FAIL: $*"; echo "--- A"; cat "$TMP/a.log"; echo "--- B"; cat "$TMP/b.log"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$TMP/display")"
+start_xvfb 1024x768x24
 
 "$PEER" LorvindEditA 0 0 "één twee" "$TMP/a.txt" 2>"$TMP/a.log" &
 A_PID=$!
 "$PEER" LorvindEditB 500 300 "drie" "$TMP/b.txt" 2>"$TMP/b.log" &
 B_PID=$!
-WA=$(timeout 10 xdotool search --sync --name LorvindEditA | head -1)
-WB=$(timeout 10 xdotool search --sync --name LorvindEditB | head -1)
+WA=$(wait_for_window LorvindEditA)
+WB=$(wait_for_window LorvindEditB)
 [ -n "$WA" ] && [ -n "$WB" ] || fail "no peer windows"
 sleep 0.5
 

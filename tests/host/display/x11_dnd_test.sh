@@ -6,31 +6,19 @@
 # the tools.
 set -u
 PEER=$1
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-TMP=$(mktemp -d)
-cleanup() {
-  [ -n "${A_PID:-}" ] && kill "$A_PID" 2>/dev/null
-  [ -n "${B_PID:-}" ] && kill "$B_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../../support/xvfb.sh"
+need_tools Xvfb xdotool
+kill_on_exit A_PID B_PID C_PID
 fail() { echo "FAIL: $*"; echo "--- A"; cat "$TMP/a.log"; echo "--- B"; cat "$TMP/b.log"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$TMP/display")"
+start_xvfb 1024x768x24
 
 "$PEER" LorvindDndA 0 0 "alpha één" "$TMP/a.txt" 2>"$TMP/a.log" &
 A_PID=$!
 "$PEER" LorvindDndB 500 300 "beta" "$TMP/b.txt" 2>"$TMP/b.log" &
 B_PID=$!
-WA=$(timeout 10 xdotool search --sync --name LorvindDndA | head -1)
-WB=$(timeout 10 xdotool search --sync --name LorvindDndB | head -1)
+WA=$(wait_for_window LorvindDndA)
+WB=$(wait_for_window LorvindDndB)
 [ -n "$WA" ] && [ -n "$WB" ] || fail "no peer windows"
 sleep 0.5
 
@@ -67,7 +55,7 @@ A=$(cat "$TMP/a.txt"); B=$(cat "$TMP/b.txt")
 
 "$PEER" LorvindDndC 0 400 "files:/tmp/één boek.epub|/tmp/b%c.txt" "$TMP/c.txt" 2>"$TMP/c.log" &
 C_PID=$!
-WC=$(timeout 10 xdotool search --sync --name LorvindDndC | head -1)
+WC=$(wait_for_window LorvindDndC)
 [ -n "$WC" ] || fail "no third peer window"
 sleep 0.5
 drag "$WC" "$WB"

@@ -4,27 +4,16 @@
 set -u
 PROBE=$1
 VANISHING=$2
-for tool in Xvfb xdotool xclip; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-TMP=$(mktemp -d)
-cleanup() {
-  [ -n "${PROBE_PID:-}" ] && kill "$PROBE_PID" 2>/dev/null
-  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
-  rm -rf "$TMP"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../../support/xvfb.sh"
+need_tools Xvfb xdotool xclip
+kill_on_exit PROBE_PID
 fail() { echo "FAIL: $*"; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$TMP/display" 2>"$TMP/xvfb.log" &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$TMP/display" ] && break; sleep 0.1; done
-[ -s "$TMP/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$TMP/display")"
+start_xvfb 1280x1024x24
 
 "$PROBE" "$TMP/out.txt" 2>"$TMP/probe.log" &
 PROBE_PID=$!
-WID=$(timeout 10 xdotool search --sync --name LorvindX11Probe | head -1)
+WID=$(wait_for_window LorvindX11Probe)
 [ -n "$WID" ] || fail "no probe window"
 sleep 0.3
 
