@@ -155,3 +155,22 @@ TEST_F(DateTimePickerTest, DisabledPickerIgnoresKeysAndDrawsGrey) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the user sees: the focused field in the selection colour, and the
+// calendar's chosen day likewise, with the days of other months greyed.
+TEST_F(DateTimePickerTest, FocusedFieldAndChosenDayShowSelected) {
+  P->SetDateTime(EncodeDate(2024, 3, 5));
+  Flush();
+  EXPECT_EQ(Pixel(P, 4, 4), ColorToRGB(clHighlight));          // the day field
+  EXPECT_EQ(Pixel(P, P->Width() / 2 + 10, 4), ColorToRGB(clWindow));
+  Key(VK_F4);
+  TMonthCalendarPopup* cal = P->Calendar();
+  TRect day = cal->DayRect(EncodeDate(2024, 3, 5));
+  EXPECT_EQ(D->Pixel(cal->Handle(), day.Left + 1, day.Top + 1), ColorToRGB(clHighlight));
+  TRect other = cal->DayRect(EncodeDate(2024, 3, 6));
+  EXPECT_EQ(D->Pixel(cal->Handle(), other.Left + 1, other.Top + 1), ColorToRGB(clWindow));
+}
+
+}  // namespace
