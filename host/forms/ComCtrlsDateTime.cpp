@@ -127,8 +127,9 @@ void TMonthCalendarPopup::WMKeyDown(TMessage& m) {
   int step = key == VK_LEFT ? -1 : key == VK_RIGHT ? 1 : key == VK_UP ? -7 : key == VK_DOWN ? 7 : 0;
   if (key == VK_ESCAPE) FPicker->CloseUp(false);
   else if (key == VK_RETURN) FPicker->CloseUp(true, Selected);
-  else if (step != 0 && Selected + step >= 1 - 693594) {
-    Selected += step;
+  else if (step != 0) {
+    // The calendar's range is the date routines' range: years 1 to 9999.
+    Selected = std::clamp(Selected + step, EncodeDate(1, 1, 1), EncodeDate(9999, 12, 31));
     Month = Selected;
     Invalidate();
   }

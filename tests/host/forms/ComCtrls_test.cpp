@@ -124,6 +124,17 @@ TEST_F(DateTimePickerTest, EscapeAndAClickOutsideCloseTheCalendarUnchanged) {
   EXPECT_EQ(Events, (std::vector<std::string>{"dropdown", "closeup"}));
 }
 
+// The calendar's keys stop at the last day the date routines know.
+TEST_F(DateTimePickerTest, CalendarKeysStopAtTheEndOfTheRange) {
+  P->SetDateTime(EncodeDate(9999, 12, 30));
+  Key(VK_F4);
+  Key(VK_DOWN);
+  Key(VK_RIGHT);
+  Key(VK_RETURN);
+  EXPECT_FALSE(P->DroppedDown());
+  EXPECT_DOUBLE_EQ(P->DateTime(), EncodeDate(9999, 12, 31));
+}
+
 TEST_F(DateTimePickerTest, TimeKindHasNoCalendar) {
   P->SetKind(dtkTime);
   Key(VK_F4);
