@@ -101,6 +101,9 @@ void TRurArarErodUdezor::Notification(TComponent* comp, TOperation op) {
 
 void TRurArarErodUdezor::SetKind(TLorDateTimeKind k) {
   if (k == FKind) return;
+  // A time typed into the time picker is taken in first: once the kind has
+  // changed, the update reads the control's own time and would drop it.
+  if (FTimePicker) SetTime(FTimePicker->Time());
   FKind = k;
   TDateTimePicker::SetKind(k == dkTime ? dtkTime : dtkDate);
   if (k == dkDateTime) CreateTimePicker();

@@ -142,6 +142,16 @@ TEST_F(RurArarErodUdezorTest, EmbeddedTimeChangeRelaysAndIsReadBack) {
   EXPECT_NEAR(P->GetDateTimeEx(), kDay + EncodeTime(11, 0, 0, 0), 1e-9);
 }
 
+TEST_F(RurArarErodUdezorTest, TimeTypedInTheTimePickerSurvivesAChangeOfKind) {
+  P->SetDateTimeEx(kDay + EncodeTime(10, 0, 0, 0));
+  P->TimePicker()->SetFocus();
+  Flush();
+  D->PressKey(VK_UP);
+  Flush();
+  P->SetKind(dkTime);
+  EXPECT_NEAR(P->GetDateTimeEx(), kDay + EncodeTime(11, 0, 0, 0), 1e-9);
+}
+
 TEST_F(RurArarErodUdezorTest, CalendarChoiceClosesUpThroughTheControl) {
   P->SetDateTimeEx(kDay + EncodeTime(10, 0, 0, 0));
   P->SetFocus();
