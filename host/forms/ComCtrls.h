@@ -69,4 +69,115 @@ protected:
   bool FAutoHint = false;
 };
 
+// ---- the date-time picker --------------------------------------------------------
+
+enum TDateTimeKind { dtkDate, dtkTime };
+using TDate = TDateTime;
+using TTime = TDateTime;
+
+struct NMHDR {
+  HWND hwndFrom = nullptr;
+  UINT_PTR idFrom = 0;
+  UINT code = 0;
+};
+inline constexpr UINT DTN_FIRST = UINT(-760);
+inline constexpr UINT DTN_DATETIMECHANGE = DTN_FIRST + 1;
+inline constexpr UINT DTN_DROPDOWN = DTN_FIRST + 6;
+inline constexpr UINT DTN_CLOSEUP = DTN_FIRST + 7;
+
+class TDateTimePicker;
+
+// The month calendar the date picker drops down: a popup of our own holding
+// the capture while it shows, so a click outside closes it like Escape.
+class TMonthCalendarPopup : public THintWindow {
+public:
+  TMonthCalendarPopup(TComponent* owner, TDateTimePicker* picker)
+      : THintWindow(owner), FPicker(picker) {}
+  TDate Month = 0;      // any day of the month shown
+  TDate Selected = 0;
+  static constexpr int CellW = 26, CellH = 18, HeaderH = 22;
+  // The day cell under a client point, or 0 outside the days.
+  TDate DayAt(int x, int y) const;
+  TRect DayRect(TDate day) const;   // client coordinates
+  TDate FirstCell() const;          // the Monday on or before the 1st
+protected:
+  void Paint() override;
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+  void WMKeyDown(TMessage& m) override;
+  void WMNCHitTest(TMessage& m) override;
+private:
+  TDateTimePicker* FPicker;
+  bool FArmed = false;
+};
+
+// Date or time edited in place: one field (day, month, year or hour, minute,
+// second) is selected; Up/Down step it, Left/Right move between fields,
+// digits type it. The date kind drops down a month calendar (F4, Alt+Down or
+// the button). The value is days since 1899-12-30, time as the fraction.
+class TDateTimePicker : public TCustomControl {
+public:
+  explicit TDateTimePicker(TComponent* owner);
+  void Create() override;
+  ~TDateTimePicker() override;
+
+  TDateTime DateTime() const { return FDateTime; }
+  void SetDateTime(TDateTime v);
+  TDate Date() const;
+  void SetDate(TDate v);      // keeps the time of day
+  TTime Time() const;
+  void SetTime(TTime v);      // keeps the date
+  TDateTimeKind Kind() const { return FKind; }
+  void SetKind(TDateTimeKind k);
+  bool ShowCheckbox() const { return FShowCheckbox; }
+  void SetShowCheckbox(bool v);
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool v);
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool v);
+  bool ParentCtl3D = true;
+  bool DoubleBuffered = false;
+  bool DroppedDown() const { return FCalendar && FDroppedDown; }
+  TMonthCalendarPopup* Calendar() const { return FCalendar; }
+  int SelectedField() const { return FField; }
+  AnsiString GetText() const override;
+  // Where the check box and the drop-down button sit (client coordinates).
+  TRect CheckboxRect() const;
+  TRect ButtonRect() const;
+
+  void DropDown();
+  // From the calendar: a chosen day (accepted) or none.
+  void CloseUp(bool accept, TDate day = 0);
+
+  TNotifyEvent OnChange, OnCloseUp, OnDropDown;
+
+protected:
+  void Dispatch(TMessage& m) override;
+  // The picker's notifications arrive here the way the common control's
+  // reach its wrapper: DTN_DATETIMECHANGE, DTN_DROPDOWN, DTN_CLOSEUP.
+  virtual void CNNotify(TMessage& m);
+  virtual void CMCtl3DChanged(TMessage& m) { Invalidate(); (void)m; }
+  virtual void Change();
+  void Notify(UINT code);
+  void Paint() override;
+  void WMKeyDown(TMessage& m) override;
+  void WMChar(TMessage& m) override;
+  void WMGetDlgCode(TMessage& m) override;
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void CMEnabledChanged(TMessage& m) override;
+  int FieldCount() const { return 3; }
+  void StepField(int delta);
+  void TypeDigit(int digit);
+  void SetValueByUser(TDateTime v);
+
+  TDateTime FDateTime = 0;
+  TDateTimeKind FKind = dtkDate;
+  bool FShowCheckbox = false, FChecked = true, FCtl3D = true, FDroppedDown = false;
+  int FField = 0;
+  int FTyped = -1;   // digits typed into the field so far, -1 when none
+  TMonthCalendarPopup* FCalendar = nullptr;
+};
+
+inline constexpr UINT CM_CTL3DCHANGED = CM_BASE + 16;
+
 }  // namespace host
