@@ -132,6 +132,91 @@ TEST(Painter, ExcludedClipLeavesAHole) {
   EXPECT_EQ(img.At(20, 20), 0xFF000000u);
 }
 
+// Twelve fills and a rectangle under one clip on an image, against the same
+// drawing recorded and replayed, where Cairo meets the clip afresh on replay.
+// Any shortcut that keeps a clip between fills must keep these pixels: the
+// clip edges against antialiased fill edges are where a rasterised stand-in
+// for the clip figures goes wrong (by up to 95 levels). Replaying rounds the
+// blends of a few pies by one level.
+TEST(Painter, KeptClipGivesThePixelsOfAFreshOne) {
+  auto draw = [](TPainter& p) {
+    TPath hole, round;
+    hole.AddEllipse({18.3, 12.6, 21, 17});
+    round.AddEllipse({3.5, 1.25, 55, 37});
+    p.Clip(round, TClipOp::Intersect);
+    p.Clip(hole, TClipOp::Exclude);
+    for (int i = 0; i < 12; ++i) {
+      TPath pie;
+      pie.AddPie({4.5, 2.5, 52, 35}, i * 30 - 120, 24);
+      p.Fill(pie, TPaintBrush::Solid(0xFF000000u | (0x151E2Bu * (i + 1))));
+    }
+    p.SetTransform(TMatrixD::Translation(1.5, 0.5));
+    p.FillRect({0, 0, 20, 12}, TPaintBrush::Solid(0xC02080F0));
+  };
+  TImage kept, fresh;
+  {
+    TPainter p(kept.S);
+    draw(p);
+  }
+  cairo_rectangle_t ext{0, 0, 60, 40};
+  cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &ext);
+  {
+    TPainter p(rec);
+    draw(p);
+  }
+  cairo_t* cr = cairo_create(fresh.S);
+  cairo_set_source_surface(cr, rec, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(rec);
+  EXPECT_LE(MaxDiff(kept, fresh), 1);
+  EXPECT_EQ(kept.At(29, 20), 0xFFFFFFFFu) << "the hole";
+}
+
+// Each change between two fills must reach the second fill: the painter's
+// own clip, the DC's clip and the DC's mapping (which moves the clip).
+TEST(Painter, ClipChangesBetweenFillsAreHonoured) {
+  enum TChange { NarrowClip, ResetClip, RestoreClip, NarrowDcClip, MoveViewport };
+  struct TCase {
+    TChange Change;
+    int X, Y;               // a pixel to probe
+    std::uint32_t Expect;   // its colour after the second fill
+  } cases[] = {
+      {NarrowClip, 30, 5, 0xFFFF0000u},     // outside the added rectangle: first fill stays
+      {NarrowClip, 5, 5, 0xFF0000FFu},
+      {ResetClip, 20, 20, 0xFF0000FFu},     // the hole is filled once the clip is gone
+      {RestoreClip, 30, 5, 0xFF0000FFu},    // the rectangle is dropped again
+      {NarrowDcClip, 30, 5, 0xFFFF0000u},
+      {NarrowDcClip, 5, 5, 0xFF0000FFu},
+      {MoveViewport, 20, 20, 0xFF0000FFu},  // the hole moved away from here
+      {MoveViewport, 28, 28, 0xFFFF0000u},  // ... to here: the first fill stays
+  };
+  for (const TCase& c : cases) {
+    TImage img(40, 40);
+    HDC dc = CreateSurfaceDC(img.S);
+    {
+      TPainter p(dc);
+      p.SetAntialias(false);
+      TPath hole;
+      hole.AddEllipse({10, 10, 20, 20});
+      p.Clip(hole, TClipOp::Exclude);
+      size_t mark = p.ClipDepth();
+      if (c.Change == RestoreClip) p.ClipRect({0, 0, 15, 15}, TClipOp::Intersect);
+      p.FillRect({0, 0, 40, 40}, TPaintBrush::Solid(0xFFFF0000));
+      switch (c.Change) {
+        case NarrowClip: p.ClipRect({0, 0, 15, 15}, TClipOp::Intersect); break;
+        case ResetClip: p.ResetClip(); break;
+        case RestoreClip: p.RestoreClip(mark); break;
+        case NarrowDcClip: IntersectClipRect(dc, 0, 0, 15, 15); break;
+        case MoveViewport: SetViewportOrgEx(dc, 8, 8, nullptr); break;
+      }
+      p.FillRect({-10, -10, 60, 60}, TPaintBrush::Solid(0xFF0000FF));
+    }
+    EXPECT_EQ(img.At(c.X, c.Y), c.Expect) << "change " << c.Change << " at " << c.X << "," << c.Y;
+    DeleteDC(dc);
+  }
+}
+
 TEST(Painter, ImageColourKeyLeavesKeyedPixelsOut) {
   TImage src(4, 1), dst(4, 1);
   cairo_surface_flush(src.S);
