@@ -305,11 +305,6 @@ void TColorBoxItem::Assign(TPersistent* source) {
   Enabled = s->Enabled;
 }
 
-TColorBoxItems::TColorBoxItems(TPersistent* owner)
-    : TCollection([](TCollection* c) -> TCollectionItem* { return new TColorBoxItem(c); }) {
-  Owner = owner;
-}
-
 void TColorBoxAppearance::Assign(TPersistent* source) {
   auto* s = dynamic_cast<TColorBoxAppearance*>(source);
   if (!s) return TPersistent::Assign(source);

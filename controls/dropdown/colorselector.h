@@ -109,17 +109,7 @@ private:
   TColor FColor = host::clNone;
 };
 
-class TColorBoxItems : public host::TCollection {
-public:
-  explicit TColorBoxItems(host::TPersistent* owner);
-  TColorBoxItem* Add() { return static_cast<TColorBoxItem*>(TCollection::Add()); }
-  TColorBoxItem* Insert(int i) { return static_cast<TColorBoxItem*>(TCollection::Insert(i)); }
-  TColorBoxItem* Items(int i) const { return static_cast<TColorBoxItem*>(TCollection::Items(i)); }
-  void Change() { if (OnChange) OnChange(this); }
-  TNotifyEvent OnChange;
-protected:
-  void Update(host::TCollectionItem* item) override { (void)item; Change(); }
-};
+using TColorBoxItems = host::TCollectionOf<TColorBoxItem>;
 
 class TColorBoxAppearance : public host::TPersistent {
 public:

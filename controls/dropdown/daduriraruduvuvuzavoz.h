@@ -39,16 +39,7 @@ private:
   host::TPicture* FImage = nullptr;
 };
 
-class TButtonItems : public host::TCollection {
-public:
-  explicit TButtonItems(host::TPersistent* owner);
-  host::TPersistent* GetOwner() const { return FOwner; }
-  TButtonItem* Add() { return static_cast<TButtonItem*>(TCollection::Add()); }
-  TButtonItem* Insert(int i) { return static_cast<TButtonItem*>(TCollection::Insert(i)); }
-  TButtonItem* Items(int i) const { return static_cast<TButtonItem*>(TCollection::Items(i)); }
-private:
-  host::TPersistent* FOwner;
-};
+using TButtonItems = host::TCollectionOf<TButtonItem>;
 
 class TButtonAppearance : public host::TPersistent {
 public:

@@ -31,9 +31,6 @@ void TButtonItem::Assign(TPersistent* source) {
   Name = s->Name;
 }
 
-TButtonItems::TButtonItems(TPersistent* owner)
-    : TCollection([](TCollection* c) -> TCollectionItem* { return new TButtonItem(c); }), FOwner(owner) {}
-
 TButtonAppearance::TButtonAppearance() : FFont(new TFont) {
   FColorCheckedTo = BrightnessColor(0xF9D2B2, -10, -10, 0);
   FColorDisabled = BrightnessColor(0xFFFFFF, -5, -5, -5);

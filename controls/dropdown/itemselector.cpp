@@ -47,11 +47,6 @@ void TSelectorItem::Assign(TPersistent* source) {
   Hint = s->Hint;
 }
 
-TSelectorItems::TSelectorItems(TPersistent* owner)
-    : TCollection([](TCollection* c) -> TCollectionItem* { return new TSelectorItem(c); }) {
-  Owner = owner;
-}
-
 // ---- look -------------------------------------------------------------------------------
 
 TItemAppearance::TItemAppearance(TPersistent* owner) : FOwner(owner), FFont(new TFont()) {

@@ -49,17 +49,7 @@ private:
   host::TPicture* FImage;
 };
 
-class TSelectorItems : public host::TCollection {
-public:
-  explicit TSelectorItems(host::TPersistent* owner);
-  TSelectorItem* Add() { return static_cast<TSelectorItem*>(TCollection::Add()); }
-  TSelectorItem* Insert(int i) { return static_cast<TSelectorItem*>(TCollection::Insert(i)); }
-  TSelectorItem* Items(int i) const { return static_cast<TSelectorItem*>(TCollection::Items(i)); }
-  void Change() { if (OnChange) OnChange(this); }
-  TNotifyEvent OnChange;
-protected:
-  void Update(host::TCollectionItem* item) override { (void)item; Change(); }
-};
+using TSelectorItems = host::TCollectionOf<TSelectorItem>;
 
 class TItemAppearance : public host::TPersistent {
 public:

@@ -271,6 +271,30 @@ private:
   int FNextID = 0;
 };
 
+// A collection of one item class, handed out typed. Its items are made with
+// the collection as their owner, and OnChange tells of every update of an
+// item or of the list, which is all the library's item lists need to hear.
+template <class TItem>
+class TCollectionOf : public TCollection {
+public:
+  explicit TCollectionOf(TPersistent* owner)
+      : TCollection([](TCollection* c) -> TCollectionItem* { return new TItem(c); }) {
+    Owner = owner;
+  }
+  TItem* Add() { return static_cast<TItem*>(TCollection::Add()); }
+  TItem* Insert(int i) { return static_cast<TItem*>(TCollection::Insert(i)); }
+  TItem* Items(int i) const { return static_cast<TItem*>(TCollection::Items(i)); }
+  void Change() {
+    if (OnChange) OnChange(this);
+  }
+  TNotifyEvent OnChange;
+protected:
+  void Update(TCollectionItem* item) override {
+    (void)item;
+    Change();
+  }
+};
+
 // ---- streams ----------------------------------------------------------------------
 
 enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
