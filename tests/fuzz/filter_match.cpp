@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "controls/common/filtermatch.h"
+#include "tests/support/FilterReference.h"
 
 namespace {
 
@@ -25,33 +26,7 @@ bool SharedGrammar(std::string_view p) {
   return true;
 }
 
-// The wildcard walk as the rules state it, trying every tail behind a star;
-// exponential, so only for short operands without comparisons.
-bool NaiveMatches(std::string_view op, std::string_view text) {
-  std::size_t i = 0, t = 0;
-  bool negated = false, match = false;
-  for (;;) {
-    if (i == op.size()) {
-      match = t == text.size();
-      break;
-    }
-    const char c = op[i];
-    if (c == '!' || c == '"') {
-      negated |= c == '!';
-      ++i;
-      continue;
-    }
-    if (c == '*') {
-      while (i < op.size() && op[i] == '*') ++i;
-      for (std::size_t j = text.size() + 1; j-- > t && !match;) match = NaiveMatches(op.substr(i), text.substr(j));
-      break;
-    }
-    if (t == text.size() || (c != '?' && c != text[t])) break;
-    ++i;
-    ++t;
-  }
-  return match != negated;
-}
+using testsupport::NaiveMatches;
 
 bool SmallWalkOnly(std::string_view op, std::string_view text) {
   int stars = 0;

@@ -10,6 +10,7 @@
 
 #include "controls/common/filtermatch.h"
 #include "host/rtl/sysutils.h"
+#include "tests/support/FilterReference.h"
 
 using namespace common;
 
@@ -166,33 +167,7 @@ TEST_F(Filter, StarsDoNotBacktrackExponentially) {
   }
 }
 
-// The walk as the rules state it, trying every tail behind a star; only for
-// operands without comparisons, on short texts.
-bool NaiveMatches(std::string_view op, std::string_view text) {
-  std::size_t i = 0, t = 0;
-  bool negated = false, match = false;
-  for (;;) {
-    if (i == op.size()) {
-      match = t == text.size();
-      break;
-    }
-    const char c = op[i];
-    if (c == '!' || c == '"') {
-      negated |= c == '!';
-      ++i;
-      continue;
-    }
-    if (c == '*') {
-      while (i < op.size() && op[i] == '*') ++i;
-      for (std::size_t j = text.size() + 1; j-- > t && !match;) match = NaiveMatches(op.substr(i), text.substr(j));
-      break;
-    }
-    if (t == text.size() || (c != '?' && c != text[t])) break;
-    ++i;
-    ++t;
-  }
-  return match != negated;
-}
+using testsupport::NaiveMatches;
 
 TEST(FilterDifferential, NegationsBehindStarsAgreeWithTheRules) {
   std::mt19937 rng(4122);
