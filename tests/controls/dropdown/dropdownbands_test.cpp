@@ -436,6 +436,28 @@ TEST_F(Bands, ButtonLooksFollowHoverPressAndState) {
   D->SavePng(Form->Handle(), testing::TempDir() + "footerbuttons.png");
 }
 
+// A button without a fill of its own shows the band behind it: the band
+// paints itself into the button first.
+TEST_F(Bands, PlainButtonShowsTheBandBehindIt) {
+  Fake.Header.Color = 0x00C0FF;
+  Fake.Header.ColorTo = clBlue;
+  Fake.Header.GradientDirection = gdHorizontal;
+  Fake.Header.Buttons()->Add()->SetCaption("Wis");
+  TLorHeader* h = MakeBand<TLorHeader>(alTop);
+  TEdit* focus = Add<TEdit>(10, 60, 80, 21);
+  ShowForm();
+  focus->SetFocus();
+  Flush();
+  TLorButton* b = h->Button(0);
+  ASSERT_EQ(Fake.Buttons.GetColor(), clNone);
+  ASSERT_EQ(Fake.Buttons.GetBorderColor(), clNone);
+  TBitmap want;
+  want.SetSize(h->ClientWidth(), h->ClientHeight());
+  DrawGradient(want.GetCanvas(), 0x00C0FF, clBlue, 80, h->ClientRect(), true);
+  for (int y : {1, b->Height() - 2})
+    EXPECT_EQ(At(b, 1, y), want.GetCanvas()->GetPixel(b->Left() + 1, b->Top() + y)) << "row " << y;
+}
+
 TEST_F(Bands, CheckedAndDisabledLooks) {
   TLorButtonAppearance look;
   look.SetColorDisabledTo(clBlack);
