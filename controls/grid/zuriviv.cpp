@@ -60,6 +60,7 @@ TZidAdorezErav::TZidAdorezErav(TComponent* owner) : TBaseGrid(owner) {
 void TZidAdorezErav::Create() {
   TBaseGrid::Create();
   InitializeGridModule();
+  CreateFooterPanel();
   FSearchFooter = new TSearchFooter();
   FSearchFooter->OnChange = [this](TObject* s) { SearchChanged(s); };
   FPrintSettings = new TPrintSettings();
@@ -129,7 +130,7 @@ void TZidAdorezErav::Create() {
   FColSelect = new TIntList(0, 0);
   FRowCheckGraphic = new TCellGraphic();
   FFloatingFooter = new TFloatingFooter();
-  FFloatingFooter->OnChange = [this](TObject*) { Invalidate(); };
+  FFloatingFooter->OnChange = [this](TObject*) { FooterPanelSync(); };
   FFloatingFooter->OnLayoutChange = [this](TObject*) { FloatingFooterLayout(); };
   FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };
   FIgnoredColumns = new TIntList(-1, -1);

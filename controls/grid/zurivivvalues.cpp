@@ -5,6 +5,7 @@
 #include <charconv>
 #include <random>
 
+#include "controls/common/htmlengine.h"
 #include "controls/common/texttype.h"
 #include "controls/common/textutils.h"
 
@@ -77,6 +78,21 @@ TDateTime TZidAdorezErav::GetDates(int aCol, int aRow) { return StrToDate(GetCel
 void TZidAdorezErav::SetTimes(int aCol, int aRow, TDateTime value) { SetCellEx(aCol, aRow, TimeToStr(value)); }
 
 TDateTime TZidAdorezErav::GetTimes(int aCol, int aRow) { return StrToTime(GetCellEx(aCol, aRow)); }
+
+// ---- form controls in cell markup ----------------------------------------------------------------------
+
+AnsiString TZidAdorezErav::GetCtrlVal(int aCol, int aRow, const AnsiString& ctrlID) {
+  AnsiString v;
+  common::GetControlValue(GetCellEx(aCol, aRow), ctrlID, v);
+  return v;
+}
+
+void TZidAdorezErav::SetCtrlVal(int aCol, int aRow, const AnsiString& ctrlID, const AnsiString& value) {
+  AnsiString s = GetCellEx(aCol, aRow);
+  // Written back only when the control is there: a cell without it keeps
+  // its text (and raises no change) rather than being rewritten as is.
+  if (common::SetControlValue(s, ctrlID, value)) SetCellEx(aCol, aRow, s);
+}
 
 // ---- fills --------------------------------------------------------------------------------------------
 
@@ -230,7 +246,12 @@ void TZidAdorezErav::SaveCell(int aCol, int aRow, AnsiString& value) {
     GetCheckBoxState(aCol, aRow, state);
     value = state ? CheckTrueText(aCol, aRow) : CheckFalseText(aCol, aRow);
   }
-  if (!ExportHTMLTags && common::TextType(value, true) == common::ttHTML) value = common::HTMLStrip(value);
+  const common::TTextType kind = common::TextType(value, true);
+  if (!ExportHTMLTags && kind == common::ttHTML) value = common::HTMLStrip(value);
+  if (!ExportRTF && kind == common::ttRTF) {
+    CellToRich(aCol, aRow, &FRichEdit);
+    value = FRichEdit.Text();
+  }
   if (OnSaveCell) OnSaveCell(this, aCol, aRow, value);
 }
 
