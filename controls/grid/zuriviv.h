@@ -9,8 +9,8 @@
 // assignment, notifiers, the form's resize chain), zurivivsize.cpp,
 // zurivivhidden.cpp, zurivivrows.cpp, zurivivrowops.cpp, zurivivcells.cpp,
 // zurivivkinds.cpp, zurivivcheck.cpp, zurivivnodes.cpp, zurivivvalues.cpp,
-// zurivivfooter.cpp, zurivivpaint.cpp, zurivivclip.cpp and zurivivoptions.cpp
-// (the settings objects). Row structure changes go through rowplan.h.
+// zurivivfooter.cpp, zurivivfooterpanel.cpp, zurivivpaint.cpp, zurivivclip.cpp
+// and zurivivoptions.cpp (the settings objects). Row structure changes go through rowplan.h.
 //
 // Index conventions: cell storage is addressed by real column and displayed
 // row; ColWidths by displayed column. RemapCol maps displayed to real
@@ -420,6 +420,8 @@ public:
   void FormatFill(bool allCells, const AnsiString& fmt);
   void RandomFill(bool allCells, int max);
   void LinearFill(bool allCells);
+  // A loader or fill has put cells in: the footer is calculated again.
+  virtual void CellsLoaded() { CalcFooter(-1); }
   double ColumnSum(int aCol, int fromRow, int toRow);
   double ColumnAvg(int aCol, int fromRow, int toRow);
   double ColumnMin(int aCol, int fromRow, int toRow);
@@ -959,6 +961,8 @@ protected:
   TFooterPanel* FFooterPanel = nullptr;
   bool FFooterPainting = false;
   void CreateFooterPanel();
+  // Runs f over the cells a fill covers, then CellsLoaded.
+  void FillCells(bool allCells, const std::function<void(int aCol, int aRow)>& f);
   // The strip's height, visibility and hints follow the footer's settings.
   void FooterPanelSync();
   int FNodeCount = 0;

@@ -106,13 +106,28 @@ void ForFill(TZidAdorezErav& g, bool allCells, F&& f) {
 }
 }  // namespace
 
-void TZidAdorezErav::TextFill(bool allCells, const AnsiString& text) {
-  ForFill(*this, allCells, [&](int c, int r) { SetCellEx(c, r, text); });
+void TZidAdorezErav::FillCells(bool allCells, const std::function<void(int aCol, int aRow)>& f) {
+  // A fill writes every cell of a summed column: the footer is calculated
+  // once when it ends (CellsLoaded), not again after each cell.
+  const bool old = FFooterMoving;
+  FFooterMoving = true;
+  try {
+    ForFill(*this, allCells, f);
+  } catch (...) {
+    FFooterMoving = old;
+    throw;
+  }
+  FFooterMoving = old;
   Invalidate();
+  CellsLoaded();
+}
+
+void TZidAdorezErav::TextFill(bool allCells, const AnsiString& text) {
+  FillCells(allCells, [&](int c, int r) { SetCellEx(c, r, text); });
 }
 
 void TZidAdorezErav::FormatFill(bool allCells, const AnsiString& fmt) {
-  ForFill(*this, allCells, [&](int c, int r) {
+  FillCells(allCells, [&](int c, int r) {
     AnsiString s;
     try {
       s = Format(fmt, {c, r});
@@ -121,21 +136,18 @@ void TZidAdorezErav::FormatFill(bool allCells, const AnsiString& fmt) {
     }
     SetCellEx(c, r, s);
   });
-  Invalidate();
 }
 
 void TZidAdorezErav::RandomFill(bool allCells, int max) {
   std::mt19937 rng(std::random_device{}());
-  ForFill(*this, allCells, [&](int c, int r) {
+  FillCells(allCells, [&](int c, int r) {
     int v = max > 0 ? static_cast<int>(rng() % static_cast<unsigned>(max)) : 0;
     SetInts(c, r, v);
   });
-  Invalidate();
 }
 
 void TZidAdorezErav::LinearFill(bool allCells) {
-  ForFill(*this, allCells, [&](int c, int r) { SetCellEx(c, r, IntToStr(c) + ":" + IntToStr(r)); });
-  Invalidate();
+  FillCells(allCells, [&](int c, int r) { SetCellEx(c, r, IntToStr(c) + ":" + IntToStr(r)); });
 }
 
 // ---- numbering -----------------------------------------------------------------------------------------
