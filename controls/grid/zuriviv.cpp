@@ -166,6 +166,8 @@ void TZidAdorezErav::BeforeDestruction() {
     FResizeLink->Grid = nullptr;
   }
   if (HandleAllocated()) KillTimer(Handle(), GridTimerId);
+  // The strip goes with the owned components, without a word to us.
+  FFooterPanel = nullptr;
   TBaseGrid::BeforeDestruction();
 }
 
@@ -207,6 +209,7 @@ TZidAdorezErav::~TZidAdorezErav() {
   delete FColSelect;
   delete FRowCheckGraphic;
   delete FFloatingFooter;
+  FFloatingFooter = nullptr;
   delete FIgnoredColumns;
   delete FDragScrollOptions;
   // Cell objects of hidden rows are ours too.

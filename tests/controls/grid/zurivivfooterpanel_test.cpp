@@ -9,6 +9,7 @@
 #include "controls/grid/footerpanel.h"
 #include "controls/grid/zuriviv.h"
 #include "host/display/headless.h"
+#include "host/forms/Forms.h"
 #include "tests/support/HeadlessForm.h"
 
 using namespace host;
@@ -116,6 +117,12 @@ TEST_F(FooterStrip, SitsUnderTheGridAndShowsTheSums) {
 
 TEST_F(FooterStrip, FollowsTheHorizontalScrollAndTheWidths) {
   auto before = Row(Strip()->ClientHeight() / 2);
+  // Rows scrolling under it leave the strip as it was (header cells give
+  // the columns' places below).
+  G->SetTopRow(8);
+  D->Flush();
+  ASSERT_EQ(G->TopRow(), 8);
+  EXPECT_EQ(Row(Strip()->ClientHeight() / 2), before);
   G->SetLeftCol(3);
   D->Flush();
   ASSERT_EQ(G->LeftCol(), 3);
@@ -125,18 +132,18 @@ TEST_F(FooterStrip, FollowsTheHorizontalScrollAndTheWidths) {
   int clicks = 0;
   G->OnClick = [&](TObject*) { ++clicks; };
   G->OnClickCell = [&](TObject*, int r, int c) { clicked = {r, c}; };
-  const TRect third = G->CellRect(3, 1);
+  const TRect third = G->CellRect(3, 0);
   D->Click(Strip()->Handle(), StripX(third.Left) + 5, 5);
   D->Flush();
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(clicked, (std::vector<int>{21, 3}));
-  D->Click(Strip()->Handle(), StripX(G->CellRect(0, 1).Left) + 5, 5);
+  D->Click(Strip()->Handle(), StripX(G->CellRect(0, 0).Left) + 5, 5);
   D->Flush();
   EXPECT_EQ(clicked, (std::vector<int>{21, 0}));
   // A wider column moves the line after it with the grid's.
   G->SetColWidths(3, 120);
   D->Flush();
-  const int x = StripX(G->CellRect(3, 1).Right - 1);
+  const int x = StripX(G->CellRect(3, 0).Right - 1);
   EXPECT_EQ(At(x, Strip()->ClientHeight() / 2), 0x808080u);
   EXPECT_EQ(Strip()->ColumnAt(x), 3);
   EXPECT_EQ(Strip()->ColumnAt(x + 1), 4);
@@ -275,7 +282,15 @@ TEST_F(FooterStrip, HintsAskTheGridForTheColumnUnderTheMouse) {
   EXPECT_TRUE(asked.empty()) << "past the last column nobody is asked";
   EXPECT_EQ(Strip()->HintColumn(), -1);
 
-  hint(x2, text);
+  // The host's own hint pause asks the strip when the mouse rests on it.
+  D->MouseMove(G->Handle(), 100, 40);
+  D->MouseMove(Strip()->Handle(), x2, 5);
+  D->Flush();
+  asked.clear();
+  D->Advance(Application->HintPause + 50);
+  D->Flush();
+  EXPECT_EQ(asked, (std::vector<int>{21, 2})) << "asked through the hint timer";
+  EXPECT_EQ(Strip()->HintColumn(), 2);
   D->MouseMove(Strip()->Handle(), StripX(G->CellRect(1, 1).Left) + 5, 5);
   D->Flush();
   EXPECT_EQ(Strip()->HintColumn(), 1) << "moving onto another column";
