@@ -366,7 +366,12 @@ public:
   void SetColumnHeaders(TStringList* value);
   void ShowColumnHeaders();
   void ClearColumnHeaders();
-  void ColHeaderChanged() { ShowColumnHeaders(); }
+  // A hook for descendants, asked before the column headers are shown again.
+  virtual void UpdateColHeaders() {}
+  void ColHeaderChanged() {
+    UpdateColHeaders();
+    ShowColumnHeaders();
+  }
   void SetRowHeaders(TStringList* value);
   void ShowRowHeaders();
   void ClearRowHeaders();

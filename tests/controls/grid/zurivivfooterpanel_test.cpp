@@ -185,7 +185,7 @@ TEST_F(FooterStrip, CellColoursAndOwnerPaint) {
       cv->FillRect(r);
     }
   };
-  Strip()->Repaint();
+  G->FloatingFooter()->Invalidate();
   D->Flush();
   EXPECT_EQ(painted, (std::vector<int>{1, 2, 3, 4, 5})) << "scrolling columns in view only, in order";
   const int mid = Strip()->ClientHeight() / 2;
