@@ -313,6 +313,8 @@ void TZidAdorezErav::CreateFooterPanel() {
   FFooterPanel->SetAlign(alBottom);
   FFooterPanel->SetHeight(0);
   FFooterPanel->SetBorderWidth(0);
+  // Its hints are the footer's (ShowHint), not the grid's.
+  FFooterPanel->SetParentShowHint(false);
   FFooterPanel->SetParent(this);
 }
 
