@@ -15,6 +15,8 @@ enum TFooterStyle { fsFixedLastRow, fsColumnPreview, fsCustomPreview };
 class TFloatingFooter : public host::TPersistent {
 public:
   void Assign(host::TPersistent* source) override;
+  // Repaints the strip.
+  void Invalidate() { Changed(); }
   bool Visible() const { return FVisible; }
   void SetVisible(bool v);
   TFooterStyle FooterStyle() const { return FFooterStyle; }

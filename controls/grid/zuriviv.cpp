@@ -60,6 +60,7 @@ TZidAdorezErav::TZidAdorezErav(TComponent* owner) : TBaseGrid(owner) {
 void TZidAdorezErav::Create() {
   TBaseGrid::Create();
   InitializeGridModule();
+  CreateFooterPanel();
   FSearchFooter = new TSearchFooter();
   FSearchFooter->OnChange = [this](TObject* s) { SearchChanged(s); };
   FPrintSettings = new TPrintSettings();
@@ -129,7 +130,7 @@ void TZidAdorezErav::Create() {
   FColSelect = new TIntList(0, 0);
   FRowCheckGraphic = new TCellGraphic();
   FFloatingFooter = new TFloatingFooter();
-  FFloatingFooter->OnChange = [this](TObject*) { Invalidate(); };
+  FFloatingFooter->OnChange = [this](TObject*) { FooterPanelSync(); };
   FFloatingFooter->OnLayoutChange = [this](TObject*) { FloatingFooterLayout(); };
   FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };
   FIgnoredColumns = new TIntList(-1, -1);
@@ -165,6 +166,8 @@ void TZidAdorezErav::BeforeDestruction() {
     FResizeLink->Grid = nullptr;
   }
   if (HandleAllocated()) KillTimer(Handle(), GridTimerId);
+  // The strip goes with the owned components, without a word to us.
+  FFooterPanel = nullptr;
   TBaseGrid::BeforeDestruction();
 }
 
@@ -206,6 +209,7 @@ TZidAdorezErav::~TZidAdorezErav() {
   delete FColSelect;
   delete FRowCheckGraphic;
   delete FFloatingFooter;
+  FFloatingFooter = nullptr;
   delete FIgnoredColumns;
   delete FDragScrollOptions;
   // Cell objects of hidden rows are ours too.

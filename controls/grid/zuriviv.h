@@ -9,8 +9,8 @@
 // assignment, notifiers, the form's resize chain), zurivivsize.cpp,
 // zurivivhidden.cpp, zurivivrows.cpp, zurivivrowops.cpp, zurivivcells.cpp,
 // zurivivkinds.cpp, zurivivcheck.cpp, zurivivnodes.cpp, zurivivvalues.cpp,
-// zurivivfooter.cpp, zurivivpaint.cpp, zurivivclip.cpp and zurivivoptions.cpp
-// (the settings objects). Row structure changes go through rowplan.h.
+// zurivivfooter.cpp, zurivivfooterpanel.cpp, zurivivpaint.cpp, zurivivclip.cpp
+// and zurivivoptions.cpp (the settings objects). Row structure changes go through rowplan.h.
 //
 // Index conventions: cell storage is addressed by real column and displayed
 // row; ColWidths by displayed column. RemapCol maps displayed to real
@@ -26,6 +26,7 @@
 #include "controls/grid/cellgraphic.h"
 #include "controls/grid/cellgraphics.h"
 #include "controls/grid/floatingfooter.h"
+#include "controls/grid/footerpanel.h"
 #include "controls/grid/indexmaps.h"
 #include "controls/grid/richtext.h"
 #include "controls/grid/rowplan.h"
@@ -87,6 +88,8 @@ using TGroupCalcEvent =
 using TSelectionChanged =
     std::function<void(host::TObject* sender, int aLeft, int aTop, int aRight, int aBottom)>;
 using TCalcFooterEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
+using TGridHintEvent = std::function<void(host::TObject* sender, int aRow, int aCol, AnsiString& hintStr)>;
+using TClickCellEvent = std::function<void(host::TObject* sender, int aRow, int aCol)>;
 
 class TGridChangeNotifier : public TComponent {
 public:
@@ -363,7 +366,12 @@ public:
   void SetColumnHeaders(TStringList* value);
   void ShowColumnHeaders();
   void ClearColumnHeaders();
-  void ColHeaderChanged() { ShowColumnHeaders(); }
+  // A hook for descendants, asked before the column headers are shown again.
+  virtual void UpdateColHeaders() {}
+  void ColHeaderChanged() {
+    UpdateColHeaders();
+    ShowColumnHeaders();
+  }
   void SetRowHeaders(TStringList* value);
   void ShowRowHeaders();
   void ClearRowHeaders();
@@ -409,10 +417,16 @@ public:
   host::TDateTime GetDates(int aCol, int aRow);
   void SetTimes(int aCol, int aRow, host::TDateTime value);
   host::TDateTime GetTimes(int aCol, int aRow);
+  // The value of the form control ctrlID in the cell's markup; empty when
+  // the cell has none.
+  AnsiString GetCtrlVal(int aCol, int aRow, const AnsiString& ctrlID);
+  void SetCtrlVal(int aCol, int aRow, const AnsiString& ctrlID, const AnsiString& value);
   void TextFill(bool allCells, const AnsiString& text);
   void FormatFill(bool allCells, const AnsiString& fmt);
   void RandomFill(bool allCells, int max);
   void LinearFill(bool allCells);
+  // A loader or fill has put cells in: the footer is calculated again.
+  virtual void CellsLoaded() { CalcFooter(-1); }
   double ColumnSum(int aCol, int fromRow, int toRow);
   double ColumnAvg(int aCol, int fromRow, int toRow);
   double ColumnMin(int aCol, int fromRow, int toRow);
@@ -645,6 +659,17 @@ public:
   TColumnCalcType GetColumnCalc(int aCol);
   void SetColumnCalc(int aCol, TColumnCalcType calc);
   TCalcFooterEvent OnFooterCalc;
+  // The strip that shows the footer (zurivivfooterpanel.cpp).
+  TFooterPanel* FooterPanel() const { return FFooterPanel; }
+  void UpdateFooter();
+  // The grid's repaint takes the footer strip with it.
+  void Invalidate() override;
+  // Set while a cell is painted into the footer strip.
+  bool FooterPainting() const { return FFooterPainting; }
+  TFooterPaintEvent OnFooterPaint;
+  TNotifyEvent OnCreatedFloatingFooter;
+  TGridHintEvent OnGridHint;
+  TClickCellEvent OnClickCell;
 
   // ---- measuring and stretching ----
   void AutoSizeColumns(bool doFixedCols, int extra);
@@ -936,6 +961,15 @@ protected:
   TIntList* FColSelect = nullptr;
   TCellGraphic* FRowCheckGraphic = nullptr;
   TFloatingFooter* FFloatingFooter = nullptr;
+  // The strip paints the grid's cells into itself.
+  friend class TFooterPanel;
+  TFooterPanel* FFooterPanel = nullptr;
+  bool FFooterPainting = false;
+  void CreateFooterPanel();
+  // Runs f over the cells a fill covers, then CellsLoaded.
+  void FillCells(bool allCells, const std::function<void(int aCol, int aRow)>& f);
+  // The strip's height, visibility and hints follow the footer's settings.
+  void FooterPanelSync();
   int FNodeCount = 0;
   int FGroupColWidth = 0;
   AnsiString FGroupHeaderText, FGroupFooterText;

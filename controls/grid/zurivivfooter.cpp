@@ -56,10 +56,11 @@ void TZidAdorezErav::FloatingFooterLayout() {
   const bool lastRow = FFloatingFooter->Visible() && FFloatingFooter->FooterStyle() == fsFixedLastRow;
   SetFixedFooters(lastRow ? 1 : 0);
   SetFixedLastRow(lastRow);
+  FooterPanelSync();
   Invalidate();
 }
 
-void TZidAdorezErav::FloatFooterUpdate() { Invalidate(); }
+void TZidAdorezErav::FloatFooterUpdate() { UpdateFooter(); }
 
 void TZidAdorezErav::FooterSourceChanged(int aCol) {
   // A changed cell of a summed column changes the sum.

@@ -72,6 +72,8 @@ void TZidAdorezErav::SetDefRowHeightEx(int v) {
   // The host's setter has reset every row, the fixed ones included; a
   // fixed-row height set before is given again only through FixedRowHeight.
   if (ComponentState & csDesigning) FFixedRowHeight = v;
+  // The footer strip is as high as a row.
+  if (FFloatingFooter) FFloatingFooter->SetHeight(v);
 }
 
 void TZidAdorezErav::SetFixedRowHeight(int v) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <random>
 
+#include "controls/common/htmlengine.h"
 #include "controls/common/texttype.h"
 #include "controls/common/textutils.h"
 
@@ -78,6 +79,21 @@ void TZidAdorezErav::SetTimes(int aCol, int aRow, TDateTime value) { SetCellEx(a
 
 TDateTime TZidAdorezErav::GetTimes(int aCol, int aRow) { return StrToTime(GetCellEx(aCol, aRow)); }
 
+// ---- form controls in cell markup ----------------------------------------------------------------------
+
+AnsiString TZidAdorezErav::GetCtrlVal(int aCol, int aRow, const AnsiString& ctrlID) {
+  AnsiString v;
+  common::GetControlValue(GetCellEx(aCol, aRow), ctrlID, v);
+  return v;
+}
+
+void TZidAdorezErav::SetCtrlVal(int aCol, int aRow, const AnsiString& ctrlID, const AnsiString& value) {
+  AnsiString s = GetCellEx(aCol, aRow);
+  // Written back only when the control is there: a cell without it keeps
+  // its text (and raises no change) rather than being rewritten as is.
+  if (common::SetControlValue(s, ctrlID, value)) SetCellEx(aCol, aRow, s);
+}
+
 // ---- fills --------------------------------------------------------------------------------------------
 
 namespace {
@@ -90,13 +106,28 @@ void ForFill(TZidAdorezErav& g, bool allCells, F&& f) {
 }
 }  // namespace
 
-void TZidAdorezErav::TextFill(bool allCells, const AnsiString& text) {
-  ForFill(*this, allCells, [&](int c, int r) { SetCellEx(c, r, text); });
+void TZidAdorezErav::FillCells(bool allCells, const std::function<void(int aCol, int aRow)>& f) {
+  // A fill writes every cell of a summed column: the footer is calculated
+  // once when it ends (CellsLoaded), not again after each cell.
+  const bool old = FFooterMoving;
+  FFooterMoving = true;
+  try {
+    ForFill(*this, allCells, f);
+  } catch (...) {
+    FFooterMoving = old;
+    throw;
+  }
+  FFooterMoving = old;
   Invalidate();
+  CellsLoaded();
+}
+
+void TZidAdorezErav::TextFill(bool allCells, const AnsiString& text) {
+  FillCells(allCells, [&](int c, int r) { SetCellEx(c, r, text); });
 }
 
 void TZidAdorezErav::FormatFill(bool allCells, const AnsiString& fmt) {
-  ForFill(*this, allCells, [&](int c, int r) {
+  FillCells(allCells, [&](int c, int r) {
     AnsiString s;
     try {
       s = Format(fmt, {c, r});
@@ -105,21 +136,18 @@ void TZidAdorezErav::FormatFill(bool allCells, const AnsiString& fmt) {
     }
     SetCellEx(c, r, s);
   });
-  Invalidate();
 }
 
 void TZidAdorezErav::RandomFill(bool allCells, int max) {
   std::mt19937 rng(std::random_device{}());
-  ForFill(*this, allCells, [&](int c, int r) {
+  FillCells(allCells, [&](int c, int r) {
     int v = max > 0 ? static_cast<int>(rng() % static_cast<unsigned>(max)) : 0;
     SetInts(c, r, v);
   });
-  Invalidate();
 }
 
 void TZidAdorezErav::LinearFill(bool allCells) {
-  ForFill(*this, allCells, [&](int c, int r) { SetCellEx(c, r, IntToStr(c) + ":" + IntToStr(r)); });
-  Invalidate();
+  FillCells(allCells, [&](int c, int r) { SetCellEx(c, r, IntToStr(c) + ":" + IntToStr(r)); });
 }
 
 // ---- numbering -----------------------------------------------------------------------------------------
@@ -230,7 +258,12 @@ void TZidAdorezErav::SaveCell(int aCol, int aRow, AnsiString& value) {
     GetCheckBoxState(aCol, aRow, state);
     value = state ? CheckTrueText(aCol, aRow) : CheckFalseText(aCol, aRow);
   }
-  if (!ExportHTMLTags && common::TextType(value, true) == common::ttHTML) value = common::HTMLStrip(value);
+  const common::TTextType kind = common::TextType(value, true);
+  if (!ExportHTMLTags && kind == common::ttHTML) value = common::HTMLStrip(value);
+  if (!ExportRTF && kind == common::ttRTF) {
+    CellToRich(aCol, aRow, &FRichEdit);
+    value = FRichEdit.Text();
+  }
   if (OnSaveCell) OnSaveCell(this, aCol, aRow, value);
 }
 

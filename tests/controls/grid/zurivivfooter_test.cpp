@@ -1,6 +1,7 @@
 // The floating footer's settings and the column calculations of its row.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,31 @@ TEST_F(Footer, TheFooterRowSurvivesRowCountChangesAndInserts) {
   EXPECT_EQ(G->Cells(1, Last()), "101.00") << "rows 1 and 100 are left above it";
   G->RemoveRows(1, 1);
   EXPECT_EQ(G->Cells(1, Last()), "100.00");
+}
+
+// A fill ends with the footer calculated again, once: not after each of the
+// cells it writes into a calculated column.
+TEST_F(Footer, FillsRecalculateTheFooterOnceAtTheirEnd) {
+  G->SetColumnCalc(1, acSUM);
+  int custom = 0;
+  G->OnFooterCalc = [&](TObject*, int, int, AnsiString& v) { v = std::to_string(++custom); };
+  G->SetColumnCalc(2, acCUSTOM);
+  struct Case {
+    const char* What;
+    std::function<void()> Fill;
+    const char* Sum;
+  } cases[] = {
+      {"text", [&] { G->TextFill(false, "2"); }, "6.00"},
+      {"format", [&] { G->FormatFill(false, "%1:d"); }, "6.00"},   // the row numbers 1, 2, 3
+      {"random below 1", [&] { G->RandomFill(false, 1); }, "0.00"},
+  };
+  for (const Case& c : cases) {
+    custom = 0;
+    c.Fill();
+    EXPECT_EQ(G->Cells(1, Last()), c.Sum) << c.What;
+    EXPECT_EQ(custom, 1) << c.What;
+    EXPECT_EQ(G->Cells(2, Last()), "1") << c.What;
+  }
 }
 
 TEST(FooterTemplate, PlaceholdersTakeTheColumnsOfTheRow) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "controls/grid/richtext.h"
 #include "controls/grid/zuriviv.h"
 #include "tests/support/HeadlessForm.h"
 
@@ -162,6 +163,86 @@ TEST_F(Values, SaveAndLoadHooks) {
   G->OnSelectionChanged = [&](TObject*, int l, int t, int r, int b) { sel = {l, t, r, b}; };
   G->SelectionChanged(1, 2, 3, 4);
   EXPECT_EQ(sel, (std::vector<int>{1, 2, 3, 4}));
+}
+
+// Form controls in a cell's markup: read by their id, written back only
+// when the control is there.
+TEST_F(Values, ControlValuesInMarkup) {
+  const AnsiString form = "Naam <CONTROL ID=\"nm\" VALUE=\"Piet\" WIDTH=\"60\" TYPE=\"EDIT\"> en "
+                          "<CONTROL ID=\"ok\" VALUE=\"TRUE\" WIDTH=\"15\" TYPE=\"CHECK\">";
+  struct Case {
+    const char* What;
+    AnsiString Cell;
+    const char* Id;
+    const char* Read;       // GetCtrlVal before the write
+    const char* Write;      // SetCtrlVal's value
+    const char* ReadAfter;  // GetCtrlVal after it
+    bool CellKept;          // the cell text did not change
+  };
+  const Case cases[] = {
+      {"edit control", form, "nm", "Piet", "Jan", "Jan", false},
+      {"check control", form, "ok", "TRUE", "FALSE", "FALSE", false},
+      {"no such id", form, "zz", "", "x", "", true},
+      {"plain text", "Piet", "nm", "", "x", "", true},
+      {"empty cell", "", "nm", "", "x", "", true},
+      {"quote and > stay inside the value", form, "nm", "Piet", "a\">b", "a\">b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    G->SetCells(1, 1, c.Cell);
+    EXPECT_EQ(G->GetCtrlVal(1, 1, c.Id), c.Read);
+    G->SetCtrlVal(1, 1, c.Id, c.Write);
+    EXPECT_EQ(G->GetCtrlVal(1, 1, c.Id), c.ReadAfter);
+    if (c.CellKept) EXPECT_EQ(G->Cells(1, 1), c.Cell);
+    else EXPECT_NE(G->Cells(1, 1), c.Cell);
+  }
+  // The rest of the markup is left as it was.
+  G->SetCells(1, 1, form);
+  G->SetCtrlVal(1, 1, "nm", "Jan");
+  EXPECT_EQ(G->GetCtrlVal(1, 1, "ok"), "TRUE");
+  EXPECT_EQ(G->Cells(1, 1).substr(0, 5), "Naam ");
+}
+
+// A rich-text cell goes out as its plain text unless ExportRTF keeps it; kept,
+// it reads back into another grid as the same document.
+TEST_F(Values, RichTextCellsSaveAsTextOrRoundTripAsRTF) {
+  TRichDocument doc;
+  TRichRun bold;
+  bold.Text = "Vet";
+  bold.Bold = true;
+  TRichRun red;
+  red.Text = " en rood";
+  red.Color = clRed;
+  doc.Paragraphs.push_back(TRichParagraph{{bold, red}});
+  TRichRun second;
+  second.Text = "Tweede regel";
+  doc.Paragraphs.push_back(TRichParagraph{{second}});
+  const AnsiString rtf = WriteRTF(doc);
+  G->SetCells(2, 2, rtf);
+
+  AnsiString v;
+  G->SaveCell(2, 2, v);
+  EXPECT_EQ(v, "Vet en rood\r\nTweede regel");
+  G->OnSaveCell = [](TObject*, int, int, AnsiString& s) { s = "[" + s + "]"; };
+  G->SaveCell(2, 2, v);
+  EXPECT_EQ(v, "[Vet en rood\r\nTweede regel]") << "the handler sees the plain text";
+  G->OnSaveCell = nullptr;
+
+  G->ExportRTF = true;
+  G->SaveCell(2, 2, v);
+  EXPECT_EQ(v, rtf);
+  auto* other = New<TZidAdorezErav>(Form);
+  other->LoadCell(1, 1, v);
+  TRodEredUrod back;
+  other->CellToRich(1, 1, &back);
+  EXPECT_EQ(WriteRTF(back.Lines), rtf);
+  EXPECT_EQ(back.Text(), "Vet en rood\r\nTweede regel");
+
+  // Plain and markup cells are not touched by the rich-text step.
+  G->ExportRTF = false;
+  G->SetCells(3, 2, "{not rtf}");
+  G->SaveCell(3, 2, v);
+  EXPECT_EQ(v, "{not rtf}");
 }
 
 }  // namespace
