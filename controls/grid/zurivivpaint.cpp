@@ -83,8 +83,9 @@ void TZidAdorezErav::Paint() {
 
 void TZidAdorezErav::PaintBackground() {
   TBackGroundDisplay disp = FBackGround->GetDisplay();
+  const bool picture = FBackGround->HasPicture();
   if ((disp == bdGradientHorz || disp == bdGradientVert) && FBackGround->GetColorTo() == clNone) return;
-  if (disp != bdGradientHorz && disp != bdGradientVert) return;   // pictures: later layer
+  if (!picture && disp != bdGradientHorz && disp != bdGradientVert) return;
   int lastCol = ColCount() - 1, lastRow = RowCount() - 1;
   TRect colR = CellRect(lastCol, TopRow()), rowR = CellRect(LeftCol(), lastRow);
   int cw = ClientWidth(), ch = ClientHeight();
@@ -105,8 +106,20 @@ void TZidAdorezErav::PaintBackground() {
   if (any) {
     TCanvasSaver saver(Canvas());
     ExtSelectClipRgn(Canvas()->GetHandle(), rgn, RGN_AND);
-    dropdown::DrawGradient(Canvas(), FBackGround->GetColor(), FBackGround->GetColorTo(), 128,
-                           TRect{0, 0, cw, ch}, disp == bdGradientHorz);
+    if (!picture) {
+      dropdown::DrawGradient(Canvas(), FBackGround->GetColor(), FBackGround->GetColorTo(), 128,
+                             TRect{0, 0, cw, ch}, disp == bdGradientHorz);
+    } else if (disp != bdTile) {
+      DrawWallPaperFixed(TRect{0, 0, cw, ch});
+    } else if (FBackGround->GetCells() != bcFixed) {
+      // Tiles outside the cells line up with the tiles inside them.
+      TPoint o{0, 0};
+      if (FBackGround->GetCells() == bcNormal) {
+        TRect first = CellRect(LeftCol(), TopRow());
+        o = TPoint{first.Left + XYOffset.X, first.Top + XYOffset.Y};
+      }
+      DrawWallPaperTile(TRect{o.X, o.Y, cw, ch});
+    }
   }
   DeleteObject(rgn);
 }
@@ -269,12 +282,14 @@ void TZidAdorezErav::PaintSelectionFrame(TCanvas* canvas, int aCol, int aRow, TR
   canvas->Pen->SetWidth(1);
 }
 
-bool TZidAdorezErav::PaintFixedLook(TCanvas* canvas, int aCol, int aRow, int realCol, TRect r, TColor brush,
+bool TZidAdorezErav::PaintFixedLook(TCanvas* canvas, int aCol, int aRow, int realCol, TRect& r, TColor brush,
                                     TColor colorTo, TColor mirror, TColor mirrorTo) {
   if (Flat) return false;
   if (FLook != glQOR && FLook != glXP && FLook != glVista && FLook != glWin7 && FLook != glOffice2007) return false;
-  // Hovered and pressed headers come with the mouse handling; until then a
-  // fixed cell always shows its normal look.
+  if (IsHoveredFixed(aCol, aRow)) {
+    PaintHoverLook(canvas, aCol, aRow, r);
+    return true;
+  }
   if (ActiveCellShow && ((FixedCols() > 0 && aCol == FixedCols() - 1 && aRow == Row()) ||
                          (FixedRows() > 0 && aRow == FixedRows() - 1 && aCol == Col()))) {
     common::DrawVistaGradient(canvas, r, ActiveCellColor, ActiveCellColorTo, clNone, clNone, true, clNone, false,
@@ -386,6 +401,9 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   const TColor baseBrush = canvas->Brush->GetColor(), baseFont = canvas->Font->GetColor();
   // 5. The gradient looks' fixed cells.
   if (fixed) PaintFixedLook(canvas, aCol, aRow, c, r, baseBrush, colorTo, mirror, mirrorTo);
+  // 6. The row indicator.
+  const int indicator = PaintRowIndicator(canvas, c, aRow, r);
+  r.Left += indicator;
   // 7. The list-view look's fixed cells, unthemed.
   if (fixed && FLook == glListView && !Flat) {
     TCanvasSaver saver(canvas);
@@ -437,6 +455,16 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
     TCellProperties* p = HasCellProps() ? Props(c, aRow) : nullptr;
     return p && p->GetBrushColor() != clNone && !p->FCellGraphic;
   }();
+  // The background picture, where the cell has no colour of its own.
+  if (FBackGround->HasPicture() && !ownColor &&
+      (bc == bcAll || (bc == bcFixed) == ((st & gdFixed) != 0)) && !selected) {
+    const int g = GridLineWidth() - 1;
+    TRect pr = fixed ? TRect{r.Left + GridLineWidth(), r.Top + GridLineWidth(), r.Right, r.Bottom} : r;
+    pr.Left -= g;
+    pr.Top -= g;
+    if (bd == bdTile) PaintBackgroundTiled(canvas, aCol, aRow, pr);
+    else PaintBackgroundFixed(canvas, pr);
+  }
   if ((bd == bdGradientHorz || bd == bdGradientVert) && FBackGround->GetColorTo() != clNone && !ownColor &&
       (bc == bcAll || (bc == bcFixed) == ((st & gdFixed) != 0)) && !selected) {
     const int lw = GridLineWidth();
@@ -483,6 +511,11 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   r.Right = rightBefore;
   canvas->Brush->SetColor(baseBrush);
   canvas->Font->SetColor(baseFont);
+  // 12. The cell's borders.
+  PaintCellBorders(canvas, c, aRow, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
+  r.Left -= indicator;
+  // 15. Tree lines, under the node buttons.
+  if (c == 0) PaintTreeLines(canvas, aRow, r);
   // 16. The cell's graphic, placed against the text just drawn.
   if (graphic) {
     TRect cell{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
@@ -493,6 +526,8 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   }
   // 13. Fixed-cell edges.
   if (fixed) PaintFixedEdges(canvas, aCol, aRow, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
+  // 14. Fixed right columns of the flat looks.
+  PaintFixedRightLines(canvas, c, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
   // 17, 18. The owner-draw events, with the real column.
   if (OnDrawCell) {
     TRect d{r.Left + 1, r.Top + 1, r.Right - GridLineWidth(), r.Bottom - GridLineWidth()};
