@@ -499,6 +499,10 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
     TCanvasSaver saver(canvas);
     IntersectClipRect(canvas->GetHandle(), rect.Left, rect.Top, rect.Right, rect.Bottom);
     extent = PaintCellText(canvas, look, text, t);
+    // A marker on a cell without a graphic of its own underlines its stretch
+    // of the text, where the text was just laid out.
+    if (auto* k = dynamic_cast<TCellGraphic*>(graphic); k && k->CellType == ctEmpty && k->CellErrLen > 0)
+      common::DrawErrorLines(this, canvas, text, t, canvas->TextHeight("hg"), k->CellErrFrom, k->CellErrLen);
   }
   if (sortRow) {
     int y = look.VAlign == vtaTop ? t.Top + 8 : look.VAlign == vtaCenter ? (t.Top + t.Bottom) / 2 : t.Bottom - 8;

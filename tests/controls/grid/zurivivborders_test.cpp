@@ -349,6 +349,24 @@ TEST_F(GridAround, BackgroundPictureFillsTheCellsItCovers) {
   EXPECT_GT(Count(TRect{0, below, Grid->ClientWidth(), below + 1}, ColorToRGB(clRed)), 50);
 }
 
+// ---- markers ---------------------------------------------------------------------------------------------------
+
+TEST_F(GridAround, AMarkerUnderlinesItsStretchOfTheText) {
+  Grid->SetRowHeights(2, 30);
+  Grid->SetCells(1, 2, "fout goed");
+  Grid->SetCells(2, 2, "fout goed");
+  Grid->AddMarker(1, 2, 0, 4);
+  Repaint();
+  auto red = [&](int c, int x0, int x1) {
+    const TRect rc = Grid->CellRect(c, 2);
+    return Count(TRect{rc.Left + x0, rc.Top, rc.Left + x1, rc.Bottom}, ColorToRGB(clRed));
+  };
+  const int four = Grid->Canvas()->TextWidth("fout");
+  EXPECT_GT(red(1, 2, 2 + four), 8) << "under the marked word";
+  EXPECT_EQ(red(1, four + 12, 90), 0) << "not under the rest";
+  EXPECT_EQ(red(2, 0, 100), 0) << "a cell without a marker";
+}
+
 // ---- flat fixed right columns --------------------------------------------------------------------------------
 
 TEST_F(GridAround, FlatFixedRightColumnsGetGreyLines) {
