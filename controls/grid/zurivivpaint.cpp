@@ -484,9 +484,14 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   t.Left += XYOffset.X;
   t.Right -= XYOffset.X;
   t.Top += XYOffset.Y;
-  const bool sortRow = FSortSettings->GetShow() && aRow == FSortSettings->GetRow() && FSortSettings->Column == c &&
-                       RowCount() > 2 && FixedRows() > 0 && (aCol >= FixedCols() || FSortSettings->FixedCols);
-  if (sortRow) look.SortRoom = 14;
+  const bool sortHeader = FSortSettings->GetShow() && aRow == FSortSettings->GetRow() && RowCount() > 2 &&
+                          FixedRows() > 0 && (aCol >= FixedCols() || FSortSettings->FixedCols);
+  const int sortPos = sortHeader ? FSortIndexes->FindIndex(c) : -1;
+  // Of several sort columns only the first shows an arrow, unless every
+  // one shows its place in the sort order.
+  const bool sortRow = sortHeader && (FSortSettings->Column == c || sortPos >= 0) &&
+                       (sortPos < 1 || FSortSettings->IndexShow);
+  if (sortHeader && FSortSettings->Column == c) look.SortRoom = 14;
   if (graphic) {
     if (gd2.HAlign == haBeforeText) t.Left += gd2.Width;
     else if (gd2.HAlign == haAfterText) t.Right -= gd2.Width;

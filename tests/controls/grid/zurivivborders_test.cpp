@@ -367,6 +367,96 @@ TEST_F(GridAround, AMarkerUnderlinesItsStretchOfTheText) {
   EXPECT_EQ(red(2, 0, 100), 0) << "a cell without a marker";
 }
 
+// ---- sort indicators of several sort columns ------------------------------------------------------------------
+
+class TIndexedGrid : public TZidAdorezErav {
+public:
+  using TZidAdorezErav::TZidAdorezErav;
+  TSortIndexList* Indexes() { return FSortIndexes; }
+};
+
+TEST_F(GridAround, SeveralSortColumnsShowTheFirstArrowOrEveryPlace) {
+  auto* g = New<TIndexedGrid>(Form);
+  g->SetParent(Form);
+  g->SetBounds(0, 0, 440, 280);
+  g->SetColCount(4);
+  g->SetRowCount(8);
+  g->SetLook(glStandard);
+  for (int c = 1; c < 4; ++c) g->SetColWidths(c, 100);
+  Grid->SetVisible(false);
+  g->Indexes()->AddIndex(2, true);
+  g->Indexes()->AddIndex(3, false);
+  g->SortSettings()->Column = 2;
+  g->SortSettings()->SetShow(true);
+  auto count = [&](int c, DWORD colour) {
+    const TRect rc = g->CellRect(c, 0);
+    int n = 0;
+    for (int y = rc.Top; y < rc.Bottom; ++y)
+      for (int x = rc.Left; x < rc.Right; ++x) n += D->Pixel(g->Handle(), x, y) == colour;
+    return n;
+  };
+  g->Invalidate();
+  D->Flush();
+  const DWORD grey = ColorToRGB(clGray), yellow = ColorToRGB(clYellow);
+  // The header's own lines are grey too: a header without an arrow counts.
+  EXPECT_GT(count(2, grey), count(1, grey) + 4) << "the first sort column's arrow";
+  EXPECT_EQ(count(3, grey), count(1, grey)) << "the second shows none";
+  g->SortSettings()->IndexShow = true;
+  g->Invalidate();
+  D->Flush();
+  D->SavePng(g->Handle(), testing::TempDir() + "sort_indexes.png");
+  EXPECT_GT(count(2, yellow), 20) << "a marker with its place";
+  EXPECT_GT(count(3, yellow), 20);
+  EXPECT_EQ(count(1, yellow), 0) << "a column outside the sort";
+  // Ascending points up, descending down: the marker's wide side is at the
+  // bottom for the first and at the top for the second.
+  auto wideAtTop = [&](int c) {
+    const TRect rc = g->CellRect(c, 0);
+    int top = 0, bottom = 0;
+    const int mid = (rc.Top + rc.Bottom) / 2;
+    for (int y = rc.Top; y < rc.Bottom; ++y)
+      for (int x = rc.Left; x < rc.Right; ++x)
+        if (D->Pixel(g->Handle(), x, y) == yellow) (y < mid ? top : bottom) += 1;
+    return top > bottom;
+  };
+  EXPECT_FALSE(wideAtTop(2));
+  EXPECT_TRUE(wideAtTop(3));
+}
+
+// ---- owner-draw events -----------------------------------------------------------------------------------------
+
+TEST_F(GridAround, OwnerDrawEventsComeLastWithTheRealColumn) {
+  std::vector<std::string> order;
+  TRect drawRect{}, customRect{};
+  Grid->OnGetCellBorder = [&](TObject*, int aRow, int aCol, TPen*, TCellBorders&) {
+    if (aRow == 2 && aCol == 3) order.push_back("border");
+  };
+  Grid->OnDrawCell = [&](TObject*, int aCol, int aRow, TRect r, TGridDrawState) {
+    if (aRow == 2 && aCol == 3) order.push_back("draw"), drawRect = r;
+  };
+  Grid->OnCustomCellDraw = [&](TObject*, TCanvas* c, int aCol, int aRow, TGridDrawState, TRect r, bool printing) {
+    if (aRow == 2 && aCol == 3) {
+      order.push_back(printing ? "custom printing" : "custom");
+      customRect = r;
+      c->Brush->SetColor(clLime);
+      c->FillRect(TRect{r.Left, r.Top, r.Left + 10, r.Top + 5});
+    }
+  };
+  Grid->SetCells(3, 2, "tekst");
+  Grid->HideColumn(2);   // real column 3 shows as column 2
+  order.clear();
+  Repaint();
+  ASSERT_GE(order.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
+            (std::vector<std::string>{"border", "draw", "custom"}));
+  const TRect rc = Grid->CellRect(2, 2);
+  EXPECT_EQ(drawRect.Left, customRect.Left + 1) << "OnDrawCell's rectangle is one pixel in";
+  EXPECT_EQ(drawRect.Right, customRect.Right - Grid->GridLineWidth());
+  EXPECT_EQ(At(customRect.Left + 2, customRect.Top + 2), ColorToRGB(clLime)) << "drawn over the text";
+  EXPECT_GE(customRect.Left, rc.Left);
+  EXPECT_LE(customRect.Right, rc.Right);
+}
+
 // ---- flat fixed right columns --------------------------------------------------------------------------------
 
 TEST_F(GridAround, FlatFixedRightColumnsGetGreyLines) {
