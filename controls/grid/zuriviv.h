@@ -915,6 +915,13 @@ protected:
   std::unique_ptr<host::TBitmap> FRowIndicator;
   // Moves the row indicator along with the current row.
   bool SelectCell(int aCol, int aRow) override;
+  // Fixed-cell hover and the held left button, for the hovered and pressed
+  // header looks.
+  void MouseDown(host::TMouseButton button, host::TShiftState shift, int x, int y) override;
+  void MouseMove(host::TShiftState shift, int x, int y) override;
+  void MouseUp(host::TMouseButton button, host::TShiftState shift, int x, int y) override;
+  void CMMouseLeave(host::TMessage& m) override;
+  void RepaintHoverCell(host::TGridCoord cell);
 
   std::shared_ptr<TResizeLink> FResizeLink;
   int FFormWidth = 0, FFormHeight = 0;

@@ -104,6 +104,47 @@ bool TZidAdorezErav::IsHoveredFixed(int aCol, int aRow) const {
   return FHoverCell.X == aCol && FHoverCell.Y == aRow;
 }
 
+// A hovered cell in the fixed rows or columns, or in the first normal row or
+// column beside them, shows or loses its look.
+void TZidAdorezErav::RepaintHoverCell(TGridCoord cell) {
+  if (cell.X < 0 || cell.Y < 0) return;
+  if (cell.Y <= FixedRows() || cell.X <= FixedCols()) RepaintCell(cell.X, cell.Y);
+}
+
+void TZidAdorezErav::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft) FMouseDown = true;
+  TBaseGrid::MouseDown(button, shift, x, y);
+  const TGridCoord c = MouseCoord(x, y);
+  if (c.X >= 0 && c.Y == FixedRows() - 1 && HoverFixedCell(c.X, c.Y) && FGrad[fgDownFrom] != clNone)
+    RepaintCell(c.X, c.Y);
+}
+
+void TZidAdorezErav::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  FMouseDown = false;
+  TBaseGrid::MouseUp(button, shift, x, y);
+  const TGridCoord c = MouseCoord(x, y);
+  if (c.X >= 0 && c.Y == FixedRows() - 1 && HoverFixedCell(c.X, c.Y) && FGrad[fgDownFrom] != clNone)
+    RepaintCell(c.X, c.Y);
+}
+
+void TZidAdorezErav::MouseMove(TShiftState shift, int x, int y) {
+  TBaseGrid::MouseMove(shift, x, y);
+  if (HoverFixedCells == hfNone) return;
+  const TGridCoord old = FHoverCell;
+  FHoverCell = MouseCoord(x, y);
+  if (old == FHoverCell) return;
+  RepaintHoverCell(old);
+  RepaintHoverCell(FHoverCell);
+}
+
+void TZidAdorezErav::CMMouseLeave(TMessage& m) {
+  TBaseGrid::CMMouseLeave(m);
+  if (HoverFixedCells == hfNone || (FHoverCell.X == -1 && FHoverCell.Y == -1)) return;
+  const TGridCoord old = FHoverCell;
+  FHoverCell = TGridCoord{-1, -1};
+  RepaintHoverCell(old);
+}
+
 void TZidAdorezErav::PaintHoverLook(TCanvas* canvas, int aCol, int aRow, TRect& r) {
   ++r.Bottom;
   const bool pressed = FMouseDown || FGridState == gsColMoving;

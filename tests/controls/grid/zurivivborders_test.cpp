@@ -270,6 +270,41 @@ TEST_F(GridAround, HoveredAndPressedHeadersTakeTheirColours) {
   EXPECT_LT(inkRight, h.Right - 16) << "stays left of the button";
 }
 
+// The mouse itself: moving over a header lights it, pressing shows it
+// pressed, and moving on to a normal cell or out of the grid puts it back.
+TEST_F(GridAround, TheMouseLightsAndPressesHeaders) {
+  Grid->SetLook(glOffice2007);
+  TControlLook* cl = Grid->ControlLook();
+  const TColor hover = 0x40C0F0, down = 0x2080C0;
+  for (TFixedGradientRole r : {fgHoverFrom, fgHoverTo, fgHoverMirrorFrom, fgHoverMirrorTo})
+    cl->SetFixedGradient(r, hover);
+  for (TFixedGradientRole r : {fgDownFrom, fgDownTo, fgDownMirrorFrom, fgDownMirrorTo}) cl->SetFixedGradient(r, down);
+  const TRect h = Grid->CellRect(2, 0);
+  const int midY = (h.Top + h.Bottom) / 2;
+  auto shows = [&] {
+    D->Flush();
+    return At(h.Right - 5, midY);
+  };
+  const DWORD plain = shows();
+  Grid->HoverFixedCells = hfNone;
+  D->MouseMove(Grid->Handle(), h.Left + 10, midY);
+  EXPECT_EQ(shows(), plain) << "hovering is off";
+  Grid->HoverFixedCells = hfAll;
+  D->MouseMove(Grid->Handle(), h.Left + 12, midY);
+  EXPECT_EQ(shows(), ColorToRGB(hover));
+  D->MouseDown(Grid->Handle(), h.Left + 12, midY);
+  EXPECT_EQ(shows(), ColorToRGB(down));
+  D->MouseUp(Grid->Handle(), h.Left + 12, midY);
+  EXPECT_EQ(shows(), ColorToRGB(hover));
+  const TRect n = Grid->CellRect(2, 4);
+  D->MouseMove(Grid->Handle(), n.Left + 5, n.Top + 5);
+  EXPECT_EQ(shows(), plain) << "the mouse moved on";
+  D->MouseMove(Grid->Handle(), h.Left + 12, midY);
+  EXPECT_EQ(shows(), ColorToRGB(hover));
+  Grid->Perform(CM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(shows(), plain) << "the mouse left the grid";
+}
+
 // ---- tree lines --------------------------------------------------------------------------------------------
 
 TEST_F(GridAround, TreeLinesJoinTheChildrenOfANode) {
