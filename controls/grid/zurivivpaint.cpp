@@ -511,9 +511,11 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   }
   if (sortRow) {
     int y = look.VAlign == vtaTop ? t.Top + 8 : look.VAlign == vtaCenter ? (t.Top + t.Bottom) / 2 : t.Bottom - 8;
-    int x = look.HAlign == taRightJustify ? t.Right - extent - 10
+    // The painter's extent has 2 pixels of room on top of the text's width.
+    const int width = std::max(extent - 2, 0);
+    int x = look.HAlign == taRightJustify ? t.Right - width - 10
           : look.HAlign == taCenter       ? t.Left + 8
-                                          : t.Left + std::clamp(extent, 0, std::max(t.Width() - 16, 0)) + 10;
+                                          : t.Left + std::clamp(width, 0, std::max(t.Width() - 16, 0)) + 10;
     DrawSortIndicator(canvas, c, x, y);
   }
   // 11.

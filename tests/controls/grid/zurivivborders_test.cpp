@@ -492,6 +492,93 @@ TEST_F(GridAround, OwnerDrawEventsComeLastWithTheRealColumn) {
   EXPECT_LE(customRect.Right, rc.Right);
 }
 
+// ---- exact probes of the painter -------------------------------------------------------------------------------
+
+TEST_F(GridAround, ModifiedRowsShowAStripInTheFirstColumn) {
+  Grid->SetRowModified(3, true);
+  Repaint();
+  const TRect c0 = Grid->CellRect(0, 3);
+  const int y = (c0.Top + c0.Bottom) / 2;
+  EXPECT_NE(At(c0.Right - 4, y), ColorToRGB(clYellow)) << "off until enabled";
+  Grid->ShowModified()->Enabled = true;
+  Repaint();
+  int strip = 0;
+  for (int x = c0.Left; x < c0.Right; ++x) strip += At(x, y) == ColorToRGB(clYellow);
+  EXPECT_EQ(strip, 4) << "four pixels wide";
+  EXPECT_EQ(At(c0.Right - 3, y), ColorToRGB(clYellow)) << "at the right edge";
+  EXPECT_EQ(Count(Grid->CellRect(0, 4), ColorToRGB(clYellow)), 0) << "an unmodified row";
+  EXPECT_EQ(Count(Grid->CellRect(1, 3), ColorToRGB(clYellow)), 0) << "only the first column";
+}
+
+TEST_F(GridAround, AMergedCellShowsTheFocusRectangleOfItsBaseCell) {
+  Grid->MergeCells(1, 2, 2, 2);
+  Grid->SetFocus();
+  Grid->FocusCell(1, 2, true);
+  D->Flush();
+  Repaint();
+  // The dotted rectangle alternates dark and light along the area's top,
+  // one pixel inside the grid line above.
+  const TRect a = Grid->CellRect(1, 2);
+  int dots = 0;
+  for (int x = a.Left + 2; x < a.Left + 40; ++x) dots += At(x, a.Top + 1) != At(x + 1, a.Top + 1);
+  EXPECT_GT(dots, 10);
+  Grid->HideFocusRect = true;
+  Repaint();
+  dots = 0;
+  for (int x = a.Left + 2; x < a.Left + 40; ++x) dots += At(x, a.Top + 1) != At(x + 1, a.Top + 1);
+  EXPECT_EQ(dots, 0);
+}
+
+TEST_F(GridAround, TheSortArrowSitsTenPixelsAfterTheText) {
+  Grid->SetCells(2, 0, "IIIIIIII");
+  Grid->SortSettings()->Column = 2;
+  Grid->SortSettings()->SetShow(true);
+  Repaint();
+  const TRect h = Grid->CellRect(2, 0);
+  int inkRight = -1, arrowLeft = -1, arrowRight = -1;
+  for (int x = h.Left + 1; x < h.Right - 2; ++x)
+    for (int y = h.Top + 1; y < h.Bottom - 2; ++y) {
+      const DWORD p = At(x, y);
+      if (p == 0) inkRight = x;
+      if (p == ColorToRGB(clGray) || p == ColorToRGB(clWhite)) {
+        if (arrowLeft < 0) arrowLeft = x;
+        arrowRight = x;
+      }
+    }
+  ASSERT_GE(inkRight, 0);
+  ASSERT_GE(arrowLeft, 0);
+  // The arrow spans X - 4 to X + 4, X being the text's start plus its
+  // width plus 10.
+  Grid->Canvas()->Font->Assign(Grid->FixedFont());
+  const int textLeft = h.Left + Grid->GridLineWidth() + Grid->XYOffset.X;
+  const int x = textLeft + Grid->Canvas()->TextWidth("IIIIIIII") + 10;
+  EXPECT_EQ(arrowLeft, x - 4) << inkRight;
+  EXPECT_EQ(arrowRight, x + 4);
+}
+
+TEST_F(GridAround, SelectionTextColourNoneKeepsTheCellsOwnFontColour) {
+  Grid->SetCells(2, 3, "MMMM");
+  Grid->SetFontColors(2, 3, clRed);
+  Grid->SelectionColor = clYellow;
+  Grid->FocusCell(2, 3, true);
+  for (TColor selText : {TColor(clBlue), TColor(clNone)}) {
+    Grid->SelectionTextColor = selText;
+    Repaint();
+    // Text edges blend into the background: count pixels near the colour.
+    const DWORD want = ColorToRGB(selText == clNone ? clRed : clBlue);
+    const TRect rc = Grid->CellRect(2, 3);
+    int near = 0;
+    for (int y = rc.Top; y < rc.Bottom; ++y)
+      for (int x = rc.Left; x < rc.Right; ++x) {
+        const DWORD p = At(x, y);
+        near += std::abs(int(GetRValue(p)) - int(GetRValue(want))) < 80 &&
+                std::abs(int(GetGValue(p)) - int(GetGValue(want))) < 80 &&
+                std::abs(int(GetBValue(p)) - int(GetBValue(want))) < 80;
+      }
+    EXPECT_GT(near, 20) << "selection text colour " << std::hex << selText;
+  }
+}
+
 // ---- flat fixed right columns --------------------------------------------------------------------------------
 
 TEST_F(GridAround, FlatFixedRightColumnsGetGreyLines) {
