@@ -828,6 +828,8 @@ public:
   host::TBitmap* RowIndicator() const { return FRowIndicator.get(); }
   void SetRowIndicator(host::TBitmap* b);
   THoverFixedCells HoverFixedCells = hfNone;
+  // A sizing handle at the selection frame's bottom-right corner.
+  bool SelectionResizer = false;
   bool HoverFixedCell(int aCol, int aRow) const;
   // The fixed cell under the mouse while hovering is on, and the held left
   // button: the painter shows that cell hovered or pressed.

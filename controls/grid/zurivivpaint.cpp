@@ -279,6 +279,11 @@ void TZidAdorezErav::PaintSelectionFrame(TCanvas* canvas, int aCol, int aRow, TR
     canvas->MoveTo(t.Left - w, t.Bottom);
     canvas->LineTo(right, t.Bottom);
   }
+  if (SelectionResizer && aCol == s.Right && aRow == s.Bottom) {
+    const TRect cell = CellRect(aCol, aRow);
+    canvas->Brush->SetColor(clBlack);
+    canvas->FillRect(TRect{t.Right - 4, t.Bottom - 4, cell.Right, cell.Bottom});
+  }
   canvas->Pen->SetWidth(1);
 }
 
