@@ -503,6 +503,8 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
     if (gd2.VAlign == vaAboveText) t.Top += gd2.Height;
     else if (gd2.VAlign == vaUnderText) t.Bottom -= gd2.Height;
   }
+  // Rows inside a node start their first column's text at their level.
+  if (c == 0 && HasNodes() && !IsNode(aRow)) t.Left += NodeIndent(aRow);
   AnsiString text = graphic && !gd2.TextToo ? AnsiString() : GetFormattedCell(c, aRow);
   int extent = 0;
   {

@@ -333,6 +333,26 @@ TEST_F(GridAround, TreeLinesJoinTheChildrenOfANode) {
   EXPECT_EQ(Count(mid, ColorToRGB(clRed)), 0);
 }
 
+// Text in the first column of a row inside a node starts at the row's level,
+// clear of the tree lines.
+TEST_F(GridAround, ChildRowsIndentTheirFirstColumnsText) {
+  Grid->SetFixedCols(0);
+  Grid->SetColWidths(0, 90);
+  for (int r = 1; r < 8; ++r) Grid->SetCells(0, r, "IIII");
+  Grid->AddNode(2, 3);
+  Repaint();
+  auto inkLeft = [&](int row) {
+    const TRect rc = Grid->CellRect(0, row);
+    for (int x = rc.Left; x < rc.Right; ++x)
+      for (int y = rc.Top + 2; y < rc.Bottom - 2; ++y)
+        if (GetRValue(At(x, y)) + GetGValue(At(x, y)) + GetBValue(At(x, y)) < 150) return x - rc.Left;
+    return -1;
+  };
+  const int plain = inkLeft(6), child = inkLeft(3);
+  ASSERT_GE(plain, 0);
+  EXPECT_EQ(child - plain, Grid->NodeIndent(3));
+}
+
 // ---- background picture --------------------------------------------------------------------------------------
 
 TEST_F(GridAround, BackgroundPictureFillsTheCellsItCovers) {
