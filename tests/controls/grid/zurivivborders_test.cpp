@@ -303,6 +303,20 @@ TEST_F(GridAround, TheMouseLightsAndPressesHeaders) {
   EXPECT_EQ(shows(), ColorToRGB(hover));
   Grid->Perform(CM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(shows(), plain) << "the mouse left the grid";
+  // With a drop-down button part, the press shows on the part under the
+  // mouse; the other part stays hovered.
+  cl->FixedDropDownButton = true;
+  auto rest = [&] { return At(h.Left + 6, midY); };
+  auto button = [&] { return At(h.Right - 4, midY + 6); };
+  for (bool onButton : {true, false}) {
+    const int x = onButton ? h.Right - 6 : h.Left + 12;
+    D->MouseMove(Grid->Handle(), x, midY);
+    D->MouseDown(Grid->Handle(), x, midY);
+    D->Flush();
+    EXPECT_EQ(button(), ColorToRGB(onButton ? down : hover)) << onButton;
+    EXPECT_EQ(rest(), ColorToRGB(onButton ? hover : down)) << onButton;
+    D->MouseUp(Grid->Handle(), x, midY);
+  }
 }
 
 // ---- tree lines --------------------------------------------------------------------------------------------
