@@ -56,4 +56,14 @@ void CalcTextPos(TCanvas* canvas, TRect& r, int angle, const AnsiString& text, T
                    proj(ext.cx * std::sin(t)), proj(ext.cy * std::cos(t)), angle);
 }
 
+TSize RotatedTextSize(TSize upright, int angle) {
+  // Each side of the turned box is the sum of two projections. (Taking
+  // their difference, as the measuring was first written, is exact only at
+  // multiples of 90 degrees and cuts off text at any angle between.)
+  const double t = angle * 3.14159265358979323846 / 180.0;
+  auto proj = [](double v) { return std::abs(static_cast<int>(std::trunc(v))); };
+  const int w = upright.cx, h = upright.cy;
+  return TSize{proj(h * std::sin(t)) + proj(w * std::cos(t)) + 12, proj(h * std::cos(t)) + proj(w * std::sin(t)) + 12};
+}
+
 }  // namespace grid

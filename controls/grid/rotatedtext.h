@@ -16,4 +16,8 @@ void PlaceRotatedText(host::TRect& r, host::TAlignment hAlign, TVAlignment vAlig
 void CalcTextPos(host::TCanvas* canvas, host::TRect& r, int angle, const AnsiString& text, host::TAlignment hAlign,
                  TVAlignment vAlign);
 
+// The room text of an upright extent takes turned by angle degrees: the box
+// its turned corners span, plus 12 pixels each way.
+host::TSize RotatedTextSize(host::TSize upright, int angle);
+
 }  // namespace grid

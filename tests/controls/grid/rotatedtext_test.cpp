@@ -110,4 +110,18 @@ TEST(RotatedText, DrawnTextLandsWhereItsAlignmentsSay) {
   }
 }
 
+TEST(RotatedText, TurnedTextNeedsTheBoxItsCornersSpan) {
+  struct Case {
+    int Angle, W, H, NeedW, NeedH;
+  } cases[] = {
+      {0, 60, 14, 72, 26},    {90, 60, 14, 26, 72},  {180, 60, 14, 72, 26}, {270, 60, 14, 26, 72},
+      {45, 60, 14, 42 + 9 + 12, 9 + 42 + 12},          {20, 100, 10, 93 + 3 + 12, 9 + 34 + 12},
+  };
+  for (const Case& c : cases) {
+    const TSize s = RotatedTextSize(TSize{c.W, c.H}, c.Angle);
+    EXPECT_EQ(s.cx, c.NeedW) << c.Angle;
+    EXPECT_EQ(s.cy, c.NeedH) << c.Angle;
+  }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -610,6 +611,45 @@ TEST_F(GridAround, SelectionTextColourNoneKeepsTheCellsOwnFontColour) {
                 std::abs(int(GetBValue(p)) - int(GetBValue(want))) < 80;
       }
     EXPECT_GT(near, 20) << "selection text colour " << std::hex << selText;
+  }
+}
+
+// ---- rotated cells ---------------------------------------------------------------------------------------------
+
+// A rotated cell sized to its contents shows all of its text: the same ink
+// as in a cell with room to spare.
+TEST_F(GridAround, AutosizedRotatedCellsShowAllTheirText) {
+  Grid->SetBounds(0, 0, 440, 280);
+  auto ink = [&](int c, int r) {
+    const TRect rc = Grid->CellRect(c, r);
+    TRect box{INT_MAX, INT_MAX, -1, -1};
+    for (int y = rc.Top; y < rc.Bottom - 1; ++y)
+      for (int x = rc.Left; x < rc.Right - 1; ++x) {
+        const DWORD p = At(x, y);
+        if (GetRValue(p) + GetGValue(p) + GetBValue(p) < 300) {
+          box.Left = std::min(box.Left, x), box.Top = std::min(box.Top, y);
+          box.Right = std::max(box.Right, x + 1), box.Bottom = std::max(box.Bottom, y + 1);
+        }
+      }
+    return TSize{box.Right - box.Left, box.Bottom - box.Top};
+  };
+  for (int angle : {30, 45, 60, 90}) {
+    SCOPED_TRACE(angle);
+    Grid->AddRotated(2, 3, angle, "Omzet per kwartaal");
+    Grid->SetColWidths(2, 200);
+    Grid->SetRowHeights(3, 150);
+    Repaint();
+    const TSize roomy = ink(2, 3);
+    ASSERT_GT(roomy.cx, 5);
+    ASSERT_GT(roomy.cy, 5);
+    Grid->AutoSizeCol(2, 0);
+    Grid->AutoSizeRow(3, 0);
+    EXPECT_LT(Grid->ColWidths(2), 200);
+    EXPECT_LT(Grid->RowHeights(3), 150);
+    Repaint();
+    const TSize fitted = ink(2, 3);
+    EXPECT_EQ(fitted.cx, roomy.cx) << Grid->ColWidths(2) << " x " << Grid->RowHeights(3);
+    EXPECT_EQ(fitted.cy, roomy.cy);
   }
 }
 
