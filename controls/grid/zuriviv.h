@@ -915,6 +915,7 @@ protected:
   void PaintBackgroundFixed(host::TCanvas* canvas, TRect r);
   void PaintBackgroundTiled(host::TCanvas* canvas, int aCol, int aRow, TRect r);
   std::unique_ptr<host::TBitmap> FRowIndicator;
+  std::unique_ptr<host::TPen> FBorderPen;
   // Moves the row indicator along with the current row.
   bool SelectCell(int aCol, int aRow) override;
   // Fixed-cell hover and the held left button, for the hovered and pressed

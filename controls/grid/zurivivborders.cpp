@@ -35,16 +35,21 @@ void TZidAdorezErav::GetCellPrintBorder(int aCol, int aRow, TPen* aPen, TCellBor
 }
 
 void TZidAdorezErav::PaintCellBorders(TCanvas* canvas, int aCol, int aRow, TRect r) {
-  TCanvasSaver saver(canvas);
+  // The hook works on a copy of the canvas pen, so a cell without borders
+  // (nearly every cell) costs no canvas state.
+  if (!FBorderPen) FBorderPen = std::make_unique<TPen>();
+  TPen* pen = FBorderPen.get();
+  pen->Assign(canvas->Pen);
   TCellBorders borders = 0;
-  GetCellBorder(aCol, aRow, canvas->Pen, borders);
+  GetCellBorder(aCol, aRow, pen, borders);
   if (!borders && !OnGetCellBorderProp) return;
+  TCanvasSaver saver(canvas);
   TPen left, top, right, bottom;
-  for (TPen* p : {&left, &top, &right, &bottom}) p->Assign(canvas->Pen);
+  for (TPen* p : {&left, &top, &right, &bottom}) p->Assign(pen);
   if (OnGetCellBorderProp) OnGetCellBorderProp(this, aRow, aCol, &left, &top, &right, &bottom);
   const TGridOptions o = Options();
-  const int h = (o & goVertLine) ? (canvas->Pen->GetWidth() + 1) / 2 : 0;
-  const int v = (o & goHorzLine) ? (canvas->Pen->GetWidth() + 1) / 2 : 0;
+  const int h = (o & goVertLine) ? (pen->GetWidth() + 1) / 2 : 0;
+  const int v = (o & goHorzLine) ? (pen->GetWidth() + 1) / 2 : 0;
   r = TRect{r.Left + h, r.Top + v, r.Right - h, r.Bottom - v};
   const int lw = GridLineWidth();
   auto line = [&](TPen* pen, int x1, int y1, int x2, int y2) {
