@@ -62,6 +62,10 @@ public:
   // kinds leave size as it is). Own size of a file picture: as recorded.
   void GetPictureSize(int cw, int ch, bool hasText, host::TPoint& size) const;
 
+  // A progress bar (ctProgress) keeps its bar colour in CellColor and the
+  // text colour on the bar in CellColor2; with CellBoolean (AddProgressEx)
+  // the rest's colour in CellIndex and its text colour in CellAngle, else
+  // those two are the first two inverted. Painter and printer read them so.
   TCellType CellType = ctNone;
   host::TObject* CellContent = nullptr;
   host::TObject* CellContent2 = nullptr;

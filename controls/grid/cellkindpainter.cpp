@@ -1,11 +1,14 @@
 #include "controls/grid/cellkindpainter.h"
 
+#include "controls/grid/rotatedtext.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cmath>
 
 #include "controls/common/celldraw.h"
+#include "controls/grid/rotatedtext.h"
 #include "controls/grid/vizova.h"
 #include "controls/grid/zurivivoptions.h"
 #include "host/gdi/gdi.h"
@@ -145,9 +148,14 @@ void TCellKindPainter::Paint(TCanvas* canvas, TObject* graphic, int aCol, int aR
     case ctNode: PaintNode(canvas, k, aRow, cell); break;
     case ctProgress: {
       TRect r{cell.Left + 2, cell.Top + 2, cell.Right - 2, cell.Bottom - 2};
-      const TColor fill = k->CellColor, rest = k->CellColor2;
-      const TColor onFill = k->CellBoolean ? static_cast<TColor>(k->CellIndex) : fill ^ 0xFFFFFF;
-      const TColor onRest = k->CellBoolean ? static_cast<TColor>(k->CellAngle) : rest ^ 0xFFFFFF;
+      // The adders store the bar's colour first, then (AddProgressEx) the
+      // rest's colour in CellIndex, and the text colours on bar and rest in
+      // the second slot and CellAngle. A plain AddProgress gives only the bar
+      // colour and the text colour on it: the rest and its text take those
+      // two inverted, so the font colour never becomes the rest's fill.
+      const TColor fill = k->CellColor, onFill = k->CellColor2;
+      const TColor rest = k->CellBoolean ? static_cast<TColor>(k->CellIndex) : fill ^ 0xFFFFFF;
+      const TColor onRest = k->CellBoolean ? static_cast<TColor>(k->CellAngle) : onFill ^ 0xFFFFFF;
       common::DrawProgressLin(canvas, r, fill, onFill, rest, onRest, FHost->CellFloat(aCol, aRow), cl->GetProgressMarginX(),
                               cl->GetProgressMarginY(), k->CellErrFrom, k->CellErrLen, k->CellText,
                               cl->GetProgressBorderColor(), false);
@@ -383,25 +391,13 @@ void TCellKindPainter::PaintRotated(TCanvas* canvas, TCellGraphic* g, int aCol, 
                                     const TCellLook& look) {
   const AnsiString text = FHost->CellText(aCol, aRow);
   if (text.empty()) return;
-  const TRect r{cell.Left + 2, cell.Top + 2, cell.Right - 2, cell.Bottom - 2};
   const int before = canvas->Font->GetOrientation();
   canvas->Font->SetOrientation(0);
-  const double w = canvas->TextWidth(text), h = canvas->TextHeight(text);
-  // The text turns about its top left corner: the box its turned corners
-  // span is what the cell's alignment places.
-  const double a = (g->CellAngle % 360) * 3.14159265358979323846 / 180.0;
-  const double ux = std::cos(a) * w, uy = -std::sin(a) * w, vx = std::sin(a) * h, vy = std::cos(a) * h;
-  const double xs[4] = {0, ux, vx, ux + vx}, ys[4] = {0, uy, vy, uy + vy};
-  const double minX = *std::min_element(xs, xs + 4), maxX = *std::max_element(xs, xs + 4);
-  const double minY = *std::min_element(ys, ys + 4), maxY = *std::max_element(ys, ys + 4);
-  const int bw = static_cast<int>(std::lround(maxX - minX)), bh = static_cast<int>(std::lround(maxY - minY));
-  const int bx = look.HAlign == host::taRightJustify ? r.Right - bw
-               : look.HAlign == host::taCenter       ? r.Left + (r.Width() - bw) / 2
-                                                     : r.Left;
-  const int by = look.VAlign == vtaBottom ? r.Bottom - bh : look.VAlign == vtaCenter ? r.Top + (r.Height() - bh) / 2 : r.Top;
-  canvas->Font->SetOrientation((g->CellAngle % 360) * 10);
+  TRect origin = cell;
+  CalcTextPos(canvas, origin, g->CellAngle, text, look.HAlign, look.VAlign);
+  canvas->Font->SetOrientation(g->CellAngle * 10);
   canvas->Brush->SetStyle(host::bsClear);
-  canvas->TextRect(r, bx - static_cast<int>(std::lround(minX)), by - static_cast<int>(std::lround(minY)), text);
+  canvas->TextRect(TRect{cell.Left + 2, cell.Top + 2, cell.Right - 2, cell.Bottom - 2}, origin.Left, origin.Top, text);
   canvas->Font->SetOrientation(before);
 }
 

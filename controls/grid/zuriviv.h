@@ -120,6 +120,15 @@ using TCustomCellDrawEvent = std::function<void(host::TObject* sender, host::TCa
                                                 TGridDrawState state, TRect rect, bool printing)>;
 using TFloatFormatEvent =
     std::function<void(host::TObject* sender, int aCol, int aRow, bool& isFloat, AnsiString& floatFormat)>;
+// Which fixed cells light up under the mouse.
+enum THoverFixedCells { hfNone, hfAll, hfFixedRows, hfFixedColumns };
+// The sides of a cell that get a border line, as a set.
+enum TCellBorder : unsigned { cbTop = 1u << 0, cbLeft = 1u << 1, cbRight = 1u << 2, cbBottom = 1u << 3 };
+using TCellBorders = unsigned;
+using TGridBorderEvent =
+    std::function<void(host::TObject* sender, int aRow, int aCol, host::TPen* aPen, TCellBorders& borders)>;
+using TGridBorderPropEvent = std::function<void(host::TObject* sender, int aRow, int aCol, host::TPen* leftPen,
+                                                host::TPen* topPen, host::TPen* rightPen, host::TPen* bottomPen)>;
 
 using TRowUpdateEvent = std::function<void(host::TObject* sender, int oldRow, int newRow)>;
 using TCellsChangedEvent = std::function<void(host::TObject* sender, TRect r)>;
@@ -831,6 +840,35 @@ public:
   TAllowEvent OnColumnSize;
   TAllowEvent OnRowSize;
 
+  // ---- cell borders, row indicator, tree lines, wallpaper, hovered headers,
+  //      rotated text (zurivivborders.cpp) ----
+  // The borders of a cell and the pen they are drawn with; the grid's own
+  // version draws the grouping's header and summary lines.
+  virtual void GetCellBorder(int aCol, int aRow, host::TPen* aPen, TCellBorders& borders);
+  virtual void GetCellPrintBorder(int aCol, int aRow, host::TPen* aPen, TCellBorders& borders);
+  TGridBorderEvent OnGetCellBorder;
+  TGridBorderEvent OnGetCellPrintBorder;
+  TGridBorderPropEvent OnGetCellBorderProp;
+  // The picture shown in column 0 of the current row; empty for none.
+  host::TBitmap* RowIndicator() const { return FRowIndicator.get(); }
+  void SetRowIndicator(host::TBitmap* b);
+  THoverFixedCells HoverFixedCells = hfNone;
+  // A sizing handle at the selection frame's bottom-right corner.
+  bool SelectionResizer = false;
+  bool HoverFixedCell(int aCol, int aRow) const;
+  // The fixed cell under the mouse while hovering is on, and the held left
+  // button: the painter shows that cell hovered or pressed.
+  host::TGridCoord FHoverCell{-1, -1};
+  bool FMouseDown = false;
+  // BackGround.Bitmap on the grid's canvas: at its own place, or tiled from
+  // r's corner.
+  void DrawWallPaperFixed(TRect r);
+  void DrawWallPaperTile(TRect r);
+  // Moves r's left and top edges to where text drawn at angle degrees
+  // starts so that it lands as the alignments say.
+  void CalcTextPos(TRect& r, int angle, const AnsiString& text, host::TAlignment hAlign, TVAlignment vAlign);
+  void GetDisplText(int aCol, int aRow, AnsiString& value) override;
+
   // Formats that the user gives (FloatFormat for values, the grouping's count
   // format for a whole number) go through the checked Format; a bad one shows
   // the plain value instead of stopping the paint that asked for it.
@@ -858,7 +896,7 @@ protected:
   // Fixed by the grid's own test or by the fixed column and row counts.
   bool IsFixedCell(int aCol, int aRow) { return IsFixed(aCol, aRow) || aCol < FixedCols() || aRow < FixedRows(); }
   // The fixed-cell fill of the gradient looks; false when the cell is not one.
-  bool PaintFixedLook(host::TCanvas* canvas, int aCol, int aRow, int realCol, TRect r, TColor brush,
+  bool PaintFixedLook(host::TCanvas* canvas, int aCol, int aRow, int realCol, TRect& r, TColor brush,
                       TColor colorTo, TColor mirror, TColor mirrorTo);
   void PaintFixedEdges(host::TCanvas* canvas, int aCol, int aRow, TRect r);
   TGridLook FLook = glXP;
@@ -888,6 +926,30 @@ protected:
   bool StretchWanted() const;
   int UnSortedRow(int aRow) const;
   int OriginalCol(int aCol) const;
+
+  // ---- painter steps of zurivivborders.cpp ----
+  void PaintCellBorders(host::TCanvas* canvas, int aCol, int aRow, TRect r);
+  void PaintTreeLines(host::TCanvas* canvas, int aRow, TRect r);
+  // The hovered or pressed look of a fixed header; r loses the drop-down
+  // button part when the header shows one.
+  void PaintHoverLook(host::TCanvas* canvas, int aCol, int aRow, TRect& r);
+  bool IsHoveredFixed(int aCol, int aRow) const;
+  // Draws the row indicator when the cell shows it; its width + 2, else 0.
+  int PaintRowIndicator(host::TCanvas* canvas, int realCol, int aRow, TRect r);
+  void PaintFixedRightLines(host::TCanvas* canvas, int realCol, TRect r);
+  void PaintBackgroundFixed(host::TCanvas* canvas, TRect r);
+  void PaintBackgroundTiled(host::TCanvas* canvas, int aCol, int aRow, TRect r);
+  std::unique_ptr<host::TBitmap> FRowIndicator;
+  std::unique_ptr<host::TPen> FBorderPen;
+  // Moves the row indicator along with the current row.
+  bool SelectCell(int aCol, int aRow) override;
+  // Fixed-cell hover and the held left button, for the hovered and pressed
+  // header looks.
+  void MouseDown(host::TMouseButton button, host::TShiftState shift, int x, int y) override;
+  void MouseMove(host::TShiftState shift, int x, int y) override;
+  void MouseUp(host::TMouseButton button, host::TShiftState shift, int x, int y) override;
+  void CMMouseLeave(host::TMessage& m) override;
+  void RepaintHoverCell(host::TGridCoord cell);
 
   std::shared_ptr<TResizeLink> FResizeLink;
   int FFormWidth = 0, FFormHeight = 0;

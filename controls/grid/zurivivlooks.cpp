@@ -207,19 +207,53 @@ void TZidAdorezErav::RTFPaint(int aCol, int aRow, TRect r, TCanvas* canvas) {
 // ---- the sort indicator ---------------------------------------------------------------------------------
 
 void TZidAdorezErav::DrawSortIndicator(TCanvas* canvas, int aCol, int x, int y) {
-  (void)aCol;
   TCanvasSaver saver(canvas);
   canvas->Pen->SetWidth(1);
+  TSortSettings* ss = FSortSettings;
+  auto glyph = [&](TBitmap* b, int gx, int gy) {
+    b->SetTransparent(true);
+    canvas->Draw(gx, gy, b);
+  };
+  if (ss->IndexShow) {
+    // Each sort column shows its place in the sort order on a small marker.
+    const int i = FSortIndexes->FindIndex(aCol);
+    if (i < 0) return;
+    canvas->Brush->SetColor(ss->IndexColor);
+    canvas->Pen->SetColor(clBlack);
+    const bool noGlyphs = ss->IndexUpGlyph()->Empty() || ss->IndexDownGlyph()->Empty();
+    const bool descending = !FSortIndexes->GetSortDirections(i);
+    if (descending) {
+      if (noGlyphs) canvas->Polygon({TPoint{x - 7, y - 5}, TPoint{x + 7, y - 5}, TPoint{x, y + 8}});
+      else glyph(ss->IndexUpGlyph(), x - 7, y - 7);
+    } else {
+      if (noGlyphs) canvas->Polygon({TPoint{x - 6, y + 8}, TPoint{x + 6, y + 8}, TPoint{x, y - 4}});
+      else glyph(ss->IndexDownGlyph(), x - 7, y - 7);
+    }
+    canvas->Brush->SetStyle(bsClear);
+    canvas->Font->SetColor(clBlack);
+    canvas->Font->SetSize(6);
+    canvas->TextOut(x - 2, descending ? y - 4 : y - 2, IntToStr(i + 1));
+    return;
+  }
   auto line = [&](TColor c, int x1, int y1, int x2, int y2) {
     canvas->Pen->SetColor(c);
     canvas->MoveTo(x1, y1);
     canvas->LineTo(x2, y2);
   };
-  if (FSortSettings->Direction == sdDescending) {
+  const bool noGlyphs = ss->UpGlyph()->Empty() || ss->DownGlyph()->Empty();
+  if (ss->Direction == sdDescending) {
+    if (!noGlyphs) {
+      glyph(ss->DownGlyph(), x - 4, y - 4);
+      return;
+    }
     line(clWhite, x + 4, y - 4, x, y + 4);
     line(clGray, x, y + 4, x - 4, y - 4);
     line(clGray, x - 4, y - 4, x + 4, y - 4);
   } else {
+    if (!noGlyphs) {
+      glyph(ss->UpGlyph(), x - 4, y - 4);
+      return;
+    }
     line(clWhite, x - 4, y + 4, x + 4, y + 4);
     line(clWhite, x + 4, y + 4, x, y - 4);
     line(clGray, x, y - 4, x - 4, y + 4);

@@ -83,8 +83,9 @@ void TZidAdorezErav::Paint() {
 
 void TZidAdorezErav::PaintBackground() {
   TBackGroundDisplay disp = FBackGround->GetDisplay();
+  const bool picture = FBackGround->HasPicture();
   if ((disp == bdGradientHorz || disp == bdGradientVert) && FBackGround->GetColorTo() == clNone) return;
-  if (disp != bdGradientHorz && disp != bdGradientVert) return;   // pictures: later layer
+  if (!picture && disp != bdGradientHorz && disp != bdGradientVert) return;
   int lastCol = ColCount() - 1, lastRow = RowCount() - 1;
   TRect colR = CellRect(lastCol, TopRow()), rowR = CellRect(LeftCol(), lastRow);
   int cw = ClientWidth(), ch = ClientHeight();
@@ -105,8 +106,20 @@ void TZidAdorezErav::PaintBackground() {
   if (any) {
     TCanvasSaver saver(Canvas());
     ExtSelectClipRgn(Canvas()->GetHandle(), rgn, RGN_AND);
-    dropdown::DrawGradient(Canvas(), FBackGround->GetColor(), FBackGround->GetColorTo(), 128,
-                           TRect{0, 0, cw, ch}, disp == bdGradientHorz);
+    if (!picture) {
+      dropdown::DrawGradient(Canvas(), FBackGround->GetColor(), FBackGround->GetColorTo(), 128,
+                             TRect{0, 0, cw, ch}, disp == bdGradientHorz);
+    } else if (disp != bdTile) {
+      DrawWallPaperFixed(TRect{0, 0, cw, ch});
+    } else if (FBackGround->GetCells() != bcFixed) {
+      // Tiles outside the cells line up with the tiles inside them.
+      TPoint o{0, 0};
+      if (FBackGround->GetCells() == bcNormal) {
+        TRect first = CellRect(LeftCol(), TopRow());
+        o = TPoint{first.Left + XYOffset.X, first.Top + XYOffset.Y};
+      }
+      DrawWallPaperTile(TRect{o.X, o.Y, cw, ch});
+    }
   }
   DeleteObject(rgn);
 }
@@ -266,15 +279,22 @@ void TZidAdorezErav::PaintSelectionFrame(TCanvas* canvas, int aCol, int aRow, TR
     canvas->MoveTo(t.Left - w, t.Bottom);
     canvas->LineTo(right, t.Bottom);
   }
+  if (SelectionResizer && aCol == s.Right && aRow == s.Bottom) {
+    const TRect cell = CellRect(aCol, aRow);
+    canvas->Brush->SetColor(clBlack);
+    canvas->FillRect(TRect{t.Right - 4, t.Bottom - 4, cell.Right, cell.Bottom});
+  }
   canvas->Pen->SetWidth(1);
 }
 
-bool TZidAdorezErav::PaintFixedLook(TCanvas* canvas, int aCol, int aRow, int realCol, TRect r, TColor brush,
+bool TZidAdorezErav::PaintFixedLook(TCanvas* canvas, int aCol, int aRow, int realCol, TRect& r, TColor brush,
                                     TColor colorTo, TColor mirror, TColor mirrorTo) {
   if (Flat) return false;
   if (FLook != glQOR && FLook != glXP && FLook != glVista && FLook != glWin7 && FLook != glOffice2007) return false;
-  // Hovered and pressed headers come with the mouse handling; until then a
-  // fixed cell always shows its normal look.
+  if (IsHoveredFixed(aCol, aRow)) {
+    PaintHoverLook(canvas, aCol, aRow, r);
+    return true;
+  }
   if (ActiveCellShow && ((FixedCols() > 0 && aCol == FixedCols() - 1 && aRow == Row()) ||
                          (FixedRows() > 0 && aRow == FixedRows() - 1 && aCol == Col()))) {
     common::DrawVistaGradient(canvas, r, ActiveCellColor, ActiveCellColorTo, clNone, clNone, true, clNone, false,
@@ -386,6 +406,9 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   const TColor baseBrush = canvas->Brush->GetColor(), baseFont = canvas->Font->GetColor();
   // 5. The gradient looks' fixed cells.
   if (fixed) PaintFixedLook(canvas, aCol, aRow, c, r, baseBrush, colorTo, mirror, mirrorTo);
+  // 6. The row indicator.
+  const int indicator = PaintRowIndicator(canvas, c, aRow, r);
+  r.Left += indicator;
   // 7. The list-view look's fixed cells, unthemed.
   if (fixed && FLook == glListView && !Flat) {
     TCanvasSaver saver(canvas);
@@ -437,6 +460,16 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
     TCellProperties* p = HasCellProps() ? Props(c, aRow) : nullptr;
     return p && p->GetBrushColor() != clNone && !p->FCellGraphic;
   }();
+  // The background picture, where the cell has no colour of its own.
+  if (FBackGround->HasPicture() && !ownColor &&
+      (bc == bcAll || (bc == bcFixed) == ((st & gdFixed) != 0)) && !selected) {
+    const int g = GridLineWidth() - 1;
+    TRect pr = fixed ? TRect{r.Left + GridLineWidth(), r.Top + GridLineWidth(), r.Right, r.Bottom} : r;
+    pr.Left -= g;
+    pr.Top -= g;
+    if (bd == bdTile) PaintBackgroundTiled(canvas, aCol, aRow, pr);
+    else PaintBackgroundFixed(canvas, pr);
+  }
   if ((bd == bdGradientHorz || bd == bdGradientVert) && FBackGround->GetColorTo() != clNone && !ownColor &&
       (bc == bcAll || (bc == bcFixed) == ((st & gdFixed) != 0)) && !selected) {
     const int lw = GridLineWidth();
@@ -456,33 +489,51 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   t.Left += XYOffset.X;
   t.Right -= XYOffset.X;
   t.Top += XYOffset.Y;
-  const bool sortRow = FSortSettings->GetShow() && aRow == FSortSettings->GetRow() && FSortSettings->Column == c &&
-                       RowCount() > 2 && FixedRows() > 0 && (aCol >= FixedCols() || FSortSettings->FixedCols);
-  if (sortRow) look.SortRoom = 14;
+  const bool sortHeader = FSortSettings->GetShow() && aRow == FSortSettings->GetRow() && RowCount() > 2 &&
+                          FixedRows() > 0 && (aCol >= FixedCols() || FSortSettings->FixedCols);
+  const int sortPos = sortHeader ? FSortIndexes->FindIndex(c) : -1;
+  // Of several sort columns only the first shows an arrow, unless every
+  // one shows its place in the sort order.
+  const bool sortRow = sortHeader && (FSortSettings->Column == c || sortPos >= 0) &&
+                       (sortPos < 1 || FSortSettings->IndexShow);
+  if (sortHeader && FSortSettings->Column == c) look.SortRoom = 14;
   if (graphic) {
     if (gd2.HAlign == haBeforeText) t.Left += gd2.Width;
     else if (gd2.HAlign == haAfterText) t.Right -= gd2.Width;
     if (gd2.VAlign == vaAboveText) t.Top += gd2.Height;
     else if (gd2.VAlign == vaUnderText) t.Bottom -= gd2.Height;
   }
+  // Rows inside a node start their first column's text at their level.
+  if (c == 0 && HasNodes() && !IsNode(aRow)) t.Left += NodeIndent(aRow);
   AnsiString text = graphic && !gd2.TextToo ? AnsiString() : GetFormattedCell(c, aRow);
   int extent = 0;
   {
     TCanvasSaver saver(canvas);
     IntersectClipRect(canvas->GetHandle(), rect.Left, rect.Top, rect.Right, rect.Bottom);
     extent = PaintCellText(canvas, look, text, t);
+    // A marker on a cell without a graphic of its own underlines its stretch
+    // of the text, where the text was just laid out.
+    if (auto* k = dynamic_cast<TCellGraphic*>(graphic); k && k->CellType == ctEmpty && k->CellErrLen > 0)
+      common::DrawErrorLines(this, canvas, text, t, canvas->TextHeight("hg"), k->CellErrFrom, k->CellErrLen);
   }
   if (sortRow) {
     int y = look.VAlign == vtaTop ? t.Top + 8 : look.VAlign == vtaCenter ? (t.Top + t.Bottom) / 2 : t.Bottom - 8;
-    int x = look.HAlign == taRightJustify ? t.Right - extent - 10
+    // The painter's extent has 2 pixels of room on top of the text's width.
+    const int width = std::max(extent - 2, 0);
+    int x = look.HAlign == taRightJustify ? t.Right - width - 10
           : look.HAlign == taCenter       ? t.Left + 8
-                                          : t.Left + std::clamp(extent, 0, std::max(t.Width() - 16, 0)) + 10;
+                                          : t.Left + std::clamp(width, 0, std::max(t.Width() - 16, 0)) + 10;
     DrawSortIndicator(canvas, c, x, y);
   }
   // 11.
   r.Right = rightBefore;
   canvas->Brush->SetColor(baseBrush);
   canvas->Font->SetColor(baseFont);
+  // 12. The cell's borders.
+  PaintCellBorders(canvas, c, aRow, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
+  r.Left -= indicator;
+  // 15. Tree lines, under the node buttons.
+  if (c == 0) PaintTreeLines(canvas, aRow, r);
   // 16. The cell's graphic, placed against the text just drawn.
   if (graphic) {
     TRect cell{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
@@ -493,6 +544,8 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   }
   // 13. Fixed-cell edges.
   if (fixed) PaintFixedEdges(canvas, aCol, aRow, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
+  // 14. Fixed right columns of the flat looks.
+  PaintFixedRightLines(canvas, c, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
   // 17, 18. The owner-draw events, with the real column.
   if (OnDrawCell) {
     TRect d{r.Left + 1, r.Top + 1, r.Right - GridLineWidth(), r.Bottom - GridLineWidth()};

@@ -10,6 +10,7 @@
 #include "controls/common/texttype.h"
 #include "controls/common/textutils.h"
 #include "controls/dropdown/dropdownlooks.h"
+#include "controls/grid/rotatedtext.h"
 #include "host/forms/Forms.h"
 #include "host/forms/Guards.h"
 
@@ -187,7 +188,9 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
     AnsiString s = GetCellEx(real, r);
     if (s.empty()) continue;
     bool isFixed = r < FixedRows() || aCol < FixedCols();
-    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false, MarkupPictures()).cx);
+    TSize need = (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false, MarkupPictures());
+    if (int angle = 0; IsRotated(real, r, angle)) need = RotatedTextSize(need, angle);
+    best = std::max(best, static_cast<int>(need.cx));
   }
   int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
   if (growOnly && w < ColWidths(aCol)) return;
@@ -205,7 +208,11 @@ void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
     bool wrap = BaseWordWrap();
     if (TCellProperties* p = Props(RemapCol(c), aRow)) wrap = p->GetWordWrap();
     int width = ColWidths(c) - 2 * XYOffset.X - 2 * GridLineWidth();
-    best = std::max(best, (isFixed ? fixed : normal).Cell(s, EnableHTML, width, wrap, MarkupPictures()).cy);
+    int angle = 0;
+    const bool rotated = IsRotated(RemapCol(c), aRow, angle);
+    TSize need = (isFixed ? fixed : normal).Cell(s, EnableHTML, width, wrap && !rotated, MarkupPictures());
+    if (rotated) need = RotatedTextSize(need, angle);
+    best = std::max(best, static_cast<int>(need.cy));
   }
   int h = best + 2 * XYOffset.Y + 2 * GridLineWidth();
   if (growOnly && h < RowHeights(aRow)) return;

@@ -257,6 +257,17 @@ TEST_F(GridPaintTest, SelectionFrameFollowsTheCurrentCell) {
     EXPECT_NE(otherLeft, 0u);
     EXPECT_NE(otherRight, 0u);
   }
+  // The sizing handle: a black square in the selection's bottom-right corner.
+  Grid->FocusCell(1, 2, true);
+  Grid->FocusCell(2, 3, false);
+  for (bool handle : {false, true}) {
+    Grid->SelectionResizer = handle;
+    Grid->Invalidate();
+    D->Flush();
+    const TRect corner = Grid->CellRect(2, 3), other = Grid->CellRect(1, 3);
+    EXPECT_EQ(At(corner.Right - 4, corner.Bottom - 3) == 0, handle) << handle;
+    EXPECT_NE(At(other.Right - 4, other.Bottom - 3), 0u) << "only the corner cell";
+  }
 }
 
 TEST_F(GridPaintTest, IntegralHeightShowsWholeRowsOnly) {
