@@ -11,6 +11,7 @@
 #include <climits>
 #include <numeric>
 #include <string_view>
+#include <unordered_map>
 
 #include "host/gdi/gdi.h"
 #include "host/forms/Guards.h"
@@ -535,10 +536,6 @@ void TZidAdorezErav::SubGroup(int aCol) {
   if (FFixedFooters > 0) FGroupFooterText = GetGridCell(aCol, RowCount() - 1);
   const int t = aCol + 1;
   TGrouping* g = FGrouping;
-  const AnsiString sentinel("\xFF\xFE", 2);
-  AnsiString prev = sentinel;
-  int s = -1;
-  auto isMark = [&](int r) { return IsNode(r) || IsSummary(r); };
   auto colourHeader = [&](int r, bool rgb) {
     auto cv = [&](TColor c) { return rgb ? RGBOf(c) : c; };
     if (g->MergeHeader) {
@@ -550,46 +547,198 @@ void TZidAdorezErav::SubGroup(int aCol) {
       CopyRowColors(r, g->HeaderColor, g->HeaderColorTo, g->HeaderTextColor, rgb);
     }
   };
-  int p = FixedRows() + 1;
-  while (p < RowCount() - FFixedFooters) {
-    if (GetGridCell(aCol, p) != prev || isMark(p)) {
-      if (s != -1 && !isMark(s)) {
-        AddNode(RemapRowInv(s), p - s);
-        NodeAt(s)->CellTag = aCol;
-      }
-      if (!isMark(p)) {
-        AnsiString value = GetGridCell(aCol, p);
-        InsertChildRow(RemapRowInv(p), 0);
-        SetGridCell(t, p, value);
-        colourHeader(p, true);
+  auto summaryRow = [&](int r) {
+    AddSummary(RemapRowInv(r));
+    if (g->MergeSummary) {
+      MergeCells(t, r, ColCount() - t, 1);
+      if (g->SummaryColor != clNone) SetColors(t, r, g->SummaryColor);
+      if (g->SummaryColorTo != clNone) SetColorsTo(t, r, g->SummaryColorTo);
+      if (g->SummaryTextColor != clNone) SetFontColors(t, r, g->SummaryTextColor);
+    } else {
+      CopyRowColors(r, g->SummaryColor, g->SummaryColorTo, g->SummaryTextColor, false);
+    }
+  };
+
+  // The walk runs over the rows as they stand, and writes down the rows it
+  // would put in, instead of putting each in (a shift of every later row per
+  // sub-group); one row plan puts them all in afterwards. A row the walk
+  // puts in lands at its final place at once, since every later insertion
+  // lies below it.
+  const int n = RowCount(), footers = FFixedFooters;
+  enum : char { kNormal, kNode, kSummary };
+  std::vector<char> mark(static_cast<size_t>(n), kNormal);
+  std::vector<int> nodeRows;
+  for (int r = 0; r < n; ++r) {
+    if (IsNode(r)) {
+      mark[static_cast<size_t>(r)] = kNode;
+      nodeRows.push_back(r);
+    } else if (IsSummary(r)) {
+      mark[static_cast<size_t>(r)] = kSummary;
+    }
+  }
+  // The parent row of a row before any insertion, by the rule of
+  // GetParentRow, visiting only the node rows above it.
+  auto parentOf = [&](int row) {
+    if (nodeRows.empty()) return -1;
+    int ref = INT_MAX, def = -1;
+    if (mark[static_cast<size_t>(row)] == kNode) {
+      ref = GetNodeLevel(row);
+      def = row;
+    }
+    int hiddenSoFar = 0;
+    auto it = std::upper_bound(nodeRows.begin(), nodeRows.end(), std::min(row, n - 1));
+    while (it != nodeRows.begin()) {
+      int i = *--it;
+      if (i < FixedRows()) break;
+      if (GetNodeLevel(i) >= ref) continue;
+      TCellGraphic* node = NodeAt(i);
+      if (node->CellBoolean) hiddenSoFar += node->CellIndex - 1;
+      if (i + node->CellIndex - hiddenSoFar > row) return i;
+    }
+    return def;
+  };
+
+  struct THead { int Pos, Parent; AnsiString Value; };
+  std::vector<THead> heads;
+  std::vector<std::pair<int, int>> subNodes;   // new position, span
+  std::vector<int> src;                        // the plan: new row -> old row, -1 new
+  std::vector<char> srcMark;                   // what each planned row is by now
+  src.reserve(static_cast<size_t>(n) + static_cast<size_t>(n) / 8 + 2);
+  srcMark.reserve(src.capacity());
+  int q = 0;   // the old row standing at the walk's position
+  auto pass = [&] {
+    src.push_back(q);
+    srcMark.push_back(mark[static_cast<size_t>(q)]);
+    ++q;
+  };
+  while (q < std::min(FixedRows() + 1, n)) pass();
+  // Rows of the grid as it would stand now; the walk's position p is always
+  // src.size(), standing on old row q.
+  auto rowsNow = [&] { return static_cast<int>(src.size()) + n - q; };
+  auto close = [&](int s, int p) {
+    subNodes.push_back({s, p - s});
+    srcMark[static_cast<size_t>(s)] = kNode;
+  };
+  const AnsiString sentinel("\xFF\xFE", 2);
+  AnsiString prev = sentinel;
+  int s = -1;
+  char lastMet = kNormal;   // what the walk last started a group at or met
+  while (static_cast<int>(src.size()) < rowsNow() - footers) {
+    const int p = static_cast<int>(src.size());
+    const char m = mark[static_cast<size_t>(q)];
+    if (m != kNormal || GetGridCell(aCol, q) != prev) {
+      lastMet = m;
+      if (s != -1 && srcMark[static_cast<size_t>(s)] == kNormal) close(s, p);
+      if (m == kNormal) {
+        heads.push_back({p, parentOf(q), GetGridCell(aCol, q)});
+        src.push_back(-1);
+        srcMark.push_back(kNormal);
         s = p;
-        ++p;
       }
     }
     // A header or summary row met here keeps its text: emptying it would
     // lose the value of the group that follows.
-    if (p < RowCount() && !isMark(p - 1) && !isMark(p)) {
-      prev = GetGridCell(aCol, p);
-      SetGridCell(aCol, p, AnsiString());
-      ++p;
+    if (q < n && srcMark.back() == kNormal && mark[static_cast<size_t>(q)] == kNormal) {
+      prev = GetGridCell(aCol, q);
+      SetGridCell(aCol, q, AnsiString());
+      pass();
     } else {
       prev = sentinel;
-      if (p < RowCount() && isMark(p)) ++p;
+      if (q < n && mark[static_cast<size_t>(q)] != kNormal) pass();
     }
   }
-  if (!(s != -1 && IsSummary(s))) {
-    if (s == -1) {
-      if (p < RowCount()) {
-        InsertChildRow(RemapRowInv(p), 0);
-        AddNode(RemapRowInv(p), 2);
-        SetGridCell(t, p, GetGridCell(aCol, p + 1));
-        ++p;
-        SetGridCell(aCol, p, AnsiString());
+
+  // The end. A walk that ended on the final summary row of the groups is
+  // done; the last sub-header is closed once (a second node on a row would
+  // raise its levels twice and count a node that is not there).
+  const int walkEnd = static_cast<int>(src.size());
+  int summaryAt = -1, lastHead = -1;
+  if (lastMet != kSummary && s != -1) {
+    int p = static_cast<int>(src.size());
+    if (srcMark[static_cast<size_t>(s)] == kNormal) {
+      close(s, p);
+      lastHead = s;
+    }
+    if (p <= rowsNow() - 1 && srcMark.back() == kNormal) {
+      SetGridCell(aCol, q, AnsiString());
+      pass();
+    }
+    if (g->Summary) {
+      summaryAt = static_cast<int>(src.size());
+      src.push_back(-1);
+      srcMark.push_back(kSummary);
+    }
+  }
+  while (q < n) pass();
+
+  if (!heads.empty()) {
+    // What each new row joins: its parent node and the ancestors above it
+    // at lower levels, as a child row put in there would join them.
+    struct TGrow { int Span = 0, Count = 0; };
+    std::unordered_map<int, TGrow> grow;
+    std::vector<int> levels(heads.size(), -1);
+    for (size_t k = 0; k < heads.size(); ++k) {
+      int parent = heads[k].Parent;
+      if (parent == -1) continue;
+      int level = GetNodeLevel(parent);
+      levels[k] = level;
+      auto join = [&](int row) {
+        TGrow& gr = grow[row];
+        if (gr.Count++ == 0) gr.Span = NodeAt(row)->CellIndex;
+      };
+      join(parent);
+      for (int cur = parent, curLevel = level; curLevel > 1 && cur >= FixedRows();) {
+        int a = parentOf(cur);
+        if (a == -1 || a == cur) break;
+        int al = GetNodeLevel(a);
+        cur = a;
+        if (al >= curLevel) continue;
+        join(a);
+        curLevel = al;
       }
-    } else {
-      AddNode(RemapRowInv(s), p - s);
-      NodeAt(s)->CellTag = aCol;
-      colourHeader(s, false);
+    }
+    TRowPlanResult res = ApplyRowPlan(src);
+    // A node the plan did not stretch over a row put in at its end still
+    // takes that row, as each child row is counted by its node.
+    for (const auto& [old, gr] : grow) {
+      TCellGraphic* node = NodeAt(res.NewPos[static_cast<size_t>(old)]);
+      if (!node) continue;
+      node->CellIndex = std::max(node->CellIndex, gr.Span + gr.Count);
+      node->CellErrFrom += gr.Count;
+    }
+    for (size_t k = 0; k < heads.size(); ++k) {
+      const THead& h = heads[k];
+      if (levels[k] >= 0)
+        if (TCellProperties* props = GetCellProperties(0, h.Pos)) props->NodeLevel = levels[k];
+      SetGridCell(t, h.Pos, h.Value);
+      colourHeader(h.Pos, true);
+    }
+  } else if (summaryAt >= 0) {
+    ApplyRowPlan(src);
+  }
+  for (const auto& [at, span] : subNodes) {
+    AddNode(RemapRowInv(at), span);
+    NodeAt(at)->CellTag = aCol;
+  }
+  if (lastHead >= 0) colourHeader(lastHead, false);
+  if (summaryAt >= 0) summaryRow(summaryAt);
+  if (!heads.empty() || summaryAt >= 0) {
+    int first = heads.empty() ? summaryAt : heads.front().Pos;
+    if (!IsDestroying()) CellsChanged(Rect(0, first, ColCount() - 1, RowCount() - 1));
+    if (FCellControlCount > 0) CellControlsUpdate();
+  }
+
+  // No row to start a sub-group at: the row at the walk's end makes one
+  // group of two (nothing was put in, so the walk's rows are the grid's).
+  if (lastMet != kSummary && s == -1) {
+    int p = walkEnd;
+    auto isMark = [&](int r) { return IsNode(r) || IsSummary(r); };
+    if (p < RowCount()) {
+      InsertChildRow(RemapRowInv(p), 0);
+      AddNode(RemapRowInv(p), 2);
+      SetGridCell(t, p, GetGridCell(aCol, p + 1));
+      ++p;
+      SetGridCell(aCol, p, AnsiString());
     }
     if (p <= RowCount() - 1 && !isMark(p - 1)) {
       SetGridCell(aCol, p, AnsiString());
@@ -597,15 +746,7 @@ void TZidAdorezErav::SubGroup(int aCol) {
     }
     if (g->Summary) {
       InsertRows(p, 1, true);
-      AddSummary(RemapRowInv(p));
-      if (g->MergeSummary) {
-        MergeCells(t, p, ColCount() - t, 1);
-        if (g->SummaryColor != clNone) SetColors(t, p, g->SummaryColor);
-        if (g->SummaryColorTo != clNone) SetColorsTo(t, p, g->SummaryColorTo);
-        if (g->SummaryTextColor != clNone) SetFontColors(t, p, g->SummaryTextColor);
-      } else {
-        CopyRowColors(p, g->SummaryColor, g->SummaryColorTo, g->SummaryTextColor, false);
-      }
+      summaryRow(p);
     }
   }
   if (FixedRows() < RowCount()) FocusCell(std::min(std::max(Col(), FixedCols()), ColCount() - 1), FixedRows(), true);
