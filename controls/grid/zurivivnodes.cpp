@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <queue>
 #include <string_view>
 #include <unordered_map>
 
@@ -495,33 +496,65 @@ void TZidAdorezErav::UnGroup() {
   // so they need no marking on the way.
   UnHideWhere([](const TGridItem& it) { return it.Level == NodeHideLevel; });
   const int t = FGroupColumn == 1 ? 2 : 1;
-  InsertCols(FGroupColumn, 1);
-  SetAllColWidths(FGroupColumn, FGroupColWidth);
-  if (FixedRows() > 0) SetGridCell(FGroupColumn, 0, FGroupHeaderText);
-  if (FFixedFooters > 0) SetGridCell(FGroupColumn, RowCount() - 1, FGroupFooterText);
+  const int f = FixedRows(), l = RowCount() - FFixedFooters - 1, n = RowCount();
+  const bool rowCheck = FMouseActions->GetHotmailRowSelect();
+  // With no row hidden and no node outside the normal rows, every node goes
+  // with its row below, so the rows it spanned leave its level right here,
+  // in the same pass, and the plan need not look for nodes again.
+  bool levelsHere = NumHiddenRows() == 0 && !rowCheck;
+  for (int r = 0; r < n && levelsHere; ++r)
+    if (r < f || r > l) levelsHere = !NodeAt(r);
+    else r = l;
 
-  // One plan: header and summary rows go (their nodes leave the levels of
-  // their spans as they go); every data row gets its group's value back.
-  const int f = FixedRows(), l = RowCount() - FFixedFooters - 1;
+  // One pass over the rows as the grouped column comes back into each:
+  // header and summary rows are marked to go, every data row gets its
+  // group's value back. Rows are reached through their handles, one after
+  // the other; each row's own objects are asked for a few rows ahead.
   std::vector<int> src;
-  src.reserve(static_cast<size_t>(RowCount()));
+  src.reserve(static_cast<size_t>(n));
+  // Where the spans of the nodes met so far end, the nearest first.
+  std::priority_queue<int, std::vector<int>, std::greater<int>> ends;
   AnsiString v;
-  FStore.SetColHint(TotalColCount());
-  for (int r = 0; r < RowCount(); ++r) {
+  const int col = FGroupColumn;
+  std::vector<TGridRowData>& rows = FStore.Rows();
+  auto each = [&](int r, TGridRowData& d) {
+    if (r >= n) return;
+    if (r + 8 < static_cast<int>(rows.size()))
+      if (const auto& o = rows[static_cast<size_t>(r) + 8].Objects) __builtin_prefetch(o[0]);
+    auto* p = d.Objects && d.Count > 0 ? static_cast<TCellProperties*>(d.Objects[0]) : nullptr;
+    if (levelsHere) {
+      while (!ends.empty() && ends.top() <= r) ends.pop();
+      if (p && !ends.empty()) p->NodeLevel = std::max(0, p->NodeLevel - static_cast<int>(ends.size()));
+    }
+    if (r < f || r > l) {
+      src.push_back(r);
+      return;
+    }
+    auto* g = p && !rowCheck ? dynamic_cast<TCellGraphic*>(p->FCellGraphic) : nullptr;
+    if (g && g->CellType == ctNode) {
+      v = d.Texts && t < d.Count ? d.Texts[t] : AnsiString();
+      if (levelsHere && g->CellIndex > 1) ends.push(r + g->CellIndex);
+      return;
+    }
+    if (g && g->CellType == ctSummary) return;
+    FStore.SetText(col, r, v);
+    src.push_back(r);
+  };
+  FStore.SetColHint(TotalColCount() + 1);
+  InsertColsThen(col, 1, each);
+  // Rows the store never held (all empty) come after its last row.
+  for (int r = std::max(FStore.RowSlots(), 0); r < n; ++r) {
     if (r < f || r > l) {
       src.push_back(r);
       continue;
     }
-    TCellType kind = GetCellType(0, r);
-    if (kind == ctNode) {
-      v = GetGridCell(t, r);
-      continue;
-    }
-    if (kind == ctSummary) continue;
-    SetGridCell(FGroupColumn, r, v);
+    SetGridCell(col, r, v);
     src.push_back(r);
   }
-  ApplyRowPlan(src);
+  SetAllColWidths(col, FGroupColWidth);
+  if (FixedRows() > 0) SetGridCell(col, 0, FGroupHeaderText);
+  if (FFixedFooters > 0) SetGridCell(col, RowCount() - 1, FGroupFooterText);
+  ApplyRowPlan(src, levelsHere);
   FGroupColumn = -1;
   Invalidate();
   CalcFooter(-1);

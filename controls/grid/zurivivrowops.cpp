@@ -32,12 +32,12 @@ void TZidAdorezErav::FreeRowData(TGridRowData& data) {
   }
 }
 
-TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src) {
+TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src, bool levelsDone) {
   HideEditor();
   const int oldCount = RowCount();
   TRowPlan plan(FStore.Rows(), FRowH.Sizes(), oldCount, FHiddenRows);
   plan.DefaultHeight = DefaultRowHeight();
-  plan.SurveyNodes = FNodeCount > 0;
+  plan.SurveyNodes = FNodeCount > 0 && !levelsDone;
   plan.SurveyMerges = MayHaveMerges();
   plan.OnDropRow = [this](int, TGridRowData& d) {
     if (RowNode(d)) FNodeCount = std::max(0, FNodeCount - 1);
@@ -391,8 +391,8 @@ void TZidAdorezErav::SortSwapRows(int aRow1, int aRow2) {
 
 // ---- columns ------------------------------------------------------------------------------------------
 
-void TZidAdorezErav::ColsInserted(int at, int count) {
-  FStore.InsertCols(at, count);
+void TZidAdorezErav::ColsInserted(int at, int count, const std::function<void(int, TGridRowData&)>& each) {
+  FStore.InsertCols(at, count, each);
   for (TGridItem& it : FHiddenRows.Items()) {
     TCellStore one;
     one.PutRow(0, std::move(it.Data));
@@ -426,7 +426,9 @@ void TZidAdorezErav::SplitAreasAcross(int from, int to, bool inside) {
   }
 }
 
-void TZidAdorezErav::InsertCols(int aCol, int aCount) {
+void TZidAdorezErav::InsertCols(int aCol, int aCount) { InsertColsThen(aCol, aCount, {}); }
+
+void TZidAdorezErav::InsertColsThen(int aCol, int aCount, const std::function<void(int, TGridRowData&)>& each) {
   if (aCount <= 0) return;
   aCol = std::clamp(aCol, 0, TotalColCount());
   // Columns coming in inside a merged area would leave its cells pointing at
@@ -434,7 +436,7 @@ void TZidAdorezErav::InsertCols(int aCol, int aCount) {
   SplitAreasAcross(aCol, aCol, true);
   int displ = RemapColInv(aCol);
   if (aCol >= TotalColCount()) displ = ColCount();
-  ColsInserted(aCol, aCount);
+  ColsInserted(aCol, aCount, each);
   for (int i = 0; i < FCellControls->Count(); ++i) {
     TControlItem* it = FCellControls->GetControl(i);
     if (it->X >= aCol) it->X += aCount;

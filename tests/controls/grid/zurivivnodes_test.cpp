@@ -348,6 +348,38 @@ public:
     if (FixedRows() < RowCount()) FocusCell(std::min(std::max(Col(), FixedCols()), ColCount() - 1), FixedRows(), true);
     EndUpdate();
   }
+  // Ungrouping as a walk over the cells, with a plan that finds the nodes
+  // and their levels itself.
+  void UnGroupPlain() {
+    if (FGroupColumn <= 0) return;
+    BeginUpdate();
+    ExpandAll();
+    const int t = FGroupColumn == 1 ? 2 : 1;
+    InsertCols(FGroupColumn, 1);
+    SetColWidths(FGroupColumn, FGroupColWidth);
+    if (FixedRows() > 0) SetGridCell(FGroupColumn, 0, FGroupHeaderText);
+    if (FFixedFooters > 0) SetGridCell(FGroupColumn, RowCount() - 1, FGroupFooterText);
+    const int f = FixedRows(), l = RowCount() - FFixedFooters - 1;
+    std::vector<int> src;
+    AnsiString v;
+    for (int r = 0; r < RowCount(); ++r) {
+      if (r < f || r > l) {
+        src.push_back(r);
+        continue;
+      }
+      TCellType kind = GetCellType(0, r);
+      if (kind == ctNode) {
+        v = GetGridCell(t, r);
+        continue;
+      }
+      if (kind == ctSummary) continue;
+      SetGridCell(FGroupColumn, r, v);
+      src.push_back(r);
+    }
+    ApplyRowPlan(src);
+    FGroupColumn = -1;
+    EndUpdate();
+  }
 };
 
 // Everything a user or a later operation can tell apart, row by row.
@@ -436,6 +468,13 @@ TEST_F(SubGrouping, OnePassLeavesTheGridAsRowByRowDoes) {
       a->SubUnGroup(1);
       b->SubUnGroup(1);
       ASSERT_EQ(Snapshot(a), Snapshot(b)) << "sub-ungrouped, seed " << seed << " variant " << variant;
+      // Once more, ungrouped this time: the one pass that takes the levels
+      // itself against the plan that finds the nodes.
+      a->SubGroup(1);
+      b->SubGroup(1);
+      a->UnGroup();
+      b->UnGroupPlain();
+      ASSERT_EQ(Snapshot(a), Snapshot(b)) << "ungrouped, seed " << seed << " variant " << variant;
       Free(a);
       Free(b);
     }
