@@ -226,8 +226,38 @@ void TZidAdorezErav::IRemoveRows(int aRow, int aCount, bool updateHidden) {
 }
 
 void TZidAdorezErav::RemoveCheckedRows(int aCol, bool checked) {
-  std::vector<char> mark(static_cast<size_t>(RowCount()), 0);
-  for (int r = FixedRows(); r < RowCount(); ++r) mark[static_cast<size_t>(r)] = IsChecked(aCol, r) == checked;
+  const int n = RowCount();
+  std::vector<char> mark(static_cast<size_t>(n), 0);
+  // The rows are displayed rows; a check box is asked for by its real row,
+  // so that with rows hidden the box read is the box of the row removed.
+  // A plain check box is read straight from the row's objects, which are
+  // asked for a few rows ahead (each row's lie apart in the heap); every
+  // other kind goes through IsChecked.
+  const std::vector<TGridRowData>& rows = FStore.Rows();
+  const int held = std::min(n, static_cast<int>(rows.size()));
+  auto props = [&](int r) -> TCellProperties* {
+    const TGridRowData& d = rows[static_cast<size_t>(r)];
+    return d.Objects && aCol < d.Count ? static_cast<TCellProperties*>(d.Objects[aCol]) : nullptr;
+  };
+  const bool shared = aCol == 0 && FMouseActions->GetHotmailRowSelect();
+  for (int r = FixedRows(); r < n; ++r) {
+    bool state = false;
+    if (shared || r >= held || aCol < 0) {
+      state = IsChecked(aCol, RemapRowInv(r));
+    } else {
+      if (r + 24 < held) __builtin_prefetch(rows[static_cast<size_t>(r) + 24].Objects.get());
+      if (r + 12 < held)
+        if (TCellProperties* ahead = props(r + 12)) __builtin_prefetch(ahead);
+      if (r + 6 < held)
+        if (TCellProperties* ahead = props(r + 6)) __builtin_prefetch(ahead->FCellGraphic);
+      if (TCellProperties* p = props(r); p && p->FCellGraphic) {
+        auto* g = dynamic_cast<TCellGraphic*>(p->FCellGraphic);
+        if (g && g->CellType == ctCheckBox) state = g->CellBoolean;
+        else if (g) state = IsChecked(aCol, RemapRowInv(r));
+      }
+    }
+    mark[static_cast<size_t>(r)] = state == checked;
+  }
   TUpdateLock<TZidAdorezErav> lock(*this);
   RemoveRowSet(mark);
 }
