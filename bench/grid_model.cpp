@@ -11,6 +11,9 @@
 //   checked     RemoveCheckedRows, 10 % checked
 //                                            vs  std::erase_if on rows that
 //                                                own their check box
+//   selected    RemoveSelectedRows, 10 % of the rows selected one by one
+//                                            vs  the same compaction over
+//                                                rows with a flag beside each
 //   duplicates  RemoveDuplicates, half the rows repeat a value
 //                                            vs  a hash set of the folded texts
 // For each: grid/peer at both sizes and the growth 10^5 -> 10^6 (10 is linear).
@@ -211,6 +214,42 @@ void Checked_Peer(benchmark::State& state) {
   }
 }
 
+void Selected_Grid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TFixture fx(n);
+    fx.Grid->MouseActions()->SetDisjunctRowSelect(true);
+    for (int r = 1; r <= n; ++r)
+      if (r % 10 == 0) fx.Grid->SetRowSelect(r, true);
+    double s = Seconds([&] { fx.Grid->RemoveSelectedRows(); });
+    if (fx.Grid->RowCount() != n + 1 - n / 10) state.SkipWithError("wrong rows removed");
+    Keep("selected", "grid", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
+void Selected_Peer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    // The selection is a flag per row beside the rows, as the grid keeps it.
+    std::vector<TRow> rows = PeerRows(n);
+    std::vector<char> selected(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) selected[static_cast<size_t>(r)] = (r + 1) % 10 == 0;
+    double s = Seconds([&] {
+      size_t w = 0;
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (!selected[r]) {
+          if (w != r) rows[w] = std::move(rows[r]);
+          ++w;
+        }
+      rows.resize(w);
+      selected.assign(w, 0);
+    });
+    Keep("selected", "peer", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
 void Duplicates_Grid(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -240,6 +279,8 @@ BENCHMARK(Group_Grid) SIZES;
 BENCHMARK(Group_Peer) SIZES;
 BENCHMARK(Checked_Grid) SIZES;
 BENCHMARK(Checked_Peer) SIZES;
+BENCHMARK(Selected_Grid) SIZES;
+BENCHMARK(Selected_Peer) SIZES;
 BENCHMARK(Duplicates_Grid) SIZES;
 BENCHMARK(Duplicates_Peer) SIZES;
 
@@ -251,7 +292,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("\n%-11s %12s %12s %8s %12s %12s %8s %10s %10s\n", "operation", "grid 1e5 ms", "peer 1e5 ms",
               "ratio", "grid 1e6 ms", "peer 1e6 ms", "ratio", "grid x10", "peer x10");
-  for (const char* op : {"group", "contract", "expand", "ungroup", "checked", "duplicates"}) {
+  for (const char* op : {"group", "contract", "expand", "ungroup", "checked", "selected", "duplicates"}) {
     auto t = [&](const char* side, int n) {
       auto it = gTime.find(std::string(op) + "/" + side + "/" + Num(n));
       return it == gTime.end() ? 0.0 : it->second * 1000;

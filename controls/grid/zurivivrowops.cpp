@@ -92,13 +92,16 @@ void TZidAdorezErav::SetRowSelect(int aRow, bool v) {
   while (FRowSelect->Count() <= aRow) FRowSelect->Add(0);
   if ((FRowSelect->GetInteger(aRow) != 0) == v) return;
   FRowSelect->SetInteger(aRow, v ? 1 : 0);
-  if (v) {
-    int pos = 0;
-    while (pos < FSelectedRows->Count() && FSelectedRows->GetInteger(pos) < aRow) ++pos;
-    FSelectedRows->Insert(pos, aRow);
-  } else {
-    FSelectedRows->DeleteValue(aRow);
+  // The list is kept in row order: its place is found by halving, so that
+  // selecting many rows one by one is not a walk of the list each time.
+  int lo = 0, hi = FSelectedRows->Count();
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (FSelectedRows->GetInteger(mid) < aRow) lo = mid + 1;
+    else hi = mid;
   }
+  if (v) FSelectedRows->Insert(lo, aRow);
+  else if (lo < FSelectedRows->Count() && FSelectedRows->GetInteger(lo) == aRow) FSelectedRows->Delete(lo);
   RepaintRow(aRow);
 }
 

@@ -2,6 +2,7 @@
 // ungrouping, sub-grouping and the group calculations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "controls/grid/zuriviv.h"
@@ -504,6 +505,103 @@ TEST_F(SubGrouping, EndingOnTheFinalSummaryRow) {
   EXPECT_EQ(shape, "NN.N.SNN..S");
   EXPECT_EQ(g->NodeCount(), nodes);
   EXPECT_EQ(g->GetNodeSpan(8), 3);
+}
+
+}  // namespace
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+// Each row's texts and the kinds of its cells, with a check box's state.
+Row RowOf(TZidAdorezErav* g, int r) {
+  Row row;
+  for (int c = 1; c < g->ColCount(); ++c) {
+    std::string cell = std::string(g->Cells(c, r)) + "#" + std::to_string(g->GetCellType(c, r));
+    if (g->GetCellType(c, r) == ctCheckBox) cell += g->IsChecked(c, r) ? "+" : "-";
+    row.push_back(cell);
+  }
+  return row;
+}
+
+std::vector<Row> RowsOf(TZidAdorezErav* g) {
+  std::vector<Row> rows;
+  for (int r = g->FixedRows(); r < g->RowCount(); ++r) rows.push_back(RowOf(g, r));
+  return rows;
+}
+
+// Grouping and ungrouping, with sub-groups made and undone between them and
+// groups shut, give back every row with its values and its cell kinds, the
+// grouped column at its place with its width and header; the kinds the grid
+// owns are freed exactly once on the way (LeakSanitizer and AddressSanitizer
+// watch the run), and a shared picture is never freed by the grid.
+TEST_F(SubGrouping, RoundTripsGiveBackEveryRowWithItsKinds) {
+  TBitmap shared;
+  for (int variant = 0; variant < 32; ++variant) {
+    const int rows = 30 + variant;
+    TStepGrid* g = Make(static_cast<unsigned>(variant) + 7, rows, variant & 15);
+    g->SetColCount(5);
+    g->SetCells(4, 0, "H4");
+    g->SetColWidths(1, 55);
+    g->SetColWidths(4, 41);
+    for (int r = 1; r <= rows; ++r) {
+      switch (r % 5) {
+        case 0: g->AddCheckBox(4, r, r % 3 == 0, false); break;
+        case 1: g->CreateBitmap(4, r, false, haLeft, vaTop)->SetSize(2, 2); break;
+        case 2: g->AddBitmap(4, r, &shared, false, haLeft, vaTop); break;
+        case 3: g->AddComment(3, r, "c" + std::to_string(r)); break;
+        default: break;
+      }
+    }
+    std::vector<Row> before = RowsOf(g);
+    if (g->SortSettings()->AutoSortForGrouping)
+      std::stable_sort(before.begin(), before.end(), [](const Row& a, const Row& b) { return a[0] < b[0]; });
+    g->Group(1);
+    if (variant & 16) {
+      g->SubGroup(1);
+      g->ContractAll();
+      g->SubUnGroup(1);
+    } else if (g->NodeCount() > 1) {
+      g->ContractNode(g->RemapRowInv(g->FixedRows()));
+    }
+    g->UnGroup();
+    EXPECT_EQ(g->ColCount(), 5) << variant;
+    EXPECT_EQ(g->ColWidths(4), 41) << variant;
+    if (!(variant & 16)) {
+      // (A sub-grouping keeps its own column's width and header for the
+      // ungrouping, in place of the grouped column's.)
+      EXPECT_EQ(g->ColWidths(1), 55) << variant;
+      EXPECT_EQ(g->Cells(1, 0), "H1") << variant;
+    }
+    EXPECT_EQ(g->NodeCount(), 0) << variant;
+    EXPECT_EQ(g->NumHiddenRows(), 0) << variant;
+    EXPECT_EQ(RowsOf(g), before) << variant;
+
+    // Removing rows by what they hold frees their kinds with them.
+    g->RemoveCheckedRows(4, true);
+    g->MouseActions()->SetDisjunctRowSelect(true);
+    for (int r = g->FixedRows(); r < g->RowCount(); r += 4) g->SetRowSelect(r, true);
+    g->RemoveSelectedRows();
+    g->RemoveDuplicates(1, false);
+    std::vector<Row> after = RowsOf(g);
+    std::vector<Row> expect;
+    {
+      std::vector<Row> kept;
+      for (const Row& row : before)
+        if (row[3] != "#" + std::to_string(ctCheckBox) + "+") kept.push_back(row);
+      for (size_t i = 0; i < kept.size(); ++i)
+        if (i % 4 != 0) expect.push_back(kept[i]);
+      std::vector<Row> unique;
+      for (const Row& row : expect) {
+        bool seen = false;
+        for (const Row& u : unique) seen = seen || u[0] == row[0];
+        if (!seen) unique.push_back(row);
+      }
+      expect = unique;
+    }
+    EXPECT_EQ(after, expect) << variant;
+    Free(g);
+  }
 }
 
 }  // namespace
