@@ -447,8 +447,17 @@ TEST_F(SubGrouping, OnePassLeavesTheGridAsRowByRowDoes) {
       const int rows = static_cast<int>(seed % 5 == 0 ? seed % 3 : 5 + seed * 3);
       TStepGrid* a = Make(seed, rows, variant);
       TStepGrid* b = Make(seed, rows, variant);
+      if (seed % 6 == 1 && rows > 2) {
+        a->SetFixedFooters(1);
+        b->SetFixedFooters(1);
+      }
       a->Group(1);
       b->Group(1);
+      if (seed % 6 == 2 && a->RowCount() > 4) {
+        // A filter hides a row the walk would meet.
+        a->HideRow(3);
+        b->HideRow(3);
+      }
       if (seed % 4 == 3 && a->NodeCount() > 1) {
         // A shut group is not sub-grouped; its rows stay with it.
         int at = a->FixedRows();
@@ -476,6 +485,9 @@ TEST_F(SubGrouping, OnePassLeavesTheGridAsRowByRowDoes) {
       a->UnGroup();
       b->UnGroupPlain();
       ASSERT_EQ(Snapshot(a), Snapshot(b)) << "ungrouped, seed " << seed << " variant " << variant;
+      a->UnHideRowsAll();
+      b->UnHideRowsAll();
+      ASSERT_EQ(Snapshot(a), Snapshot(b)) << "all shown, seed " << seed << " variant " << variant;
       Free(a);
       Free(b);
     }
