@@ -601,17 +601,19 @@ void TZidAdorezErav::SubGroup(int aCol) {
   enum : char { kNormal, kNode, kSummary };
   std::vector<char> mark(static_cast<size_t>(n), kNormal);
   std::vector<int> nodeRows;
+  bool anyShut = false;
   for (int r = 0; r < n; ++r) {
     if (IsNode(r)) {
       mark[static_cast<size_t>(r)] = kNode;
       nodeRows.push_back(r);
+      anyShut = anyShut || NodeAt(r)->CellBoolean;
     } else if (IsSummary(r)) {
       mark[static_cast<size_t>(r)] = kSummary;
     }
   }
   // The parent row of a row before any insertion, by the rule of
   // GetParentRow, visiting only the node rows above it.
-  auto parentOf = [&](int row) {
+  auto parentWalk = [&](int row) {
     if (nodeRows.empty()) return -1;
     int ref = INT_MAX, def = -1;
     if (mark[static_cast<size_t>(row)] == kNode) {
@@ -629,6 +631,19 @@ void TZidAdorezErav::SubGroup(int aCol) {
       if (i + node->CellIndex - hiddenSoFar > row) return i;
     }
     return def;
+  };
+  // The walk asks for the parents of normal rows in ascending order. With
+  // no node contracted, the parent is the nearest node above whose span
+  // reaches the row: the nodes met so far stand on a stack, and one whose
+  // span ends before a row ends before every later row too.
+  std::vector<int> open;
+  size_t nextNode = 0;
+  auto parentOf = [&](int row) {
+    if (anyShut || mark[static_cast<size_t>(row)] == kNode) return parentWalk(row);
+    for (; nextNode < nodeRows.size() && nodeRows[nextNode] <= row; ++nextNode)
+      if (nodeRows[nextNode] >= FixedRows()) open.push_back(nodeRows[nextNode]);
+    while (!open.empty() && open.back() + NodeAt(open.back())->CellIndex <= row) open.pop_back();
+    return open.empty() ? -1 : open.back();
   };
 
   struct THead { int Pos, Parent; AnsiString Value; };
@@ -721,7 +736,7 @@ void TZidAdorezErav::SubGroup(int aCol) {
       };
       join(parent);
       for (int cur = parent, curLevel = level; curLevel > 1 && cur >= FixedRows();) {
-        int a = parentOf(cur);
+        int a = parentWalk(cur);
         if (a == -1 || a == cur) break;
         int al = GetNodeLevel(a);
         cur = a;

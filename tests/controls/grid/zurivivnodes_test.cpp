@@ -472,6 +472,12 @@ TEST_F(SubGrouping, OnePassLeavesTheGridAsRowByRowDoes) {
       b->SubGroupStepwise(1);
       ASSERT_EQ(Snapshot(a), Snapshot(b)) << "seed " << seed << " variant " << variant;
       if (a->RowCount() != before) EXPECT_GT(changes, 0) << "rows came in unannounced";
+      if (seed % 3 == 0) {
+        // A third level: sub-headers inside sub-groups.
+        a->SubGroup(2);
+        b->SubGroupStepwise(2);
+        ASSERT_EQ(Snapshot(a), Snapshot(b)) << "third level, seed " << seed << " variant " << variant;
+      }
       a->ExpandAll();
       b->ExpandAll();
       ASSERT_EQ(Snapshot(a), Snapshot(b)) << "expanded, seed " << seed << " variant " << variant;
