@@ -8,6 +8,9 @@
 //   expand      ExpandAll                    vs  std::merge back by position
 //   ungroup     UnGroup                      vs  one pass dropping the headers
 //                                                and putting the value back
+//   subgroup    SubGroup(1) of the grouped rows, a sub-header per run of
+//               equal values             vs  one pass putting a header row
+//                                                before each run
 //   checked     RemoveCheckedRows, 10 % checked
 //                                            vs  std::erase_if on rows that
 //                                                own their check box
@@ -185,6 +188,49 @@ void Group_Peer(benchmark::State& state) {
   }
 }
 
+void SubGroup_Grid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TFixture fx(n);
+    fx.Grid->Group(1);
+    const int before = fx.Grid->RowCount();
+    double s = Seconds([&] { fx.Grid->SubGroup(1); });
+    if (fx.Grid->RowCount() <= before) state.SkipWithError("no sub-groups made");
+    Keep("subgroup", "grid", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
+void SubGroup_Peer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TPeerGrouped g = PeerGroup(PeerRows(n));
+    TPeerGrouped out;
+    double s = Seconds([&] {
+      // A sub-header before each run of equal values inside a group; the
+      // value moves into it.
+      out.Rows.reserve(g.Rows.size() * 2);
+      out.Span.reserve(g.Rows.size() * 2);
+      const std::string* prev = nullptr;
+      for (size_t i = 0; i < g.Rows.size(); ++i) {
+        TRow& r = g.Rows[i];
+        if (g.Span[i] > 0) {
+          prev = nullptr;
+        } else if (!prev || *prev != r[1]) {
+          out.Rows.push_back(TRow{"", "", r[1], ""});
+          out.Span.push_back(1);
+          prev = &r[1];
+        }
+        out.Rows.push_back(std::move(r));
+        out.Span.push_back(g.Span[i]);
+        if (g.Span[i] == 0) out.Rows.back()[1].clear();
+      }
+    });
+    Keep("subgroup", "peer", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
 void Checked_Grid(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -277,6 +323,8 @@ void Duplicates_Peer(benchmark::State& state) {
 #define SIZES ->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond)
 BENCHMARK(Group_Grid) SIZES;
 BENCHMARK(Group_Peer) SIZES;
+BENCHMARK(SubGroup_Grid) SIZES;
+BENCHMARK(SubGroup_Peer) SIZES;
 BENCHMARK(Checked_Grid) SIZES;
 BENCHMARK(Checked_Peer) SIZES;
 BENCHMARK(Selected_Grid) SIZES;
@@ -292,7 +340,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("\n%-11s %12s %12s %8s %12s %12s %8s %10s %10s\n", "operation", "grid 1e5 ms", "peer 1e5 ms",
               "ratio", "grid 1e6 ms", "peer 1e6 ms", "ratio", "grid x10", "peer x10");
-  for (const char* op : {"group", "contract", "expand", "ungroup", "checked", "selected", "duplicates"}) {
+  for (const char* op : {"group", "contract", "expand", "ungroup", "subgroup", "checked", "selected", "duplicates"}) {
     auto t = [&](const char* side, int n) {
       auto it = gTime.find(std::string(op) + "/" + side + "/" + Num(n));
       return it == gTime.end() ? 0.0 : it->second * 1000;
