@@ -8,9 +8,15 @@
 //   expand      ExpandAll                    vs  std::merge back by position
 //   ungroup     UnGroup                      vs  one pass dropping the headers
 //                                                and putting the value back
+//   subgroup    SubGroup(1) of the grouped rows, a sub-header per run of
+//               equal values             vs  one pass putting a header row
+//                                                before each run
 //   checked     RemoveCheckedRows, 10 % checked
 //                                            vs  std::erase_if on rows that
 //                                                own their check box
+//   selected    RemoveSelectedRows, 10 % of the rows selected one by one
+//                                            vs  the same compaction over
+//                                                rows with a flag beside each
 //   duplicates  RemoveDuplicates, half the rows repeat a value
 //                                            vs  a hash set of the folded texts
 // For each: grid/peer at both sizes and the growth 10^5 -> 10^6 (10 is linear).
@@ -182,6 +188,49 @@ void Group_Peer(benchmark::State& state) {
   }
 }
 
+void SubGroup_Grid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TFixture fx(n);
+    fx.Grid->Group(1);
+    const int before = fx.Grid->RowCount();
+    double s = Seconds([&] { fx.Grid->SubGroup(1); });
+    if (fx.Grid->RowCount() <= before) state.SkipWithError("no sub-groups made");
+    Keep("subgroup", "grid", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
+void SubGroup_Peer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TPeerGrouped g = PeerGroup(PeerRows(n));
+    TPeerGrouped out;
+    double s = Seconds([&] {
+      // A sub-header before each run of equal values inside a group; the
+      // value moves into it.
+      out.Rows.reserve(g.Rows.size() * 2);
+      out.Span.reserve(g.Rows.size() * 2);
+      const std::string* prev = nullptr;
+      for (size_t i = 0; i < g.Rows.size(); ++i) {
+        TRow& r = g.Rows[i];
+        if (g.Span[i] > 0) {
+          prev = nullptr;
+        } else if (!prev || *prev != r[1]) {
+          out.Rows.push_back(TRow{"", "", r[1], ""});
+          out.Span.push_back(1);
+          prev = &r[1];
+        }
+        out.Rows.push_back(std::move(r));
+        out.Span.push_back(g.Span[i]);
+        if (g.Span[i] == 0) out.Rows.back()[1].clear();
+      }
+    });
+    Keep("subgroup", "peer", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
 void Checked_Grid(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -207,6 +256,42 @@ void Checked_Peer(benchmark::State& state) {
     for (int r = 0; r < n; ++r) rows.emplace_back(MakeRow(r, n), std::make_unique<TBox>(TBox{(r + 1) % 10 == 0}));
     double s = Seconds([&] { std::erase_if(rows, [](const auto& p) { return p.second->Checked; }); });
     Keep("checked", "peer", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
+void Selected_Grid(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TFixture fx(n);
+    fx.Grid->MouseActions()->SetDisjunctRowSelect(true);
+    for (int r = 1; r <= n; ++r)
+      if (r % 10 == 0) fx.Grid->SetRowSelect(r, true);
+    double s = Seconds([&] { fx.Grid->RemoveSelectedRows(); });
+    if (fx.Grid->RowCount() != n + 1 - n / 10) state.SkipWithError("wrong rows removed");
+    Keep("selected", "grid", n, s);
+    state.SetIterationTime(s);
+  }
+}
+
+void Selected_Peer(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    // The selection is a flag per row beside the rows, as the grid keeps it.
+    std::vector<TRow> rows = PeerRows(n);
+    std::vector<char> selected(static_cast<size_t>(n));
+    for (int r = 0; r < n; ++r) selected[static_cast<size_t>(r)] = (r + 1) % 10 == 0;
+    double s = Seconds([&] {
+      size_t w = 0;
+      for (size_t r = 0; r < rows.size(); ++r)
+        if (!selected[r]) {
+          if (w != r) rows[w] = std::move(rows[r]);
+          ++w;
+        }
+      rows.resize(w);
+      selected.assign(w, 0);
+    });
+    Keep("selected", "peer", n, s);
     state.SetIterationTime(s);
   }
 }
@@ -238,8 +323,12 @@ void Duplicates_Peer(benchmark::State& state) {
 #define SIZES ->Arg(100000)->Arg(1000000)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond)
 BENCHMARK(Group_Grid) SIZES;
 BENCHMARK(Group_Peer) SIZES;
+BENCHMARK(SubGroup_Grid) SIZES;
+BENCHMARK(SubGroup_Peer) SIZES;
 BENCHMARK(Checked_Grid) SIZES;
 BENCHMARK(Checked_Peer) SIZES;
+BENCHMARK(Selected_Grid) SIZES;
+BENCHMARK(Selected_Peer) SIZES;
 BENCHMARK(Duplicates_Grid) SIZES;
 BENCHMARK(Duplicates_Peer) SIZES;
 
@@ -251,7 +340,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("\n%-11s %12s %12s %8s %12s %12s %8s %10s %10s\n", "operation", "grid 1e5 ms", "peer 1e5 ms",
               "ratio", "grid 1e6 ms", "peer 1e6 ms", "ratio", "grid x10", "peer x10");
-  for (const char* op : {"group", "contract", "expand", "ungroup", "checked", "duplicates"}) {
+  for (const char* op : {"group", "contract", "expand", "ungroup", "subgroup", "checked", "selected", "duplicates"}) {
     auto t = [&](const char* side, int n) {
       auto it = gTime.find(std::string(op) + "/" + side + "/" + Num(n));
       return it == gTime.end() ? 0.0 : it->second * 1000;

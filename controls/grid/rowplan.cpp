@@ -75,6 +75,15 @@ void TRowPlan::Survey(const std::vector<int>& oldRealOf, std::vector<TNodeMark>&
 }
 
 TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
+  FDropped.clear();
+  TRowPlanResult res = Plan(src);
+  for (auto& [row, data] : FDropped)
+    if (OnDropRow) OnDropRow(row, data);
+  FDropped.clear();
+  return res;
+}
+
+TRowPlanResult TRowPlan::Plan(const std::vector<int>& src) {
   const int newCount = static_cast<int>(src.size());
   TRowPlanResult res;
   res.NewPos.assign(static_cast<size_t>(FOldCount), -1);
@@ -99,9 +108,17 @@ TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
   Survey(oldRealOf, nodes, merges);
   std::vector<TGridItem>& items = FHidden.Items();
 
-  for (int d = 0; d < FOldCount; ++d)
-    if (res.NewPos[static_cast<size_t>(d)] < 0 && d < static_cast<int>(FRows.size()) && OnDropRow)
-      OnDropRow(d, FRows[static_cast<size_t>(d)]);
+  // Rows left out are set aside and handed over once the plan stands: the
+  // plan's own vectors are all made by then, and an allocator that has just
+  // taken back a great many small blocks sorts them all on the next large
+  // request.
+  const int held = std::min(FOldCount, static_cast<int>(FRows.size()));
+  res.RealMap.reserve(static_cast<size_t>(FOldCount + h));
+  int kept = 0;
+  for (int s : src) kept += s >= 0;
+  FDropped.reserve(static_cast<size_t>(std::max(0, FOldCount - kept)));
+  for (int d = 0; d < held; ++d)
+    if (res.NewPos[static_cast<size_t>(d)] < 0) FDropped.emplace_back(d, std::move(FRows[static_cast<size_t>(d)]));
 
   // A plan that only removes (old rows in order, none new) compacts the
   // handles and heights in place, as erase_if would; any other plan builds
@@ -146,7 +163,7 @@ TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
   // The same plan in real rows, for what counts rows among all of them.
   // Without hidden rows real rows are displayed rows.
   if (h == 0) {
-    res.RealMap = res.NewPos;
+    res.RealMap.assign(res.NewPos.begin(), res.NewPos.end());
     if (nodes.empty()) {
       FixMerges(merges, res);
       return res;

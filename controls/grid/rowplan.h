@@ -10,6 +10,7 @@
 // directly ahead of that row.
 #pragma once
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "controls/grid/basegrid.h"
@@ -60,11 +61,13 @@ private:
               std::vector<TMergeMark>& merges) const;
   void FixMerges(const std::vector<TMergeMark>& merges, const TRowPlanResult& res);
   TCellProperties* PropsAt(int col, int row) const;
+  TRowPlanResult Plan(const std::vector<int>& src);
 
   std::vector<host::TGridRowData>& FRows;
   std::vector<int> FHeights;
   int FOldCount;
   THiddenRows& FHidden;
+  std::vector<std::pair<int, host::TGridRowData>> FDropped;   // old row, its data
 };
 
 // A node in column 0 of a row's data, if any.

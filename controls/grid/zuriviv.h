@@ -963,7 +963,10 @@ protected:
   // One structural change of the displayed rows (see rowplan.h), with the
   // grid's own lists (modified rows, row selection, cell controls) kept in
   // step. Rows left out have their property objects and kinds freed.
-  TRowPlanResult ApplyRowPlan(const std::vector<int>& src);
+  // levelsDone: the caller has already taken the levels of the rows the
+  // removed nodes spanned, and no node stays behind, so the plan need not
+  // look for nodes.
+  TRowPlanResult ApplyRowPlan(const std::vector<int>& src, bool levelsDone = false);
   // allRows: -1 decides by the range as the calculations do; 0 or 1 says.
   void WalkColumn(int aCol, int fromRow, int toRow, const std::function<void(double)>& f, int allRows = -1);
   // Sum (1), average (2), minimum (3) or maximum (4) with the row counting
@@ -979,7 +982,10 @@ protected:
   void KeepFooterRow(int oldCount);
   TCellGraphic* NodeAt(int aRow);
   void CopyRowColors(int aRow, TColor c, TColor cTo, TColor font, bool rgb);
-  void ColsInserted(int at, int count);
+  // `each` is handed every stored displayed row right after it took the new
+  // columns (see TCellStore::InsertCols).
+  void ColsInserted(int at, int count, const std::function<void(int, host::TGridRowData&)>& each = {});
+  void InsertColsThen(int aCol, int aCount, const std::function<void(int, host::TGridRowData&)>& each);
   // Splits the merged areas that columns [from, to] cut (inside: that a
   // column put in at `from` would fall into).
   void SplitAreasAcross(int from, int to, bool inside);

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <queue>
 #include <string_view>
+#include <unordered_map>
 
 #include "host/gdi/gdi.h"
 #include "host/forms/Guards.h"
@@ -494,33 +496,65 @@ void TZidAdorezErav::UnGroup() {
   // so they need no marking on the way.
   UnHideWhere([](const TGridItem& it) { return it.Level == NodeHideLevel; });
   const int t = FGroupColumn == 1 ? 2 : 1;
-  InsertCols(FGroupColumn, 1);
-  SetAllColWidths(FGroupColumn, FGroupColWidth);
-  if (FixedRows() > 0) SetGridCell(FGroupColumn, 0, FGroupHeaderText);
-  if (FFixedFooters > 0) SetGridCell(FGroupColumn, RowCount() - 1, FGroupFooterText);
+  const int f = FixedRows(), l = RowCount() - FFixedFooters - 1, n = RowCount();
+  const bool rowCheck = FMouseActions->GetHotmailRowSelect();
+  // With no row hidden and no node outside the normal rows, every node goes
+  // with its row below, so the rows it spanned leave its level right here,
+  // in the same pass, and the plan need not look for nodes again.
+  bool levelsHere = NumHiddenRows() == 0 && !rowCheck;
+  for (int r = 0; r < n && levelsHere; ++r)
+    if (r < f || r > l) levelsHere = !NodeAt(r);
+    else r = l;
 
-  // One plan: header and summary rows go (their nodes leave the levels of
-  // their spans as they go); every data row gets its group's value back.
-  const int f = FixedRows(), l = RowCount() - FFixedFooters - 1;
+  // One pass over the rows as the grouped column comes back into each:
+  // header and summary rows are marked to go, every data row gets its
+  // group's value back. Rows are reached through their handles, one after
+  // the other; each row's own objects are asked for a few rows ahead.
   std::vector<int> src;
-  src.reserve(static_cast<size_t>(RowCount()));
+  src.reserve(static_cast<size_t>(n));
+  // Where the spans of the nodes met so far end, the nearest first.
+  std::priority_queue<int, std::vector<int>, std::greater<int>> ends;
   AnsiString v;
-  FStore.SetColHint(TotalColCount());
-  for (int r = 0; r < RowCount(); ++r) {
+  const int col = FGroupColumn;
+  std::vector<TGridRowData>& rows = FStore.Rows();
+  auto each = [&](int r, TGridRowData& d) {
+    if (r >= n) return;
+    if (r + 8 < static_cast<int>(rows.size()))
+      if (const auto& o = rows[static_cast<size_t>(r) + 8].Objects) __builtin_prefetch(o[0]);
+    auto* p = d.Objects && d.Count > 0 ? static_cast<TCellProperties*>(d.Objects[0]) : nullptr;
+    if (levelsHere) {
+      while (!ends.empty() && ends.top() <= r) ends.pop();
+      if (p && !ends.empty()) p->NodeLevel = std::max(0, p->NodeLevel - static_cast<int>(ends.size()));
+    }
+    if (r < f || r > l) {
+      src.push_back(r);
+      return;
+    }
+    auto* g = p && !rowCheck ? dynamic_cast<TCellGraphic*>(p->FCellGraphic) : nullptr;
+    if (g && g->CellType == ctNode) {
+      v = d.Texts && t < d.Count ? d.Texts[t] : AnsiString();
+      if (levelsHere && g->CellIndex > 1) ends.push(r + g->CellIndex);
+      return;
+    }
+    if (g && g->CellType == ctSummary) return;
+    FStore.SetText(col, r, v);
+    src.push_back(r);
+  };
+  FStore.SetColHint(TotalColCount() + 1);
+  InsertColsThen(col, 1, each);
+  // Rows the store never held (all empty) come after its last row.
+  for (int r = std::max(FStore.RowSlots(), 0); r < n; ++r) {
     if (r < f || r > l) {
       src.push_back(r);
       continue;
     }
-    TCellType kind = GetCellType(0, r);
-    if (kind == ctNode) {
-      v = GetGridCell(t, r);
-      continue;
-    }
-    if (kind == ctSummary) continue;
-    SetGridCell(FGroupColumn, r, v);
+    SetGridCell(col, r, v);
     src.push_back(r);
   }
-  ApplyRowPlan(src);
+  SetAllColWidths(col, FGroupColWidth);
+  if (FixedRows() > 0) SetGridCell(col, 0, FGroupHeaderText);
+  if (FFixedFooters > 0) SetGridCell(col, RowCount() - 1, FGroupFooterText);
+  ApplyRowPlan(src, levelsHere);
   FGroupColumn = -1;
   Invalidate();
   CalcFooter(-1);
@@ -535,10 +569,6 @@ void TZidAdorezErav::SubGroup(int aCol) {
   if (FFixedFooters > 0) FGroupFooterText = GetGridCell(aCol, RowCount() - 1);
   const int t = aCol + 1;
   TGrouping* g = FGrouping;
-  const AnsiString sentinel("\xFF\xFE", 2);
-  AnsiString prev = sentinel;
-  int s = -1;
-  auto isMark = [&](int r) { return IsNode(r) || IsSummary(r); };
   auto colourHeader = [&](int r, bool rgb) {
     auto cv = [&](TColor c) { return rgb ? RGBOf(c) : c; };
     if (g->MergeHeader) {
@@ -550,46 +580,213 @@ void TZidAdorezErav::SubGroup(int aCol) {
       CopyRowColors(r, g->HeaderColor, g->HeaderColorTo, g->HeaderTextColor, rgb);
     }
   };
-  int p = FixedRows() + 1;
-  while (p < RowCount() - FFixedFooters) {
-    if (GetGridCell(aCol, p) != prev || isMark(p)) {
-      if (s != -1 && !isMark(s)) {
-        AddNode(RemapRowInv(s), p - s);
-        NodeAt(s)->CellTag = aCol;
-      }
-      if (!isMark(p)) {
-        AnsiString value = GetGridCell(aCol, p);
-        InsertChildRow(RemapRowInv(p), 0);
-        SetGridCell(t, p, value);
-        colourHeader(p, true);
+  auto summaryRow = [&](int r) {
+    AddSummary(RemapRowInv(r));
+    if (g->MergeSummary) {
+      MergeCells(t, r, ColCount() - t, 1);
+      if (g->SummaryColor != clNone) SetColors(t, r, g->SummaryColor);
+      if (g->SummaryColorTo != clNone) SetColorsTo(t, r, g->SummaryColorTo);
+      if (g->SummaryTextColor != clNone) SetFontColors(t, r, g->SummaryTextColor);
+    } else {
+      CopyRowColors(r, g->SummaryColor, g->SummaryColorTo, g->SummaryTextColor, false);
+    }
+  };
+
+  // The walk runs over the rows as they stand, and writes down the rows it
+  // would put in, instead of putting each in (a shift of every later row per
+  // sub-group); one row plan puts them all in afterwards. A row the walk
+  // puts in lands at its final place at once, since every later insertion
+  // lies below it.
+  const int n = RowCount(), footers = FFixedFooters;
+  enum : char { kNormal, kNode, kSummary };
+  std::vector<char> mark(static_cast<size_t>(n), kNormal);
+  std::vector<int> nodeRows;
+  bool anyShut = false;
+  for (int r = 0; r < n; ++r) {
+    if (IsNode(r)) {
+      mark[static_cast<size_t>(r)] = kNode;
+      nodeRows.push_back(r);
+      anyShut = anyShut || NodeAt(r)->CellBoolean;
+    } else if (IsSummary(r)) {
+      mark[static_cast<size_t>(r)] = kSummary;
+    }
+  }
+  // The parent row of a row before any insertion, by the rule of
+  // GetParentRow, visiting only the node rows above it.
+  auto parentWalk = [&](int row) {
+    if (nodeRows.empty()) return -1;
+    int ref = INT_MAX, def = -1;
+    if (mark[static_cast<size_t>(row)] == kNode) {
+      ref = GetNodeLevel(row);
+      def = row;
+    }
+    int hiddenSoFar = 0;
+    auto it = std::upper_bound(nodeRows.begin(), nodeRows.end(), std::min(row, n - 1));
+    while (it != nodeRows.begin()) {
+      int i = *--it;
+      if (i < FixedRows()) break;
+      if (GetNodeLevel(i) >= ref) continue;
+      TCellGraphic* node = NodeAt(i);
+      if (node->CellBoolean) hiddenSoFar += node->CellIndex - 1;
+      if (i + node->CellIndex - hiddenSoFar > row) return i;
+    }
+    return def;
+  };
+  // The walk asks for the parents of normal rows in ascending order. With
+  // no node contracted, the parent is the nearest node above whose span
+  // reaches the row: the nodes met so far stand on a stack, and one whose
+  // span ends before a row ends before every later row too.
+  std::vector<int> open;
+  size_t nextNode = 0;
+  auto parentOf = [&](int row) {
+    if (anyShut || mark[static_cast<size_t>(row)] == kNode) return parentWalk(row);
+    for (; nextNode < nodeRows.size() && nodeRows[nextNode] <= row; ++nextNode)
+      if (nodeRows[nextNode] >= FixedRows()) open.push_back(nodeRows[nextNode]);
+    while (!open.empty() && open.back() + NodeAt(open.back())->CellIndex <= row) open.pop_back();
+    return open.empty() ? -1 : open.back();
+  };
+
+  struct THead { int Pos, Parent; AnsiString Value; };
+  std::vector<THead> heads;
+  std::vector<std::pair<int, int>> subNodes;   // new position, span
+  std::vector<int> src;                        // the plan: new row -> old row, -1 new
+  std::vector<char> srcMark;                   // what each planned row is by now
+  src.reserve(static_cast<size_t>(n) + static_cast<size_t>(n) / 8 + 2);
+  srcMark.reserve(src.capacity());
+  int q = 0;   // the old row standing at the walk's position
+  auto pass = [&] {
+    src.push_back(q);
+    srcMark.push_back(mark[static_cast<size_t>(q)]);
+    ++q;
+  };
+  while (q < std::min(FixedRows() + 1, n)) pass();
+  // Rows of the grid as it would stand now; the walk's position p is always
+  // src.size(), standing on old row q.
+  auto rowsNow = [&] { return static_cast<int>(src.size()) + n - q; };
+  auto close = [&](int s, int p) {
+    subNodes.push_back({s, p - s});
+    srcMark[static_cast<size_t>(s)] = kNode;
+  };
+  const AnsiString sentinel("\xFF\xFE", 2);
+  AnsiString prev = sentinel;
+  int s = -1;
+  char lastMet = kNormal;   // what the walk last started a group at or met
+  while (static_cast<int>(src.size()) < rowsNow() - footers) {
+    const int p = static_cast<int>(src.size());
+    const char m = mark[static_cast<size_t>(q)];
+    if (m != kNormal || GetGridCell(aCol, q) != prev) {
+      lastMet = m;
+      if (s != -1 && srcMark[static_cast<size_t>(s)] == kNormal) close(s, p);
+      if (m == kNormal) {
+        heads.push_back({p, parentOf(q), GetGridCell(aCol, q)});
+        src.push_back(-1);
+        srcMark.push_back(kNormal);
         s = p;
-        ++p;
       }
     }
     // A header or summary row met here keeps its text: emptying it would
     // lose the value of the group that follows.
-    if (p < RowCount() && !isMark(p - 1) && !isMark(p)) {
-      prev = GetGridCell(aCol, p);
-      SetGridCell(aCol, p, AnsiString());
-      ++p;
+    if (q < n && srcMark.back() == kNormal && mark[static_cast<size_t>(q)] == kNormal) {
+      prev = GetGridCell(aCol, q);
+      SetGridCell(aCol, q, AnsiString());
+      pass();
     } else {
       prev = sentinel;
-      if (p < RowCount() && isMark(p)) ++p;
+      if (q < n && mark[static_cast<size_t>(q)] != kNormal) pass();
     }
   }
-  if (!(s != -1 && IsSummary(s))) {
-    if (s == -1) {
-      if (p < RowCount()) {
-        InsertChildRow(RemapRowInv(p), 0);
-        AddNode(RemapRowInv(p), 2);
-        SetGridCell(t, p, GetGridCell(aCol, p + 1));
-        ++p;
-        SetGridCell(aCol, p, AnsiString());
+
+  // The end. A walk that ended on the final summary row of the groups is
+  // done; the last sub-header is closed once (a second node on a row would
+  // raise its levels twice and count a node that is not there).
+  const int walkEnd = static_cast<int>(src.size());
+  int summaryAt = -1, lastHead = -1;
+  if (lastMet != kSummary && s != -1) {
+    int p = static_cast<int>(src.size());
+    if (srcMark[static_cast<size_t>(s)] == kNormal) {
+      close(s, p);
+      lastHead = s;
+    }
+    if (p <= rowsNow() - 1 && srcMark.back() == kNormal) {
+      SetGridCell(aCol, q, AnsiString());
+      pass();
+    }
+    if (g->Summary) {
+      summaryAt = static_cast<int>(src.size());
+      src.push_back(-1);
+      srcMark.push_back(kSummary);
+    }
+  }
+  while (q < n) pass();
+
+  if (!heads.empty()) {
+    // What each new row joins: its parent node and the ancestors above it
+    // at lower levels, as a child row put in there would join them.
+    struct TGrow { int Span = 0, Count = 0; };
+    std::unordered_map<int, TGrow> grow;
+    std::vector<int> levels(heads.size(), -1);
+    for (size_t k = 0; k < heads.size(); ++k) {
+      int parent = heads[k].Parent;
+      if (parent == -1) continue;
+      int level = GetNodeLevel(parent);
+      levels[k] = level;
+      auto join = [&](int row) {
+        TGrow& gr = grow[row];
+        if (gr.Count++ == 0) gr.Span = NodeAt(row)->CellIndex;
+      };
+      join(parent);
+      for (int cur = parent, curLevel = level; curLevel > 1 && cur >= FixedRows();) {
+        int a = parentWalk(cur);
+        if (a == -1 || a == cur) break;
+        int al = GetNodeLevel(a);
+        cur = a;
+        if (al >= curLevel) continue;
+        join(a);
+        curLevel = al;
       }
-    } else {
-      AddNode(RemapRowInv(s), p - s);
-      NodeAt(s)->CellTag = aCol;
-      colourHeader(s, false);
+    }
+    TRowPlanResult res = ApplyRowPlan(src);
+    // A node the plan did not stretch over a row put in at its end still
+    // takes that row, as each child row is counted by its node.
+    for (const auto& [old, gr] : grow) {
+      TCellGraphic* node = NodeAt(res.NewPos[static_cast<size_t>(old)]);
+      if (!node) continue;
+      node->CellIndex = std::max(node->CellIndex, gr.Span + gr.Count);
+      node->CellErrFrom += gr.Count;
+    }
+    for (size_t k = 0; k < heads.size(); ++k) {
+      const THead& h = heads[k];
+      if (levels[k] >= 0)
+        if (TCellProperties* props = GetCellProperties(0, h.Pos)) props->NodeLevel = levels[k];
+      SetGridCell(t, h.Pos, h.Value);
+      colourHeader(h.Pos, true);
+    }
+  } else if (summaryAt >= 0) {
+    ApplyRowPlan(src);
+  }
+  for (const auto& [at, span] : subNodes) {
+    AddNode(RemapRowInv(at), span);
+    NodeAt(at)->CellTag = aCol;
+  }
+  if (lastHead >= 0) colourHeader(lastHead, false);
+  if (summaryAt >= 0) summaryRow(summaryAt);
+  if (!heads.empty() || summaryAt >= 0) {
+    int first = heads.empty() ? summaryAt : heads.front().Pos;
+    if (!IsDestroying()) CellsChanged(Rect(0, first, ColCount() - 1, RowCount() - 1));
+    if (FCellControlCount > 0) CellControlsUpdate();
+  }
+
+  // No row to start a sub-group at: the row at the walk's end makes one
+  // group of two (nothing was put in, so the walk's rows are the grid's).
+  if (lastMet != kSummary && s == -1) {
+    int p = walkEnd;
+    auto isMark = [&](int r) { return IsNode(r) || IsSummary(r); };
+    if (p < RowCount()) {
+      InsertChildRow(RemapRowInv(p), 0);
+      AddNode(RemapRowInv(p), 2);
+      SetGridCell(t, p, GetGridCell(aCol, p + 1));
+      ++p;
+      SetGridCell(aCol, p, AnsiString());
     }
     if (p <= RowCount() - 1 && !isMark(p - 1)) {
       SetGridCell(aCol, p, AnsiString());
@@ -597,15 +794,7 @@ void TZidAdorezErav::SubGroup(int aCol) {
     }
     if (g->Summary) {
       InsertRows(p, 1, true);
-      AddSummary(RemapRowInv(p));
-      if (g->MergeSummary) {
-        MergeCells(t, p, ColCount() - t, 1);
-        if (g->SummaryColor != clNone) SetColors(t, p, g->SummaryColor);
-        if (g->SummaryColorTo != clNone) SetColorsTo(t, p, g->SummaryColorTo);
-        if (g->SummaryTextColor != clNone) SetFontColors(t, p, g->SummaryTextColor);
-      } else {
-        CopyRowColors(p, g->SummaryColor, g->SummaryColorTo, g->SummaryTextColor, false);
-      }
+      summaryRow(p);
     }
   }
   if (FixedRows() < RowCount()) FocusCell(std::min(std::max(Col(), FixedCols()), ColCount() - 1), FixedRows(), true);

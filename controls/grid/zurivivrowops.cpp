@@ -32,12 +32,12 @@ void TZidAdorezErav::FreeRowData(TGridRowData& data) {
   }
 }
 
-TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src) {
+TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src, bool levelsDone) {
   HideEditor();
   const int oldCount = RowCount();
   TRowPlan plan(FStore.Rows(), FRowH.Sizes(), oldCount, FHiddenRows);
   plan.DefaultHeight = DefaultRowHeight();
-  plan.SurveyNodes = FNodeCount > 0;
+  plan.SurveyNodes = FNodeCount > 0 && !levelsDone;
   plan.SurveyMerges = MayHaveMerges();
   plan.OnDropRow = [this](int, TGridRowData& d) {
     if (RowNode(d)) FNodeCount = std::max(0, FNodeCount - 1);
@@ -92,13 +92,16 @@ void TZidAdorezErav::SetRowSelect(int aRow, bool v) {
   while (FRowSelect->Count() <= aRow) FRowSelect->Add(0);
   if ((FRowSelect->GetInteger(aRow) != 0) == v) return;
   FRowSelect->SetInteger(aRow, v ? 1 : 0);
-  if (v) {
-    int pos = 0;
-    while (pos < FSelectedRows->Count() && FSelectedRows->GetInteger(pos) < aRow) ++pos;
-    FSelectedRows->Insert(pos, aRow);
-  } else {
-    FSelectedRows->DeleteValue(aRow);
+  // The list is kept in row order: its place is found by halving, so that
+  // selecting many rows one by one is not a walk of the list each time.
+  int lo = 0, hi = FSelectedRows->Count();
+  while (lo < hi) {
+    int mid = lo + (hi - lo) / 2;
+    if (FSelectedRows->GetInteger(mid) < aRow) lo = mid + 1;
+    else hi = mid;
   }
+  if (v) FSelectedRows->Insert(lo, aRow);
+  else if (lo < FSelectedRows->Count() && FSelectedRows->GetInteger(lo) == aRow) FSelectedRows->Delete(lo);
   RepaintRow(aRow);
 }
 
@@ -226,8 +229,38 @@ void TZidAdorezErav::IRemoveRows(int aRow, int aCount, bool updateHidden) {
 }
 
 void TZidAdorezErav::RemoveCheckedRows(int aCol, bool checked) {
-  std::vector<char> mark(static_cast<size_t>(RowCount()), 0);
-  for (int r = FixedRows(); r < RowCount(); ++r) mark[static_cast<size_t>(r)] = IsChecked(aCol, r) == checked;
+  const int n = RowCount();
+  std::vector<char> mark(static_cast<size_t>(n), 0);
+  // The rows are displayed rows; a check box is asked for by its real row,
+  // so that with rows hidden the box read is the box of the row removed.
+  // A plain check box is read straight from the row's objects, which are
+  // asked for a few rows ahead (each row's lie apart in the heap); every
+  // other kind goes through IsChecked.
+  const std::vector<TGridRowData>& rows = FStore.Rows();
+  const int held = std::min(n, static_cast<int>(rows.size()));
+  auto props = [&](int r) -> TCellProperties* {
+    const TGridRowData& d = rows[static_cast<size_t>(r)];
+    return d.Objects && aCol < d.Count ? static_cast<TCellProperties*>(d.Objects[aCol]) : nullptr;
+  };
+  const bool shared = aCol == 0 && FMouseActions->GetHotmailRowSelect();
+  for (int r = FixedRows(); r < n; ++r) {
+    bool state = false;
+    if (shared || r >= held || aCol < 0) {
+      state = IsChecked(aCol, RemapRowInv(r));
+    } else {
+      if (r + 24 < held) __builtin_prefetch(rows[static_cast<size_t>(r) + 24].Objects.get());
+      if (r + 12 < held)
+        if (TCellProperties* ahead = props(r + 12)) __builtin_prefetch(ahead);
+      if (r + 6 < held)
+        if (TCellProperties* ahead = props(r + 6)) __builtin_prefetch(ahead->FCellGraphic);
+      if (TCellProperties* p = props(r); p && p->FCellGraphic) {
+        auto* g = dynamic_cast<TCellGraphic*>(p->FCellGraphic);
+        if (g && g->CellType == ctCheckBox) state = g->CellBoolean;
+        else if (g) state = IsChecked(aCol, RemapRowInv(r));
+      }
+    }
+    mark[static_cast<size_t>(r)] = state == checked;
+  }
   TUpdateLock<TZidAdorezErav> lock(*this);
   RemoveRowSet(mark);
 }
@@ -391,8 +424,8 @@ void TZidAdorezErav::SortSwapRows(int aRow1, int aRow2) {
 
 // ---- columns ------------------------------------------------------------------------------------------
 
-void TZidAdorezErav::ColsInserted(int at, int count) {
-  FStore.InsertCols(at, count);
+void TZidAdorezErav::ColsInserted(int at, int count, const std::function<void(int, TGridRowData&)>& each) {
+  FStore.InsertCols(at, count, each);
   for (TGridItem& it : FHiddenRows.Items()) {
     TCellStore one;
     one.PutRow(0, std::move(it.Data));
@@ -426,7 +459,9 @@ void TZidAdorezErav::SplitAreasAcross(int from, int to, bool inside) {
   }
 }
 
-void TZidAdorezErav::InsertCols(int aCol, int aCount) {
+void TZidAdorezErav::InsertCols(int aCol, int aCount) { InsertColsThen(aCol, aCount, {}); }
+
+void TZidAdorezErav::InsertColsThen(int aCol, int aCount, const std::function<void(int, TGridRowData&)>& each) {
   if (aCount <= 0) return;
   aCol = std::clamp(aCol, 0, TotalColCount());
   // Columns coming in inside a merged area would leave its cells pointing at
@@ -434,7 +469,7 @@ void TZidAdorezErav::InsertCols(int aCol, int aCount) {
   SplitAreasAcross(aCol, aCol, true);
   int displ = RemapColInv(aCol);
   if (aCol >= TotalColCount()) displ = ColCount();
-  ColsInserted(aCol, aCount);
+  ColsInserted(aCol, aCount, each);
   for (int i = 0; i < FCellControls->Count(); ++i) {
     TControlItem* it = FCellControls->GetControl(i);
     if (it->X >= aCol) it->X += aCount;

@@ -128,26 +128,39 @@ void TCellStore::MoveCol(int from, int to) {
   }
 }
 
-void TCellStore::InsertCols(int at, int count) {
+void TCellStore::InsertCols(int at, int count, const std::function<void(int row, TGridRowData& data)>& each) {
   if (count <= 0 || at < 0) return;
-  for (TGridRowData& r : FRows) {
-    if (r.Empty() || at >= r.Count) continue;
-    int used = r.Count;
-    // Room at the end of the row (a column removed earlier left it empty)
-    // takes the shift without a new allocation per row.
-    bool room = count <= r.Count;
-    for (int c = r.Count - count; room && c < r.Count; ++c)
-      room = (!r.Texts || r.Texts[c].empty()) && (!r.Objects || !r.Objects[c]);
-    if (room) used = r.Count - count;
-    else GrowRow(r, used + count);
-    for (int c = used - 1; c >= at; --c) {
-      if (r.Texts) r.Texts[c + count] = std::move(r.Texts[c]);
-      if (r.Objects) r.Objects[c + count] = r.Objects[c];
+  const size_t rows = FRows.size();
+  for (size_t i = 0; i < rows; ++i) {
+    // Each row's arrays sit apart in the heap: asking for those of a row a
+    // little ahead lets their loads overlap instead of waiting on each.
+    if (i + 16 < rows) {
+      __builtin_prefetch(FRows[i + 16].Texts.get(), 1);
+      __builtin_prefetch(FRows[i + 16].Objects.get(), 1);
     }
-    for (int c = at; c < at + count; ++c) {
-      if (r.Texts) r.Texts[c].clear();
-      if (r.Objects) r.Objects[c] = nullptr;
-    }
+    TGridRowData& r = FRows[i];
+    InsertColsInRow(r, at, count);
+    if (each) each(static_cast<int>(i), r);
+  }
+}
+
+void TCellStore::InsertColsInRow(TGridRowData& r, int at, int count) {
+  if (r.Empty() || at >= r.Count) return;
+  int used = r.Count;
+  // Room at the end of the row (a column removed earlier left it empty)
+  // takes the shift without a new allocation per row.
+  bool room = count <= r.Count;
+  for (int c = r.Count - count; room && c < r.Count; ++c)
+    room = (!r.Texts || r.Texts[c].empty()) && (!r.Objects || !r.Objects[c]);
+  if (room) used = r.Count - count;
+  else GrowRow(r, used + count);
+  for (int c = used - 1; c >= at; --c) {
+    if (r.Texts) r.Texts[c + count] = std::move(r.Texts[c]);
+    if (r.Objects) r.Objects[c + count] = r.Objects[c];
+  }
+  for (int c = at; c < at + count; ++c) {
+    if (r.Texts) r.Texts[c].clear();
+    if (r.Objects) r.Objects[c] = nullptr;
   }
 }
 

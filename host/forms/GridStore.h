@@ -12,6 +12,7 @@
 // rows instead of a walk over all of them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,7 +51,10 @@ public:
   void PutRow(int row, TGridRowData data);       // replaces what was there
   TGridRowData& RowData(int row);                // creates the slot
   void MoveCol(int from, int to);                // in every row
-  void InsertCols(int at, int count);
+  // `each` (when given) is handed every stored row, its index and its data,
+  // right after the row took the new columns: a caller with more to do in
+  // every row does it in the same pass over the rows.
+  void InsertCols(int at, int count, const std::function<void(int row, TGridRowData& data)>& each = {});
   void DeleteCols(int at, int count);
   void Clear() { FRows.clear(); }
   // Whole-store access for passes that rebuild the row order in one go
@@ -68,6 +72,7 @@ public:
 
 private:
   void GrowRow(TGridRowData& r, int cols);
+  void InsertColsInRow(TGridRowData& r, int at, int count);
   std::vector<TGridRowData> FRows;
   int FColHint = 5;
 };

@@ -129,6 +129,39 @@ TEST_F(RowOps, RemovalByContentInOnePass) {
   EXPECT_EQ(Column(1), (Strs{"a", "c"}));
 }
 
+// With rows hidden by a filter, the boxes read are those of the rows shown,
+// the rows removed: the check box of a shown row is asked for by its real
+// row, not by its place on screen.
+TEST_F(RowOps, RemovingCheckedRowsUnderAFilterReadsTheShownRowsBoxes) {
+  struct TCase {
+    const char* name;
+    std::vector<int> hidden;   // real rows hidden first
+    bool checked;
+    Strs shown, all;           // what is left shown, and with the filter gone
+  };
+  const TCase cases[] = {
+      {"none hidden", {}, true, {"a", "c", "e", "f"}, {"a", "c", "e", "f"}},
+      {"one above hidden", {1}, true, {"c", "e", "f"}, {"a", "c", "e", "f"}},
+      {"checked row hidden", {2}, true, {"a", "c", "e", "f"}, {"a", "b", "c", "e", "f"}},
+      {"unchecked removed", {1, 5}, false, {"b", "d"}, {"a", "b", "d", "e"}},
+  };
+  for (const TCase& tc : cases) {
+    Fill({"a", "b", "c", "d", "e", "f"});
+    for (int r = 1; r <= 6; ++r) G->AddCheckBox(2, r, r == 2 || r == 4, false);
+    for (int r : tc.hidden) G->HideRow(r);
+    G->RemoveCheckedRows(2, tc.checked);
+    EXPECT_EQ(Column(1), tc.shown) << tc.name;
+    G->UnHideRowsAll();
+    EXPECT_EQ(Column(1), tc.all) << tc.name;
+  }
+  // A data check box is read through its text, the same way.
+  Fill({"a", "b", "c", "d"});
+  for (int r = 1; r <= 4; ++r) G->AddCheckBox(2, r, r == 3, true);
+  G->HideRow(1);
+  G->RemoveCheckedRows(2, true);
+  EXPECT_EQ(Column(1), (Strs{"b", "d"}));
+}
+
 TEST_F(RowOps, RemovingSelectedRowsKeepsTheSelectionListInStep) {
   Fill({"a", "b", "c", "d", "e"});
   G->MouseActions()->SetDisjunctRowSelect(true);
