@@ -203,6 +203,9 @@ public:
 
   long double Accumulator() const { return FAccumulator; }
   long double Memory() const { return FMemory; }
+  void SetMemory(long double v) { FMemory = v; }
+  // The next digit starts a new number (after an operator, "=" or opening).
+  bool NewNumber() const { return FNewNumber; }
   int PendingOperator() const { return FPending; }
 
   // A keypad button by its tag; false when the click is ignored (a full

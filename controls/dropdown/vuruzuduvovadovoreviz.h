@@ -183,6 +183,16 @@ private:
 // from the edit's change handler.
 std::optional<TDateTime> ParseTimeText(const AnsiString& text, bool showSeconds);
 
+// The picker's text for a time: each field as two digits, joined by the
+// locale's time separator, the seconds only when shown.
+AnsiString FormatTimeText(int hour, int minute, int second, bool showSeconds);
+
+enum TTimeField : std::uint8_t { tfHour, tfMinute, tfSecond };
+// The field a caret (0-based, before that character) stands in: up to the
+// first separator the hour, then up to the next one the minute, then the
+// second (the minute when seconds are not shown).
+TTimeField TimeFieldAtCaret(const AnsiString& text, int caret, bool showSeconds);
+
 // The clock's text routine: GDI+ text in the font's face (Arial when GDI+
 // does not know it), centred and top-aligned in the layout rectangle.
 void DrawClockText(common::TGPGraphics* g, host::TFont* font, std::string_view text,
