@@ -198,6 +198,26 @@ TEST_F(TimePickerTest, CloseKeepsOrGivesBackTheTime) {
   }
 }
 
+// A click on the clock's face at three o'clock sets the hour; the edit shows
+// it while the popup stays open, and a click elsewhere keeps it.
+TEST_F(TimePickerTest, AClickOnTheClockIsInTheEditAtOnce) {
+  P->SetTime(EncodeTime(9, 30, 0, 0));
+  Open();
+  TLorWatch* w = P->Watch();
+  TPoint c = w->GetCenterPoint();
+  D->Click(w->Handle(), c.X + int(w->GetRadius() / 2), c.Y);
+  Flush();
+  EXPECT_TRUE(P->DroppedDown());
+  EXPECT_EQ(Hms(), 33000);
+  EXPECT_EQ(P->GetText(), "03:30:00");
+  D->Click(Form->Handle(), 300, 200);
+  Flush();
+  EXPECT_FALSE(P->DroppedDown());
+  ASSERT_EQ(Ups.size(), 1u);
+  EXPECT_FALSE(Ups[0]) << "a click elsewhere is no cancel";
+  EXPECT_EQ(Hms(), 33000);
+}
+
 // The time held at opening comes back on a cancel also when the edit's text
 // then was no time (a half-typed text): the text alone cannot give it back.
 TEST_F(TimePickerTest, EscapeGivesBackTheTimeNotJustTheText) {
