@@ -47,6 +47,20 @@ void TDadIrarEvudAzov::SetMemoReadOnly(bool v) {
   if (FMemo && DroppedDown()) FMemo->SetReadOnly(v);
 }
 
+void TDadIrarEvudAzov::SetMemoPopup(TPopupMenu* v) {
+  if (v == FMemoPopup) return;
+  if (FMemoPopup) FMemoPopup->RemoveFreeNotification(this);
+  FMemoPopup = v;
+  if (v) v->FreeNotification(this);
+}
+
+void TDadIrarEvudAzov::Notification(TComponent* c, TOperation op) {
+  TDorIreruvUvovAzer::Notification(c, op);
+  if (op != opRemove || c != FMemoPopup) return;
+  FMemoPopup = nullptr;
+  if (FMemo) FMemo->PopupMenu = nullptr;
+}
+
 AnsiString TDadIrarEvudAzov::GetTextEx() const {
   std::string all;
   for (int i = 0; i < FMemoText->Count(); ++i) {
@@ -76,7 +90,7 @@ void TDadIrarEvudAzov::BeforeDropDown() {
   // Clicking elsewhere keeps what was typed; only Escape throws it away.
   DropDownForm()->CancelOnDeactivate = false;
   FMemo->Lines()->Assign(FMemoText);
-  FMemo->PopupMenu = MemoPopup;
+  FMemo->PopupMenu = FMemoPopup;
   FMemo->SetScrollBars(MemoScrollBars);
   FMemo->SetReadOnly(FMemoReadOnly);
 }

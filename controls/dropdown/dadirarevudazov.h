@@ -27,7 +27,9 @@ public:
 
   host::TStringList* MemoText() const { return FMemoText; }
   void SetMemoText(host::TStrings* v) { FMemoText->Assign(v); }
-  host::TPopupMenu* MemoPopup = nullptr;
+  // Not owned: a menu freed elsewhere is forgotten, here and in the memo.
+  host::TPopupMenu* MemoPopup() const { return FMemoPopup; }
+  void SetMemoPopup(host::TPopupMenu* v);
   host::TScrollStyle MemoScrollBars = host::ssNone;
   bool MemoReadOnly() const { return FMemoReadOnly; }
   void SetMemoReadOnly(bool v);
@@ -48,11 +50,15 @@ public:
   // Text typed into the edit area (or set by a cell editor) becomes all lines.
   void Change() override;
 
+protected:
+  void Notification(host::TComponent* c, host::TOperation op) override;
+
 private:
   void MemoTextChanged(host::TObject* sender);
   void MemoChanged(host::TObject* sender);
 
   host::TStringList* FMemoText = nullptr;
+  host::TPopupMenu* FMemoPopup = nullptr;
   TDropDownMemo* FMemo = nullptr;
   bool FMemoReadOnly = false;
   bool FUpdating = false;

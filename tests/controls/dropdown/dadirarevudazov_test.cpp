@@ -74,6 +74,8 @@ TEST_F(MemoDropDownTest, OpeningCopiesTheLinesAndSettings) {
   Lines("one\r\ntwo\r\n");
   M->MemoScrollBars = ssVertical;
   M->SetMemoReadOnly(true);
+  auto* menu = New<TPopupMenu>(Form);
+  M->SetMemoPopup(menu);
   Open();
   ASSERT_TRUE(M->DroppedDown());
   TMemo* memo = M->Memo();
@@ -82,6 +84,10 @@ TEST_F(MemoDropDownTest, OpeningCopiesTheLinesAndSettings) {
   EXPECT_EQ(memo->Lines()->GetText(), "one\r\ntwo\r\n");
   EXPECT_EQ(memo->ScrollBars(), ssVertical);
   EXPECT_TRUE(memo->ReadOnly());
+  EXPECT_EQ(M->Memo()->PopupMenu, menu);
+  Free(menu);
+  EXPECT_EQ(M->MemoPopup(), nullptr) << "a freed menu is forgotten";
+  EXPECT_EQ(M->Memo()->PopupMenu, nullptr);
   EXPECT_FALSE(M->DropDownForm()->CancelOnDeactivate);
   M->SetMemoReadOnly(false);
   EXPECT_FALSE(memo->ReadOnly()) << "given to the memo at once while shown";
