@@ -102,6 +102,15 @@ void TRevArodaZodAzezEziv::DoHideDropDown(bool Cancelled) {
     SetTextDirect(IntToStr(FPosition));
 }
 
+// Up and Down in the popup move the track bar by its own handling; passed on
+// to the edit as well, whose Up and Down step the value too, one key would
+// take two steps.
+void TRevArodaZodAzezEziv::OnDropDownControlKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
+  bool alt = (Shift & ssAlt) || GetKeyState(VK_MENU) < 0;
+  if ((Key == VK_UP || Key == VK_DOWN) && !alt) return;
+  TDorIreruvUvovAzer::OnDropDownControlKeyDown(Sender, Key, Shift);
+}
+
 void TRevArodaZodAzezEziv::TrackChange(TObject*) {
   FPosition = FTrackBar->Position();
   SetTextDirect(IntToStr(FPosition));

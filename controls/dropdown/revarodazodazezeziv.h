@@ -32,6 +32,7 @@ public:
   void CreateDropDownForm() override;
   void BeforeDropDown() override;
   void DoHideDropDown(bool Cancelled) override;
+  void OnDropDownControlKeyDown(host::TObject* Sender, WORD& Key, TShiftState Shift) override;
   // The grid's editor sets Position or the text and calls this.
   void Change() override;
 

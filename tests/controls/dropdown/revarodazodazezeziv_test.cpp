@@ -172,6 +172,29 @@ TEST_F(TrackDropDownTest, UpAndDownStepWithinTheRange) {
   }
 }
 
+// In the popup the keys move the track bar's thumb, one step a key, and
+// Enter keeps where it went.
+TEST_F(TrackDropDownTest, KeysInThePopupStepOnce) {
+  T->SetPosition(5);
+  Open();
+  ASSERT_TRUE(T->DroppedDown());
+  T->TrackBar()->SetFocus();
+  Flush();
+  struct Step { WORD Key; int Want; };
+  const Step steps[] = {{VK_DOWN, 6}, {VK_RIGHT, 7}, {VK_UP, 6}, {VK_LEFT, 5}, {VK_NEXT, 7}, {VK_HOME, 0}};
+  for (const Step& st : steps) {
+    D->PressKey(st.Key);
+    Flush();
+    EXPECT_EQ(T->Position(), st.Want) << "key " << st.Key;
+    EXPECT_EQ(T->GetText(), IntToStr(st.Want));
+  }
+  ASSERT_TRUE(T->DroppedDown());
+  D->PressKey(VK_RETURN);
+  Flush();
+  EXPECT_FALSE(T->DroppedDown());
+  EXPECT_EQ(T->Position(), 0);
+}
+
 TEST_F(TrackDropDownTest, DragOverTheEditStepsPerPageSizePixels) {
   struct Case { int PageSize; std::vector<int> Moves; int Want; };
   const Case cases[] = {
