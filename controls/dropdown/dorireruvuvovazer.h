@@ -22,11 +22,9 @@
 #include "controls/dropdown/dropdowntypes.h"
 #include "host/forms/Buttons.h"
 #include "host/forms/Forms.h"
+#include "host/forms/ImgList.h"
 #include "host/forms/Mask.h"
 
-namespace host {
-class TCustomImageList;
-}
 
 namespace dropdown {
 
@@ -47,15 +45,11 @@ enum TDropDownEditType {
 
 using TDropDown = std::function<void(host::TObject* Sender, bool& acceptdrop)>;
 using TDropUp = std::function<void(host::TObject* Sender, bool Cancelled)>;
-using TDropDownButtonItemClick = std::function<void(host::TObject* Sender, int ButtonIndex)>;
-using TDrawBackGroundEvent = std::function<void(host::TObject* Sender, host::TCanvas* ACanvas, TRect ARect)>;
-using TGetTextEvent = std::function<void(host::TObject* Sender, AnsiString& Text)>;
 using TClipboardEvent = std::function<void(host::TObject* Sender, const AnsiString& value, bool& allow)>;
 
 class TDorIreruvUvovAzer;
 class TLorHeader;
 class TLorFooter;
-class TLorButtonAppearance;
 
 // The milliseconds within which a popup that just lost activation cannot be
 // reopened by the button: the press that closed it must not open it again.
@@ -151,7 +145,7 @@ protected:
   int FButtonWidth = 16;
 };
 
-class TDorIreruvUvovAzer : public host::TCustomMaskEdit, public common::IQORStyle {
+class TDorIreruvUvovAzer : public host::TCustomMaskEdit, public common::IQORStyle, public IDropDownBandHost {
 public:
   explicit TDorIreruvUvovAzer(host::TComponent* owner) : host::TCustomMaskEdit(owner) {}
   void Create() override;
@@ -245,6 +239,7 @@ public:
   TFooterAppearance* DropDownFooter() const { return FDropDownFooter; }
   void SetDropDownFooter(TFooterAppearance* v) { FDropDownFooter->Assign(v); }
   TLorButtonAppearance* ButtonAppearance() const { return FButtonAppearance; }
+  void SetButtonAppearance(TLorButtonAppearance* v) { FButtonAppearance->Assign(v); }
   TRect GetEditRect() const { return FEditRect; }
   int GetMinHeight();
   bool Flat() const { return FFlat; }
@@ -278,6 +273,19 @@ public:
   TDropDownButtonItemClick OnDropDownFooterButtonClick, OnDropDownHeaderButtonClick;
   TDrawBackGroundEvent OnDrawHeader, OnDrawFooter;
   TGetTextEvent OnGetFooterText, OnGetHeaderText;
+
+  // ---- what the header and footer bands ask of their drop-down ----
+  host::TObject* BandSender() override { return this; }
+  THeaderAppearance* BandHeaderLook() override { return FDropDownHeader; }
+  TFooterAppearance* BandFooterLook() override { return FDropDownFooter; }
+  TLorButtonAppearance* BandButtonLook() override { return FButtonAppearance; }
+  host::TCustomImageList* BandImages() override { return FImages; }
+  bool BandSizeable() override { return DropDownSizeable; }
+  int BandPopupBorderWidth() override { return DropDownBorderWidth; }
+  TColor BandPopupBorderColor() override { return DropDownBorderColor; }
+  TDropDownButtonItemClick BandHeaderButtonClick() override { return OnDropDownHeaderButtonClick; }
+  TDropDownButtonItemClick BandFooterButtonClick() override { return OnDropDownFooterButtonClick; }
+  void BandHideDropDown(bool cancelled) override { DoHideDropDown(cancelled); }
 
   // ---- typed input (dorireruvuvovazerinput.cpp) ----
   TDropDownEditType EditType() const { return FEditType; }

@@ -42,6 +42,40 @@ constexpr TPopupLook PopupLooks[] = {
     {tsTerminal, 0xFFFFFF, 0xFFFFFF, 0x808080, BtnFace, BtnFace, clNone, BtnFace, BtnFace, clNone, 0x000000},
 };
 
+// The band buttons' colours, set in this order through their writers.
+struct TButtonLook {
+  TQORStyle Style;
+  TColor C[14];   // Color, ColorTo, BorderColor, ColorHot, ColorHotTo, BorderColorHot, ColorDown,
+                  // ColorDownTo, BorderColorDown, ColorDisabled, ColorDisabledTo, ColorChecked,
+                  // ColorCheckedTo, BorderColorChecked
+};
+#define OFFICE(style, c, cTo)                                                                          \
+  {style,                                                                                              \
+   {c, cTo, clNone, 0xEBFDFF, 0xACECFF, 0x99CEDB, 0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0xF2F2F2, 0xB6B6B6, 0x76AFF1, \
+    0x4190F3, 0x45667B}}
+constexpr TColor Hilite = static_cast<TColor>(0x8000000D);
+constexpr TColor InactiveCaption = static_cast<TColor>(0x80000003);
+constexpr TButtonLook ButtonLooks[] = {
+    OFFICE(tsOffice2003Blue, 0xFCE1CB, 0xE0A57D),
+    OFFICE(tsOffice2003Silver, 0xECE2E1, 0xB39698),
+    OFFICE(tsOffice2003Olive, 0xCFF0EA, 0x8CC0B1),
+    OFFICE(tsOffice2007Luna, 0xFFEFE3, 0xFFDDC4),
+    OFFICE(tsOffice2007Obsidian, 0xF2F1F0, 0xC9C2BD),
+    OFFICE(tsWhidbey, 0xFFFFFF, 0xDFEDF0),
+    OFFICE(tsOffice2007Silver, 0xF9F8F8, 0xE4E2DF),
+    {tsOffice2003Classic, {0xFFFFFF, 0xC9D1D5, clNone, 0xD2BDB6, 0xD2BDB6, 0x808080, 0xB59285, 0xB59285, 0x808080,
+                           0xD8D5D4, 0xD8D5D4, 0xD8D5D4, 0xD8D5D4, 0x808080}},
+    {tsWindowsXP, {0xFFFFFF, BtnFace, clNone, 0xEFD3C6, 0xEFD3C6, Hilite, InactiveCaption, InactiveCaption, Hilite,
+                   0xB6B6B6, 0xB6B6B6, 0xB9D8DC, 0xB9D8DC, 0x000000}},
+    {tsWindowsVista, {0xFFFDF9, 0xFFFAF0, 0xFCF2DA, 0xFEF9F0, 0xFFFAF0, 0xFCF2DA, 0xFEF9F0, 0xFDF0D7, 0xFEDF9A,
+                      0xFFFFFF, 0xFFFFFF, 0xFEF9F0, 0xFDF0D7, 0xFEDF9A}},
+    {tsWindows7, {0xFDFBFA, 0xFDF3EB, 0xFBD6B8, 0xFDFBFA, 0xFDF3EB, 0xFBD6B8, 0xFCEBDC, 0xFCDBC1, 0xCEA27D, 0xFFFFFF,
+                  0xFFFFFF, 0xFEF9F0, 0xFCDBC1, 0xCEA27D}},
+    {tsTerminal, {BtnFace, BtnFace, clNone, 0xC0C0C0, 0xC0C0C0, 0x808080, Hilite, Hilite, 0x808080, BtnFace, BtnFace,
+                  BtnFace, BtnFace, Hilite}},
+};
+#undef OFFICE
+
 struct TSelectionLook {
   TColor Mirror, Mirror2, UpperInner, LowerInner, Outline, InnerCorner;
 };
@@ -171,6 +205,24 @@ void TDorIreruvUvovAzer::SetComponentStyle(TQORStyle AStyle) {
     FDropDownFooter->BorderColor = l.FooterBorder;
     FDropDownHeader->Font()->SetColor(l.FontColor);
     FDropDownFooter->Font()->SetColor(l.FontColor);
+  }
+  for (const TButtonLook& b : ButtonLooks) {
+    if (b.Style != AStyle) continue;
+    TLorButtonAppearance* a = FButtonAppearance;
+    a->SetColor(b.C[0]);
+    a->SetColorTo(b.C[1]);
+    a->SetBorderColor(b.C[2]);
+    a->SetColorHot(b.C[3]);
+    a->SetColorHotTo(b.C[4]);
+    a->SetBorderColorHot(b.C[5]);
+    a->SetColorDown(b.C[6]);
+    a->SetColorDownTo(b.C[7]);
+    a->SetBorderColorDown(b.C[8]);
+    a->SetColorDisabled(b.C[9]);
+    a->SetColorDisabledTo(b.C[10]);
+    a->SetColorChecked(b.C[11]);
+    a->SetColorCheckedTo(b.C[12]);
+    a->SetBorderColorChecked(b.C[13]);
   }
 }
 

@@ -430,6 +430,13 @@ TEST_F(DropDownTest, LooksColourThePopup) {
   EXPECT_EQ(E->DropDownHeader()->BorderColor, TColor(0));
   EXPECT_EQ(E->DropDownFooter()->BorderColor, TColor(0x962D00));
   EXPECT_EQ(E->DropDownBorderColor, TColor(0x123456));
+  EXPECT_EQ(E->ButtonAppearance()->GetColor(), TColor(0xFCE1CB));
+  EXPECT_EQ(E->ButtonAppearance()->GetBorderColorChecked(), TColor(0x45667B));
+  E->SetComponentStyle(tsWindowsXP);
+  EXPECT_EQ(E->ButtonAppearance()->GetColorDown(), TColor(0x80000003));
+  E->SetComponentStyle(tsCustom);
+  EXPECT_EQ(E->ButtonAppearance()->GetColorDown(), TColor(0x80000003));
+  EXPECT_EQ(E->GetComponentStyle(), tsCustom);
   E->SetComponentStyle(tsOffice2007Luna);
   EXPECT_EQ(E->DropDownColorTo, TColor(0xF0DED0));
   EXPECT_EQ(E->DropDownBorderColor, clNone);
