@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "controls/dropdown/dorireruvuvovazer.h"
+#include "controls/dropdown/dropdownbands.h"
 #include "host/display/headless.h"
 #include "host/forms/ExtCtrls.h"
 #include "host/forms/StdCtrls.h"
@@ -299,6 +300,7 @@ TEST_F(DropDownTest, GripResizesAndTheSizeIsRemembered) {
   PressButton();
   ASSERT_TRUE(E->DroppedDown());
   p->OnSizing = [&](TObject*) { ++sizings; };
+  ASSERT_NE(p->Footer(), nullptr);   // the footer's grip is the corner
   TRect before = PopupRect();
   D->MouseDown(p->Handle(), 147, 97);
   D->MouseMove(p->Handle(), 197, 137);
@@ -332,6 +334,63 @@ TEST_F(DropDownTest, GripResizesAndTheSizeIsRemembered) {
   Flush();
   EXPECT_EQ(PopupRect().Width(), 120);
   EXPECT_EQ(PopupRect().Height(), 140);
+}
+
+// Without a footer the popup's own corner answers as the grip.
+TEST_F(DropDownTest, PopupCornerIsTheGripWithoutAFooter) {
+  E->DropDownFooter()->SetVisible(false);
+  E->DropDownHeader()->SetVisible(false);
+  E->SetDropDownWidth(150);
+  E->SetDropDownHeight(100);
+  E->Centre->SetAlign(alNone);
+  E->Centre->SetVisible(false);
+  PressButton();
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_EQ(E->DropDownForm()->Footer(), nullptr);
+  TDropDownForm* p = Popup();
+  D->MouseDown(p->Handle(), 147, 97);
+  D->MouseMove(p->Handle(), 187, 107);
+  D->MouseUp(p->Handle(), 187, 107);
+  Flush();
+  EXPECT_EQ(PopupRect().Width(), 190);
+  EXPECT_EQ(PopupRect().Height(), 110);
+  // Outside the corner a press sizes nothing.
+  D->MouseDown(p->Handle(), 100, 50);
+  D->MouseMove(p->Handle(), 150, 90);
+  D->MouseUp(p->Handle(), 150, 90);
+  Flush();
+  EXPECT_EQ(PopupRect().Width(), 190);
+}
+
+// The bands are made at the first showing that asks for them, then kept and
+// only shown or hidden; a look changed while open re-initialises them.
+TEST_F(DropDownTest, PopupHostsHeaderAndFooterBands) {
+  E->DropDownHeader()->SetVisible(true);
+  E->DropDownHeader()->Caption = "Kies";
+  E->DropDownFooter()->SetVisible(false);
+  std::string headerText;
+  E->OnGetHeaderText = [&](TObject*, AnsiString& t) { headerText = t; };
+  PressButton();
+  TLorHeader* h = Popup()->Header();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Popup()->Footer(), nullptr);
+  EXPECT_TRUE(h->Visible());
+  EXPECT_EQ(h->Align(), alTop);
+  EXPECT_EQ(h->Top(), 1);   // inside the popup's border
+  EXPECT_EQ(E->Centre->Top(), 1 + 22);
+  EXPECT_EQ(headerText, "Kies");
+  E->DropDownHeader()->SetVisible(false);
+  Flush();
+  EXPECT_FALSE(h->Visible());
+  E->HideDropDown(false);
+  E->DropDownHeader()->SetVisible(true);
+  E->DropDownFooter()->SetVisible(true);
+  D->Advance(1000);
+  PressButton();
+  EXPECT_EQ(Popup()->Header(), h);
+  ASSERT_NE(Popup()->Footer(), nullptr);
+  EXPECT_EQ(Popup()->Footer()->Align(), alBottom);
+  EXPECT_TRUE(h->Visible());
 }
 
 // The drop shadow belongs to each popup's own window: one drop-down without

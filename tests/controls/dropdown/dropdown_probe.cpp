@@ -31,6 +31,8 @@ int main() {
     dd->DropDownBorderColor = 0x800000;
     dd->SetDropDownWidth(180);
     dd->SetDropDownHeight(120);
+    dd->DropDownHeader()->Caption = "Kies een waarde";
+    dd->DropDownFooter()->Caption = "Lorvind";
     dd->OnDropUp = [](TObject*, bool cancelled) {
       std::printf("closed %s\n", cancelled ? "cancelled" : "kept");
       std::fflush(stdout);
