@@ -20,6 +20,7 @@
 #include "controls/common/lorstyleif.h"
 #include "controls/dropdown/dropdownlooks.h"
 #include "controls/dropdown/dropdowntypes.h"
+#include "controls/edit/loredittyped.h"
 #include "host/forms/Buttons.h"
 #include "host/forms/Forms.h"
 #include "host/forms/ImgList.h"
@@ -145,7 +146,8 @@ protected:
   int FButtonWidth = 16;
 };
 
-class TDorIreruvUvovAzer : public host::TCustomMaskEdit, public common::IQORStyle, public IDropDownBandHost {
+class TDorIreruvUvovAzer : public host::TCustomMaskEdit, public common::IQORStyle, public IDropDownBandHost,
+                           public edit::ITypedInput {
 public:
   explicit TDorIreruvUvovAzer(host::TComponent* owner) : host::TCustomMaskEdit(owner) {}
   void Create() override;
@@ -311,6 +313,30 @@ public:
   void SelectBeforeDecimal();
   void SelectAfterDecimal();
   void UpdateLookup() {}
+  void AutoSeparators();
+  int FixedLength(std::string_view s) const { return edit::TypedFixedLength(TypedRules(), s); }
+  int DecimalPos() { return edit::TypedDecimalPos(*this); }
+  bool AllowMin(char ch) const { return edit::TypedAllowMin(TypedRules(), ch); }
+
+  // The typed edit's rules (controls/edit/loredittyped.h) ask these.
+  host::TCustomEdit& TypedEdit() override { return *this; }
+  edit::TTypedRules TypedRules() const override;
+  AnsiString TypedValue() const override { return GetText(); }
+  void TypedSetText(const AnsiString& value) override { SetText(value); }
+  void TypedSetWindowText(const AnsiString& text) override { SetWindowText(text); }
+  void TypedPassChar(TMessage& m) override { TCustomMaskEdit::WMChar(m); }
+  void TypedSetModified(bool v) override { SetModified(v); }
+  void TypedChange() override { Change(); }
+  void TypedFinishChar() override;
+  void TypedAutoSeparators() override { AutoSeparators(); }
+  void TypedSetSuppressChange(bool v) override { SuppressChangeOnce = v; }
+  void TypedKeyPress(char& key) override {
+    if (OnKeyPress) OnKeyPress(this, key);
+  }
+  bool TypedAllowPaste(const AnsiString& value) override;
+  void TypedReformatNumber() override { SetFloat(GetFloat()); }
+  void TypedPasteDone() override {}
+  void TypedSelectAll() override { SelectAll(); }
 
   int LengthLimit = 0;
   bool Signed = false;
@@ -321,6 +347,7 @@ public:
   bool ExcelStyleDecimalSeparator = false;
   AnsiString ValidChars;
   TClipboardEvent OnClipboardCopy, OnClipboardPaste, OnClipboardCut;
+  bool CuttingToClipboard = false;
 
 protected:
   void CreateParams(host::TCreateParams& params) override;
@@ -335,6 +362,7 @@ protected:
   void WMLButtonUp(TMessage& m) override;
   void WMPaint(TMessage& m) override;
   void WMCut(TMessage& m) override;
+  void WMCopy(TMessage& m) override;
   void WMPaste(TMessage& m) override;
   void CMEnabledChanged(TMessage& m) override;
   void CMEnter(TMessage& m) override;

@@ -534,3 +534,129 @@ TEST_F(DropDownTest, SelectionColoursPaintTheChosenItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Typed input: the typed edit's filter, with the drop-down's differences.
+class DropDownInputTest : public DropDownTest {
+protected:
+  AnsiString TypeInto(TDropDownEditType type, std::string_view keys, bool isSigned = false) {
+    E->SetEditType(type);
+    E->Signed = isSigned;
+    E->SetText("");
+    E->SetFocus();
+    Flush();
+    E->SelectAll();
+    D->TypeText(keys);
+    Flush();
+    return E->GetText();
+  }
+};
+
+TEST_F(DropDownInputTest, EditTypesFilterTypedCharacters) {
+  struct Case {
+    TDropDownEditType Type;
+    const char* Keys;
+    bool Signed;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {etString, "Ab 1-", false, "Ab 1-"},
+      {etNumeric, "12a-3", false, "123"},
+      {etNumeric, "-12", true, "-12"},
+      {etUppercase, "abC", false, "ABC"},
+      {etLowerCase, "AbC", false, "abc"},
+      // The foundation's ShiftCase: only "Mc" capitalises the next letter.
+      {etMixedCase, "mcdonald", false, "McDonald"},
+      {etMixedCase, "macdonald", false, "Macdonald"},
+      {etHex, "1fZg-", false, "1f"},
+      {etAlphaNumeric, "a1-b_", false, "a1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    EXPECT_EQ(TypeInto(c.Type, c.Keys, c.Signed), c.Text);
+  }
+}
+
+TEST_F(DropDownInputTest, EmptyNumbersAndErrorText) {
+  E->SetEditType(etFloat);
+  E->SetText("");
+  EXPECT_EQ(E->GetText(), "0");
+  E->SetPrecision(2);
+  E->SetText("");
+  EXPECT_EQ(E->GetText(), AnsiString("0") + DecimalSeparator + "00");
+  // A cancelled close later restores that text.
+  PressButton();
+  E->SetTextDirect("9");
+  D->PressKey(VK_ESCAPE);
+  Flush();
+  EXPECT_EQ(E->GetText(), AnsiString("0") + DecimalSeparator + "00");
+  E->SetText("Error");
+  EXPECT_EQ(E->GetText(), "Error");
+  EXPECT_EQ(E->GetFloat(), 0.0);
+}
+
+TEST_F(DropDownInputTest, BackspaceLeavesModifiedAloneAndNonEditableTakesNothing) {
+  E->SetText("abc");
+  E->SetFocus();
+  Flush();
+  E->SetSelStart(3);
+  E->SetSelLength(0);
+  ASSERT_FALSE(E->GetModified());
+  D->PressKey(VK_BACK);
+  Flush();
+  EXPECT_EQ(E->GetText(), "ab");
+  EXPECT_FALSE(E->GetModified());
+  D->TypeText("x");
+  Flush();
+  EXPECT_TRUE(E->GetModified());
+  // Not editable: typing and cutting change nothing.
+  E->SetEditorEnabled(false);
+  E->SelectAll();
+  D->TypeText("zz");
+  SendMessage(E->Handle(), WM_CUT, 0, 0);
+  Flush();
+  EXPECT_EQ(E->GetText(), "abx");
+}
+
+// The prefix and suffix keys are the typed edit's: Home stops behind the
+// prefix, End before the suffix, Backspace cannot eat the prefix.
+TEST_F(DropDownInputTest, PrefixAndSuffixHoldTheCaret) {
+  E->SetPrefix("EUR ");
+  E->SetSuffix(" ,-");
+  E->SetText("12");
+  E->SetFocus();
+  Flush();
+  D->PressKey(VK_HOME);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 4);
+  D->PressKey(VK_BACK);
+  Flush();
+  EXPECT_EQ(E->WindowText(), "EUR 12 ,-");
+  D->PressKey(VK_END);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 6);
+  D->PressKey(VK_RIGHT);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 6);
+}
+
+// Escape with the popup closed: CanUndo selects the value and clears the
+// modified flag, the typed text stays.
+TEST_F(DropDownInputTest, EscapeInTheClosedEditSelectsTheValue) {
+  E->SetText("abc");
+  E->SetFocus();
+  Flush();
+  E->SetSelStart(3);
+  E->SetSelLength(0);
+  D->TypeText("d");
+  Flush();
+  ASSERT_TRUE(E->GetModified());
+  D->PressKey(VK_ESCAPE);
+  Flush();
+  EXPECT_EQ(E->GetText(), "abcd");
+  EXPECT_FALSE(E->GetModified());
+  EXPECT_EQ(E->SelLength(), 4);
+}
+
+}  // namespace
