@@ -49,6 +49,7 @@ using TDropUp = std::function<void(host::TObject* Sender, bool Cancelled)>;
 using TClipboardEvent = std::function<void(host::TObject* Sender, const AnsiString& value, bool& allow)>;
 
 class TDorIreruvUvovAzer;
+class TItemAppearance;
 class TLorHeader;
 class TLorFooter;
 
@@ -190,6 +191,9 @@ public:
                                       TGradientDirection Direction);
   void SetComponentStyle(TQORStyle AStyle) override;
   TQORStyle GetComponentStyle() const { return FComponentStyle; }
+  // A picker's item look in the colours of a style; the fields are set
+  // without the look's change notice.
+  void SetAppearanceStyle(TItemAppearance* Appearance, TQORStyle AStyle);
 
   // ---- opening and closing from outside ----
   void ShowDropDown() { DoShowDropDown(); }

@@ -2,6 +2,7 @@
 // tracking, the selection colours the pickers paint with, and the style
 // tables of the 13 looks.
 #include "controls/dropdown/dorireruvuvovazer.h"
+#include "controls/dropdown/itemselector.h"
 #include "host/gdi/gdi.h"
 
 namespace dropdown {
@@ -85,7 +86,62 @@ constexpr TSelectionLook SelectionLooks[] = {
     {clNone, clNone, 0xFDFBF6, 0xFDF5E7, 0xFDDE99, 0xFCEDCB},             // scWindowsVista
     {clNone, clNone, 0xFDF4EB, 0xFDEADB, 0xCEA27D, 0xE0C5AE},             // scWindows7
 };
+// The item looks of the pickers: ColorHot, ColorHotTo, ColorMirrorHot,
+// ColorMirrorHotTo, ColorSelected, ColorSelectedTo, ColorMirrorSelected,
+// ColorMirrorSelectedTo, BorderColor, BorderColorTop, BorderColorBottom,
+// EdgeColor, ColorSelectedText.
+constexpr TColor HiliteText = static_cast<TColor>(0x8000000E);
+struct TItemLook {
+  TQORStyle Style;
+  TColor C[13];
+};
+#define OFFICE2003(style)                                                                                  \
+  {style, {0xEBFDFF, 0xACECFF, 0x59DAFF, 0xA4E9FF, 0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE, 0x42AEFE, clNone, clNone, \
+           clNone, 0x000000}}
+#define OFFICE2007(style)                                                                                  \
+  {style, {0xEBFDFF, 0xACECFF, 0x59DAFF, 0xA4E9FF, 0xAAD9FF, 0x6EBBFF, 0x42AEFE, 0x7AE1FE, 0x42AEFE, 0xF4FEFF,    \
+           0xCAF8FF, 0xC3D9DF, 0x000000}}
+constexpr TItemLook ItemLooks[] = {
+    OFFICE2003(tsOffice2003Blue), OFFICE2003(tsOffice2003Silver), OFFICE2003(tsOffice2003Olive),
+    OFFICE2003(tsWhidbey), OFFICE2007(tsOffice2007Luna), OFFICE2007(tsOffice2007Obsidian),
+    OFFICE2007(tsOffice2007Silver),
+    {tsOffice2003Classic, {0xD2BDB6, 0xD2BDB6, clNone, clNone, 0xB59285, 0xB59285, clNone, clNone, 0x808080, clNone,
+                           clNone, clNone, 0x000000}},
+    {tsWindowsXP, {0xEFD3C6, 0xEFD3C6, clNone, clNone, Hilite, clNone, clNone, clNone, Hilite, clNone, clNone, clNone,
+                   HiliteText}},
+    {tsWindowsVista, {0xFFFDF9, 0xFFFAF0, clNone, clNone, 0xFEF9F0, 0xFDF0D7, clNone, clNone, 0xFEDF9A, 0xFDFBF6,
+                      0xFDF5E7, 0xFCEDCB, 0x000000}},
+    {tsWindows7, {0xFDFBFA, 0xFDF3EB, clNone, clNone, 0xFCEBDC, 0xFCDBC1, clNone, clNone, 0xCEA27D, 0xFDF4EB, 0xFDEADB,
+                  0xE0C5AE, 0x000000}},
+    {tsTerminal, {0xC0C0C0, 0xC0C0C0, clNone, clNone, Hilite, clNone, clNone, clNone, 0x808080, clNone, clNone, clNone,
+                  HiliteText}},
+};
+#undef OFFICE2003
+#undef OFFICE2007
 }  // namespace
+
+void TDorIreruvUvovAzer::SetAppearanceStyle(TItemAppearance* Appearance, TQORStyle AStyle) {
+  if (!Appearance) return;
+  Appearance->ColorSelectedText = 0x000000;
+  Appearance->ColorHotText = 0x000000;
+  for (const TItemLook& l : ItemLooks) {
+    if (l.Style != AStyle) continue;
+    TItemAppearance& a = *Appearance;
+    a.ColorHot = l.C[0];
+    a.ColorHotTo = l.C[1];
+    a.ColorMirrorHot = l.C[2];
+    a.ColorMirrorHotTo = l.C[3];
+    a.ColorSelected = l.C[4];
+    a.ColorSelectedTo = l.C[5];
+    a.ColorMirrorSelected = l.C[6];
+    a.ColorMirrorSelectedTo = l.C[7];
+    a.BorderColor = l.C[8];
+    a.BorderColorTop = l.C[9];
+    a.BorderColorBottom = l.C[10];
+    a.EdgeColor = l.C[11];
+    a.ColorSelectedText = l.C[12];
+  }
+}
 
 void TDorIreruvUvovAzer::SetFlat(bool v) {
   if (v == FFlat) return;

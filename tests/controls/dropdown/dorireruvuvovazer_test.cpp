@@ -9,6 +9,7 @@
 
 #include "controls/dropdown/dorireruvuvovazer.h"
 #include "controls/dropdown/dropdownbands.h"
+#include "controls/dropdown/itemselector.h"
 #include "host/display/headless.h"
 #include "host/forms/ExtCtrls.h"
 #include "host/forms/StdCtrls.h"
@@ -499,6 +500,28 @@ TEST_F(DropDownTest, LooksColourThePopup) {
   E->SetComponentStyle(tsOffice2007Luna);
   EXPECT_EQ(E->DropDownColorTo, TColor(0xF0DED0));
   EXPECT_EQ(E->DropDownBorderColor, clNone);
+}
+
+TEST_F(DropDownTest, AppearanceStyleColoursAPickersItems) {
+  using namespace common;
+  TItemAppearance a(nullptr);
+  int changes = 0;
+  a.OnChange = [&](TObject*) { ++changes; };
+  a.ColorHot = 0x123456;
+  a.ColorSelectedText = 0xFFFFFF;
+  E->SetAppearanceStyle(&a, tsCustom);
+  EXPECT_EQ(a.ColorHot, TColor(0x123456));
+  EXPECT_EQ(a.ColorSelectedText, TColor(0));
+  E->SetAppearanceStyle(&a, tsOffice2007Luna);
+  EXPECT_EQ(a.ColorHot, TColor(0xEBFDFF));
+  EXPECT_EQ(a.EdgeColor, TColor(0xC3D9DF));
+  E->SetAppearanceStyle(&a, tsWindowsXP);
+  EXPECT_EQ(a.ColorSelected, TColor(0x8000000D));
+  EXPECT_EQ(a.ColorSelectedText, TColor(0x8000000E));
+  EXPECT_EQ(a.ColorHotText, TColor(0));
+  E->SetAppearanceStyle(&a, tsWindows7);
+  EXPECT_EQ(a.BorderColor, TColor(0xCEA27D));
+  EXPECT_EQ(changes, 0);
 }
 
 TEST_F(DropDownTest, SelectionColoursPaintTheChosenItem) {
