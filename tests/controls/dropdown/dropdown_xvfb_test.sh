@@ -2,15 +2,17 @@
 # Starts the drop-down probe under its own Xvfb: a click on the button opens
 # the popup (an override-redirect window placed by us below the edit), a drag
 # of its bottom-right grip makes it larger, and a click elsewhere on the form
-# closes it as cancelled. Skips (77) without the tools. The screen with the
+# closes it as cancelled; opened again, it closes when another program takes
+# the keyboard. Skips (77) without the tools. The screen with the
 # popup open is saved to SHOT when set, else beside the build as
 # dropdown_open.png.
 set -u
 PROBE=$1
 OUT_PNG=${SHOT:-$(dirname "$PROBE")/dropdown_open.png}
 . "$(dirname "$0")/../../support/xvfb.sh"
-need_tools Xvfb xdotool python3
-kill_on_exit PROBE_PID
+need_tools Xvfb xdotool python3 xlogo
+kill_on_exit PROBE_PID OTHER_PID
+OTHER_PID=
 fail() { echo "FAIL: $*"; cat "$TMP/out" 2>/dev/null; exit 1; }
 
 mkdir -p "$TMP/fb"
@@ -50,6 +52,22 @@ shot "$OUT_PNG" || fail "no screenshot"
 xdotool mousemove "$OX" "$OY" click 1
 for _ in $(seq 50); do grep -q '^closed' "$TMP/out" && break; sleep 0.1; done
 grep -q '^closed cancelled$' "$TMP/out" || fail "a click outside did not close the popup as cancelled"
+
+# Open again (past the 250 ms guard) and give the keyboard to another
+# program: the popup closes, cancelled.
+sleep 0.4
+xdotool mousemove "$BX" "$BY" click 1
+for _ in $(seq 50); do [ "$(grep -c '^open ' "$TMP/out")" -ge 3 ] && break; sleep 0.1; done
+[ "$(grep -c '^open ' "$TMP/out")" -ge 3 ] || fail "the second click did not open the popup"
+xlogo -geometry 100x100+600+400 >/dev/null 2>&1 &
+OTHER_PID=$!
+OTHER=$(wait_for_window xlogo)
+[ -n "$OTHER" ] || fail "no other program's window"
+xdotool windowfocus "$OTHER"
+for _ in $(seq 50); do [ "$(grep -c '^closed cancelled$' "$TMP/out")" = 2 ] && break; sleep 0.1; done
+[ "$(grep -c '^closed cancelled$' "$TMP/out")" = 2 ] || fail "focus going to another program did not close the popup"
+kill "$OTHER_PID" 2>/dev/null
+OTHER_PID=
 
 xdotool key --window "$WID" Escape
 for _ in $(seq 50); do kill -0 "$PROBE_PID" 2>/dev/null || break; sleep 0.1; done
