@@ -258,6 +258,10 @@ public:
   TColor SelectionColorTo() const { return FSelectionColorTo; }
   void SetSelectionColorTo(TColor v) { FSelectionColorTo = v; }
   TSelectionColorStyle SelectionColorStyle() const { return FSelectionColorStyle; }
+  // What a stored form reads for "SelectionColorStyle" (an ordinal): the
+  // style alone, the two colours keep their stored values.
+  void ReadSelectionColorStyle(int Value) { FSelectionColorStyle = static_cast<TSelectionColorStyle>(Value); }
+  int WriteSelectionColorStyle() const { return static_cast<int>(FSelectionColorStyle); }
   const AnsiString& RevertText() const { return FRevertText; }
   unsigned GetVersionNr() const { return 0x01000700u; }
   AnsiString Version() const { return "1.0.7.0"; }

@@ -430,6 +430,8 @@ TEST_F(DropDownTest, NonEditableTakesNoTypingAndOpensOnAClick) {
   D->PressKey(VK_LEFT);
   Flush();
   EXPECT_EQ(E->GetText(), "fixed");
+  // Focused, the value shows as a selected item.
+  EXPECT_EQ(D->Pixel(E->Handle(), 4, E->ClientHeight() / 2), DWORD(ColorToRGB(clHighlight)));
   D->Click(E->Handle(), 20, 10);
   Flush();
   EXPECT_TRUE(E->DroppedDown());
@@ -547,6 +549,12 @@ TEST_F(DropDownTest, SelectionColoursPaintTheChosenItem) {
     EXPECT_EQ(bmp->GetCanvas()->GetPixel(30, 0), c.Outline);
     Free(bmp);
   }
+  // A stored form gives back the style only.
+  E->SetSelectionColor(0x0000FF);
+  E->ReadSelectionColorStyle(scWindows7);
+  EXPECT_EQ(E->SelectionColorStyle(), scWindows7);
+  EXPECT_EQ(E->SelectionColor(), TColor(0x0000FF));
+  EXPECT_EQ(E->WriteSelectionColorStyle(), 3);
   E->SetSelectionColorStyle(scCustom);
   E->SetSelectionColor(0x00FF00);
   TBitmap* bmp = New<TBitmap>();
