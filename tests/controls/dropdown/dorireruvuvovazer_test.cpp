@@ -188,6 +188,10 @@ TEST_F(DropDownTest, ClosesByEnterEscapeOutsidePressAndFocusLoss) {
     ASSERT_EQ(Ups.size(), 1u);
     EXPECT_EQ(Ups[0], c.Cancelled);
     EXPECT_EQ(E->GetText(), c.Cancelled ? "before" : "during");
+    // The closing popup gives the focus back to the edit, never activation
+    // taken from another window.
+    if (std::string(c.Name) == "focus loss") EXPECT_EQ(GetActiveWindow(), second->Handle());
+    else EXPECT_TRUE(E->Focused());
     D->Advance(1000);
   }
   Free(second);
