@@ -6,24 +6,6 @@ namespace dropdown {
 
 using namespace host;
 
-namespace {
-
-int TextWidthOf(TCanvas* canvas, const AnsiString& s) {
-  return s.empty() ? 0 : canvas->TextWidth(std::string_view(s.c_str(), s.size()));
-}
-
-// The text when it fits the width; else the longest text cut from its end,
-// with "...", that is narrower; else the text itself.
-AnsiString ShortenedToWidth(TCanvas* canvas, const AnsiString& s, int width) {
-  if (TextWidthOf(canvas, s) <= width) return s;
-  for (size_t keep = s.size(); keep-- > 0;) {
-    AnsiString cut = AnsiString(std::string_view(s.c_str(), keep)) + "...";
-    if (TextWidthOf(canvas, cut) < width) return cut;
-  }
-  return s;
-}
-
-}  // namespace
 
 void TDropDownMemo::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
   TMemo::MouseUp(b, s, x, y);
@@ -148,10 +130,10 @@ void TDadIrarEvudAzov::MemoTextChanged(TObject*) {
       canvas.Font->Assign(Font());
       TRect r = GetEditRect();
       int width = r.Width() > 0 ? r.Width() : ClientWidth();
-      if (TextWidthOf(&canvas, s) < width) {
+      if (GetTextSize(&canvas, s).cx < width) {
         if (FMemoText->Count() > 1) s = s + "...";
       } else {
-        s = ShortenedToWidth(&canvas, s, width);
+        s = GetTextOfSize(&canvas, s, width, true);
       }
       canvas.SetHandle(nullptr);
     }

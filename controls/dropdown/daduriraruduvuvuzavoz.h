@@ -313,6 +313,7 @@ private:
     if (FCalc.Text() != before) Push();
   }
   void HandleKeyPress(char& Key);
+  void CalcKeyPress(char& Key);
   bool CaretAtEnd();
 
   TCustomButtonPanel* FPanel = nullptr;
@@ -321,6 +322,7 @@ private:
   TCalculator FOpenCalc;        // the calculator when the popup opened
   AnsiString FShown;            // the text last written into the edit
   bool FFirstUse = true;
+  bool FCharSeen = false;       // the character in hand went through CalcKeyPress
   bool FShowThousandSeparator = false;
 };
 

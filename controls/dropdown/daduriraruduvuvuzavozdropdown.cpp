@@ -83,11 +83,18 @@ void TDadUriraruduvUvuzavoz::OnLorButtonClick(TObject*, int Index) {
   if (taken) SetModified(true);
 }
 
-void TDadUriraruduvUvuzavoz::KeyPress(char& Key) {
+// Keys typed in the edit. While the popup is hidden (or before it was ever
+// prepared) the operators calculate. Digits, the separator and Backspace at
+// the end of the text, or while the popup is open, go to the calculator,
+// which keeps the operand's digits beyond what the display rounds to;
+// elsewhere in the text they are typed at the caret and taken over at the
+// next calculation. "-" is the subtraction, never a character of the
+// display: the sign is the +/- key's.
+void TDadUriraruduvUvuzavoz::CalcKeyPress(char& Key) {
   bool hidden = DropDownForm() && !DropDownForm()->Visible();
   if (FFirstUse || hidden) {
     switch (Key) {
-      case '\r':
+      case '\r': DoEq(); return;   // the base's Enter handling goes on
       case '=': DoEq(); Key = 0; return;
       case '%': DoPerc(); Key = 0; return;
       case '*': DoMul(); Key = 0; return;
@@ -99,28 +106,46 @@ void TDadUriraruduvUvuzavoz::KeyPress(char& Key) {
       default: break;
     }
   }
+  if (Key == '\r') return;
   bool digit = Key >= '0' && Key <= '9';
-  // "-" is the subtraction above or in the popup, never a character of the
-  // display: the sign is the +/- key's.
   if (!(digit || Key == 8 || Key == DecimalSeparator)) {
     Key = 0;
     return;
   }
-  // At the end of the text the key goes to the calculator, which keeps the
-  // operand's digits beyond what the display rounds to; elsewhere it is
-  // typed at the caret and taken over at the next calculation.
   AnsiString text = GetText();
-  if (CaretAtEnd() || (digit && (text == "0" || FCalc.NewNumber()))) {
+  if (DroppedDown() || CaretAtEnd() || (digit && (text == "0" || FCalc.NewNumber()))) {
     char k = Key;
     Key = 0;
     Calc([&] { FCalc.KeyPress(k); });
     return;
   }
-  if (Key == DecimalSeparator && text.find(DecimalSeparator) != AnsiString::npos) {
-    Key = 0;
+  if (Key == DecimalSeparator && text.find(DecimalSeparator) != AnsiString::npos) Key = 0;
+}
+
+void TDadUriraruduvUvuzavoz::KeyPress(char& Key) {
+  if (!FCharSeen) CalcKeyPress(Key);
+  if (Key) TDorIreruvUvovAzer::KeyPress(Key);
+}
+
+// The edit's typed-input filter stands before its key press and would drop
+// what the calculator takes (a digit after Precision decimals, the
+// operators): the calculator sees each character first, and the filter
+// only what it leaves.
+void TDadUriraruduvUvuzavoz::WMChar(TMessage& m) {
+  if (!EditorEnabled()) {
+    TDorIreruvUvovAzer::WMChar(m);
     return;
   }
-  TDorIreruvUvovAzer::KeyPress(Key);
+  char k = char(m.WParam);
+  CalcKeyPress(k);
+  if (k == 0) {
+    m.WParam = 0;
+    return;
+  }
+  m.WParam = static_cast<unsigned char>(k);
+  FCharSeen = true;
+  TDorIreruvUvovAzer::WMChar(m);
+  FCharSeen = false;
 }
 
 void TDadUriraruduvUvuzavoz::HandleKeyPress(char& Key) {
@@ -184,16 +209,6 @@ void TDadUriraruduvUvuzavoz::WMKeyDown(TMessage& m) {
   }
 }
 
-// The edit hands a typed Enter only to OnKeyPress; the calculator's Enter
-// ("=" while the popup is hidden) is a key press of its own.
-void TDadUriraruduvUvuzavoz::WMChar(TMessage& m) {
-  if (m.WParam == 13 && EditorEnabled()) {
-    char k = 13;
-    KeyPress(k);
-  }
-  TDorIreruvUvovAzer::WMChar(m);
-}
-
 void TDadUriraruduvUvuzavoz::CMEnter(TMessage& m) {
   if (AutoSelect && GetKeyState(VK_LBUTTON) >= 0) SelectAll();
   TDorIreruvUvovAzer::CMEnter(m);
@@ -242,6 +257,24 @@ void TDadUriraruduvUvuzavoz::DoHideDropDown(bool Cancelled) {
 
 void TDadUriraruduvUvuzavoz::SetComponentStyle(common::TQORStyle style) {
   TDorIreruvUvovAzer::SetComponentStyle(style);
+  TLorButtonAppearance* b = ButtonAppearance();
+  TButtonAppearance* c = FCalcButtonAppearance;
+  if (!b || !c) return;
+  c->SetBorderColor(b->GetBorderColor());
+  c->SetBorderColorHot(b->GetBorderColorHot());
+  c->SetBorderColorDown(b->GetBorderColorDown());
+  c->SetColor(b->GetColor());
+  c->SetColorTo(b->GetColorTo());
+  c->SetColorDown(b->GetColorDown());
+  c->SetColorDownTo(b->GetColorDownTo());
+  c->SetColorHot(b->GetColorHot());
+  c->SetColorHotTo(b->GetColorHotTo());
+  c->SetColorDisabled(b->GetColorDisabled());
+  c->SetColorDisabledTo(b->GetColorDisabledTo());
+  c->SetBorderColorChecked(b->GetBorderColorDisabled());
+  c->SetColorChecked(b->GetColorDisabledTo());
+  c->SetColorCheckedTo(b->GetColorHotTo());
+  c->GlowColorHot = b->GetColorDownTo();
 }
 
 }  // namespace dropdown

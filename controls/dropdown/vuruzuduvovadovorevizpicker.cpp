@@ -199,7 +199,9 @@ void TVurUzudUvovadOvorEviz::BeforeDropDown() {
   FWatch->OnChange = nullptr;
   if (!FWatchSettings->GetAuto()) FWatch->SetTime(FTime);
   FWatch->OnChange = [this](TObject* s) { OnLorWatchChange(s); };
-  // The clock takes the focus in the popup; its keys are the popup's.
+  // The clock takes the keys in the popup (the panel around it would leave
+  // the arrows to the popup's dialog navigation); its keys are the popup's.
+  DropDownFocusControl = FWatch;
   FWatch->OnKeyDown = [this](TObject*, WORD& k, TShiftState s) { OnDropDownFormKeyDown(k, s); };
   FWatch->OnKeyUp = [this](TObject*, WORD& k, TShiftState s) { OnDropDownFormKeyUp(k, s); };
   FWatch->OnKeyPress = [this](TObject*, char& k) { OnDropDownFormKeyPress(k); };
@@ -267,7 +269,14 @@ void TVurUzudUvovadOvorEviz::OnDropDownFormKeyUp(WORD& Key, TShiftState Shift) {
   if (!ClockKey(Key) || (Shift & ssAlt)) TDorIreruvUvovAzer::OnDropDownFormKeyUp(Key, Shift);
 }
 
+// The popup gives the focus to its centre control, the clock's panel: what
+// reaches the panel (or the clock on it) is a key of the popup itself, the
+// clock's keys included. Only the spin control's keys are a control's.
 void TVurUzudUvovadOvorEviz::OnDropDownControlKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
+  if (Sender != FTimeSpin) {
+    OnDropDownFormKeyDown(Key, Shift);
+    return;
+  }
   if (!ClockKey(Key) || (Shift & ssAlt)) TDorIreruvUvovAzer::OnDropDownControlKeyDown(Sender, Key, Shift);
 }
 

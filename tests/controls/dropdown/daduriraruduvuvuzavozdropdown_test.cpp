@@ -213,6 +213,22 @@ TEST_F(CalcDropDownTest, ThousandSeparatorShowsAndReadsBack) {
   EXPECT_EQ(Text(), "1234.00");
 }
 
+// A component style reaches the keypad through the band buttons' look; the
+// keypad takes it at the next opening.
+TEST_F(CalcDropDownTest, AStyleColoursTheKeypad) {
+  C->SetComponentStyle(common::tsOffice2007Luna);
+  TLorButtonAppearance* b = C->ButtonAppearance();
+  TButtonAppearance* c = C->CalcButtonAppearance();
+  EXPECT_EQ(c->GetColor(), b->GetColor());
+  EXPECT_EQ(c->GetColorHotTo(), b->GetColorHotTo());
+  EXPECT_EQ(c->GetBorderColorChecked(), b->GetBorderColorDisabled());
+  EXPECT_EQ(c->GetColorChecked(), b->GetColorDisabledTo());
+  EXPECT_EQ(c->GetColorCheckedTo(), b->GetColorHotTo());
+  EXPECT_EQ(c->GlowColorHot, b->GetColorDownTo());
+  Open();
+  EXPECT_EQ(C->ButtonPanel()->ButtonAppearance()->GetColor(), b->GetColor());
+}
+
 TEST_F(CalcDropDownTest, DeleteOnErrorShowsZero) {
   Type("8/0=");
   ASSERT_EQ(Text(), "Error");
