@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the pickers probe under its own Xvfb: opens the time picker with a
 # click on its button and checks the clock in the popup on the screen's
-# pixels; closes it with Escape; opens the calculator drop-down, types
-# 1 2 + 7 = on its keypad with the mouse and keeps the result with Enter.
+# pixels; moves the hour with Page Up and takes it back with Escape; opens the calculator drop-down, types
+# 1 2 + 7 = on its keypad with the mouse, types * 2 on the keyboard and
+# keeps the result with Enter.
 # Screenshots of both popups open go to $SHOTS (default: the scratch
 # folder, removed at the end). Skips (77) without the tools.
 set -u
@@ -51,9 +52,14 @@ for _ in $(seq 30); do
 done
 shot "$SHOTS/timepicker_open.png"
 [ -n "$ok" ] || fail "no clock centre under the time picker (pixel $c)"
+# Page Up on the clock moves the hour, and the edit follows at once;
+# Escape gives back the time of the opening.
+xdotool key Prior
+for _ in $(seq 30); do grep -q '^time 10:30:00$' "$TMP/out" && break; sleep 0.1; done
+grep -q '^time 10:30:00$' "$TMP/out" || fail "Page Up on the clock did not reach the edit"
 xdotool key Escape
-sleep 0.5
-grep -q '^time ' "$TMP/out" && fail "a cancelled close changed the time"
+for _ in $(seq 30); do [ "$(tail -1 "$TMP/out")" = "time 09:30:00" ] && break; sleep 0.1; done
+[ "$(tail -1 "$TMP/out")" = "time 09:30:00" ] || fail "Escape did not give back 09:30:00"
 
 xdotool mousemove "$CX" "$CY" click 1
 for _ in $(seq 50); do [ "$(grep -c '^key ' "$TMP/out")" = 5 ] && break; sleep 0.1; done
@@ -66,9 +72,14 @@ for _ in $(seq 30); do grep -q '^calc 19.00$' "$TMP/out" && break; sleep 0.1; do
 grep -q '^calc 19.00$' "$TMP/out" || fail "1 2 + 7 = did not show 19.00"
 sleep 0.3
 shot "$SHOTS/calculator_open.png"
+# Keys typed while the popup is open go to the calculator: * 2, then Enter
+# finishes the sum and keeps it.
+xdotool type --delay 100 '*2'
 xdotool key Return
+for _ in $(seq 30); do grep -q '^calc 38.00$' "$TMP/out" && break; sleep 0.1; done
+grep -q '^calc 38.00$' "$TMP/out" || fail "* 2 Enter typed in the popup did not give 38.00"
 for _ in $(seq 30); do [ "$(pixel $((CX - 230 + 9 + 100)) $((CY + 60)))" != ffffff ] && break; sleep 0.1; done
-[ "$(tail -1 "$TMP/out")" = "calc 19.00" ] || fail "Enter did not keep 19.00"
+[ "$(tail -1 "$TMP/out")" = "calc 38.00" ] || fail "Enter did not keep 38.00"
 xdotool key F10
 for _ in $(seq 50); do kill -0 "$PROBE_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$PROBE_PID" 2>/dev/null && fail "the probe did not end on F10"
