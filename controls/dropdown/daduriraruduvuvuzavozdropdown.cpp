@@ -40,6 +40,8 @@ void TDadUriraruduvUvuzavoz::SetShowThousandSeparator(bool v) {
 }
 
 void TDadUriraruduvUvuzavoz::Pull() {
+  // A full edit refuses digits, sign and point on the keypad as well.
+  FCalc.MaxLength = MaxLength();
   AnsiString t = GetText();
   if (t == FShown) return;
   FCalc.SetText(t.empty() ? AnsiString("0") : t);

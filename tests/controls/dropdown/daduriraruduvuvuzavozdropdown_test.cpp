@@ -229,6 +229,23 @@ TEST_F(CalcDropDownTest, AStyleColoursTheKeypad) {
   EXPECT_EQ(C->ButtonPanel()->ButtonAppearance()->GetColor(), b->GetColor());
 }
 
+// With MaxLength 3 a display of three characters takes no digit, sign or
+// point from the keypad or the keyboard; the other keys work.
+TEST_F(CalcDropDownTest, AFullDisplayRefusesDigitsSignAndPoint) {
+  C->SetPrecision(0);
+  C->SetMaxLength(3);
+  Open();
+  Click("C 1 2 3");
+  ASSERT_EQ(Text(), "123");
+  C->SetModified(false);
+  Click("4 neg .");
+  Type("5.");
+  EXPECT_EQ(Text(), "123");
+  EXPECT_FALSE(C->GetModified()) << "an ignored click changes nothing";
+  Click("+ 1 =");
+  EXPECT_EQ(Text(), "124");
+}
+
 TEST_F(CalcDropDownTest, DeleteOnErrorShowsZero) {
   Type("8/0=");
   ASSERT_EQ(Text(), "Error");
