@@ -1,10 +1,12 @@
 // The calculator: its keypad control (the button panel with its buttons and
-// their look) and its evaluation, an immediate-execution calculator over an
-// extended-precision accumulator that the calculator drop-down hosts.
+// their look), its evaluation (an immediate-execution calculator over an
+// extended-precision accumulator) and the calculator drop-down that hosts
+// both, its edit showing the display.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "controls/dropdown/dorireruvuvovazer.h"
 #include "host/forms/Controls.h"
 #include "host/forms/Graphics.h"
 
@@ -91,8 +93,6 @@ private:
   host::TFont* FFont = nullptr;
 };
 
-class TDorIreruvUvovAzer;  // the drop-down that may host a panel
-
 using TButtonClickEvent = std::function<void(host::TObject* sender, int index)>;
 
 class TCustomButtonPanel : public host::TCustomControl {
@@ -141,6 +141,7 @@ public:
 protected:
   void Paint() override;
   void WMSize(host::TMessage& m) override;
+  void WMGetDlgCode(host::TMessage& m) override;
   void CMMouseLeave(host::TMessage& m) override;
   void MouseDown(host::TMouseButton button, host::TShiftState shift, int x, int y) override;
   void MouseMove(host::TShiftState shift, int x, int y) override;
@@ -203,6 +204,9 @@ public:
 
   long double Accumulator() const { return FAccumulator; }
   long double Memory() const { return FMemory; }
+  void SetMemory(long double v) { FMemory = v; }
+  // The next digit starts a new number (after an operator, "=" or opening).
+  bool NewNumber() const { return FNewNumber; }
   int PendingOperator() const { return FPending; }
 
   // A keypad button by its tag; false when the click is ignored (a full
@@ -242,6 +246,83 @@ private:
   int FPending = -1;
   long double FMemory = 0;
   int FPrecision = 2;
+  bool FShowThousandSeparator = false;
+};
+
+// The calculator drop-down: a drop-down edit for a number whose popup is the
+// keypad. The edit's text is the calculator's display; keys typed in the
+// edit or the popup and keypad clicks drive the same evaluation.
+class TDadUriraruduvUvuzavoz : public TDorIreruvUvovAzer {
+public:
+  explicit TDadUriraruduvUvuzavoz(host::TComponent* owner) : TDorIreruvUvovAzer(owner) {}
+  void Create() override;
+  ~TDadUriraruduvUvuzavoz() override;
+
+  // The base's Precision, which the display also rounds to.
+  void SetPrecision(int v);
+  bool ShowThousandSeparator() const { return FShowThousandSeparator; }
+  void SetShowThousandSeparator(bool v);
+  TButtonAppearance* CalcButtonAppearance() const { return FCalcButtonAppearance; }
+  void SetCalcButtonAppearance(TButtonAppearance* v) { FCalcButtonAppearance->Assign(v); }
+  TCustomButtonPanel* ButtonPanel() const { return FPanel; }
+  const TCalculator& Calculator() const { return FCalc; }
+
+  // The display's number (0 for "Error" or a text that is none), and a
+  // value written as "%g" would write it.
+  double GetValue();
+  void SetValue(double v);
+  // Finishes a pending calculation; the grid calls it when editing ends.
+  void CalcResult();
+  // Called at the start of every keypad click and popup key: a hook.
+  virtual void CalcChange() {}
+  void DoPlus() { Calc([this] { FCalc.DoPlus(); }); }
+  void DoMin() { Calc([this] { FCalc.DoMin(); }); }
+  void DoMul() { Calc([this] { FCalc.DoMul(); }); }
+  void DoDiv() { Calc([this] { FCalc.DoDiv(); }); }
+  void DoEq() { Calc([this] { FCalc.DoEq(); }); }
+  void DoPerc() { Calc([this] { FCalc.DoPerc(); }); }
+  void OnLorButtonClick(host::TObject* Sender, int Index);
+
+  void CreateDropDownForm() override;
+  void BeforeDropDown() override;
+  void DoHideDropDown(bool Cancelled) override;
+  void OnDropDownFormKeyPress(char& Key) override;
+  void OnDropDownFormKeyDown(WORD& Key, TShiftState Shift) override;
+  // The keypad in the popup may hold the focus: its keys are the popup's.
+  void OnDropDownControlKeyPress(host::TObject* Sender, char& Key) override;
+  void OnDropDownControlKeyDown(host::TObject* Sender, WORD& Key, TShiftState Shift) override;
+  void SetComponentStyle(common::TQORStyle style) override;
+  void KeyPress(char& Key) override;
+
+protected:
+  void WMKeyDown(TMessage& m) override;
+  void CMEnter(TMessage& m) override;
+  void WMChar(TMessage& m) override;
+
+private:
+  // The edit's text is taken over by the calculator when someone else wrote
+  // it (typing at the caret, the program), and the calculator's display is
+  // written back when an action changed it.
+  void Pull();
+  void Push();
+  template <class F>
+  void Calc(F&& action) {
+    Pull();
+    AnsiString before = FCalc.Text();
+    action();
+    if (FCalc.Text() != before) Push();
+  }
+  void HandleKeyPress(char& Key);
+  void CalcKeyPress(char& Key);
+  bool CaretAtEnd();
+
+  TCustomButtonPanel* FPanel = nullptr;
+  TButtonAppearance* FCalcButtonAppearance = nullptr;
+  TCalculator FCalc;
+  TCalculator FOpenCalc;        // the calculator when the popup opened
+  AnsiString FShown;            // the text last written into the edit
+  bool FFirstUse = true;
+  bool FCharSeen = false;       // the character in hand went through CalcKeyPress
   bool FShowThousandSeparator = false;
 };
 

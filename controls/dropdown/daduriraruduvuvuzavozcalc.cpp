@@ -195,7 +195,10 @@ void TCalculator::Clear() {
 }
 
 bool TCalculator::Click(int tag) {
-  if (((tag >= 0 && tag < 10) || tag == ctSign || tag == ctPoint) && Full()) return false;
+  // A full display refuses what would lengthen it; a digit or point that
+  // starts a new number replaces it instead, so "123 + 1" stays possible.
+  bool replaces = (tag < 10 || tag == ctPoint) && (FNewNumber || FText == "Error");
+  if (((tag >= 0 && tag < 10) || tag == ctSign || tag == ctPoint) && Full() && !replaces) return false;
   if (tag >= 0 && tag < 10) {
     char d = char('0' + tag);
     if (FNewNumber || FText == "Error") {

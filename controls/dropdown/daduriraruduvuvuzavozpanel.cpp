@@ -445,4 +445,15 @@ void TCustomButtonPanel::DrawButton(int index, TCanvas* canvas) {
   DrawContent(canvas, item);
 }
 
+// In a drop-down's popup the keypad passes every key on to its drop-down,
+// Tab (which closes the popup) among them, instead of leaving it to the
+// dialog navigation of the popup form.
+void TCustomButtonPanel::WMGetDlgCode(TMessage& m) {
+  if (!FLorDropDown) {
+    TCustomControl::WMGetDlgCode(m);
+    return;
+  }
+  m.Result = DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;
+}
+
 }  // namespace dropdown

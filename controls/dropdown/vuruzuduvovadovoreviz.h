@@ -1,12 +1,16 @@
-// The analogue clock of the time picker: its look (TWatchAppearance), its
-// live-clock settings (TWatchSettings), the clock control TLorWatch, and the
-// reading of a typed time text that the picker's edit uses.
+// The analogue clock and the time picker: the clock's look
+// (TWatchAppearance), its live-clock settings (TWatchSettings), the clock
+// control TLorWatch, the time picker drop-down TVurUzudUvovadOvorEviz that
+// shows it in its popup, and the reading and writing of the picker's text.
 #pragma once
 #include <cstdint>
 #include <optional>
 
 #include "controls/common/lorgdip.h"
 #include "controls/common/lorstyleif.h"
+#include "controls/dropdown/dorireruvuvovazer.h"
+#include "host/forms/ComCtrls.h"
+#include "host/forms/ExtCtrls.h"
 #include "host/forms/Controls.h"
 #include "host/forms/Graphics.h"
 #include "host/forms/Timer.h"
@@ -183,6 +187,16 @@ private:
 // from the edit's change handler.
 std::optional<TDateTime> ParseTimeText(const AnsiString& text, bool showSeconds);
 
+// The picker's text for a time: each field as two digits, joined by the
+// locale's time separator, the seconds only when shown.
+AnsiString FormatTimeText(int hour, int minute, int second, bool showSeconds);
+
+enum TTimeField : std::uint8_t { tfHour, tfMinute, tfSecond };
+// The field a caret (0-based, before that character) stands in: up to the
+// first separator the hour, then up to the next one the minute, then the
+// second (the minute when seconds are not shown).
+TTimeField TimeFieldAtCaret(const AnsiString& text, int caret, bool showSeconds);
+
 // The clock's text routine: GDI+ text in the font's face (Arial when GDI+
 // does not know it), centred and top-aligned in the layout rectangle.
 void DrawClockText(common::TGPGraphics* g, host::TFont* font, std::string_view text,
@@ -288,6 +302,75 @@ private:
   bool FAMSync = false;
   bool FQuietStep = false;  // an animation step short of its target reports no change
   int FAMPMFrames = 0;
+};
+
+// The time picker: a drop-down edit for a time of day whose popup shows the
+// clock (and, when asked, a host time spin control under it). The edit shows
+// the time as hh:mm[:ss] through an edit mask; Time is the value.
+class TVurUzudUvovadOvorEviz : public TDorIreruvUvovAzer {
+public:
+  explicit TVurUzudUvovadOvorEviz(host::TComponent* owner) : TDorIreruvUvovAzer(owner) {}
+  void Create() override;
+  ~TVurUzudUvovadOvorEviz() override;
+
+  TDateTime Time() const { return FTime; }
+  void SetTime(TDateTime v);
+  void SetHour(int h);
+  void SetMinute(int m);
+  void SetSecond(int s);
+  AnsiString GetFormattedTimeString(int hour, int minute, int second) const {
+    return FormatTimeText(hour, minute, second, FShowSeconds);
+  }
+  bool ShowSeconds() const { return FShowSeconds; }
+  void SetShowSeconds(bool v);
+  bool ShowTimePicker = false;
+  bool ShowWatchAMPM = true;
+  bool ShowWatchNumbers = true;
+  bool Animation = true;
+  int AnimationFactor = 10;
+  TWatchAppearance* WatchAppearance() const { return FWatchAppearance; }
+  void SetWatchAppearance(TWatchAppearance* v) { FWatchAppearance->Assign(v); }
+  TWatchSettings* WatchSettings() const { return FWatchSettings; }
+  void SetWatchSettings(TWatchSettings* v) { FWatchSettings->Assign(v); }
+  host::TNotifyEvent OnTimeChange;
+
+  TLorWatch* Watch() const { return FWatch; }
+  host::TPanel* WatchPanel() const { return FPanel; }
+  host::TDateTimePicker* TimeSpin() const { return FTimeSpin; }
+
+  void CreateDropDownForm() override;
+  void BeforeDropDown() override;
+  void DoHideDropDown(bool Cancelled) override;
+  void OnHideDropDown() override;
+  void OnDropDownFormKeyDown(WORD& Key, TShiftState Shift) override;
+  void OnDropDownFormKeyUp(WORD& Key, TShiftState Shift) override;
+  void OnDropDownControlKeyDown(host::TObject* Sender, WORD& Key, TShiftState Shift) override;
+  void OnDropDownControlKeyUp(host::TObject* Sender, WORD& Key, TShiftState Shift) override;
+  void OnDropDownControlKeyPress(host::TObject* Sender, char& Key) override;
+  void SetComponentStyle(common::TQORStyle style) override;
+  // The grid's time editor calls these.
+  void Change() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+
+private:
+  void OnLorWatchChange(host::TObject* sender);
+  void OnDateTimePickerChange(host::TObject* sender);
+  void StepField(int delta);
+  // Four keys the clock uses for itself reach the edit only with Alt.
+  static bool ClockKey(WORD key) {
+    return key == host::VK_PRIOR || key == host::VK_NEXT || key == host::VK_UP || key == host::VK_DOWN;
+  }
+  void ApplyMask();
+
+  TLorWatch* FWatch = nullptr;
+  host::TDateTimePicker* FTimeSpin = nullptr;
+  host::TPanel* FPanel = nullptr;
+  TWatchAppearance* FWatchAppearance = nullptr;
+  TWatchSettings* FWatchSettings = nullptr;
+  TDateTime FTime = 0;
+  TDateTime FOpenTime = 0;   // the value when the popup opened
+  bool FUpdating = false;
+  bool FShowSeconds = true;
 };
 
 }  // namespace dropdown

@@ -180,4 +180,53 @@ protected:
 
 inline constexpr UINT CM_CTL3DCHANGED = CM_BASE + 16;
 
+// ---- the track bar ---------------------------------------------------------------
+
+// A horizontal slider over the integers Min..Max with tick marks every
+// Frequency values. The arrows step by LineSize, Page Up/Down and a click
+// into the channel by PageSize, Home/End go to the ends, and the thumb is
+// dragged. Min never passes Max (a setter that would make it refused), and
+// Position is kept within them. OnChange reports every change of Position,
+// also one the program makes.
+class TTrackBar : public TCustomControl {
+public:
+  explicit TTrackBar(TComponent* owner);
+  void Create() override;
+
+  int Min() const { return FMin; }
+  void SetMin(int v);
+  int Max() const { return FMax; }
+  void SetMax(int v);
+  int Position() const { return FPosition; }
+  void SetPosition(int v);
+  int PageSize() const { return FPageSize; }
+  void SetPageSize(int v) { FPageSize = v; }
+  int LineSize() const { return FLineSize; }
+  void SetLineSize(int v) { FLineSize = v; }
+  int Frequency() const { return FFrequency; }
+  void SetFrequency(int v);
+  TNotifyEvent OnChange;
+
+  // Geometry in client coordinates: the channel the thumb slides along, the
+  // thumb at the current position, and the x a value stands at.
+  TRect ChannelRect() const;
+  TRect ThumbRect() const;
+  int ValueToX(int value) const;
+  int XToValue(int x) const;
+
+protected:
+  virtual void Changed();
+  void Paint() override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void WMGetDlgCode(TMessage& m) override;
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void MouseMove(TShiftState s, int x, int y) override;
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+
+  int FMin = 0, FMax = 10, FPosition = 0;
+  int FPageSize = 2, FLineSize = 1, FFrequency = 1;
+  bool FDragging = false;
+  int FDragOffset = 0;   // pointer x less the thumb's centre when the drag began
+};
+
 }  // namespace host

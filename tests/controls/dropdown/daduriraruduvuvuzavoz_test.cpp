@@ -160,6 +160,15 @@ TEST(Calculator, FullDisplayRefusesDigitsSignAndPoint) {
   EXPECT_TRUE(c.Click(ctAdd));
   EXPECT_TRUE(c.Click(ctEquals));
   EXPECT_EQ(c.Text(), "246");
+  // After an operator the next digit starts a new number: it replaces the
+  // full display rather than being refused.
+  Play(c, "C 1 2 3 + 1");
+  EXPECT_EQ(c.Text(), "1");
+  EXPECT_FALSE(c.Click(2) && c.Click(3) && c.Click(4)) << "the new number fills up in turn";
+  Play(c, "=");
+  EXPECT_EQ(c.Text(), "246");
+  Play(c, "8 / 0 = 5");
+  EXPECT_EQ(c.Text(), "5") << "after Error too";
 }
 
 // Without precedence the calculator is a left fold over its operands, so the
