@@ -111,7 +111,40 @@ void TLorBandOf<TLook, IsFooter>::DestroyButtons() {
   while (FButtonList->Count() > 0) {
     auto* b = static_cast<TLorButton*>(FButtonList->Get(FButtonList->Count() - 1));
     FButtonList->Delete(FButtonList->Count() - 1);
-    Free(b);
+    if (!b->Busy()) {
+      Free(b);
+      continue;
+    }
+    // The buttons are made anew from inside a click of one of them (a click
+    // handler changed a button item while the popup is shown). Freeing that
+    // one now would pull it from under its own click: it is put out of
+    // sight and freed once the click is over.
+    b->OnClick = nullptr;
+    b->SetLorDropDown(nullptr);
+    b->Hide();
+    PostMessage(Handle(), CM_RELEASE, 0, reinterpret_cast<LPARAM>(b));
+  }
+}
+
+template <class TLook, bool IsFooter>
+void TLorBandOf<TLook, IsFooter>::Dispatch(TMessage& m) {
+  switch (m.Msg) {
+    case CM_RELEASE: CMRelease(m); return;
+  }
+  TCustomControl::Dispatch(m);
+}
+
+template <class TLook, bool IsFooter>
+void TLorBandOf<TLook, IsFooter>::CMRelease(TMessage& m) {
+  auto* b = reinterpret_cast<TComponent*>(m.LParam);
+  // Only a button this band still owns and no longer lists.
+  for (int i = 0; i < ComponentCount(); ++i) {
+    if (Components(i) != b) continue;
+    auto* button = dynamic_cast<TLorButton*>(b);
+    if (!button || FButtonList->IndexOf(button) >= 0) return;
+    if (button->Busy()) PostMessage(Handle(), CM_RELEASE, 0, m.LParam);
+    else Free(button);
+    return;
   }
 }
 

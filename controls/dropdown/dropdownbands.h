@@ -67,8 +67,11 @@ public:
 
 protected:
   void Notification(host::TComponent* comp, host::TOperation op) override;
+  void Dispatch(host::TMessage& m) override;
   void Paint() override;
   void WMSize(host::TMessage& m) override;
+  // A button retired while it was busy, freed now (LParam: the button).
+  virtual void CMRelease(host::TMessage& m);
   void AppearanceChanged(host::TObject* sender);
   void OnButtonClick(host::TObject* sender);
   virtual bool HasGrip() { return false; }

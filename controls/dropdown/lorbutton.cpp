@@ -30,6 +30,20 @@ void TLorButton::Create() {
 
 TLorButton::~TLorButton() = default;  // the timer goes with the owned components
 
+// Counts how deep the button is in its own messages, so that whoever wants
+// it gone (a band making its buttons anew from a click handler) can tell it
+// must wait.
+void TLorButton::WndProc(TMessage& m) {
+  ++FBusy;
+  try {
+    TCustomControl::WndProc(m);
+  } catch (...) {
+    --FBusy;
+    throw;
+  }
+  --FBusy;
+}
+
 void TLorButton::Loaded() {
   TCustomControl::Loaded();
   if (FDown != FDownAtLoad) SetDown(FDownAtLoad);
@@ -89,8 +103,15 @@ void TLorButton::UpdateExclusive() {
 }
 
 void TLorButton::CMButtonPressed(TMessage& m) {
-  auto* sender = reinterpret_cast<TLorButton*>(m.LParam);
-  if (static_cast<int>(m.WParam) != FGroupIndex || !sender || sender == this) return;
+  if (static_cast<int>(m.WParam) != FGroupIndex || !Parent()) return;
+  // Other buttons (the grid's among them) announce their groups with the
+  // same message; only a sibling TLorButton is read as one.
+  TLorButton* sender = nullptr;
+  for (int i = 0; i < Parent()->ControlCount() && !sender; ++i) {
+    auto* b = dynamic_cast<TLorButton*>(Parent()->Controls(i));
+    if (b && reinterpret_cast<LPARAM>(b) == m.LParam) sender = b;
+  }
+  if (!sender || sender == this) return;
   if (sender->FDown && FDown) {
     FDown = false;
     FState = absUp;

@@ -52,6 +52,9 @@ public:
   void SetImages(host::TCustomImageList* v);
   IDropDownBandHost* LorDropDown() const { return FLorDropDown; }
   void SetLorDropDown(IDropDownBandHost* v) { FLorDropDown = v; }
+  // A message is being handled by the button (its click may be running).
+  bool Busy() const { return FBusy > 0; }
+  void WndProc(host::TMessage& m) override;
 
   // Written directly by the band; the look is the drop-down's, not owned.
   TLorButtonAppearance* Appearance = nullptr;
@@ -96,6 +99,7 @@ private:
   bool FKeyboardClick = false;
   host::TCustomImageList* FImages = nullptr;
   IDropDownBandHost* FLorDropDown = nullptr;
+  int FBusy = 0;
 };
 
 }  // namespace dropdown

@@ -248,6 +248,31 @@ TEST_F(Bands, EnterOnAFooterButtonAppliesTheResultWithoutAClick) {
   EXPECT_EQ(Fake.Log, (std::vector<std::string>{"hide"}));
 }
 
+// A click handler that changes a button item while the popup is shown makes
+// the popup build the band's buttons anew -- the clicked one included, while
+// its own click is still running. It must stay alive until that is over.
+TEST_F(Bands, AButtonMadeAnewDuringItsOwnClickOutlivesTheClick) {
+  TFooterButton* item = Fake.Footer.Buttons()->Add();
+  item->SetCaption("Meer");
+  item->ModalResult = mrNone;
+  TLorFooter* f = MakeBand<TLorFooter>(alBottom);
+  Fake.OnFooterClick = [&](TObject*, int) {
+    item->SetCaption(item->GetCaption() == "Meer" ? "Minder" : "Meer");
+    f->SetLorDropDown(&Fake);  // what the popup does on the look's notice
+    f->Initialize();
+  };
+  ShowForm();
+  for (const char* want : {"Minder", "Meer", "Minder"}) {
+    ASSERT_EQ(f->ButtonList()->Count(), 1);
+    ClickOn(f->Button(0));
+    Flush();
+    ASSERT_EQ(f->ButtonList()->Count(), 1);
+    EXPECT_EQ(f->Button(0)->Caption(), want);
+  }
+  Flush();
+  EXPECT_EQ(f->ComponentCount(), 1) << "the replaced buttons are freed once their clicks are over";
+}
+
 // ---- painting --------------------------------------------------------------------------------
 
 TEST_F(Bands, HeaderPaintsBackgroundBorderPictureAndCaption) {
@@ -411,6 +436,51 @@ TEST_F(Bands, ButtonLooksFollowHoverPressAndState) {
   D->SavePng(Form->Handle(), testing::TempDir() + "footerbuttons.png");
 }
 
+// A button without a fill of its own shows the band behind it: the band
+// paints itself into the button first.
+TEST_F(Bands, PlainButtonShowsTheBandBehindIt) {
+  Fake.Header.Color = 0x00C0FF;
+  Fake.Header.ColorTo = clBlue;
+  Fake.Header.GradientDirection = gdHorizontal;
+  Fake.Header.Buttons()->Add()->SetCaption("Wis");
+  TLorHeader* h = MakeBand<TLorHeader>(alTop);
+  TEdit* focus = Add<TEdit>(10, 60, 80, 21);
+  ShowForm();
+  focus->SetFocus();
+  Flush();
+  TLorButton* b = h->Button(0);
+  ASSERT_EQ(Fake.Buttons.GetColor(), clNone);
+  ASSERT_EQ(Fake.Buttons.GetBorderColor(), clNone);
+  TBitmap want;
+  want.SetSize(h->ClientWidth(), h->ClientHeight());
+  DrawGradient(want.GetCanvas(), 0x00C0FF, clBlue, 80, h->ClientRect(), true);
+  for (int y : {1, b->Height() - 2})
+    EXPECT_EQ(At(b, 1, y), want.GetCanvas()->GetPixel(b->Left() + 1, b->Top() + y)) << "row " << y;
+}
+
+TEST_F(Bands, CheckedAndDisabledLooks) {
+  TLorButtonAppearance look;
+  look.SetColorDisabledTo(clBlack);
+  look.SetBorderColorDisabled(clNone);
+  TLorButton* check = Add<TLorButton>(10, 10, 40, 30);
+  TLorButton* off = Add<TLorButton>(60, 10, 40, 30);
+  TEdit* focus = Add<TEdit>(10, 60, 80, 21);
+  check->Appearance = off->Appearance = &look;
+  check->SetStyle(tasCheck);
+  check->SetDown(true);
+  off->SetEnabled(false);
+  ShowForm();
+  focus->SetFocus();
+  Flush();
+  EXPECT_EQ(At(check, 20, 15), look.GetColorChecked());
+  EXPECT_EQ(At(check, 0, 15), look.GetBorderColorChecked());
+  EXPECT_EQ(check->State(), absDown);
+  EXPECT_EQ(off->State(), absDisabled);
+  // From ColorDisabled at the top to black at the bottom.
+  EXPECT_NEAR(GetRValue(At(off, 20, 0)), GetRValue(look.GetColorDisabled()), 10);
+  EXPECT_LT(GetRValue(At(off, 20, 27)), 30);
+}
+
 TEST_F(Bands, GripResizesTheParentAndShowsTheSizingCursor) {
   Fake.Footer.Buttons()->Add()->SetCaption("OK");
   TLorFooter* f = MakeBand<TLorFooter>(alBottom);
@@ -513,6 +583,14 @@ TEST_F(Bands, ButtonDownGroupsAndSize) {
   EXPECT_TRUE(a->AllowAllUp()) << "the group takes the setting";
   b->SetDown(false);
   EXPECT_FALSE(b->Down());
+
+  // Another kind of control announcing group 1 is not read as a button.
+  b->SetAllowAllUp(false);
+  b->SetDown(true);
+  TGraphicControl* other = Add<TGraphicControl>(100, 10, 5, 5);
+  b->Perform(CM_BUTTONPRESSED, 1, reinterpret_cast<LPARAM>(other));
+  EXPECT_TRUE(b->Down());
+  EXPECT_FALSE(b->AllowAllUp());
 
   TLorButton* c = Add<TLorButton>(70, 10, 23, 22);
   c->SetStyle(tasCheck);
