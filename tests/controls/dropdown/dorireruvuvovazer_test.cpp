@@ -695,3 +695,31 @@ TEST_F(DropDownInputTest, EscapeInTheClosedEditSelectsTheValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A click into the selection waits for the release, which puts the caret
+// at the clicked character; a click on the prefix selects the value.
+TEST_F(DropDownInputTest, ClicksKeepTheCaretInTheValue) {
+  E->SetPrefix("N:");
+  E->SetText("abcdef");
+  E->SetFocus();
+  Flush();
+  E->SelectAll();
+  LRESULT at = SendMessage(E->Handle(), EM_POSFROMCHAR, 4, 0);
+  int x = static_cast<short>(LoWord(static_cast<DWORD>(at))) + 1, y = E->ClientHeight() / 2;
+  D->MouseDown(E->Handle(), x, y);
+  Flush();
+  EXPECT_EQ(E->SelLength(), 6) << "the press alone keeps the selection";
+  D->MouseUp(E->Handle(), x, y);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 4);
+  EXPECT_EQ(E->SelLength(), 0);
+  LRESULT pre = SendMessage(E->Handle(), EM_POSFROMCHAR, 0, 0);
+  D->Click(E->Handle(), static_cast<short>(LoWord(static_cast<DWORD>(pre))) + 1, y);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 2);
+  EXPECT_EQ(E->SelLength(), 6);
+}
+
+}  // namespace
