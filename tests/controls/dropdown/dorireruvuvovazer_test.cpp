@@ -488,6 +488,16 @@ TEST_F(DropDownTest, LooksColourThePopup) {
     TColor back = E->DropDownColor();
     if (border != clNone) EXPECT_EQ(D->Pixel(w, 0, 0), DWORD(ColorToRGB(border)));
     if (back != clNone) EXPECT_EQ(D->Pixel(w, 5, 50), DWORD(ColorToRGB(back)));
+    // The header band starts in the look's header colour.
+    auto near = [](DWORD a, DWORD b) {
+      for (int sh = 0; sh < 24; sh += 8)
+        if (std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)) > 24) return false;
+      return true;
+    };
+    TColor hc = E->DropDownHeader()->Color;
+    if (style != tsCustom && hc != clNone)
+      EXPECT_TRUE(near(D->Pixel(w, 40, 3), DWORD(ColorToRGB(hc))))
+          << std::hex << D->Pixel(w, 40, 3) << " vs " << ColorToRGB(hc);
     E->HideDropDown(false);
     Flush();
   }
