@@ -486,8 +486,12 @@ TEST_F(DropDownTest, LooksColourThePopup) {
     HWND w = Popup()->Handle();
     TColor border = E->DropDownBorderColor;
     TColor back = E->DropDownColor();
-    if (border != clNone) EXPECT_EQ(D->Pixel(w, 0, 0), DWORD(ColorToRGB(border)));
-    if (back != clNone) EXPECT_EQ(D->Pixel(w, 5, 50), DWORD(ColorToRGB(back)));
+    if (border != clNone) {
+      EXPECT_EQ(D->Pixel(w, 0, 0), DWORD(ColorToRGB(border)));
+    }
+    if (back != clNone) {
+      EXPECT_EQ(D->Pixel(w, 5, 50), DWORD(ColorToRGB(back)));
+    }
     // The header band starts in the look's header colour.
     auto near = [](DWORD a, DWORD b) {
       for (int sh = 0; sh < 24; sh += 8)
@@ -495,9 +499,10 @@ TEST_F(DropDownTest, LooksColourThePopup) {
       return true;
     };
     TColor hc = E->DropDownHeader()->Color;
-    if (style != tsCustom && hc != clNone)
+    if (style != tsCustom && hc != clNone) {
       EXPECT_TRUE(near(D->Pixel(w, 40, 3), DWORD(ColorToRGB(hc))))
           << std::hex << D->Pixel(w, 40, 3) << " vs " << ColorToRGB(hc);
+    }
     E->HideDropDown(false);
     Flush();
   }
