@@ -46,6 +46,8 @@ public:
     TLorDropDown::BeforeDropDown();
     Log.push_back("before");
   }
+  void HandleMouseWheelDown() override { Log.push_back("wheel down"); }
+  void HandleMouseWheelUp() override { Log.push_back("wheel up"); }
   void DoHideDropDown(bool cancelled) override {
     Log.push_back(cancelled ? "hide cancelled" : "hide kept");
     TLorDropDown::DoHideDropDown(cancelled);
@@ -414,6 +416,23 @@ TEST_F(DropDownTest, DropShadowIsPerPopup) {
   EXPECT_FALSE(GetClassLong(plain->DropDownForm()->Handle(), GCL_STYLE) & CS_DROPSHADOW);
   EXPECT_TRUE(E->DropDownForm()->Shadow);
   EXPECT_FALSE(plain->DropDownForm()->Shadow);
+}
+
+// The wheel over the edit and over the popup reaches the picker's steps.
+TEST_F(DropDownTest, WheelStepsThePicker) {
+  E->SetFocus();
+  Flush();
+  E->Log.clear();
+  D->Wheel(E->Handle(), 10, 10, -120);
+  D->Wheel(E->Handle(), 10, 10, 120);
+  Flush();
+  EXPECT_EQ(E->Log, (std::vector<std::string>{"wheel down", "wheel up"}));
+  PressButton();
+  E->Log.clear();
+  D->Wheel(Popup()->Handle(), 20, 40, -120);
+  Flush();
+  ASSERT_FALSE(E->Log.empty());
+  EXPECT_EQ(E->Log.back(), "wheel down");
 }
 
 TEST_F(DropDownTest, RefusedDropDownStaysHidden) {
