@@ -355,6 +355,12 @@ TEST_F(DropDownTest, PopupCornerIsTheGripWithoutAFooter) {
   ASSERT_TRUE(E->DroppedDown());
   EXPECT_EQ(E->DropDownForm()->Footer(), nullptr);
   TDropDownForm* p = Popup();
+  D->MouseMove(p->Handle(), 147, 97);
+  Flush();
+  EXPECT_EQ(D->CursorShape(), TCursorShape::SizeNWSE);
+  D->MouseMove(p->Handle(), 100, 50);
+  Flush();
+  EXPECT_EQ(D->CursorShape(), TCursorShape::Arrow);
   D->MouseDown(p->Handle(), 147, 97);
   D->MouseMove(p->Handle(), 187, 107);
   D->MouseUp(p->Handle(), 187, 107);
