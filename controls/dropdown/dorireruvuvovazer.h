@@ -356,6 +356,7 @@ public:
   AnsiString ValidChars;
   TClipboardEvent OnClipboardCopy, OnClipboardPaste, OnClipboardCut;
   bool CuttingToClipboard = false;
+  bool DragPending = false;
 
 protected:
   void CreateParams(host::TCreateParams& params) override;

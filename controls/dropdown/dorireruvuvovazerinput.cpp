@@ -72,6 +72,7 @@ void TDorIreruvUvovAzer::SetEditType(TDropDownEditType v) {
   if (v == etPassword) {
     SetPasswordChar('*');
     FCanUndo = false;
+    if (HandleAllocated()) RecreateWnd();
   } else if (PasswordChar() == '*') {
     SetPasswordChar(0);
   }
@@ -84,6 +85,7 @@ void TDorIreruvUvovAzer::SetEditType(TDropDownEditType v) {
     case etMoney: SetFloat(kind == edit::nkInteger || kind == edit::nkDecimal ? GetFloat() : 0); break;
     default: break;
   }
+  if ((ComponentState & csDesigning) && v == etFloat && FPrecision == 0) SetPrecision(2);
 }
 
 void TDorIreruvUvovAzer::SetPrecision(int v) {

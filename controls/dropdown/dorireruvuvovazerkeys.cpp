@@ -119,6 +119,12 @@ void TDorIreruvUvovAzer::WMSetFocus(TMessage& m) {
 
 void TDorIreruvUvovAzer::WMLButtonDown(TMessage& m) {
   if (FEditorEnabled) {
+    // The typed edit's rule: a press inside the selection waits for the
+    // release (no drag starts from here, so the release places the caret).
+    if (edit::TypedPressInSelection(*this, static_cast<short>(m.LParamLo()), static_cast<short>(m.LParamHi()))) {
+      DragPending = true;
+      return;
+    }
     TCustomMaskEdit::WMLButtonDown(m);
     return;
   }
@@ -128,7 +134,11 @@ void TDorIreruvUvovAzer::WMLButtonDown(TMessage& m) {
 
 void TDorIreruvUvovAzer::WMLButtonUp(TMessage& m) {
   if (!FEditorEnabled || ReadOnly()) DrawBackGround();
+  if (DragPending)
+    SetSelStart(edit::TypedCharFromPos(*this, static_cast<short>(m.LParamLo()), static_cast<short>(m.LParamHi())));
+  DragPending = false;
   TCustomMaskEdit::WMLButtonUp(m);
+  edit::TypedClampSelection(*this);
 }
 
 bool TDorIreruvUvovAzer::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {

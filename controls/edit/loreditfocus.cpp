@@ -193,12 +193,9 @@ void TLorEdit::CNCommand(TMessage& m) {
 
 void TLorEdit::WMLButtonDown(TMessage& m) {
   int x = static_cast<short>(m.LParamLo()), y = static_cast<short>(m.LParamHi());
-  if (SelLength() > 0 && Focused()) {
-    int c = CharFromPos(Point(x, y));
-    if (c >= SelStart() && c <= SelStart() + SelLength()) {
-      DragPending = true;
-      return;
-    }
+  if (TypedPressInSelection(*this, x, y)) {
+    DragPending = true;
+    return;
   }
   TCustomEdit::WMLButtonDown(m);
 }
@@ -215,10 +212,7 @@ void TLorEdit::WMLButtonUp(TMessage& m) {
     if (show && OpenableURL(url) && OpenURLHook) OpenURLHook(url);
     return;
   }
-  int end = ValueEnd();
-  if (SelStart() < PrefixLen() && !FPrefix.empty()) SelectAll();
-  else if (SelLength() == 0 && SelStart() > end) SetSelStart(end);
-  else if (SelStart() + SelLength() > end) SetSelection(SelStart(), end);
+  TypedClampSelection(*this);
 }
 
 }  // namespace edit

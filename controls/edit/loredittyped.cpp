@@ -442,6 +442,28 @@ void TypedPaste(ITypedInput& e) {
   e.TypedPasteDone();
 }
 
+int TypedCharFromPos(ITypedInput& e, int x, int y) {
+  LRESULT r = SendMessage(e.TypedEdit().Handle(), EM_CHARFROMPOS, 0, MakeLong(WORD(x), WORD(y)));
+  return LoWord(static_cast<DWORD>(r));
+}
+
+bool TypedPressInSelection(ITypedInput& e, int x, int y) {
+  TCustomEdit& ed = e.TypedEdit();
+  if (ed.SelLength() <= 0 || !ed.Focused()) return false;
+  int c = TypedCharFromPos(e, x, y);
+  return c >= ed.SelStart() && c <= ed.SelStart() + ed.SelLength();
+}
+
+void TypedClampSelection(ITypedInput& e) {
+  TCustomEdit& ed = e.TypedEdit();
+  TTypedRules r = e.TypedRules();
+  int pre = static_cast<int>(r.Prefix.size());
+  int end = pre + static_cast<int>(e.TypedValue().size());
+  if (ed.SelStart() < pre && !r.Prefix.empty()) e.TypedSelectAll();
+  else if (ed.SelLength() == 0 && ed.SelStart() > end) ed.SetSelStart(end);
+  else if (ed.SelStart() + ed.SelLength() > end) ed.SetSelLength(end - ed.SelStart());
+}
+
 void TypedRegroup(ITypedInput& e, bool autoThousandSeparator, double number) {
   TCustomEdit& ed = e.TypedEdit();
   TTypedRules R = e.TypedRules();

@@ -78,6 +78,14 @@ void TypedPaste(ITypedInput& e);
 // The integer digits regrouped (money), the caret kept where it was.
 void TypedRegroup(ITypedInput& e, bool autoThousandSeparator, double value);
 
+// The left button pressed at (x, y) inside the selection of the focused
+// edit: true when the press is held back (a drag may follow), and the
+// release then puts the caret at the character under it.
+bool TypedPressInSelection(ITypedInput& e, int x, int y);
+int TypedCharFromPos(ITypedInput& e, int x, int y);
+// After a release: the selection kept inside the value, off prefix and suffix.
+void TypedClampSelection(ITypedInput& e);
+
 int TypedFixedLength(const TTypedRules& r, std::string_view value);
 int TypedDecimalPos(ITypedInput& e);
 bool TypedAllowMin(const TTypedRules& r, char ch);

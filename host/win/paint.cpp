@@ -697,6 +697,13 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
         SetCursor(wnd->Cursor ? wnd->Cursor : LoadCursor(nullptr, IDC_ARROW));
         return 1;
       }
+      // The sizing edges a borderless popup answers show the sizing arrows.
+      switch (LoWord(static_cast<DWORD>(l))) {
+        case HTBOTTOMRIGHT: SetCursor(LoadCursor(nullptr, IDC_SIZENWSE)); return 1;
+        case HTRIGHT: SetCursor(LoadCursor(nullptr, IDC_SIZEWE)); return 1;
+        case HTBOTTOM: SetCursor(LoadCursor(nullptr, IDC_SIZENS)); return 1;
+        default: break;
+      }
       SetCursor(LoadCursor(nullptr, IDC_ARROW));
       return 0;
     }

@@ -46,6 +46,8 @@ public:
     TLorDropDown::BeforeDropDown();
     Log.push_back("before");
   }
+  void HandleMouseWheelDown() override { Log.push_back("wheel down"); }
+  void HandleMouseWheelUp() override { Log.push_back("wheel up"); }
   void DoHideDropDown(bool cancelled) override {
     Log.push_back(cancelled ? "hide cancelled" : "hide kept");
     TLorDropDown::DoHideDropDown(cancelled);
@@ -353,6 +355,12 @@ TEST_F(DropDownTest, PopupCornerIsTheGripWithoutAFooter) {
   ASSERT_TRUE(E->DroppedDown());
   EXPECT_EQ(E->DropDownForm()->Footer(), nullptr);
   TDropDownForm* p = Popup();
+  D->MouseMove(p->Handle(), 147, 97);
+  Flush();
+  EXPECT_EQ(D->CursorShape(), TCursorShape::SizeNWSE);
+  D->MouseMove(p->Handle(), 100, 50);
+  Flush();
+  EXPECT_EQ(D->CursorShape(), TCursorShape::Arrow);
   D->MouseDown(p->Handle(), 147, 97);
   D->MouseMove(p->Handle(), 187, 107);
   D->MouseUp(p->Handle(), 187, 107);
@@ -414,6 +422,23 @@ TEST_F(DropDownTest, DropShadowIsPerPopup) {
   EXPECT_FALSE(GetClassLong(plain->DropDownForm()->Handle(), GCL_STYLE) & CS_DROPSHADOW);
   EXPECT_TRUE(E->DropDownForm()->Shadow);
   EXPECT_FALSE(plain->DropDownForm()->Shadow);
+}
+
+// The wheel over the edit and over the popup reaches the picker's steps.
+TEST_F(DropDownTest, WheelStepsThePicker) {
+  E->SetFocus();
+  Flush();
+  E->Log.clear();
+  D->Wheel(E->Handle(), 10, 10, -120);
+  D->Wheel(E->Handle(), 10, 10, 120);
+  Flush();
+  EXPECT_EQ(E->Log, (std::vector<std::string>{"wheel down", "wheel up"}));
+  PressButton();
+  E->Log.clear();
+  D->Wheel(Popup()->Handle(), 20, 40, -120);
+  Flush();
+  ASSERT_FALSE(E->Log.empty());
+  EXPECT_EQ(E->Log.back(), "wheel down");
 }
 
 TEST_F(DropDownTest, RefusedDropDownStaysHidden) {
@@ -486,8 +511,23 @@ TEST_F(DropDownTest, LooksColourThePopup) {
     HWND w = Popup()->Handle();
     TColor border = E->DropDownBorderColor;
     TColor back = E->DropDownColor();
-    if (border != clNone) EXPECT_EQ(D->Pixel(w, 0, 0), DWORD(ColorToRGB(border)));
-    if (back != clNone) EXPECT_EQ(D->Pixel(w, 5, 50), DWORD(ColorToRGB(back)));
+    if (border != clNone) {
+      EXPECT_EQ(D->Pixel(w, 0, 0), DWORD(ColorToRGB(border)));
+    }
+    if (back != clNone) {
+      EXPECT_EQ(D->Pixel(w, 5, 50), DWORD(ColorToRGB(back)));
+    }
+    // The header band starts in the look's header colour.
+    auto near = [](DWORD a, DWORD b) {
+      for (int sh = 0; sh < 24; sh += 8)
+        if (std::abs(int((a >> sh) & 255) - int((b >> sh) & 255)) > 24) return false;
+      return true;
+    };
+    TColor hc = E->DropDownHeader()->Color;
+    if (style != tsCustom && hc != clNone) {
+      EXPECT_TRUE(near(D->Pixel(w, 40, 3), DWORD(ColorToRGB(hc))))
+          << std::hex << D->Pixel(w, 40, 3) << " vs " << ColorToRGB(hc);
+    }
     E->HideDropDown(false);
     Flush();
   }
@@ -692,6 +732,34 @@ TEST_F(DropDownInputTest, EscapeInTheClosedEditSelectsTheValue) {
   EXPECT_EQ(E->GetText(), "abcd");
   EXPECT_FALSE(E->GetModified());
   EXPECT_EQ(E->SelLength(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+// A click into the selection waits for the release, which puts the caret
+// at the clicked character; a click on the prefix selects the value.
+TEST_F(DropDownInputTest, ClicksKeepTheCaretInTheValue) {
+  E->SetPrefix("N:");
+  E->SetText("abcdef");
+  E->SetFocus();
+  Flush();
+  E->SelectAll();
+  LRESULT at = SendMessage(E->Handle(), EM_POSFROMCHAR, 4, 0);
+  int x = static_cast<short>(LoWord(static_cast<DWORD>(at))) + 1, y = E->ClientHeight() / 2;
+  D->MouseDown(E->Handle(), x, y);
+  Flush();
+  EXPECT_EQ(E->SelLength(), 6) << "the press alone keeps the selection";
+  D->MouseUp(E->Handle(), x, y);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 4);
+  EXPECT_EQ(E->SelLength(), 0);
+  LRESULT pre = SendMessage(E->Handle(), EM_POSFROMCHAR, 0, 0);
+  D->Click(E->Handle(), static_cast<short>(LoWord(static_cast<DWORD>(pre))) + 1, y);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 2);
+  EXPECT_EQ(E->SelLength(), 6);
 }
 
 }  // namespace
