@@ -33,6 +33,7 @@
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
 #include "controls/grid/zurivivoptions.h"
+#include "host/forms/Timer.h"
 
 namespace grid {
 
@@ -121,6 +122,18 @@ using TFloatFormatEvent =
 using TRowUpdateEvent = std::function<void(host::TObject* sender, int oldRow, int newRow)>;
 using TCellsChangedEvent = std::function<void(host::TObject* sender, TRect r)>;
 using TAllowEvent = std::function<void(host::TObject* sender, int index, bool& allow)>;
+
+// Scrolling: the flat bar styles, which scroll hints show, and the
+// directions of a drag auto-scroll (a set of TDragScrollDirection bits).
+enum TScrollType { ssNormal, ssFlat, ssEncarta };
+enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
+enum TDragScrollDirection : unsigned { sdUp = 1, sdDown = 2, sdLeft = 4, sdRight = 8 };
+using TDragScrollDirections = unsigned;
+using TScrollHintEvent = std::function<void(host::TObject* sender, int aRow, AnsiString& hintStr)>;
+using TScrollCellEvent = std::function<void(host::TObject* sender, int aCol, int aRow, int scrollPosition,
+                                            int scrollMin, int scrollMax)>;
+using TDragScrollEvent = std::function<void(host::TObject* sender, int topRow, int leftCol,
+                                            TDragScrollDirections& dragScrollDir, bool& canScroll)>;
 
 class TZidAdorezErav : public TBaseGrid {
 public:
@@ -760,6 +773,51 @@ public:
   int FZoomLevel = 0;
   bool FScrollerLocked = false;
 
+  // ---- scrolling (zurivivscroll.cpp) ----
+  // The grid's scroll bars: the host's bars on its row and column scale, or,
+  // with ScrollProportional, on the 0..127 thumb scale (scrollthumb.h).
+  host::TScrollStyle GetScrollBarsEx() const { return FScrollBarsEx; }
+  void SetScrollBarsEx(host::TScrollStyle v);
+  void SetScrollBarAlways(TScrollBarAlways v);
+  TScrollType ScrollType() const { return FScrollType; }
+  void SetScrollType(TScrollType v);
+  TColor ScrollColor() const { return FScrollColor; }
+  void SetScrollColor(TColor v);
+  int ScrollWidth() const { return FScrollWidth; }
+  void SetScrollWidth(int v);
+  bool ScrollProportional() const { return FScrollProportional; }
+  void SetScrollProportional(bool v);
+  bool ScrollSynch = false;
+  TScrollHintType ScrollHints = shNone;
+  // The bars' show, hide and enable rules with the thumbs; force hides a
+  // bar whose rows or columns all fit.
+  void UpdateScrollBars(bool force);
+  void UpdateScrollBars() override { UpdateScrollBars(true); }
+  void UpdateHScroller();
+  void UpdateVScroller();
+  void UpdateVScrollBar();
+  void UpdateHScrollBar();
+  void FlatInit();
+  void FlatDone();
+  void FlatUpdate();
+  bool FlatShowScrollBar(int bar, bool show);
+  bool FFlatInitialized = false;
+  bool FScrollHintShown = false;
+  // The row (column) a thumb position on the bar stands for.
+  int ThumbTarget(bool vertical, int pos);
+  TScrollHintEvent OnScrollHint;
+  TScrollCellEvent OnScrollCell;
+  // Drag auto-scroll: a drag resting near an edge scrolls the grid that way.
+  virtual void DragOver(host::TObject* source, int x, int y, host::TDragState state, bool& accept);
+  void DragTimerProc(host::TObject* sender);
+  TDragScrollEvent OnDragScroll;
+  host::TTimer* DragScrollTimer() const { return FDragScrollTimer; }
+  // Records the column widths and the grid's width that SynchWithGrid
+  // scales from.
+  void InitOrigColSizes();
+  void ScreenToCell(TPoint p, int& aCol, int& aRow);
+  bool InSizeZone(int x, int y);
+
   // Scales the columns to fill the grid's width; the rounding remainder goes
   // to the widest column.
   void AutoFitColumns(bool doFixedCols);
@@ -859,6 +917,25 @@ protected:
   void SizeChanged(int oldColCount, int oldRowCount) override;
   void ColWidthsChanged() override;
   void WMSize(host::TMessage& m) override;
+  void WMHScroll(host::TMessage& m) override;
+  void WMVScroll(host::TMessage& m) override;
+  void Resize() override;
+  void ChangeScale(int m, int d) override;
+  // The scroll hint window beside the mouse while a thumb is dragged.
+  void ShowScrollHint(const AnsiString& text);
+  void HideScrollHint();
+  void FreeDragScrollTimer();
+  // Handles a thumb message itself where the bar's scale is not the host's.
+  bool ThumbScroll(bool vertical, host::TMessage& m);
+  host::TScrollStyle FScrollBarsEx = host::ssBoth;
+  TScrollType FScrollType = ssNormal;
+  TColor FScrollColor = host::clNone;
+  int FScrollWidth = 17;
+  bool FScrollProportional = false;
+  host::THintWindow* FScrollHintWnd = nullptr;
+  host::TTimer* FDragScrollTimer = nullptr;
+  unsigned FDragScrollDirs = 0;
+  int FOrigWidth = 0;
   // Stretching is on and the named column exists.
   bool StretchWanted() const;
   int UnSortedRow(int aRow) const;
