@@ -33,6 +33,7 @@
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
 #include "controls/grid/zurivivoptions.h"
+#include "host/forms/ScrollBar.h"
 #include "host/forms/Timer.h"
 
 namespace grid {
@@ -817,6 +818,11 @@ public:
   void InitOrigColSizes();
   void ScreenToCell(TPoint p, int& aCol, int& aRow);
   bool InSizeZone(int x, int y);
+  // The one scroll bar of the scroll-bar cells, put over the right edge of
+  // the cell (real column) it serves when that cell's page is smaller than
+  // its range; what it does moves the cell's scroll position.
+  void ShowCellScrollBar(int aCol, int aRow);
+  host::TScrollBar* CellScrollBar() const { return FCellScrollBar; }
 
   // Scales the columns to fill the grid's width; the rounding remainder goes
   // to the widest column.
@@ -936,6 +942,9 @@ protected:
   host::TTimer* FDragScrollTimer = nullptr;
   unsigned FDragScrollDirs = 0;
   int FOrigWidth = 0;
+  void CellScroll(host::TMessage& m);
+  host::TScrollBar* FCellScrollBar = nullptr;
+  int FCellScrollCol = -1, FCellScrollRow = -1;
   // Stretching is on and the named column exists.
   bool StretchWanted() const;
   int UnSortedRow(int aRow) const;

@@ -9,6 +9,7 @@
 #include "controls/grid/scrollthumb.h"
 #include "controls/grid/zuriviv.h"
 #include "host/forms/Forms.h"
+#include "host/forms/ScrollBar.h"
 
 namespace grid {
 
@@ -257,11 +258,68 @@ void TZidAdorezErav::WMVScroll(TMessage& m) {
     TBaseGrid::WMVScroll(m);
     return;
   }
+  if (FCellScrollBar && FCellScrollBar->HandleAllocated() &&
+      m.LParam == reinterpret_cast<LPARAM>(FCellScrollBar->Handle())) {
+    CellScroll(m);
+    return;
+  }
   if (m.ScrollCode() == SB_ENDSCROLL) HideScrollHint();
   if (!ThumbScroll(true, m)) TBaseGrid::WMVScroll(m);
   UpdateVScrollBar();
   UpdateHScrollBar();
   if (HasCheckBox(Col(), Row())) HideEditor();
+}
+
+// ---- the cell scroll bar -----------------------------------------------------------------------
+
+void TZidAdorezErav::ShowCellScrollBar(int aCol, int aRow) {
+  if (ComponentState & csDesigning) return;
+  if (FCellScrollBar) FCellScrollBar->SetVisible(false);
+  if (!HasScrollBar(aCol, aRow)) return;
+  FCellScrollCol = aCol;
+  FCellScrollRow = aRow;
+  // The cell's two scroll properties are its page and its range, in that
+  // order.
+  const TScrollProp prop = GetScrollProp(aCol, aRow);
+  const int page = prop.Range, range = prop.PageSize;
+  if (page >= range) return;
+  if (!FCellScrollBar) {
+    FCellScrollBar = New<TScrollBar>(this);
+    FCellScrollBar->SetKind(sbVertical);
+    FCellScrollBar->SetTabStop(false);
+    FCellScrollBar->SetVisible(false);
+    FCellScrollBar->SetParent(this);
+  }
+  const TRect r = CellRect(RemapColInv(aCol), aRow);
+  const int lw = GridLineWidth();
+  FCellScrollBar->SetParams(0, 0, range);
+  FCellScrollBar->SetPageSize(page);
+  FCellScrollBar->SetBounds(r.Right - 17 - lw, r.Top + lw, 17, r.Bottom - r.Top - 2 * lw);
+  FCellScrollBar->SetPosition(GetScrollPosition(aCol, aRow));
+  FCellScrollBar->SetVisible(true);
+}
+
+void TZidAdorezErav::CellScroll(TMessage& m) {
+  TScrollBar* bar = FCellScrollBar;
+  int pos = bar->Position();
+  switch (m.ScrollCode()) {
+    case SB_LINEUP: --pos; break;
+    case SB_LINEDOWN: ++pos; break;
+    case SB_PAGEUP: pos -= 10; break;
+    case SB_PAGEDOWN: pos += 10; break;
+    case SB_THUMBTRACK: {
+      SCROLLINFO si;
+      si.fMask = SIF_TRACKPOS;
+      pos = GetScrollInfo(bar->Handle(), SB_VERT, &si) ? si.nTrackPos : m.ScrollPos();
+      break;
+    }
+    default: break;
+  }
+  const int old = GetScrollPosition(FCellScrollCol, FCellScrollRow);
+  bar->SetPosition(pos);
+  m.Result = 1;
+  if (bar->Position() != old) SetScrollPosition(FCellScrollCol, FCellScrollRow, bar->Position());
+  if (OnScrollCell) OnScrollCell(this, FCellScrollCol, FCellScrollRow, bar->Position(), bar->Min(), bar->Max());
 }
 
 // ---- drag auto-scroll ------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "controls/grid/zuriviv.h"
 #include "host/display/headless.h"
 #include "host/forms/Forms.h"
+#include "host/forms/ScrollBar.h"
 #include "tests/support/HeadlessForm.h"
 
 using namespace host;
@@ -253,6 +254,51 @@ TEST_F(GridScroll, ScrollHintsNameTheRowOrColumnTheThumbStandsFor) {
   SendMessage(G->Handle(), WM_VSCROLL, MakeLong(SB_THUMBTRACK, 20), 0);
   EXPECT_EQ(G->TopRow(), 21) << "ScrollSynch scrolls along with the thumb";
   SendMessage(G->Handle(), WM_VSCROLL, SB_ENDSCROLL, 0);
+}
+
+// ---- the cell scroll bar -----------------------------------------------------------------------
+
+TEST_F(GridScroll, TheCellScrollBarMovesItsCellsPosition) {
+  Fill(4, 6);
+  G->SetDefaultRowHeight(80);
+  G->SetColWidths(2, 120);
+  Show();
+  G->AddScrollBar(2, 2, false);
+  G->SetScrollProp(2, 2, TScrollProp{10, 50});   // page 10 of a range of 50
+  G->ShowCellScrollBar(1, 1);
+  EXPECT_EQ(G->CellScrollBar(), nullptr) << "a cell without a scroll bar shows none";
+  G->ShowCellScrollBar(2, 2);
+  TScrollBar* bar = G->CellScrollBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->Visible());
+  const TRect cell = G->CellRect(2, 2);
+  EXPECT_EQ(bar->Left(), cell.Right - 17 - G->GridLineWidth());
+  EXPECT_EQ(bar->Top(), cell.Top + G->GridLineWidth());
+  EXPECT_EQ(bar->Height(), cell.Height() - 2 * G->GridLineWidth());
+  std::vector<std::vector<int>> events;
+  G->OnScrollCell = [&](TObject*, int c, int r, int pos, int mn, int mx) { events.push_back({c, r, pos, mn, mx}); };
+  // Real clicks on the bar: the down arrow, then the track under the thumb.
+  D->Click(bar->Handle(), 8, bar->Height() - 5);
+  EXPECT_EQ(G->GetScrollPosition(2, 2), 1);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), (std::vector<int>{2, 2, 1, 0, 50}));
+  // Pulled to the bottom the thumb stops at the last page.
+  TPoint grab = bar->ClientToScreen(TPoint{8, 17 + 3});
+  TPoint to = bar->ClientToScreen(TPoint{8, bar->Height() + 50});
+  InputMouseMove(grab);
+  InputMouseButton(TMouseButtonId::Left, true, grab);
+  InputMouseMove(to);
+  InputMouseButton(TMouseButtonId::Left, false, to);
+  D->Flush();
+  EXPECT_EQ(G->GetScrollPosition(2, 2), 50 - 10 + 1);
+  D->Click(bar->Handle(), 8, 17 + 3);
+  EXPECT_EQ(G->GetScrollPosition(2, 2), 31) << "a page is ten";
+  EXPECT_EQ(events.back(), (std::vector<int>{2, 2, 31, 0, 50}));
+  EXPECT_EQ(G->TopRow(), 1) << "the grid itself does not scroll";
+  // A page as large as the range leaves the bar away.
+  G->SetScrollProp(2, 2, TScrollProp{50, 50});
+  G->ShowCellScrollBar(2, 2);
+  EXPECT_FALSE(bar->Visible());
 }
 
 // ---- drag auto-scroll ------------------------------------------------------------------------------
