@@ -154,6 +154,10 @@ TEST_F(GridScroll, AMillionRowsOnTheThumbScale) {
   EXPECT_EQ(si.nPos, 0);
   G->SetTopRow(500000);
   EXPECT_NEAR(Info(SB_VERT).nPos, 64, 1) << "halfway down is halfway along the scale";
+  D->Flush();
+  EXPECT_TRUE(ThumbAt(G->ClientHeight() / 2)) << "and drawn there";
+  EXPECT_FALSE(ThumbAt(17 + 3));
+  ASSERT_TRUE(D->SavePng(G->Handle(), ::testing::TempDir() + "grid_million_rows_thumb.png"));
   // The thumb message's position on the 0..127 scale stands for the rows
   // in between by equal steps.
   for (int p : {0, 1, 64, 126, 127}) {
