@@ -777,7 +777,8 @@ public:
   // ---- scrolling (zurivivscroll.cpp) ----
   // The grid's scroll bars: the host's bars on its row and column scale, or,
   // with ScrollProportional, on the 0..127 thumb scale (scrollthumb.h).
-  host::TScrollStyle GetScrollBarsEx() const { return FScrollBarsEx; }
+  // The host's own setting, so that a change made through either stays in step.
+  host::TScrollStyle GetScrollBarsEx() const { return ScrollBars(); }
   void SetScrollBarsEx(host::TScrollStyle v);
   void SetScrollBarAlways(TScrollBarAlways v);
   TScrollType ScrollType() const { return FScrollType; }
@@ -933,7 +934,6 @@ protected:
   void FreeDragScrollTimer();
   // Handles a thumb message itself where the bar's scale is not the host's.
   bool ThumbScroll(bool vertical, host::TMessage& m);
-  host::TScrollStyle FScrollBarsEx = host::ssBoth;
   TScrollType FScrollType = ssNormal;
   TColor FScrollColor = host::clNone;
   int FScrollWidth = 17;

@@ -68,10 +68,7 @@ void TZidAdorezErav::SetScrollColor(TColor v) { FScrollColor = v; }
 
 void TZidAdorezErav::SetScrollWidth(int v) { FScrollWidth = v; }
 
-void TZidAdorezErav::SetScrollBarsEx(TScrollStyle v) {
-  FScrollBarsEx = v;
-  SetScrollBars(v);
-}
+void TZidAdorezErav::SetScrollBarsEx(TScrollStyle v) { SetScrollBars(v); }
 
 void TZidAdorezErav::SetScrollBarAlways(TScrollBarAlways v) {
   ScrollBarAlways = v;
