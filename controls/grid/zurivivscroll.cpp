@@ -230,15 +230,11 @@ bool TZidAdorezErav::ThumbScroll(bool vertical, TMessage& m) {
     ShowScrollHint(text);
   }
   if (!vertical && FixedCols() == 0 && target >= Col()) HideEditor();
-  const bool move = code == SB_THUMBPOSITION || ScrollSynch || (Options() & goThumbTracking);
-  // The host reads a thumb position as a row count from the first
-  // scrolling row; on the proportional scale only the grid can read it.
-  if (!FScrollProportional && code == SB_THUMBTRACK && ScrollSynch && !(Options() & goThumbTracking)) {
+  // On its own row scale the host moves the grid (on thumb track only with
+  // goThumbTracking); the proportional scale only the grid can read.
+  if (!FScrollProportional && (code == SB_THUMBPOSITION || (Options() & goThumbTracking))) return false;
+  if (code == SB_THUMBPOSITION || ScrollSynch || (Options() & goThumbTracking))
     vertical ? SetTopRow(target) : SetLeftCol(target);
-    return true;
-  }
-  if (!FScrollProportional) return false;
-  if (move) vertical ? SetTopRow(target) : SetLeftCol(target);
   return true;
 }
 
@@ -247,7 +243,7 @@ void TZidAdorezErav::WMHScroll(TMessage& m) {
   if (!ThumbScroll(false, m)) TBaseGrid::WMHScroll(m);
   UpdateHScrollBar();
   UpdateVScrollBar();
-  if (HasCheckBox(Col(), Row())) HideEditor();
+  if (HasCheckBox(RemapCol(Col()), Row())) HideEditor();
 }
 
 void TZidAdorezErav::WMVScroll(TMessage& m) {
@@ -264,7 +260,7 @@ void TZidAdorezErav::WMVScroll(TMessage& m) {
   if (!ThumbScroll(true, m)) TBaseGrid::WMVScroll(m);
   UpdateVScrollBar();
   UpdateHScrollBar();
-  if (HasCheckBox(Col(), Row())) HideEditor();
+  if (HasCheckBox(RemapCol(Col()), Row())) HideEditor();
 }
 
 // ---- the cell scroll bar -----------------------------------------------------------------------
