@@ -86,15 +86,24 @@ void TZidAdorezErav::SetScrollProportional(bool v) {
 
 // ---- the window's scroll bars ------------------------------------------------------------------
 
+namespace {
+// The extent of [from, to) of a size tree, each item with a grid line of lw
+// after it. The host's own line width is 0 under the base grid, which draws
+// its lines itself; what the host adds is taken out again.
+long long Extent(const TSizeTree& t, int from, int to, int hostExtra, int lw) {
+  if (to <= from) return 0;
+  return t.Prefix(to) - t.Prefix(from) + static_cast<long long>(lw - hostExtra) * (to - from);
+}
+}  // namespace
+
 // One decision per bar, so that showing one bar (which narrows the client
 // area and may call for the other) never hides what the same pass showed.
 // The host grid's own rule (a bar only while not everything fits) is the
 // saNone case; ScrollBarAlways keeps a bar, disabled, while all fits.
 void TZidAdorezErav::UpdateScrollBars(bool force) {
   if (!HandleAllocated()) return;
-  auto one = [&](int bar, bool wanted, bool always, int first, int count, int visible, int pos) {
+  auto one = [&](int bar, bool wanted, bool always, bool fits, int first, int count, int visible, int pos) {
     if (!wanted) return;
-    const bool fits = visible >= count - first;
     if (fits) {
       if (always) ShowScrollBar(Handle(), bar, TRUE_);
       else if (force || ScrollBarAlways != saNone) ShowScrollBar(Handle(), bar, FALSE_);
@@ -117,23 +126,23 @@ void TZidAdorezErav::UpdateScrollBars(bool force) {
     ShowScrollBar(Handle(), bar, TRUE_);
   };
   const TScrollStyle bars = ScrollBars();
-  one(SB_VERT, HasVert(bars), AlwaysVert(ScrollBarAlways), FixedRows(), RowCount(), VisibleRowCount(), TopRow());
-  one(SB_HORZ, HasHorz(bars), AlwaysHorz(ScrollBarAlways), FixedCols(), ColCount(), VisibleColCount(), LeftCol());
+  const int vr = VisibleRowCount(), vc = VisibleColCount();
+  // The proportional horizontal scroller hides its bar while the columns do
+  // not reach the grid's width; deciding the same here keeps the two from
+  // showing and hiding the bar in turn (each change resizes the client area
+  // and comes back here).
+  const bool colsFit = vc >= ColCount() - FixedCols() ||
+                       (FScrollProportional && !AlwaysHorz(ScrollBarAlways) &&
+                        Extent(FColW, 0, ColCount(), TCustomGrid::GridLineWidth(), 0) < Width());
+  one(SB_VERT, HasVert(bars), AlwaysVert(ScrollBarAlways), vr >= RowCount() - FixedRows(), FixedRows(), RowCount(),
+      vr, TopRow());
+  one(SB_HORZ, HasHorz(bars), AlwaysHorz(ScrollBarAlways), colsFit, FixedCols(), ColCount(), vc, LeftCol());
   if (FScrollProportional) {
     UpdateVScroller();
     UpdateHScroller();
   }
 }
 
-namespace {
-// The extent of [from, to) of a size tree, each item with a grid line of lw
-// after it. The host's own line width is 0 under the base grid, which draws
-// its lines itself; what the host adds is taken out again.
-long long Extent(const TSizeTree& t, int from, int to, int hostExtra, int lw) {
-  if (to <= from) return 0;
-  return t.Prefix(to) - t.Prefix(from) + static_cast<long long>(lw - hostExtra) * (to - from);
-}
-}  // namespace
 
 void TZidAdorezErav::UpdateHScroller() {
   if (IsLoading() || (ComponentState & csDesigning) || !FScrollProportional || FScrollerLocked) return;
@@ -143,7 +152,9 @@ void TZidAdorezErav::UpdateHScroller() {
   const long long s = lw + Extent(FColW, FixedCols(), ColCount(), extra, lw);
   const long long l = lw + Extent(FColW, FixedCols(), LeftCol(), extra, lw);
   const TThumbInfo t = ProportionalThumb(Width(), f, s, l, GetScrollPos(Handle(), SB_HORZ), false);
-  if (t.Changed) {
+  // Whether a bar shows is UpdateScrollBars' decision; the thumb only sets a
+  // shown bar, since setting a range shows a hidden one.
+  if (t.Changed && (GetWindowLong(Handle(), GWL_STYLE) & WS_HSCROLL)) {
     SCROLLINFO si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     si.nMin = 0;
@@ -166,7 +177,7 @@ void TZidAdorezErav::UpdateVScroller() {
   const long long s = lw + Extent(FRowH, FixedRows(), RowCount(), extra, lw);
   const long long l = lw + Extent(FRowH, FixedRows(), TopRow(), extra, lw);
   const TThumbInfo t = ProportionalThumb(Height(), f, s, l, GetScrollPos(Handle(), SB_VERT), true);
-  if (!t.Changed) return;
+  if (!t.Changed || !(GetWindowLong(Handle(), GWL_STYLE) & WS_VSCROLL)) return;
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   si.nMin = 0;

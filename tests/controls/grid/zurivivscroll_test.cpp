@@ -142,6 +142,33 @@ TEST_F(GridScroll, ProportionalThumbSpansTheShareInViewAndRunsOn0To127) {
   EXPECT_FALSE(VertShown());
 }
 
+// Columns a little wider than the client area but not as wide as the grid:
+// the proportional rule keeps the horizontal bar away, and showing it for
+// the host's rule and hiding it for this one must not go back and forth.
+TEST_F(GridScroll, ProportionalBarsSettleWhenColumnsAlmostFit) {
+  G->SetScrollProportional(true);
+  Fill(4, 100);
+  Show();
+  ASSERT_TRUE(VertShown());
+  const int cw = G->ClientWidth();
+  for (int c = 0; c < 4; ++c) G->SetColWidths(c, (cw + 8) / 4);
+  D->Flush();
+  EXPECT_FALSE(HorzShown());
+  for (int c = 0; c < 4; ++c) G->SetColWidths(c, 200);
+  D->Flush();
+  EXPECT_TRUE(HorzShown()) << "columns wider than the grid: the bar comes";
+  // Rows that just fit, where the thumb's count of grid lines says they do
+  // not: the bar stays away, and the grid or ScrollBars decide, not the thumb.
+  G->SetRowCount(10);
+  G->SetBounds(0, 0, 400, 10 * G->DefaultRowHeight() + 4 + (G->Height() - G->ClientHeight()));
+  D->Flush();
+  EXPECT_FALSE(VertShown());
+  G->SetScrollBarsEx(ssHorizontal);
+  G->SetRowCount(100);
+  D->Flush();
+  EXPECT_FALSE(VertShown()) << "a bar the grid does not have never shows";
+}
+
 TEST_F(GridScroll, AMillionRowsOnTheThumbScale) {
   G->SetScrollProportional(true);
   G->SetColCount(3);
