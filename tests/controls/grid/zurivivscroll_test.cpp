@@ -25,6 +25,7 @@ class TTestGrid : public TZidAdorezErav {
 public:
   using TZidAdorezErav::TZidAdorezErav;
   using TZidAdorezErav::ChangeScale;
+  using TZidAdorezErav::FScrollHintWnd;
 };
 
 class GridScroll : public testsupport::THeadlessFormTest<> {
@@ -273,13 +274,22 @@ TEST_F(GridScroll, ScrollHintsNameTheRowOrColumnTheThumbStandsFor) {
     SendMessage(G->Handle(), msg, SB_ENDSCROLL, 0);
     EXPECT_FALSE(G->FScrollHintShown) << "the end of the drag takes the hint away";
   }
-  // The handler has the last word on the text; without ScrollSynch the
-  // grid stays where it is while the thumb moves.
+  // The handler has the last word on the text, shown on HintColor beside
+  // the mouse; without ScrollSynch the grid stays where it is while the
+  // thumb moves.
   G->ScrollHints = shVertical;
+  G->HintColor = RGB(255, 255, 128);
   G->OnScrollHint = [](TObject*, int, AnsiString& text) { text = "Boek 8"; };
   const int top = G->TopRow();
   SetScrollPos(G->Handle(), SB_VERT, 20, TRUE_);
   SendMessage(G->Handle(), WM_VSCROLL, MakeLong(SB_THUMBTRACK, 20), 0);
+  D->Flush();
+  ASSERT_NE(G->FScrollHintWnd, nullptr);
+  EXPECT_EQ(GetWindowText(G->FScrollHintWnd->Handle()), AnsiString("Boek 8"));
+  TPoint mouse;
+  GetCursorPos(&mouse);
+  EXPECT_EQ(G->FScrollHintWnd->Left(), mouse.X + 10);
+  EXPECT_EQ(D->Pixel(G->FScrollHintWnd->Handle(), 1, G->FScrollHintWnd->ClientHeight() - 2), RGB(255, 255, 128));
   EXPECT_EQ(G->TopRow(), top);
   G->ScrollSynch = true;
   SendMessage(G->Handle(), WM_VSCROLL, MakeLong(SB_THUMBTRACK, 20), 0);
