@@ -135,6 +135,8 @@ using TScrollCellEvent = std::function<void(host::TObject* sender, int aCol, int
                                             int scrollMin, int scrollMax)>;
 using TDragScrollEvent = std::function<void(host::TObject* sender, int topRow, int leftCol,
                                             TDragScrollDirections& dragScrollDir, bool& canScroll)>;
+using TUpdateColumnSizeEvent = std::function<void(host::TObject* sender, int aCol, int& aWidth)>;
+using TEndColumnSizeEvent = std::function<void(host::TObject* sender, int index)>;
 
 class TZidAdorezErav : public TBaseGrid {
 public:
@@ -377,7 +379,10 @@ public:
   void SetColumnHeaders(TStringList* value);
   void ShowColumnHeaders();
   void ClearColumnHeaders();
-  void ColHeaderChanged() { ShowColumnHeaders(); }
+  void ColHeaderChanged() {
+    UpdateColHeaders();
+    ShowColumnHeaders();
+  }
   void SetRowHeaders(TStringList* value);
   void ShowRowHeaders();
   void ClearRowHeaders();
@@ -824,6 +829,15 @@ public:
   // its range; what it does moves the cell's scroll position.
   void ShowCellScrollBar(int aCol, int aRow);
   host::TScrollBar* CellScrollBar() const { return FCellScrollBar; }
+  // Column size hooks: a width the user set (UpdateColSize) or automatic
+  // sizing is about to set (UpdateAutoColSize) goes through
+  // OnUpdateColumnSize, which may change it.
+  virtual void UpdateColSize(int aCol, int& aWidth);
+  virtual void UpdateAutoColSize(int aCol, int& aWidth);
+  virtual void UpdateColHeaders() {}
+  TUpdateColumnSizeEvent OnUpdateColumnSize;
+  TEndColumnSizeEvent OnEndColumnSize;
+  TEndColumnSizeEvent OnEndRowSize;
 
   // Scales the columns to fill the grid's width; the rounding remainder goes
   // to the widest column.

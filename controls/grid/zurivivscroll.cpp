@@ -433,6 +433,14 @@ void TZidAdorezErav::ChangeScale(int m, int d) {
   FActiveCellFont->SetSize(MulDiv(FActiveCellFont->GetSize(), m, d));
 }
 
+void TZidAdorezErav::UpdateColSize(int aCol, int& aWidth) {
+  if (OnUpdateColumnSize) OnUpdateColumnSize(this, aCol, aWidth);
+}
+
+void TZidAdorezErav::UpdateAutoColSize(int aCol, int& aWidth) {
+  if (OnUpdateColumnSize) OnUpdateColumnSize(this, aCol, aWidth);
+}
+
 // ---- geometry queries ------------------------------------------------------------------------
 
 void TZidAdorezErav::ScreenToCell(TPoint p, int& aCol, int& aRow) {

@@ -189,6 +189,7 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
   }
   int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
   if (growOnly && w < ColWidths(aCol)) return;
+  UpdateAutoColSize(aCol, w);
   SetColWidths(aCol, common::CheckLimits(w, FMinColWidth, FMaxColWidth));
 }
 

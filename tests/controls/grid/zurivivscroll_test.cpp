@@ -26,6 +26,7 @@ public:
   using TZidAdorezErav::TZidAdorezErav;
   using TZidAdorezErav::ChangeScale;
   using TZidAdorezErav::FScrollHintWnd;
+  using TZidAdorezErav::FMinColWidth;
 };
 
 class GridScroll : public testsupport::THeadlessFormTest<> {
@@ -431,6 +432,28 @@ TEST_F(GridScroll, StretchColumnTakesWhatTheOthersLeave) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message, "Stretch column index out of range");
   }
+}
+
+TEST_F(GridScroll, AutomaticWidthsGoThroughOnUpdateColumnSize) {
+  Fill(3, 4);
+  Show();
+  G->SetCells(1, 1, "Een wat langere tekst");
+  G->AutoSizeCol(1, 0);
+  const int measured = G->ColWidths(1);
+  std::vector<std::pair<int, int>> asked;
+  G->OnUpdateColumnSize = [&](TObject*, int c, int& w) {
+    asked.push_back({c, w});
+    w += 7;
+  };
+  G->AutoSizeCol(1, 0);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], (std::pair<int, int>{1, measured}));
+  EXPECT_EQ(G->ColWidths(1), measured + 7) << "the handler's width is the one set";
+  // The limits still hold: 0 gives the least width the grid allows.
+  G->OnUpdateColumnSize = [](TObject*, int, int& w) { w = 0; };
+  G->FMinColWidth = 10;
+  G->AutoSizeCol(1, 0);
+  EXPECT_EQ(G->ColWidths(1), 10);
 }
 
 TEST_F(GridScroll, SynchWithGridScalesTheRecordedColumns) {
