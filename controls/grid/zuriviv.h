@@ -136,7 +136,6 @@ using TScrollCellEvent = std::function<void(host::TObject* sender, int aCol, int
 using TDragScrollEvent = std::function<void(host::TObject* sender, int topRow, int leftCol,
                                             TDragScrollDirections& dragScrollDir, bool& canScroll)>;
 using TUpdateColumnSizeEvent = std::function<void(host::TObject* sender, int aCol, int& aWidth)>;
-using TEndColumnSizeEvent = std::function<void(host::TObject* sender, int index)>;
 
 class TZidAdorezErav : public TBaseGrid {
 public:
@@ -829,15 +828,11 @@ public:
   // its range; what it does moves the cell's scroll position.
   void ShowCellScrollBar(int aCol, int aRow);
   host::TScrollBar* CellScrollBar() const { return FCellScrollBar; }
-  // Column size hooks: a width the user set (UpdateColSize) or automatic
-  // sizing is about to set (UpdateAutoColSize) goes through
-  // OnUpdateColumnSize, which may change it.
-  virtual void UpdateColSize(int aCol, int& aWidth);
+  // Column size hooks: a width automatic sizing is about to set goes
+  // through OnUpdateColumnSize, which may change it.
   virtual void UpdateAutoColSize(int aCol, int& aWidth);
   virtual void UpdateColHeaders() {}
   TUpdateColumnSizeEvent OnUpdateColumnSize;
-  TEndColumnSizeEvent OnEndColumnSize;
-  TEndColumnSizeEvent OnEndRowSize;
 
   // Scales the columns to fill the grid's width; the rounding remainder goes
   // to the widest column.

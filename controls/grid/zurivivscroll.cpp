@@ -433,10 +433,6 @@ void TZidAdorezErav::ChangeScale(int m, int d) {
   FActiveCellFont->SetSize(MulDiv(FActiveCellFont->GetSize(), m, d));
 }
 
-void TZidAdorezErav::UpdateColSize(int aCol, int& aWidth) {
-  if (OnUpdateColumnSize) OnUpdateColumnSize(this, aCol, aWidth);
-}
-
 void TZidAdorezErav::UpdateAutoColSize(int aCol, int& aWidth) {
   if (OnUpdateColumnSize) OnUpdateColumnSize(this, aCol, aWidth);
 }
