@@ -952,6 +952,10 @@ protected:
   unsigned FDragScrollDirs = 0;
   int FOrigWidth = 0;
   void CellScroll(host::TMessage& m);
+  // Keeps the cell scroll bar over the cell it serves (no height while that
+  // cell is out of view).
+  void PlaceCellScrollBar();
+  void TopLeftChanged() override;
   host::TScrollBar* FCellScrollBar = nullptr;
   int FCellScrollCol = -1, FCellScrollRow = -1;
   // Stretching is on and the named column exists.

@@ -294,13 +294,33 @@ void TZidAdorezErav::ShowCellScrollBar(int aCol, int aRow) {
     FCellScrollBar->SetVisible(false);
     FCellScrollBar->SetParent(this);
   }
-  const TRect r = CellRect(RemapColInv(aCol), aRow);
-  const int lw = GridLineWidth();
   FCellScrollBar->SetParams(0, 0, range);
   FCellScrollBar->SetPageSize(page);
-  FCellScrollBar->SetBounds(r.Right - 17 - lw, r.Top + lw, 17, r.Bottom - r.Top - 2 * lw);
   FCellScrollBar->SetPosition(GetScrollPosition(aCol, aRow));
   FCellScrollBar->SetVisible(true);
+  PlaceCellScrollBar();
+}
+
+void TZidAdorezErav::PlaceCellScrollBar() {
+  if (!FCellScrollBar || !FCellScrollBar->Visible()) return;
+  const int col = RemapColInv(FCellScrollCol);
+  const TRect r = CellRect(col, FCellScrollRow);
+  const int lw = GridLineWidth();
+  // The host's rectangle is empty for a cell out of view; the grid's own
+  // gives every cell its size.
+  const TRect inView = TStringGrid::CellRect(col, FCellScrollRow);
+  if (inView.Width() <= 0 || inView.Height() <= 0) {
+    FCellScrollBar->SetBounds(FCellScrollBar->Left(), FCellScrollBar->Top(), 17, 0);
+    return;
+  }
+  FCellScrollBar->SetBounds(r.Right - 17 - lw, r.Top + lw, 17, r.Bottom - r.Top - 2 * lw);
+}
+
+// In-cell controls and the cell scroll bar move with the cells.
+void TZidAdorezErav::TopLeftChanged() {
+  TBaseGrid::TopLeftChanged();
+  PlaceCellScrollBar();
+  CellControlsUpdate();
 }
 
 void TZidAdorezErav::CellScroll(TMessage& m) {

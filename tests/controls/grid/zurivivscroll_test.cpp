@@ -337,6 +337,15 @@ TEST_F(GridScroll, TheCellScrollBarMovesItsCellsPosition) {
   EXPECT_EQ(G->GetScrollPosition(2, 2), 31) << "a page is ten";
   EXPECT_EQ(events.back(), (std::vector<int>{2, 2, 31, 0, 50}));
   EXPECT_EQ(G->TopRow(), 1) << "the grid itself does not scroll";
+  // Scrolled, the bar stays over its cell, and takes no room while the cell
+  // is out of view.
+  G->SetTopRow(2);
+  EXPECT_EQ(bar->Top(), G->CellRect(2, 2).Top + G->GridLineWidth());
+  G->SetTopRow(3);
+  EXPECT_EQ(bar->Height(), 0);
+  G->SetTopRow(1);
+  EXPECT_EQ(bar->Top(), cell.Top + G->GridLineWidth());
+  EXPECT_EQ(bar->Height(), cell.Height() - 2 * G->GridLineWidth());
   // A page as large as the range leaves the bar away.
   G->SetScrollProp(2, 2, TScrollProp{50, 50});
   G->ShowCellScrollBar(2, 2);
