@@ -246,6 +246,7 @@ void TZidAdorezErav::Loaded() {
   }
   UpdateScrollBars();
   SetColumnOrder();
+  InitOrigColSizes();
 }
 
 void TZidAdorezErav::Notification(TComponent* comp, TOperation op) {

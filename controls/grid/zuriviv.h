@@ -34,6 +34,8 @@
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
 #include "controls/grid/zurivivoptions.h"
+#include "host/forms/ScrollBar.h"
+#include "host/forms/Timer.h"
 
 namespace grid {
 
@@ -133,6 +135,19 @@ using TGridBorderPropEvent = std::function<void(host::TObject* sender, int aRow,
 using TRowUpdateEvent = std::function<void(host::TObject* sender, int oldRow, int newRow)>;
 using TCellsChangedEvent = std::function<void(host::TObject* sender, TRect r)>;
 using TAllowEvent = std::function<void(host::TObject* sender, int index, bool& allow)>;
+
+// Scrolling: the flat bar styles, which scroll hints show, and the
+// directions of a drag auto-scroll (a set of TDragScrollDirection bits).
+enum TScrollType { ssNormal, ssFlat, ssEncarta };
+enum TScrollHintType { shNone, shVertical, shHorizontal, shBoth };
+enum TDragScrollDirection : unsigned { sdUp = 1, sdDown = 2, sdLeft = 4, sdRight = 8 };
+using TDragScrollDirections = unsigned;
+using TScrollHintEvent = std::function<void(host::TObject* sender, int aRow, AnsiString& hintStr)>;
+using TScrollCellEvent = std::function<void(host::TObject* sender, int aCol, int aRow, int scrollPosition,
+                                            int scrollMin, int scrollMax)>;
+using TDragScrollEvent = std::function<void(host::TObject* sender, int topRow, int leftCol,
+                                            TDragScrollDirections& dragScrollDir, bool& canScroll)>;
+using TUpdateColumnSizeEvent = std::function<void(host::TObject* sender, int aCol, int& aWidth)>;
 
 class TZidAdorezErav : public TBaseGrid {
 public:
@@ -794,6 +809,61 @@ public:
   int FZoomLevel = 0;
   bool FScrollerLocked = false;
 
+  // ---- scrolling (zurivivscroll.cpp) ----
+  // The grid's scroll bars: the host's bars on its row and column scale, or,
+  // with ScrollProportional, on the 0..127 thumb scale (scrollthumb.h).
+  // The host's own setting, so that a change made through either stays in step.
+  host::TScrollStyle GetScrollBarsEx() const { return ScrollBars(); }
+  void SetScrollBarsEx(host::TScrollStyle v);
+  void SetScrollBarAlways(TScrollBarAlways v);
+  TScrollType ScrollType() const { return FScrollType; }
+  void SetScrollType(TScrollType v);
+  TColor ScrollColor() const { return FScrollColor; }
+  void SetScrollColor(TColor v);
+  int ScrollWidth() const { return FScrollWidth; }
+  void SetScrollWidth(int v);
+  bool ScrollProportional() const { return FScrollProportional; }
+  void SetScrollProportional(bool v);
+  bool ScrollSynch = false;
+  TScrollHintType ScrollHints = shNone;
+  // The bars' show, hide and enable rules with the thumbs; force hides a
+  // bar whose rows or columns all fit.
+  void UpdateScrollBars(bool force);
+  void UpdateScrollBars() override { UpdateScrollBars(true); }
+  void UpdateHScroller();
+  void UpdateVScroller();
+  void UpdateVScrollBar();
+  void UpdateHScrollBar();
+  void FlatInit();
+  void FlatDone();
+  void FlatUpdate();
+  bool FlatShowScrollBar(int bar, bool show);
+  bool FFlatInitialized = false;
+  bool FScrollHintShown = false;
+  // The row (column) a thumb position on the bar stands for.
+  int ThumbTarget(bool vertical, int pos);
+  TScrollHintEvent OnScrollHint;
+  TScrollCellEvent OnScrollCell;
+  // Drag auto-scroll: a drag resting near an edge scrolls the grid that way.
+  virtual void DragOver(host::TObject* source, int x, int y, host::TDragState state, bool& accept);
+  void DragTimerProc(host::TObject* sender);
+  TDragScrollEvent OnDragScroll;
+  host::TTimer* DragScrollTimer() const { return FDragScrollTimer; }
+  // Records the column widths and the grid's width that SynchWithGrid
+  // scales from.
+  void InitOrigColSizes();
+  void ScreenToCell(TPoint p, int& aCol, int& aRow);
+  bool InSizeZone(int x, int y);
+  // The one scroll bar of the scroll-bar cells, put over the right edge of
+  // the cell (real column) it serves when that cell's page is smaller than
+  // its range; what it does moves the cell's scroll position.
+  void ShowCellScrollBar(int aCol, int aRow);
+  host::TScrollBar* CellScrollBar() const { return FCellScrollBar; }
+  // Column size hooks: a width automatic sizing is about to set goes
+  // through OnUpdateColumnSize, which may change it.
+  virtual void UpdateAutoColSize(int aCol, int& aWidth);
+  TUpdateColumnSizeEvent OnUpdateColumnSize;
+
   // Scales the columns to fill the grid's width; the rounding remainder goes
   // to the widest column.
   void AutoFitColumns(bool doFixedCols);
@@ -922,6 +992,31 @@ protected:
   void SizeChanged(int oldColCount, int oldRowCount) override;
   void ColWidthsChanged() override;
   void WMSize(host::TMessage& m) override;
+  void WMHScroll(host::TMessage& m) override;
+  void WMVScroll(host::TMessage& m) override;
+  void Resize() override;
+  void ChangeScale(int m, int d) override;
+  // The scroll hint window beside the mouse while a thumb is dragged.
+  void ShowScrollHint(const AnsiString& text);
+  void HideScrollHint();
+  void FreeDragScrollTimer();
+  // Handles a thumb message itself where the bar's scale is not the host's.
+  bool ThumbScroll(bool vertical, host::TMessage& m);
+  TScrollType FScrollType = ssNormal;
+  TColor FScrollColor = host::clNone;
+  int FScrollWidth = 17;
+  bool FScrollProportional = false;
+  host::THintWindow* FScrollHintWnd = nullptr;
+  host::TTimer* FDragScrollTimer = nullptr;
+  unsigned FDragScrollDirs = 0;
+  int FOrigWidth = 0;
+  void CellScroll(host::TMessage& m);
+  // Keeps the cell scroll bar over the cell it serves (no height while that
+  // cell is out of view).
+  void PlaceCellScrollBar();
+  void TopLeftChanged() override;
+  host::TScrollBar* FCellScrollBar = nullptr;
+  int FCellScrollCol = -1, FCellScrollRow = -1;
   // Stretching is on and the named column exists.
   bool StretchWanted() const;
   int UnSortedRow(int aRow) const;

@@ -194,6 +194,7 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
   }
   int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
   if (growOnly && w < ColWidths(aCol)) return;
+  UpdateAutoColSize(aCol, w);
   SetColWidths(aCol, common::CheckLimits(w, FMinColWidth, FMaxColWidth));
 }
 
@@ -295,16 +296,6 @@ void TZidAdorezErav::ColWidthsChanged() {
   TBaseGrid::ColWidthsChanged();
 }
 
-void TZidAdorezErav::WMSize(TMessage& m) {
-  TBaseGrid::WMSize(m);
-  if (!StretchWanted() || (ScrollBarAlways != saNone && ScrollBarAlways != saVert)) return;
-  int col = FColumnSize->StretchColumn == -1 ? ColCount() - 1 : FColumnSize->StretchColumn;
-  int others = 0;
-  for (int c = 0; c < ColCount(); ++c)
-    if (c != col) others += ColWidths(c);
-  if (others < Width()) StretchColumn(col);
-}
-
 void TZidAdorezErav::SetBounds(int left, int top, int width, int height) {
   FIntegralWanted = height;
   if (IntegralHeight && FUpdateCount == 0 && DefaultRowHeight() > 0) height = IntegralCut(height);
@@ -367,6 +358,7 @@ void TZidAdorezErav::Zoom(int delta) {
   for (int r = 0; r < RowCount(); ++r)
     if (RowHeights(r) > 0 && RowHeights(r) + delta > 0) SetRowHeights(r, RowHeights(r) + delta);
   FScrollerLocked = false;
+  if (FScrollProportional) UpdateScrollBars(true);
   Invalidate();
 }
 

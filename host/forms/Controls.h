@@ -41,6 +41,8 @@ enum TShiftStateFlag : unsigned {
 using TShiftState = unsigned;
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
+// What a drag over a control is doing: coming in, leaving, or moving over it.
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 
 using TCursor = int;
 inline constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4;

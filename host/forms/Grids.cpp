@@ -673,12 +673,14 @@ void TCustomGrid::ScrollAxis(bool vert, int code, int pos) {
 }
 
 // The 16-bit position of a thumb message cannot carry a large row count, so
-// the position is read back from the scroll bar itself.
+// the position is read back from the scroll bar itself: the track position,
+// which is where the thumb is (or was let go) while a drag lasts, and the
+// bar's position otherwise.
 static int ThumbPos(HWND wnd, int bar, const TMessage& m) {
   SCROLLINFO si;
   si.fMask = SIF_POS | SIF_TRACKPOS;
   if (!GetScrollInfo(wnd, bar, &si)) return m.ScrollPos();
-  return m.ScrollCode() == SB_THUMBTRACK ? si.nTrackPos : si.nPos;
+  return si.nTrackPos;
 }
 
 void TCustomGrid::WMVScroll(TMessage& m) {

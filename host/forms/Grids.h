@@ -177,7 +177,8 @@ protected:
   void UpdateEdit();
   void UpdateText();
   void ScrollBarsChanged() { UpdateScrollBars(); }
-  void UpdateScrollBars();
+  // Virtual: a descendant may put its bars on a scale of its own.
+  virtual void UpdateScrollBars();
   // The first row/column that can be at the top/left with the grid scrolled
   // to its end.
   int MaxTopRow() const;

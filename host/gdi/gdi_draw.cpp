@@ -214,6 +214,7 @@ public:
     }
   }
   void Finish() {
+    FlushRun();
     if (!FOff.empty() && FDc->S.BkMode == OPAQUE) {
       for (auto& p : FOff) cairo_rectangle(FCr, p.X, p.Y, 1, 1);
       if (ApplyMix(FDc, FCr, FDc->S.BkColor)) cairo_fill(FCr);
@@ -235,12 +236,43 @@ private:
       on = (i % 2) == 0;
     }
     if (on) {
-      cairo_rectangle(FCr, x, y, 1, 1);
+      On(x, y);
       FHasOn = true;
     } else {
       FOff.push_back({x, y});
     }
   }
+  // Pixels that continue a straight run go into one rectangle: a grid's
+  // lines are long and straight, and a box per pixel made cairo's fill the
+  // bulk of a grid repaint. Every plotted pixel still lies in exactly one
+  // rectangle, so each pixel is covered as often as before, whatever the
+  // fill rule: the picture is the same.
+  void On(int x, int y) {
+    if (FRunLen > 0) {
+      const bool horz = FRunLen == 1 || FRun.Top == FRun.Bottom - 1;
+      const bool vert = FRunLen == 1 || FRun.Left == FRun.Right - 1;
+      if (horz && y == FRun.Top && (x == FRun.Right || x == FRun.Left - 1)) {
+        x == FRun.Right ? ++FRun.Right : --FRun.Left;
+        ++FRunLen;
+        return;
+      }
+      if (vert && x == FRun.Left && (y == FRun.Bottom || y == FRun.Top - 1)) {
+        y == FRun.Bottom ? ++FRun.Bottom : --FRun.Top;
+        ++FRunLen;
+        return;
+      }
+      FlushRun();
+    }
+    FRun = TRect{x, y, x + 1, y + 1};
+    FRunLen = 1;
+  }
+  void FlushRun() {
+    if (FRunLen == 0) return;
+    cairo_rectangle(FCr, FRun.Left, FRun.Top, FRun.Width(), FRun.Height());
+    FRunLen = 0;
+  }
+  TRect FRun;
+  int FRunLen = 0;
   HDC FDc;
   cairo_t* FCr;
   TPenInfo FPen;

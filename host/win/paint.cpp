@@ -518,13 +518,17 @@ void ScrollTrackMove(TPoint screen) {
 
 void ScrollTrackEnd(TPoint screen) {
   TScrollTrack t = WS().Track;
-  WS().Track = TScrollTrack{};
   if (t.Timer) KillTimer(nullptr, t.Timer);
-  if (!Alive(t.Wnd)) return;
-  if (t.Part == 3) {
+  WS().Track.Timer = 0;
+  if (Alive(t.Wnd) && t.Part == 3) {
     int pos = TrackPosFor(t.Wnd, t.Bar, ToWindow(t.Wnd, screen), t.GrabOffset);
+    (t.Bar == SB_VERT ? t.Wnd->VBar : t.Wnd->HBar).TrackPos = pos;
+    // The track lasts through SB_THUMBPOSITION: its receiver reads where the
+    // thumb was let go from nTrackPos, since the message's 16 bits cannot
+    // carry a large position and the bar's own position is still the old one.
     SendScroll(t.Wnd, t.Bar, SB_THUMBPOSITION, pos);
   }
+  WS().Track = TScrollTrack{};
   if (Alive(t.Wnd)) SendScroll(t.Wnd, t.Bar, SB_ENDSCROLL, 0);
 }
 

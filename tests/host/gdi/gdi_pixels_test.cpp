@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "host/gdi/gdi.h"
@@ -64,6 +65,48 @@ TEST_F(GdiCanvas, LineToLeavesOutItsEndPoint) {
     GetCurrentPositionEx(Dc, &p);
     EXPECT_EQ(p, (TPoint{c.X1, c.Y1}));
   }
+}
+
+// Thin lines are drawn as runs of pixels; every line must still cover
+// exactly the pixels of the classic step-by-step walk (end point left out),
+// in every direction and slope, and a path that passes a pixel twice keeps
+// XOR drawing as it was: the pixel is inverted once.
+TEST_F(GdiCanvas, ThinLinesCoverExactlyTheirStepwisePixels) {
+  struct Seg {
+    int X0, Y0, X1, Y1;
+  } segs[] = {{2, 2, 30, 2}, {30, 4, 2, 4},  {3, 6, 3, 30},  {5, 30, 5, 6},  {8, 8, 20, 14},
+              {20, 30, 8, 16}, {24, 6, 28, 30}, {40, 2, 70, 3}, {70, 5, 40, 9}, {45, 12, 46, 36}};
+  for (const Seg& g : segs) {
+    TRect all{0, 0, 80, 40};
+    FillRect(Dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    MoveToEx(Dc, g.X0, g.Y0, nullptr);
+    LineTo(Dc, g.X1, g.Y1);
+    std::vector<std::vector<bool>> want(40, std::vector<bool>(80, false));
+    int dx = std::abs(g.X1 - g.X0), dy = -std::abs(g.Y1 - g.Y0);
+    int sx = g.X0 < g.X1 ? 1 : -1, sy = g.Y0 < g.Y1 ? 1 : -1, err = dx + dy, x = g.X0, y = g.Y0;
+    while (x != g.X1 || y != g.Y1) {
+      want[y][x] = true;
+      int e2 = 2 * err;
+      if (e2 >= dy) err += dy, x += sx;
+      if (e2 <= dx) err += dx, y += sy;
+    }
+    int wrong = 0;
+    for (int py = 0; py < 40; ++py)
+      for (int px = 0; px < 80; ++px) wrong += (GetPixel(Dc, px, py) == Black) != want[py][px];
+    EXPECT_EQ(wrong, 0) << "line " << g.X0 << "," << g.Y0 << " to " << g.X1 << "," << g.Y1;
+  }
+  TRect all{0, 0, 80, 40};
+  FillRect(Dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  SetROP2(Dc, R2_XORPEN);
+  HPEN white = CreatePen(PS_SOLID, 1, White);
+  HGDIOBJ old = SelectObject(Dc, white);
+  const TPoint back[] = {{10, 20}, {40, 20}, {10, 20}, {10, 30}};
+  Polyline(Dc, back, 4);
+  ExpectProbes(Dc, {{10, 20, Black}, {25, 20, Black}, {40, 20, Black}, {10, 25, Black}, {11, 21, White}},
+               "a path over its own pixels inverts them once");
+  SelectObject(Dc, old);
+  DeleteObject(white);
+  SetROP2(Dc, R2_COPYPEN);
 }
 
 TEST_F(GdiCanvas, StyledPenLeavesGapsAndPolygonClosesItsOutline) {
