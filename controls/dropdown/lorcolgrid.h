@@ -83,6 +83,9 @@ public:
   // moved the row (a wheel turn clears it).
   bool WheelScrolling() const { return FWheelScrolling; }
   bool RowMovedByUser() const { return FRowMoved; }
+  // A new opening starts unmoved: a row moved in an earlier one must not
+  // be taken when this one closes.
+  void ClearRowMoved() { FRowMoved = false; }
 
   // A cell's text and image index as the grid shows them.
   void CellContents(int aCol, int aRow, AnsiString& text, int& imageIndex) const;

@@ -1,6 +1,7 @@
 #include "controls/dropdown/ruzudodedivivivizovadaitems.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "host/rtl/sysutils.h"
 
@@ -68,7 +69,21 @@ void TLookupList::Seal() {
   std::sort(FSorted.begin(), FSorted.end(), [](const TKey& a, const TKey& b) {
     return a.Folded != b.Folded ? a.Folded < b.Folded : a.Index < b.Index;
   });
+  FLeaves = 1;
+  while (FLeaves < FSorted.size()) FLeaves *= 2;
+  FMin.assign(2 * FLeaves, INT_MAX);
+  for (size_t i = 0; i < FSorted.size(); ++i) FMin[FLeaves + i] = FSorted[i].Index;
+  for (size_t i = FLeaves - 1; i > 0; --i) FMin[i] = std::min(FMin[2 * i], FMin[2 * i + 1]);
   FSealed = true;
+}
+
+int TLookupList::MinIndex(size_t lo, size_t hi) const {
+  int best = INT_MAX;
+  for (lo += FLeaves, hi += FLeaves; lo < hi; lo /= 2, hi /= 2) {
+    if (lo & 1) best = std::min(best, FMin[lo++]);
+    if (hi & 1) best = std::min(best, FMin[--hi]);
+  }
+  return best;
 }
 
 int TLookupList::FirstStartingWith(std::string_view prefix) const {
@@ -76,10 +91,11 @@ int TLookupList::FirstStartingWith(std::string_view prefix) const {
   const AnsiString p = Fold(prefix);
   auto lo = std::lower_bound(FSorted.begin(), FSorted.end(), p,
                              [](const TKey& k, const AnsiString& v) { return k.Folded < v; });
-  int best = -1;
-  for (auto it = lo; it != FSorted.end() && it->Folded.compare(0, p.size(), p) == 0; ++it)
-    if (best < 0 || it->Index < best) best = it->Index;
-  return best;
+  auto hi = std::upper_bound(lo, FSorted.end(), p, [](const AnsiString& v, const TKey& k) {
+    return k.Folded.compare(0, v.size(), v) > 0;
+  });
+  if (lo == hi) return -1;
+  return MinIndex(static_cast<size_t>(lo - FSorted.begin()), static_cast<size_t>(hi - FSorted.begin()));
 }
 
 int TLookupList::IndexOf(std::string_view text) const {

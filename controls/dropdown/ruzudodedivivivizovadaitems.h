@@ -65,10 +65,11 @@ struct TCompletion {
 };
 
 // The lookup column's text of every item, in item order, with each entry's
-// case-folded form sorted beside it. The first entry beginning with a typed
-// part is found by binary search on the sorted forms and the lowest item
-// index within the run of matches, so a key costs a search, not a pass over
-// every row's text.
+// case-folded form sorted beside it. The entries beginning with a typed part
+// form one run of the sorted forms, found by binary search; the lowest item
+// index in that run comes from a tree of minimums over the sorted order, so
+// a key costs two searches and a walk up the tree, not a pass over every
+// row, however many rows share the typed beginning.
 class TLookupList {
 public:
   void Clear();
@@ -97,6 +98,11 @@ private:
   };
   std::vector<AnsiString> FEntries;
   std::vector<TKey> FSorted;
+  // FMin[FLeaves + i] is FSorted[i].Index; each inner node the smaller of
+  // its two children.
+  std::vector<int> FMin;
+  size_t FLeaves = 0;
+  int MinIndex(size_t lo, size_t hi) const;
   bool FSealed = false;
 };
 
