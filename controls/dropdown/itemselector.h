@@ -5,6 +5,7 @@
 // draws them and takes the mouse.
 #pragma once
 #include "controls/common/celldraw.h"
+#include "controls/dropdown/dropdowntypes.h"
 #include "host/forms/Controls.h"
 #include "host/forms/Graphics.h"
 #include "host/forms/Timer.h"
@@ -20,7 +21,6 @@ using host::TSize;
 
 enum TSelectorType { stImage, stColor };
 enum TItemLayout { ilCaptionLeft, ilCaptionRight, ilCaptionTop, ilCaptionBottom };
-enum TSelectionColorStyle { scCustom, scOffice2007, scWindowsVista, scWindows7 };
 
 using TDrawItemEvent = std::function<void(host::TObject* Sender, TCanvas* Canvas, TRect R, int Index)>;
 using TItemSizeEvent = std::function<void(host::TObject* Sender, TSize& ASize)>;

@@ -434,6 +434,29 @@ void ArmRepeat(UINT ms) {
 }
 }  // namespace
 
+// The desktop's own sizing loop, for the edges a borderless popup answers
+// from WM_NCHITTEST: each move offers the new bounds through WM_SIZING
+// (which may change them) and then applies them.
+void StartSizeTrack(HWND w, LRESULT hit, TPoint screenPt) {
+  TSizeTrack& t = WS().Sizing;
+  t = TSizeTrack{};
+  t.Wnd = w;
+  t.Edge = hit == HTRIGHT ? int(WMSZ_RIGHT) : hit == HTBOTTOM ? int(WMSZ_BOTTOM) : int(WMSZ_BOTTOMRIGHT);
+  t.Start = screenPt;
+  GetWindowRect(w, &t.StartRect);
+}
+
+void SizeTrackMove(TPoint screenPt) {
+  TSizeTrack t = WS().Sizing;
+  if (!IsWindow(t.Wnd)) return;
+  TRect r = t.StartRect;
+  if (t.Edge != int(WMSZ_BOTTOM)) r.Right = std::max(r.Left + 1, r.Right + screenPt.X - t.Start.X);
+  if (t.Edge != int(WMSZ_RIGHT)) r.Bottom = std::max(r.Top + 1, r.Bottom + screenPt.Y - t.Start.Y);
+  SendMessage(t.Wnd, WM_SIZING, static_cast<WPARAM>(t.Edge), reinterpret_cast<LPARAM>(&r));
+  if (!IsWindow(t.Wnd)) return;
+  SetWindowPos(t.Wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void StartScrollTrack(HWND w, int bar, TPoint p) {
   TBarGeometry g = BarGeometry(w, bar);
   const TScrollBarState& sb = bar == SB_VERT ? w->VBar : w->HBar;
@@ -704,6 +727,8 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
       if (w == HTVSCROLL) StartScrollTrack(wnd, SB_VERT, p);
       else if (w == HTHSCROLL) StartScrollTrack(wnd, SB_HORZ, p);
       else if (w == HTCLOSE) PostMessage(wnd, WM_CLOSE, 0, 0);
+      else if (!wnd->Parent && (w == HTRIGHT || w == HTBOTTOM || w == HTBOTTOMRIGHT))
+        StartSizeTrack(wnd, static_cast<LRESULT>(w), Point(p.X + wr.Left, p.Y + wr.Top));
       return 0;
     }
     case WM_MOUSEWHEEL:

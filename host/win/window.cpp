@@ -345,6 +345,7 @@ BOOL DestroyWindow(HWND wnd) {
     if (s.Hover == w) s.Hover = nullptr;
     if (s.LastClickWnd == w) s.LastClickWnd = nullptr;
     if (s.Track.Wnd == w) s.Track = TScrollTrack{};
+    if (s.Sizing.Wnd == w) s.Sizing = TSizeTrack{};
   }
   if (wnd->Parent) {
     RemoveFromList(wnd->Parent->Children, wnd);
@@ -455,6 +456,18 @@ LONG_PTR GetWindowLong(HWND wnd, int index) {
     case GWL_USERDATA: return wnd->UserData;
   }
   return 0;
+}
+
+DWORD GetClassLong(HWND wnd, int index) {
+  if (!Alive(wnd) || index != GCL_STYLE) return 0;
+  return wnd->ClassStyle;
+}
+
+DWORD SetClassLong(HWND wnd, int index, DWORD value) {
+  if (!Alive(wnd) || index != GCL_STYLE) return 0;
+  DWORD old = wnd->ClassStyle;
+  wnd->ClassStyle = value;
+  return old;
 }
 
 LONG_PTR SetWindowLong(HWND wnd, int index, LONG_PTR value) {
@@ -1041,6 +1054,11 @@ bool Translate(const TRawInput& in, MSG& m) {
       if (in.K == TRawInput::Press) {
         static const WORD vks[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
         SetKey(vks[int(in.Button)], in.Down);
+      }
+      if (s.Sizing.Wnd) {
+        if (in.K == TRawInput::Move) SizeTrackMove(in.Pt);
+        else if (in.K == TRawInput::Press && !in.Down) s.Sizing = TSizeTrack{};
+        return false;
       }
       if (s.Track.Wnd) {
         if (in.K == TRawInput::Move) ScrollTrackMove(in.Pt);

@@ -76,6 +76,14 @@ struct TScrollTrack {
   UINT_PTR Timer = 0;   // repeats an arrow or page press while it is held
 };
 
+// A top-level window the user drags larger or smaller by a sizing edge.
+struct TSizeTrack {
+  HWND Wnd = nullptr;
+  int Edge = 0;        // the WMSZ_ edge being dragged
+  TPoint Start;        // screen point of the press
+  TRect StartRect;     // the window's bounds at the press
+};
+
 struct TWinState {
   IDisplay* Display = nullptr;
   std::unordered_set<HWND> Live;
@@ -109,6 +117,7 @@ struct TWinState {
   std::uint64_t LastClickTime = 0;
   TPoint LastClickPt;
   TScrollTrack Track;
+  TSizeTrack Sizing;
   bool QuitPosted = false;
   int SendDepth = 0;
   DWORD MessageTime = 0;
@@ -134,6 +143,8 @@ LRESULT ScrollBarHitTest(HWND w, TPoint windowPt);
 void StartScrollTrack(HWND w, int bar, TPoint windowPt);
 void ScrollTrackMove(TPoint screenPt);
 void ScrollTrackEnd(TPoint screenPt);
+void StartSizeTrack(HWND w, LRESULT hit, TPoint screenPt);
+void SizeTrackMove(TPoint screenPt);
 void EnsureSurface(HWND w);
 void CaretErase();
 void CaretDraw();

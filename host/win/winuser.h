@@ -236,6 +236,10 @@ inline constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 inline constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 inline constexpr DWORD WS_EX_LAYERED = 0x00080000;
 inline constexpr UINT CS_DBLCLKS = 0x0008;
+inline constexpr UINT CS_DROPSHADOW = 0x20000;
+inline constexpr int GCL_STYLE = -26;
+// WM_SIZING's edge (wParam); lParam points at the proposed outer TRect.
+inline constexpr WPARAM WMSZ_RIGHT = 2, WMSZ_BOTTOM = 6, WMSZ_BOTTOMRIGHT = 8;
 
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
@@ -457,6 +461,10 @@ HWND GetDlgItem(HWND parent, int id);
 int GetDlgCtrlID(HWND wnd);
 LONG_PTR GetWindowLong(HWND wnd, int index);
 LONG_PTR SetWindowLong(HWND wnd, int index, LONG_PTR value);
+// GCL_STYLE only. Every window here keeps a class record of its own, so a
+// change (CS_DROPSHADOW, say) reaches that window alone, never the process.
+DWORD GetClassLong(HWND wnd, int index);
+DWORD SetClassLong(HWND wnd, int index, DWORD value);
 WNDPROC SetWindowProc(HWND wnd, WNDPROC proc);   // answers the old one
 BOOL ShowWindow(HWND wnd, int cmd);
 BOOL IsWindowVisible(HWND wnd);       // visible with all its ancestors

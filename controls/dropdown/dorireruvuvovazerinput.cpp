@@ -1,0 +1,220 @@
+// The drop-down edit's typed input: the value between prefix and suffix,
+// its text form by the edit type, numbers, selection and the modified flag.
+// The number rules are the typed edit's (controls/edit/loredit.h).
+#include <algorithm>
+#include <cmath>
+
+#include "controls/dropdown/dorireruvuvovazer.h"
+#include "controls/edit/loredit.h"
+#include "host/rtl/sysutils.h"
+
+namespace dropdown {
+
+using namespace host;
+
+namespace {
+AnsiString WithoutThousands(std::string_view s) {
+  AnsiString r;
+  for (char c : s)
+    if (c != ThousandSeparator) r += c;
+  return r;
+}
+
+AnsiString FormatNumber(const char* kind, int precision, double v) {
+  if (!std::isfinite(v)) v = 0;
+  return Format(AnsiString("%.") + IntToStr(std::max(precision, 0)) + kind, {v});
+}
+
+bool IsNumericType(TDropDownEditType t) { return t == etNumeric || t == etFloat || t == etMoney || t == etHex; }
+}  // namespace
+
+// The suffix comes off by its length, as the grid's editors expect of it.
+AnsiString TDorIreruvUvovAzer::GetText() const {
+  AnsiString t = WindowText();
+  if (!FPrefix.empty() && t.compare(0, FPrefix.size(), FPrefix) == 0) t.erase(0, FPrefix.size());
+  if (!FSuffix.empty()) t.resize(t.size() >= FSuffix.size() ? t.size() - FSuffix.size() : 0);
+  return t;
+}
+
+void TDorIreruvUvovAzer::SetWindowText(const AnsiString& s) { TCustomEdit::SetText(s); }
+
+void TDorIreruvUvovAzer::SetTextDirect(const AnsiString& Value) { TCustomEdit::SetText(Value); }
+
+void TDorIreruvUvovAzer::SetText(const AnsiString& ValueIn) {
+  AnsiString value = ValueIn;
+  // An empty text is no number: each numeric type shows 0 for it.
+  if (IsNumericType(FEditType) && value.empty()) value = "0";
+  if (FPrecision > 0 && !value.empty() && value != "Error") {
+    if (FEditType == etMoney) value = FormatNumber("n", FPrecision, EStrToFloat(value));
+    if (FEditType == etFloat) value = FormatNumber("f", FPrecision, EStrToFloat(value));
+  }
+  if (FEditType == etHex) value = AnsiUpperCase(value);
+  SetWindowText(FPrefix + value + FSuffix);
+  FRevertText = value;
+  SetModified(false);
+}
+
+void TDorIreruvUvovAzer::SetPrefix(const AnsiString& v) {
+  AnsiString value = GetText();
+  FPrefix = v;
+  SetText(value);
+}
+
+void TDorIreruvUvovAzer::SetSuffix(const AnsiString& v) {
+  AnsiString value = GetText();
+  FSuffix = v;
+  SetText(value);
+}
+
+void TDorIreruvUvovAzer::SetEditType(TDropDownEditType v) {
+  if (v == FEditType) return;
+  FEditType = v;
+  if (v == etPassword) {
+    SetPasswordChar('*');
+    FCanUndo = false;
+  } else if (PasswordChar() == '*') {
+    SetPasswordChar(0);
+  }
+  AnsiString value = GetText();
+  int kind = edit::ClassifyNumber(value);
+  switch (v) {
+    case etNumeric: SetInt(kind == edit::nkInteger ? GetInt() : 0); break;
+    case etHex: SetInt(kind == edit::nkHex || kind == edit::nkInteger ? GetInt() : 0); break;
+    case etFloat:
+    case etMoney: SetFloat(kind == edit::nkInteger || kind == edit::nkDecimal ? GetFloat() : 0); break;
+    default: break;
+  }
+}
+
+void TDorIreruvUvovAzer::SetPrecision(int v) {
+  if (v == FPrecision) return;
+  FPrecision = v;
+  if (FEditType != etFloat && FEditType != etMoney) return;
+  int kind = edit::ClassifyNumber(GetText());
+  SetFloat(kind == edit::nkInteger || kind == edit::nkDecimal ? GetFloat() : 0);
+}
+
+void TDorIreruvUvovAzer::SetAutoThousandSeparator(bool v) {
+  if (v == FAutoThousandSeparator) return;
+  FAutoThousandSeparator = v;
+  if (FEditType == etMoney) SetText(GetText());
+}
+
+// A text that is no number reads as 0, as the typed edit reads it: the
+// conversion error would otherwise escape from a focus change or a paint.
+double TDorIreruvUvovAzer::EStrToFloat(std::string_view s) const {
+  double v = 0;
+  return TryStrToFloat(WithoutThousands(s), v) && std::isfinite(v) ? v : 0;
+}
+
+double TDorIreruvUvovAzer::GetFloat() const {
+  AnsiString v = GetText();
+  if (v.empty() || v == "-" || v == "Error") return 0;
+  switch (FEditType) {
+    case etHex: return edit::HexToInt(v);
+    case etString: {
+      double r = 0;
+      int code = 0;
+      Val(v, r, code);
+      return code == 0 ? r : 0;
+    }
+    default: return EStrToFloat(v);
+  }
+}
+
+int TDorIreruvUvovAzer::GetInt() const {
+  AnsiString v = GetText();
+  if (FEditType == etHex) return v.empty() ? 0 : edit::HexToInt(v);
+  int r = 0, code = 0;
+  Val(WithoutThousands(v), r, code);
+  return code == 0 ? r : 0;
+}
+
+void TDorIreruvUvovAzer::SetFloat(double v) {
+  if (!std::isfinite(v)) v = 0;
+  switch (FEditType) {
+    case etHex: SetText(IntToHex(static_cast<std::int64_t>(std::trunc(std::clamp(v, -9.2e18, 9.2e18))), 0)); break;
+    case etMoney: SetText(FormatNumber(FPrecision > 0 ? "n" : "f", FPrecision, v)); break;
+    default: SetText(FormatNumber("f", FPrecision, v)); break;
+  }
+}
+
+void TDorIreruvUvovAzer::SetInt(int v) { SetText(FEditType == etHex ? IntToHex(v, 0) : IntToStr(v)); }
+
+void TDorIreruvUvovAzer::SetModified(bool v) {
+  if (IsLoading() || !FEditorEnabled || ReadOnly()) return;
+  FModifiedOwn = v;
+  TCustomEdit::SetModified(v);
+}
+
+void TDorIreruvUvovAzer::SelectAll() {
+  SetSelStart(static_cast<int>(FPrefix.size()));
+  SetSelLength(static_cast<int>(GetText().size()));
+}
+
+void TDorIreruvUvovAzer::SelectBeforeDecimal() {
+  AnsiString v = GetText();
+  size_t d = v.find(DecimalSeparator);
+  SetSelStart(static_cast<int>(FPrefix.size()));
+  SetSelLength(static_cast<int>(d == AnsiString::npos ? v.size() : d));
+}
+
+void TDorIreruvUvovAzer::SelectAfterDecimal() {
+  AnsiString v = GetText();
+  size_t d = v.find(DecimalSeparator);
+  if (d == AnsiString::npos) return;
+  SetSelStart(static_cast<int>(FPrefix.size() + d + 1));
+  SetSelLength(static_cast<int>(v.size() - d - 1));
+}
+
+void TDorIreruvUvovAzer::WMChar(TMessage& m) {
+  // A non-editable drop-down takes no typing at all.
+  if (!FEditorEnabled) return;
+  unsigned char uc = static_cast<unsigned char>(m.WParam);
+  if (uc == 13) {
+    char k = 13;
+    if (OnKeyPress) OnKeyPress(this, k);
+    m.WParam = 0;
+    return;
+  }
+  TCustomMaskEdit::WMChar(m);
+  if (TCustomEdit::Modified()) SetModified(true);
+}
+
+void TDorIreruvUvovAzer::WMKillFocus(TMessage& m) {
+  if (IsLoading()) return;
+  bool mod = FModifiedOwn;
+  if (FPrecision > 0 && (FEditType == etFloat || FEditType == etMoney) &&
+      (!GetText().empty() || !AllowNumericNullValue)) {
+    SetFloat(GetFloat());
+    SetModified(mod);
+  }
+  if (GetText().empty() && !AllowNumericNullValue) {
+    if (FEditType == etNumeric) SetText("0");
+    else if (FEditType == etFloat || FEditType == etMoney) SetFloat(0);
+  }
+  TCustomMaskEdit::WMKillFocus(m);
+  if (!FEditorEnabled) Invalidate();
+}
+
+void TDorIreruvUvovAzer::WMCut(TMessage& m) {
+  if (!FEditorEnabled || ReadOnly()) return;
+  bool allow = true;
+  if (OnClipboardCut) OnClipboardCut(this, SelText(), allow);
+  if (allow) TCustomMaskEdit::WMCut(m);
+}
+
+void TDorIreruvUvovAzer::WMPaste(TMessage& m) {
+  if (!FEditorEnabled || ReadOnly()) return;
+  TCustomMaskEdit::WMPaste(m);
+}
+
+void TDorIreruvUvovAzer::CNCommand(TMessage& m) {
+  if (HiWord(static_cast<DWORD>(m.WParam)) == EN_CHANGE && SuppressChangeOnce) {
+    SuppressChangeOnce = false;
+    return;
+  }
+  TCustomMaskEdit::CNCommand(m);
+}
+
+}  // namespace dropdown

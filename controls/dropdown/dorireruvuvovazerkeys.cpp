@@ -1,0 +1,132 @@
+// The drop-down edit's keyboard, mouse and wheel: what opens and closes the
+// popup, and the entry points the grid's drop-down editors call.
+#include "controls/dropdown/dorireruvuvovazer.h"
+
+namespace dropdown {
+
+using namespace host;
+
+namespace {
+bool AltHeld() { return (GetKeyState(VK_MENU) & 0x8000) != 0; }
+}  // namespace
+
+void TDorIreruvUvovAzer::KeyDown(WORD& Key, TShiftState Shift) {
+  // The key as it came: the edit's own arrow handling may have used it up.
+  WORD key = Key;
+  TCustomMaskEdit::KeyDown(Key, Shift);
+  // One toggle per key: WMKeyDown may have acted on this Alt+arrow already.
+  if (((Shift & ssAlt) || AltHeld()) && (key == VK_UP || key == VK_DOWN) && !FAltToggled) {
+    FAltToggled = true;
+    ToggleDropDown();
+  }
+}
+
+void TDorIreruvUvovAzer::KeyPress(char& Key) {
+  TCustomMaskEdit::KeyPress(Key);
+  if (Key == '\r') Key = 0;
+}
+
+void TDorIreruvUvovAzer::WMKeyDown(TMessage& m) {
+  if (ComponentState & csDesigning) {
+    TCustomMaskEdit::WMKeyDown(m);
+    return;
+  }
+  FAltToggled = false;
+  WORD key = static_cast<WORD>(m.WParam);
+  if (AltHeld() && (key == VK_UP || key == VK_DOWN)) {
+    FAltToggled = true;
+    ToggleDropDown();
+  }
+  auto popupKeys = [this](WORD k) {
+    if (k == VK_RETURN) DoHideDropDown(false);
+    else if (k == VK_ESCAPE) DoHideDropDown(true);
+    else if (k == VK_F4) ToggleDropDown();
+  };
+  if (!FEditorEnabled && Enabled()) {
+    if (!ReadOnly()) popupKeys(key);
+    if (key == VK_RETURN || key == VK_ESCAPE) TCustomMaskEdit::WMKeyDown(m);
+    FAltToggled = false;
+    return;
+  }
+  bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  if (ctrl && (key == VK_TAB || key == VK_RETURN)) {
+    TCustomMaskEdit::WMKeyDown(m);
+    FAltToggled = false;
+    return;
+  }
+  if (key == VK_RETURN && ReturnIsTab) {
+    key = VK_TAB;
+    m.WParam = VK_TAB;
+    if (IsWindowVisible(Handle())) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
+  }
+  TCustomMaskEdit::WMKeyDown(m);
+  popupKeys(key);
+  FAltToggled = false;
+}
+
+void TDorIreruvUvovAzer::WMGetDlgCode(TMessage& m) {
+  TCustomMaskEdit::WMGetDlgCode(m);
+  m.Result = DLGC_WANTARROWS;
+}
+
+void TDorIreruvUvovAzer::CMWantSpecialKey(TMessage& m) {
+  TCustomForm* form = GetParentForm();
+  if (!form) return;
+  if (!form->KeyPreview) {
+    if (m.WParam == VK_ESCAPE && FCanUndo) {
+      SelectAll();
+      SetModified(false);
+      m.WParam = 0;
+      m.Result = 0;
+      if (Parent()) {
+        PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
+      }
+    } else if (m.WParam == VK_RETURN && Parent() && Parent()->HandleAllocated() &&
+               Parent()->Handle() == GetFocus()) {
+      PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_RETURN, 0);
+      PostMessage(Parent()->Handle(), WM_KEYUP, VK_RETURN, 0);
+    }
+  }
+  TCustomMaskEdit::CMWantSpecialKey(m);
+  if (m.WParam == VK_ESCAPE && FDroppedDown) m.Result = 1;
+}
+
+void TDorIreruvUvovAzer::WMSetFocus(TMessage& m) {
+  if (IsLoading()) return;
+  TCustomMaskEdit::WMSetFocus(m);
+  if (FEditorEnabled) {
+    if (AutoSelect)
+      SelectAll();
+    else if (FEditType == etFloat || FEditType == etMoney)
+      SelectBeforeDecimal();
+  } else {
+    HideCaret(Handle());
+    Invalidate();
+  }
+}
+
+void TDorIreruvUvovAzer::WMLButtonDown(TMessage& m) {
+  if (FEditorEnabled) {
+    TCustomMaskEdit::WMLButtonDown(m);
+    return;
+  }
+  TCustomMaskEdit::WMLButtonDown(m);
+  MouseButtonDown(nullptr);
+}
+
+void TDorIreruvUvovAzer::WMLButtonUp(TMessage& m) {
+  if (!FEditorEnabled || ReadOnly()) DrawBackGround();
+  TCustomMaskEdit::WMLButtonUp(m);
+}
+
+bool TDorIreruvUvovAzer::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) {
+  bool r = TCustomMaskEdit::DoMouseWheel(shift, wheelDelta, mousePos);
+  if (wheelDelta < 0)
+    HandleMouseWheelDown();
+  else
+    HandleMouseWheelUp();
+  return r;
+}
+
+}  // namespace dropdown
