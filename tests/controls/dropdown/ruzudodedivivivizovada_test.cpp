@@ -123,3 +123,237 @@ TEST(Completion, LookupListFollowsTheItems) {
 }
 
 }  // namespace
+
+// ---- the drop-down on the headless display -----------------------------------------------
+
+#include "controls/dropdown/ruzudodedivivivizovada.h"
+#include "tests/support/HeadlessForm.h"
+
+namespace {
+
+class MultiColumn : public testsupport::THeadlessFormTest<> {
+protected:
+  // A drop-down whose column 1 is the lookup column.
+  TRuzUdodeDiviviVizoVada* Make(const std::vector<std::string>& rows, int lookupColumn = 0) {
+    Form->SetBounds(50, 50, 500, 400);
+    auto* d = Add<TRuzUdodeDiviviVizoVada>(20, 20, 200, 24);
+    for (int w : {100, 50, 50}) d->Columns()->Add()->Width = w;
+    d->LookupColumn = lookupColumn;
+    d->BeginUpdate();
+    for (const auto& r : rows) {
+      TStringList l;
+      l.SetText(r);
+      d->Items()->Add()->SetText(&l);
+    }
+    d->EndUpdate();
+    d->OnSelect = [this](TObject*) { ++Selects; };
+    ShowForm();
+    d->SetFocus();
+    D->Flush();
+    return d;
+  }
+  bool Shown(TRuzUdodeDiviviVizoVada* d) {
+    return d->DropDownForm()->HandleAllocated() && IsWindowVisible(d->DropDownForm()->Handle());
+  }
+  static std::vector<std::string> Fruit() { return {"Apple", "Apricot", "Banana"}; }
+  int Selects = 0;
+};
+
+TEST_F(MultiColumn, CompletionWhileTyping) {
+  auto* d = Make(Fruit());
+  d->SetTextDirect("");
+  D->TypeText("ap");
+  EXPECT_EQ(d->GetText(), "apple");
+  EXPECT_EQ(d->SelStart(), 2);
+  EXPECT_EQ(d->SelLength(), 3);
+  EXPECT_EQ(d->ItemIndex(), 0);
+  D->TypeText("r");
+  EXPECT_EQ(d->GetText(), "apricot");
+  EXPECT_EQ(d->SelStart(), 3);
+  EXPECT_EQ(d->SelLength(), 4);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  D->PressKey(VK_BACK);
+  EXPECT_EQ(d->GetText(), "apr") << "Backspace takes the completion away and completes nothing";
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(Selects, 0) << "completion chooses without OnSelect";
+
+  // Enter on the whole word in capitals takes the entry as written.
+  d->SetTextDirect("");
+  D->TypeText("BANANA");
+  D->PressKey(VK_RETURN);
+  EXPECT_EQ(d->GetText(), "Banana");
+  EXPECT_EQ(d->ItemIndex(), 2);
+}
+
+// Typing where nothing begins with the text up to the caret leaves what
+// stands after the caret in place.
+TEST_F(MultiColumn, NoMatchKeepsTheRestOfTheText) {
+  auto* d = Make(Fruit());
+  d->SetTextDirect("xyz tail");
+  d->SetSelStart(3);
+  d->SetSelLength(0);
+  D->TypeText("q");
+  EXPECT_EQ(d->GetText(), "xyzq tail");
+  EXPECT_EQ(d->SelStart(), 4);
+  EXPECT_EQ(d->ItemIndex(), -1);
+}
+
+TEST_F(MultiColumn, KeysAndWheelStepTheRowWithThePopupClosed) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 12; ++i) rows.push_back("r" + std::to_string(i));
+  auto* d = Make(rows);
+  struct Step {
+    int From;
+    WORD Key;
+    int Want;
+  } steps[] = {
+      {-1, VK_NEXT, 0}, {5, VK_NEXT, 11}, {0, VK_NEXT, 10}, {11, VK_NEXT, 11}, {-1, VK_PRIOR, 0},
+      {11, VK_PRIOR, 1}, {3, VK_PRIOR, 0}, {-1, VK_DOWN, 0}, {4, VK_DOWN, 5},   {11, VK_DOWN, 11},
+      {4, VK_UP, 3},     {0, VK_UP, 0},    {-1, VK_UP, 0},
+  };
+  for (const Step& s : steps) {
+    d->SetItemIndex(s.From);
+    D->PressKey(s.Key);
+    EXPECT_EQ(d->ItemIndex(), s.Want) << "from " << s.From << " key " << s.Key;
+    EXPECT_EQ(d->GetText(), "r" + std::to_string(s.Want));
+    EXPECT_FALSE(Shown(d));
+  }
+  d->SetItemIndex(4);
+  D->PressKey(VK_END);
+  EXPECT_EQ(d->ItemIndex(), 4) << "End moves the caret of an editable drop-down";
+  d->SetEditorEnabled(false);
+  D->PressKey(VK_END);
+  EXPECT_EQ(d->ItemIndex(), 11);
+  D->PressKey(VK_HOME);
+  EXPECT_EQ(d->ItemIndex(), 0);
+
+  D->Wheel(d->Handle(), 10, 10, -120);
+  EXPECT_EQ(d->ItemIndex(), 1);
+  D->Wheel(d->Handle(), 10, 10, 120);
+  EXPECT_EQ(d->ItemIndex(), 0);
+
+  d->SetItemIndex(12);
+  EXPECT_EQ(d->ItemIndex(), 0) << "past the count: ignored";
+  d->SetItemIndex(-1);
+  EXPECT_EQ(d->GetText(), "");
+}
+
+TEST_F(MultiColumn, ShortItemsAndNoLookupColumn) {
+  auto* d = Make({"a\nAlpha", "b", "c\nGamma"}, 1);
+  d->SetItemIndex(1);
+  EXPECT_EQ(d->GetText(), "") << "an item without the lookup column's line";
+  d->SetItemIndex(2);
+  EXPECT_EQ(d->GetText(), "Gamma");
+  d->LookupColumn = -1;
+  d->SetItemIndex(0);
+  EXPECT_EQ(d->GetText(), "");
+}
+
+TEST_F(MultiColumn, PopupChoosesByKeysAndMouseAndCancelRestores) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < 12; ++i) rows.push_back("rij " + std::to_string(i) + "\n" + std::to_string(i * 10));
+  auto* d = Make(rows);
+  d->SetItemIndex(2);
+  D->PressKey(VK_F4);
+  ASSERT_TRUE(Shown(d));
+  TLorColGrid* g = d->Grid();
+  EXPECT_EQ(g->Row(), 3) << "the chosen row is current";
+  EXPECT_EQ(g->RowCount(), 13);
+  EXPECT_EQ(d->DropDownForm()->Width(), g->GetDesiredWidth() + 2) << "as wide as the columns";
+  ASSERT_TRUE(g->Focused() || d->Focused());
+
+  // Keys in the open popup move the row; the text follows.
+  g->SetFocus();
+  D->Flush();
+  D->PressKey(VK_DOWN);
+  D->PressKey(VK_DOWN);
+  EXPECT_EQ(d->ItemIndex(), 4);
+  EXPECT_EQ(d->GetText(), "rij 4");
+  D->PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Shown(d));
+  EXPECT_EQ(d->ItemIndex(), 2) << "Escape gives back the row the popup opened with";
+  EXPECT_EQ(d->GetText(), "rij 2");
+  EXPECT_EQ(Selects, 0);
+
+  // Enter keeps the moved row and tells OnSelect.
+  D->Advance(300);
+  D->PressKey(VK_F4);
+  ASSERT_TRUE(Shown(d));
+  d->Grid()->SetFocus();
+  D->Flush();
+  D->PressKey(VK_DOWN);
+  D->PressKey(VK_RETURN);
+  EXPECT_FALSE(Shown(d));
+  EXPECT_EQ(d->ItemIndex(), 3);
+  EXPECT_EQ(Selects, 1);
+
+  // A click on a row chooses it; a click on the header does not.
+  D->Advance(300);
+  D->PressKey(VK_F4);
+  ASSERT_TRUE(Shown(d));
+  D->Click(g->Handle(), 20, 5);
+  EXPECT_TRUE(Shown(d));
+  EXPECT_EQ(Selects, 1);
+  const TRect r = g->CellRect(0, 2);
+  D->Click(g->Handle(), r.Left + 10, r.Top + 5);
+  EXPECT_FALSE(Shown(d));
+  EXPECT_EQ(d->ItemIndex(), 1);
+  EXPECT_EQ(d->GetText(), "rij 1");
+  EXPECT_EQ(Selects, 2);
+}
+
+// Column widths follow the popup's width with the rounding error carried
+// on, so the columns fill it without a gap or a pixel too many.
+TEST_F(MultiColumn, ColumnsFollowThePopupWidth) {
+  auto* d = Make(Fruit());
+  d->DropDownAutoWidth = false;
+  d->SetDropDownWidth(202);
+  D->PressKey(VK_F4);
+  ASSERT_TRUE(Shown(d));
+  TLorColGrid* g = d->Grid();
+  EXPECT_EQ(d->DropDownForm()->Width(), 202);
+  EXPECT_EQ(g->ColWidths(0), 100);
+  EXPECT_EQ(g->ColWidths(1), 50);
+  EXPECT_EQ(g->ColWidths(2), 50);
+  D->PressKey(VK_ESCAPE);
+  // 403 / 201: each width rounds down and the carried error stays below 1.
+  d->SetDropDownWidth(403);
+  D->Advance(300);
+  D->PressKey(VK_F4);
+  EXPECT_EQ(g->ColWidths(0), 200);
+  EXPECT_EQ(g->ColWidths(1), 100);
+  EXPECT_EQ(g->ColWidths(2), 100);
+  EXPECT_EQ(d->Columns()->Items(0)->Width, 100) << "the columns' own widths stay";
+}
+
+// The popup in two looks: the chosen row and the header take each look's
+// colours.
+TEST_F(MultiColumn, PopupPixelsInTwoLooks) {
+  auto* d = Make(Fruit());
+  auto probe = [&](common::TQORStyle style, DWORD& header, DWORD& row, DWORD& plain) {
+    d->SetComponentStyle(style);
+    d->SetItemIndex(1);
+    D->Advance(300);
+    D->PressKey(VK_F4);
+    EXPECT_TRUE(Shown(d));
+    TLorColGrid* g = d->Grid();
+    D->Flush();
+    header = Pixel(g, 30, 12);
+    row = Pixel(g, 30, g->CellRect(0, 2).Top + 4);
+    plain = Pixel(g, 30, g->CellRect(0, 1).Top + 4);
+    D->PressKey(VK_ESCAPE);
+  };
+  DWORD h1, r1, p1, h2, r2, p2;
+  probe(common::tsOffice2003Blue, h1, r1, p1);
+  probe(common::tsWindows7, h2, r2, p2);
+  EXPECT_EQ(p1, 0xFFFFFFu) << "an unchosen row in its column's colour";
+  EXPECT_EQ(p2, 0xFFFFFFu);
+  EXPECT_NE(r1, 0xFFFFFFu);
+  EXPECT_NE(r2, 0xFFFFFFu);
+  EXPECT_NE(r1, r2) << "the chosen row in each look's selection colours";
+  // Office 2003 blue: a dark blue header gradient; Windows 7: nearly white.
+  EXPECT_LT(GetRValue(h1), 0xB0);
+  EXPECT_GT(GetRValue(h2), 0xE0);
+}
+
+}  // namespace
