@@ -208,6 +208,9 @@ void TDezAreveDedodaZiroVidu::SetSelectorProperties() {
 // Sets up the panel of a style with the picker's value, the others hidden.
 void TDezAreveDedodaZiroVidu::PreparePanel(TColorSelectionStyle style) {
   CreatePanel(style);
+  // A panel left aligned to the popup from an earlier showing would take
+  // the popup's size instead of its own.
+  if (style != csList) Control()->SetAlign(alNone);
   for (TWinControl* p : std::initializer_list<TWinControl*>{FListPanel, FBoxPanel, FCubePanel, FSpectrumPanel})
     if (p && p != StylePanel()) p->SetVisible(false);
   switch (style) {
@@ -407,6 +410,7 @@ void TDezAreveDedodaZiroVidu::HandleMouseWheelDown() {
   TDorIreruvUvovAzer::HandleMouseWheelDown();
   if (!Enabled() || ReadOnly()) return;
   if (FStyle == csList && FListPanel) {
+    if (FListPanel->Items()->Count() != FColors->Count()) SetSelectorProperties();
     if (DroppedDown()) FListPanel->HotNext();
     else Stepping([&] { FListPanel->SelectNext(); });
   } else if (FStyle == csDiscrete && FBoxPanel) {
@@ -419,12 +423,33 @@ void TDezAreveDedodaZiroVidu::HandleMouseWheelUp() {
   TDorIreruvUvovAzer::HandleMouseWheelUp();
   if (!Enabled() || ReadOnly()) return;
   if (FStyle == csList && FListPanel) {
+    if (FListPanel->Items()->Count() != FColors->Count()) SetSelectorProperties();
     if (DroppedDown()) FListPanel->HotPrevious();
     else Stepping([&] { FListPanel->SelectPrevious(); });
   } else if (FStyle == csDiscrete && FBoxPanel) {
     if (DroppedDown()) FBoxPanel->HotPrevious();
     else Stepping([&] { FBoxPanel->SelectPrevious(); });
   }
+}
+
+// The popup's panel takes the keys while it is shown; they are relayed to
+// the edit, whose key handling moves the value. The panel must not act on
+// a relayed key a second time (a list would step twice and put each typed
+// character into its lookup twice).
+void TDezAreveDedodaZiroVidu::AfterDropDown() {
+  TDorIreruvUvovAzer::AfterDropDown();
+  TWinControl* c = Control();
+  if (c && c->Visible() && c->CanFocus() && !c->Focused()) c->SetFocus();
+}
+
+void TDezAreveDedodaZiroVidu::OnDropDownControlKeyDown(TObject* sender, WORD& key, TShiftState shift) {
+  TDorIreruvUvovAzer::OnDropDownControlKeyDown(sender, key, shift);
+  key = 0;
+}
+
+void TDezAreveDedodaZiroVidu::OnDropDownControlKeyPress(TObject* sender, char& key) {
+  TDorIreruvUvovAzer::OnDropDownControlKeyPress(sender, key);
+  key = 0;
 }
 
 // ---- edit area --------------------------------------------------------------------------
@@ -478,8 +503,7 @@ void TDezAreveDedodaZiroVidu::SetSelectionColorStyle(TSelectionColorStyle value)
 
 void TDezAreveDedodaZiroVidu::SetComponentStyle(common::TQORStyle style) {
   TDorIreruvUvovAzer::SetComponentStyle(style);
-  // The item look follows the selection colours the look chose.
-  FItemAppearance->SetColorStyle(SelectionColorStyle());
+  SetAppearanceStyle(FItemAppearance, style);
 }
 
 }  // namespace dropdown

@@ -59,6 +59,9 @@ protected:
   void BeforeDropDown() override;
   void SetCenterControl() override;
   void UpdateDropDownSize() override;
+  void AfterDropDown() override;
+  void OnDropDownControlKeyDown(host::TObject* Sender, WORD& Key, TShiftState Shift) override;
+  void OnDropDownControlKeyPress(host::TObject* Sender, char& Key) override;
   void DoHideDropDown(bool cancelled) override;
   void OnDestroyDropDownForm() override;
   void HandleMouseWheelDown() override;

@@ -229,6 +229,26 @@ void TRazUdoriVuderuDovaDeva::WMChar(TMessage& m) {
   TDorIreruvUvovAzer::WMChar(m);
 }
 
+// The popup's panel takes the keys while it is shown; they are relayed to
+// the edit, whose key handling moves the value. The panel must not act on
+// a relayed key a second time (a list would step twice and put each typed
+// character into its lookup twice).
+void TRazUdoriVuderuDovaDeva::AfterDropDown() {
+  TDorIreruvUvovAzer::AfterDropDown();
+  TWinControl* c = Control();
+  if (c && c->Visible() && c->CanFocus() && !c->Focused()) c->SetFocus();
+}
+
+void TRazUdoriVuderuDovaDeva::OnDropDownControlKeyDown(TObject* sender, WORD& key, TShiftState shift) {
+  TDorIreruvUvovAzer::OnDropDownControlKeyDown(sender, key, shift);
+  key = 0;
+}
+
+void TRazUdoriVuderuDovaDeva::OnDropDownControlKeyPress(TObject* sender, char& key) {
+  TDorIreruvUvovAzer::OnDropDownControlKeyPress(sender, key);
+  key = 0;
+}
+
 // ---- edit area --------------------------------------------------------------------------
 
 void TRazUdoriVuderuDovaDeva::WMPaint(TMessage& m) {
@@ -254,8 +274,7 @@ void TRazUdoriVuderuDovaDeva::SetSelectionColorStyle(TSelectionColorStyle value)
 
 void TRazUdoriVuderuDovaDeva::SetComponentStyle(common::TQORStyle style) {
   TDorIreruvUvovAzer::SetComponentStyle(style);
-  // The item look follows the selection colours the look chose.
-  FItemAppearance->SetColorStyle(SelectionColorStyle());
+  SetAppearanceStyle(FItemAppearance, style);
 }
 
 }  // namespace dropdown

@@ -45,6 +45,9 @@ protected:
   void CreateDropDownForm() override;
   void BeforeDropDown() override;
   void UpdateDropDownSize() override;
+  void AfterDropDown() override;
+  void OnDropDownControlKeyDown(host::TObject* Sender, WORD& Key, TShiftState Shift) override;
+  void OnDropDownControlKeyPress(host::TObject* Sender, char& Key) override;
   void DoHideDropDown(bool cancelled) override;
   void HandleMouseWheelDown() override;
   void HandleMouseWheelUp() override;
