@@ -149,6 +149,21 @@ TEST_F(ColorPicker, ListKeysWithThePopupOpen) {
   EXPECT_EQ(p->SelectedColor(), 0x800080);
 }
 
+// A colour that is no entry of the list has index -1; stepping through the
+// list and cancelling must bring that colour back, not keep the last entry.
+TEST_F(ColorPicker, CancelRestoresAColourOutsideTheList) {
+  auto* p = Make();
+  p->SetSelectedColor(0x123456);
+  ASSERT_EQ(p->ItemIndex(), -1);
+  Open(p);
+  D->PressKey(VK_DOWN);
+  D->PressKey(VK_DOWN);
+  EXPECT_EQ(p->GetSelectedColorText(), "Maroon");
+  D->PressKey(VK_ESCAPE);
+  EXPECT_EQ(p->ItemIndex(), -1);
+  EXPECT_EQ(p->SelectedColor(), 0x123456);
+}
+
 TEST_F(ColorPicker, ListKeysAndWheelWithThePopupClosed) {
   auto* p = Make();
   struct Step {
