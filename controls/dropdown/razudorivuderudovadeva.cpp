@@ -156,6 +156,7 @@ void TRazUdoriVuderuDovaDeva::ByCode(const std::function<void()>& step) {
 void TRazUdoriVuderuDovaDeva::HandleMouseWheelDown() {
   TDorIreruvUvovAzer::HandleMouseWheelDown();
   if (!Enabled() || ReadOnly() || !FSelector) return;
+  if (FSelector->Items()->Count() != FItems->Count()) SetSelectorProperties();
   if (DroppedDown()) FSelector->HotNext();
   else ByCode([this] { FSelector->SelectNext(); });
 }
@@ -163,6 +164,7 @@ void TRazUdoriVuderuDovaDeva::HandleMouseWheelDown() {
 void TRazUdoriVuderuDovaDeva::HandleMouseWheelUp() {
   TDorIreruvUvovAzer::HandleMouseWheelUp();
   if (!Enabled() || ReadOnly() || !FSelector) return;
+  if (FSelector->Items()->Count() != FItems->Count()) SetSelectorProperties();
   if (DroppedDown()) FSelector->HotPrevious();
   else ByCode([this] { FSelector->SelectPrevious(); });
 }
@@ -223,6 +225,7 @@ void TRazUdoriVuderuDovaDeva::WMKeyDown(TMessage& m) {
 void TRazUdoriVuderuDovaDeva::WMChar(TMessage& m) {
   const char ch = static_cast<char>(m.WParam);
   if (Enabled() && FSelector && !(GetKeyState(VK_CONTROL) & 0x8000) && static_cast<unsigned char>(ch) >= 32) {
+    if (FSelector->Items()->Count() != FItems->Count()) SetSelectorProperties();
     ByCode([&] { FSelector->HandleChar(ch); });
     return;
   }
@@ -262,7 +265,22 @@ void TRazUdoriVuderuDovaDeva::DrawBackGround() {
 }
 
 void TRazUdoriVuderuDovaDeva::DrawSelectedImage() {
-  // filled in against the base's window canvas
+  if (!HandleAllocated()) return;
+  const TImageItem* item = FItemIndex >= 0 && FItemIndex < FItems->Count() ? FItems->Items(FItemIndex) : nullptr;
+  if (!OnDrawSelectedImage && !(item && item->HasOwnImage())) return;
+  HDC dc = GetWindowDC(Handle());
+  if (!dc) return;
+  TCanvas canvas;
+  canvas.SetHandle(dc);
+  const TRect r = GetEditRect();
+  if (OnDrawSelectedImage) {
+    OnDrawSelectedImage(this, &canvas, r);
+  } else {
+    TGraphic* g = item->Image()->GetGraphic();
+    canvas.Draw(r.Left + (r.Width() - g->GetWidth()) / 2, r.Top + (r.Height() - g->GetHeight()) / 2, g);
+  }
+  canvas.SetHandle(nullptr);
+  ReleaseDC(Handle(), dc);
 }
 
 // ---- looks ------------------------------------------------------------------------------
