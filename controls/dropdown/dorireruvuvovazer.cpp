@@ -38,6 +38,7 @@ void TDorIreruvUvovAzer::Create() {
   FDropDownHeader = new THeaderAppearance(this);
   FDropDownHeader->OnChange = [this](TObject* s) { BandLookChanged(s); };
   FDropDownHeader->OnButtonChange = [this](TObject* s) { BandLookChanged(s); };
+  FButtonAppearance = new TLorButtonAppearance();
   FDropDownFooter = new TFooterAppearance(this);
   FDropDownFooter->OnChange = [this](TObject* s) { BandLookChanged(s); };
   FDropDownFooter->OnButtonChange = [this](TObject* s) { BandLookChanged(s); };
@@ -69,6 +70,7 @@ void TDorIreruvUvovAzer::BeforeDestruction() {
 TDorIreruvUvovAzer::~TDorIreruvUvovAzer() {
   delete FDropDownHeader;
   delete FDropDownFooter;
+  delete FButtonAppearance;
   FreeAndNil(FDropDownButtonGlyph);
 }
 

@@ -20,13 +20,12 @@
 #include "controls/common/lorstyleif.h"
 #include "controls/dropdown/dropdownlooks.h"
 #include "controls/dropdown/dropdowntypes.h"
+#include "controls/edit/loredittyped.h"
 #include "host/forms/Buttons.h"
 #include "host/forms/Forms.h"
+#include "host/forms/ImgList.h"
 #include "host/forms/Mask.h"
 
-namespace host {
-class TCustomImageList;
-}
 
 namespace dropdown {
 
@@ -47,15 +46,12 @@ enum TDropDownEditType {
 
 using TDropDown = std::function<void(host::TObject* Sender, bool& acceptdrop)>;
 using TDropUp = std::function<void(host::TObject* Sender, bool Cancelled)>;
-using TDropDownButtonItemClick = std::function<void(host::TObject* Sender, int ButtonIndex)>;
-using TDrawBackGroundEvent = std::function<void(host::TObject* Sender, host::TCanvas* ACanvas, TRect ARect)>;
-using TGetTextEvent = std::function<void(host::TObject* Sender, AnsiString& Text)>;
 using TClipboardEvent = std::function<void(host::TObject* Sender, const AnsiString& value, bool& allow)>;
 
 class TDorIreruvUvovAzer;
+class TItemAppearance;
 class TLorHeader;
 class TLorFooter;
-class TLorButtonAppearance;
 
 // The milliseconds within which a popup that just lost activation cannot be
 // reopened by the button: the press that closed it must not open it again.
@@ -151,7 +147,8 @@ protected:
   int FButtonWidth = 16;
 };
 
-class TDorIreruvUvovAzer : public host::TCustomMaskEdit, public common::IQORStyle {
+class TDorIreruvUvovAzer : public host::TCustomMaskEdit, public common::IQORStyle, public IDropDownBandHost,
+                           public edit::ITypedInput {
 public:
   explicit TDorIreruvUvovAzer(host::TComponent* owner) : host::TCustomMaskEdit(owner) {}
   void Create() override;
@@ -194,6 +191,9 @@ public:
                                       TGradientDirection Direction);
   void SetComponentStyle(TQORStyle AStyle) override;
   TQORStyle GetComponentStyle() const { return FComponentStyle; }
+  // A picker's item look in the colours of a style; the fields are set
+  // without the look's change notice.
+  void SetAppearanceStyle(TItemAppearance* Appearance, TQORStyle AStyle);
 
   // ---- opening and closing from outside ----
   void ShowDropDown() { DoShowDropDown(); }
@@ -245,6 +245,7 @@ public:
   TFooterAppearance* DropDownFooter() const { return FDropDownFooter; }
   void SetDropDownFooter(TFooterAppearance* v) { FDropDownFooter->Assign(v); }
   TLorButtonAppearance* ButtonAppearance() const { return FButtonAppearance; }
+  void SetButtonAppearance(TLorButtonAppearance* v) { FButtonAppearance->Assign(v); }
   TRect GetEditRect() const { return FEditRect; }
   int GetMinHeight();
   bool Flat() const { return FFlat; }
@@ -257,6 +258,10 @@ public:
   TColor SelectionColorTo() const { return FSelectionColorTo; }
   void SetSelectionColorTo(TColor v) { FSelectionColorTo = v; }
   TSelectionColorStyle SelectionColorStyle() const { return FSelectionColorStyle; }
+  // What a stored form reads for "SelectionColorStyle" (an ordinal): the
+  // style alone, the two colours keep their stored values.
+  void ReadSelectionColorStyle(int Value) { FSelectionColorStyle = static_cast<TSelectionColorStyle>(Value); }
+  int WriteSelectionColorStyle() const { return static_cast<int>(FSelectionColorStyle); }
   const AnsiString& RevertText() const { return FRevertText; }
   unsigned GetVersionNr() const { return 0x01000700u; }
   AnsiString Version() const { return "1.0.7.0"; }
@@ -278,6 +283,19 @@ public:
   TDropDownButtonItemClick OnDropDownFooterButtonClick, OnDropDownHeaderButtonClick;
   TDrawBackGroundEvent OnDrawHeader, OnDrawFooter;
   TGetTextEvent OnGetFooterText, OnGetHeaderText;
+
+  // ---- what the header and footer bands ask of their drop-down ----
+  host::TObject* BandSender() override { return this; }
+  THeaderAppearance* BandHeaderLook() override { return FDropDownHeader; }
+  TFooterAppearance* BandFooterLook() override { return FDropDownFooter; }
+  TLorButtonAppearance* BandButtonLook() override { return FButtonAppearance; }
+  host::TCustomImageList* BandImages() override { return FImages; }
+  bool BandSizeable() override { return DropDownSizeable; }
+  int BandPopupBorderWidth() override { return DropDownBorderWidth; }
+  TColor BandPopupBorderColor() override { return DropDownBorderColor; }
+  TDropDownButtonItemClick BandHeaderButtonClick() override { return OnDropDownHeaderButtonClick; }
+  TDropDownButtonItemClick BandFooterButtonClick() override { return OnDropDownFooterButtonClick; }
+  void BandHideDropDown(bool cancelled) override { DoHideDropDown(cancelled); }
 
   // ---- typed input (dorireruvuvovazerinput.cpp) ----
   TDropDownEditType EditType() const { return FEditType; }
@@ -303,6 +321,30 @@ public:
   void SelectBeforeDecimal();
   void SelectAfterDecimal();
   void UpdateLookup() {}
+  void AutoSeparators();
+  int FixedLength(std::string_view s) const { return edit::TypedFixedLength(TypedRules(), s); }
+  int DecimalPos() { return edit::TypedDecimalPos(*this); }
+  bool AllowMin(char ch) const { return edit::TypedAllowMin(TypedRules(), ch); }
+
+  // The typed edit's rules (controls/edit/loredittyped.h) ask these.
+  host::TCustomEdit& TypedEdit() override { return *this; }
+  edit::TTypedRules TypedRules() const override;
+  AnsiString TypedValue() const override { return GetText(); }
+  void TypedSetText(const AnsiString& value) override { SetText(value); }
+  void TypedSetWindowText(const AnsiString& text) override { SetWindowText(text); }
+  void TypedPassChar(TMessage& m) override { TCustomMaskEdit::WMChar(m); }
+  void TypedSetModified(bool v) override { SetModified(v); }
+  void TypedChange() override { Change(); }
+  void TypedFinishChar() override;
+  void TypedAutoSeparators() override { AutoSeparators(); }
+  void TypedSetSuppressChange(bool v) override { SuppressChangeOnce = v; }
+  void TypedKeyPress(char& key) override {
+    if (OnKeyPress) OnKeyPress(this, key);
+  }
+  bool TypedAllowPaste(const AnsiString& value) override;
+  void TypedReformatNumber() override { SetFloat(GetFloat()); }
+  void TypedPasteDone() override {}
+  void TypedSelectAll() override { SelectAll(); }
 
   int LengthLimit = 0;
   bool Signed = false;
@@ -313,6 +355,7 @@ public:
   bool ExcelStyleDecimalSeparator = false;
   AnsiString ValidChars;
   TClipboardEvent OnClipboardCopy, OnClipboardPaste, OnClipboardCut;
+  bool CuttingToClipboard = false;
 
 protected:
   void CreateParams(host::TCreateParams& params) override;
@@ -327,6 +370,7 @@ protected:
   void WMLButtonUp(TMessage& m) override;
   void WMPaint(TMessage& m) override;
   void WMCut(TMessage& m) override;
+  void WMCopy(TMessage& m) override;
   void WMPaste(TMessage& m) override;
   void CMEnabledChanged(TMessage& m) override;
   void CMEnter(TMessage& m) override;

@@ -69,7 +69,7 @@ void TLorDropDownSpeedButton::Paint() {
   c->Brush->SetColor(clBtnFace);
   c->FillRect(r);
   TRect e = Rect(r.Left, r.Top, r.Right + 1, r.Bottom + 1);
-  DrawEdge(c->GetHandle(), &e, FEtched ? EDGE_ETCHED : EDGE_RAISED, BF_RECT | (pressed ? BF_FLAT : 0));
+  DrawEdge(c->GetHandle(), &e, FEtched ? EDGE_ETCHED : EDGE_RAISED, BF_RECT | (pressed ? UINT(BF_FLAT) : 0u));
   int shift = pressed ? 1 : 0;
   if (FGlyph && !FGlyph->Empty()) {
     TRect g = Rect(r.Left + 3 + shift, r.Top + 3 + shift, r.Right - 3 + shift, r.Bottom - 3 + shift);

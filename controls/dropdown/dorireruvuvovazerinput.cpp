@@ -147,38 +147,59 @@ void TDorIreruvUvovAzer::SetModified(bool v) {
   TCustomEdit::SetModified(v);
 }
 
+// The whole value between prefix and suffix; there is no URL rule here.
 void TDorIreruvUvovAzer::SelectAll() {
   SetSelStart(static_cast<int>(FPrefix.size()));
   SetSelLength(static_cast<int>(GetText().size()));
 }
 
 void TDorIreruvUvovAzer::SelectBeforeDecimal() {
-  AnsiString v = GetText();
-  size_t d = v.find(DecimalSeparator);
-  SetSelStart(static_cast<int>(FPrefix.size()));
-  SetSelLength(static_cast<int>(d == AnsiString::npos ? v.size() : d));
+  size_t d = GetText().find(DecimalSeparator);
+  SetSelStart(static_cast<int>(FPrefix.size()) + (d == AnsiString::npos ? 0 : int(d)));
 }
 
-void TDorIreruvUvovAzer::SelectAfterDecimal() {
-  AnsiString v = GetText();
-  size_t d = v.find(DecimalSeparator);
-  if (d == AnsiString::npos) return;
-  SetSelStart(static_cast<int>(FPrefix.size() + d + 1));
-  SetSelLength(static_cast<int>(v.size() - d - 1));
+void TDorIreruvUvovAzer::SelectAfterDecimal() { edit::TypedSelectAfterDecimal(*this); }
+
+void TDorIreruvUvovAzer::AutoSeparators() {
+  int saved = FPrecision;
+  FPrecision = 0;
+  edit::TypedRegroup(*this, FAutoThousandSeparator, GetFloat());
+  FPrecision = saved;
 }
 
-void TDorIreruvUvovAzer::WMChar(TMessage& m) {
-  // A non-editable drop-down takes no typing at all.
-  if (!FEditorEnabled) return;
-  unsigned char uc = static_cast<unsigned char>(m.WParam);
-  if (uc == 13) {
-    char k = 13;
-    if (OnKeyPress) OnKeyPress(this, k);
-    m.WParam = 0;
-    return;
-  }
-  TCustomMaskEdit::WMChar(m);
+edit::TTypedRules TDorIreruvUvovAzer::TypedRules() const {
+  edit::TTypedRules r;
+  r.EditType = static_cast<edit::TLorEditType>(FEditType);
+  r.Precision = FPrecision;
+  r.LengthLimit = LengthLimit;
+  r.Signed = Signed;
+  r.CanUndo = FCanUndo;
+  r.ForwardSpecialKeys = true;
+  r.ExcelStyleDecimalSeparator = ExcelStyleDecimalSeparator;
+  r.BackspaceSetsModified = false;
+  r.ShiftCaseMixed = true;
+  r.Prefix = FPrefix;
+  r.Suffix = FSuffix;
+  r.ValidChars = ValidChars;
+  return r;
+}
+
+void TDorIreruvUvovAzer::TypedFinishChar() {
   if (TCustomEdit::Modified()) SetModified(true);
+  UpdateLookup();
+}
+
+bool TDorIreruvUvovAzer::TypedAllowPaste(const AnsiString& value) {
+  bool allow = true;
+  if (OnClipboardPaste) OnClipboardPaste(this, value, allow);
+  return allow;
+}
+
+// A non-editable drop-down takes no typing at all; otherwise the typed
+// edit's filter decides.
+void TDorIreruvUvovAzer::WMChar(TMessage& m) {
+  if (!FEditorEnabled) return;
+  edit::TypedChar(*this, m);
 }
 
 void TDorIreruvUvovAzer::WMKillFocus(TMessage& m) {
@@ -199,14 +220,24 @@ void TDorIreruvUvovAzer::WMKillFocus(TMessage& m) {
 
 void TDorIreruvUvovAzer::WMCut(TMessage& m) {
   if (!FEditorEnabled || ReadOnly()) return;
+  CuttingToClipboard = true;
   bool allow = true;
   if (OnClipboardCut) OnClipboardCut(this, SelText(), allow);
   if (allow) TCustomMaskEdit::WMCut(m);
+  CuttingToClipboard = false;
+}
+
+void TDorIreruvUvovAzer::WMCopy(TMessage& m) {
+  bool allow = true;
+  if (OnClipboardCopy && !CuttingToClipboard) OnClipboardCopy(this, SelText(), allow);
+  CuttingToClipboard = false;
+  if (allow) TCustomMaskEdit::WMCopy(m);
 }
 
 void TDorIreruvUvovAzer::WMPaste(TMessage& m) {
-  if (!FEditorEnabled || ReadOnly()) return;
-  TCustomMaskEdit::WMPaste(m);
+  (void)m;
+  if (!FEditorEnabled) return;
+  edit::TypedPaste(*this);
 }
 
 void TDorIreruvUvovAzer::CNCommand(TMessage& m) {

@@ -1,6 +1,7 @@
 // The drop-down edit's keyboard, mouse and wheel: what opens and closes the
 // popup, and the entry points the grid's drop-down editors call.
 #include "controls/dropdown/dorireruvuvovazer.h"
+#include "host/win/display.h"
 
 namespace dropdown {
 
@@ -59,7 +60,14 @@ void TDorIreruvUvovAzer::WMKeyDown(TMessage& m) {
     m.WParam = VK_TAB;
     if (IsWindowVisible(Handle())) PostMessage(Handle(), WM_KEYDOWN, VK_TAB, 0);
   }
+  // The typed edit's prefix, suffix, Delete and Backspace rules; a key they
+  // use up ends here.
+  if (edit::TypedKeyRules(*this, m)) {
+    FAltToggled = false;
+    return;
+  }
   TCustomMaskEdit::WMKeyDown(m);
+  edit::TypedKeyDone(*this, key);
   popupKeys(key);
   FAltToggled = false;
 }
@@ -78,6 +86,9 @@ void TDorIreruvUvovAzer::CMWantSpecialKey(TMessage& m) {
       SetModified(false);
       m.WParam = 0;
       m.Result = 0;
+      // The Escape is used up here: its character must not reach the
+      // filter, which would mark the value modified again.
+      DiscardTypedChar();
       if (Parent()) {
         PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);

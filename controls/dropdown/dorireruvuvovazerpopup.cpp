@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/dropdown/dorireruvuvovazer.h"
+#include "controls/dropdown/dropdownbands.h"
 #include "host/forms/ControlCanvas.h"
 #include "host/rtl/sysutils.h"
 #include "host/win/display.h"
@@ -120,6 +121,16 @@ void TDropDownForm::WMActivate(TMessage& m) {
       Hide();
     return;
   }
+  // The keys go where the relays hear them: the centre control, else the
+  // popup itself (a band taking the focus would swallow Enter and Escape).
+  if (FLorDropDown && Visible()) {
+    TWinControl* c = FLorDropDown->Control();
+    if (c && c->Parent() == this && c->CanFocus()) {
+      if (!c->Focused()) c->SetFocus();
+    } else if (HandleAllocated()) {
+      ::host::SetFocus(Handle());
+    }
+  }
   // The owning form keeps its active caption while its popup has the keys.
   if (FLorDropDown && FLorDropDown->HandleAllocated()) {
     HWND top = FLorDropDown->Handle();
@@ -128,9 +139,45 @@ void TDropDownForm::WMActivate(TMessage& m) {
   }
 }
 
+// Bands are made the first time their look is visible and then kept: later
+// showings re-bind, re-initialise and show or hide them.
 void TDropDownForm::InitializeAndUpdate() {
-  // The bands come with the header and footer controls; until they are
-  // part of the popup the looks only size it (UpdateDropDownSize).
+  TDorIreruvUvovAzer* dd = FLorDropDown;
+  if (!dd) return;
+  THeaderAppearance* hl = dd->DropDownHeader();
+  if (FHeader) {
+    FHeader->SetLorDropDown(dd);
+    FHeader->Initialize();
+    FHeader->SetVisible(hl->GetVisible());
+  } else if (hl->GetVisible()) {
+    FHeader = New<TLorHeader>(this);
+    FHeader->SetParent(this);
+    FHeader->SetBounds(0, 0, Width(), hl->Height);
+    FHeader->SetLorDropDown(dd);
+    FHeader->Initialize();
+    FHeader->SetAlign(alTop);
+  }
+  if (FHeader) {
+    FHeader->OnDrawBackGround = dd->OnDrawHeader;
+    FHeader->OnGetText = dd->OnGetHeaderText;
+  }
+  TFooterAppearance* fl = dd->DropDownFooter();
+  if (FFooter) {
+    FFooter->SetLorDropDown(dd);
+    FFooter->Initialize();
+    FFooter->SetVisible(fl->GetVisible());
+  } else if (fl->GetVisible()) {
+    FFooter = New<TLorFooter>(this);
+    FFooter->SetParent(this);
+    FFooter->SetBounds(0, Height() - fl->Height, Width(), fl->Height);
+    FFooter->SetLorDropDown(dd);
+    FFooter->Initialize();
+    FFooter->SetAlign(alBottom);
+  }
+  if (FFooter) {
+    FFooter->OnDrawBackGround = dd->OnDrawFooter;
+    FFooter->OnGetText = dd->OnGetFooterText;
+  }
 }
 
 // ---- the drop-down's life cycle ----

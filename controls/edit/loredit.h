@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "controls/edit/loreddd.h"
+#include "controls/edit/loredittyped.h"
 #include "host/forms/StdCtrls.h"
 #include "host/rtl/classes.h"
 
@@ -26,10 +27,6 @@ using host::AnsiString;
 using host::TColor;
 using host::TMessage;
 
-enum TLorEditType {
-  etString, etNumeric, etFloat, etUppercase, etMixedCase, etLowerCase, etPassword, etMoney, etRange, etHex,
-  etAlphaNumeric, etValidChars
-};
 enum TEditAlign { eaLeft, eaRight, eaDefault, eaCenter };
 enum TPrecisionDisplay { pdNormal, pdShortest };
 enum TLabelPosition {
@@ -169,7 +166,7 @@ private:
   int FItemIndex = -1, FTopIndex = 0;
 };
 
-class TLorEdit : public host::TCustomEdit {
+class TLorEdit : public host::TCustomEdit, public ITypedInput {
 public:
   explicit TLorEdit(host::TComponent* owner);
   void Create() override;
@@ -381,14 +378,29 @@ protected:
   void LabelFontChange(host::TObject*);
   void SetFontColorQuiet(TColor c);
   void SetWindowText(const AnsiString& s);   // prefix + value + suffix, as a whole
-  void ToggleSign(bool keepPrecision);
-  void MixedCaseRewrite(int caret);
   int PrefixLen() const { return static_cast<int>(FPrefix.size()); }
   int ValueEnd() const { return PrefixLen() + static_cast<int>(GetText().size()); }
-  bool PrecisionReached(const AnsiString& s, int pos) const;
-  bool ThousandSeparatorMisplaced(const AnsiString& s, int pos) const;
   void FinishChar();
-  bool FloatChar(TMessage& m, char ch, const AnsiString& value);
+
+  // The shared typed input (loredittyped.h) asks these.
+  host::TCustomEdit& TypedEdit() override { return *this; }
+  TTypedRules TypedRules() const override;
+  AnsiString TypedValue() const override { return GetText(); }
+  void TypedSetText(const AnsiString& value) override { SetText(value); }
+  void TypedSetWindowText(const AnsiString& text) override { SetWindowText(text); }
+  void TypedPassChar(TMessage& m) override { TCustomEdit::WMChar(m); }
+  void TypedSetModified(bool v) override { SetModified(v); }
+  void TypedChange() override { Change(); }
+  void TypedFinishChar() override { FinishChar(); }
+  void TypedAutoSeparators() override { AutoSeparators(); }
+  void TypedSetSuppressChange(bool v) override { SuppressChangeOnce = v; }
+  void TypedKeyPress(char& key) override {
+    if (OnKeyPress) OnKeyPress(this, key);
+  }
+  bool TypedAllowPaste(const AnsiString& value) override;
+  void TypedReformatNumber() override { SetFloat(GetFloat()); }
+  void TypedPasteDone() override;
+  void TypedSelectAll() override { SelectAll(); }
   AnsiString IniFileName() const;
 
   TLorEditType FEditType = etString;

@@ -159,65 +159,16 @@ void TLorEdit::WMCut(TMessage& m) {
 
 void TLorEdit::WMPaste(TMessage& m) {
   (void)m;
-  if (ReadOnly() || !Clipboard()->HasFormat(CF_TEXT)) return;
-  AnsiString clip = Clipboard()->AsText();
-  // One line only: no line break reaches the value, the INI file or a lookup list.
-  size_t cut = clip.find_first_of("\r\n");
-  if (cut != AnsiString::npos) clip.resize(cut);
-  AnsiString value = GetText();
-  int s = std::clamp(SelStart() - PrefixLen(), 0, int(value.size()));
-  int l = std::min(SelLength(), int(value.size()) - s);
-  bool hadSelection = l > 0;
-  AnsiString now = value.substr(0, size_t(s)) + clip + value.substr(size_t(s + l));
-  int selStart = PrefixLen() + s, selLen = hadSelection ? int(clip.size()) : 0;
-  if (!hadSelection) selStart += int(clip.size());
+  TypedPaste(*this);
+}
+
+bool TLorEdit::TypedAllowPaste(const AnsiString& value) {
   bool allow = true;
-  if (OnClipboardPaste) OnClipboardPaste(this, now, allow);
-  if (!allow) return;
-  if (MaxLength() > 0 && int(clip.size()) + int(value.size()) - l > MaxLength()) return;
-  // The length limit holds for pasted text as it does for typed text.
-  if (LengthLimit > 0 && FixedLength(now) - 1 > LengthLimit) return;
-  bool noMinus = now.find('-') == AnsiString::npos;
-  int kind = ClassifyNumber(now);
-  switch (FEditType) {
-    case etString:
-    case etPassword: SetText(now); break;
-    case etNumeric:
-      if (kind != nkInteger || !(Signed || noMinus)) return;
-      SetText(now);
-      SetModified(true);
-      break;
-    case etFloat:
-    case etMoney:
-      if (kind != nkInteger && kind != nkDecimal) return;
-      if (FPrecision == 0 && clip.find(DecimalSeparator) != AnsiString::npos) return;
-      if (!(Signed || noMinus)) return;
-      SetText(now);
-      SetFloat(GetFloat());
-      SetModified(true);
-      break;
-    case etUppercase: SetText(AnsiUpperCase(now)); break;
-    case etLowerCase: SetText(AnsiLowerCase(now)); break;
-    case etMixedCase: SetText(MixedCase(now)); break;
-    case etAlphaNumeric:
-    case etValidChars: {
-      for (char c : clip) {
-        bool ok = FEditType == etValidChars ? ValidChars.find(c) != AnsiString::npos
-                                            : ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
-        if (!ok) return;
-      }
-      SetText(now);
-      SetModified(true);
-      break;
-    }
-    case etRange:
-    case etHex: return;
-  }
-  if (FEditType == etMoney && GetText().size() > 3) SelectAll();
-  else SetSelection(selStart, selStart + selLen);
-  if (FEditType == etString || FEditType == etUppercase || FEditType == etMixedCase || FEditType == etLowerCase ||
-      FEditType == etPassword)
-    SetModified(true);
+  if (OnClipboardPaste) OnClipboardPaste(this, value, allow);
+  return allow;
+}
+
+void TLorEdit::TypedPasteDone() {
   UpdateLookup();
   // A value filled up to its length moves on, as typing does: to the next control.
   if (TabOnFullLength && LengthLimit > 0 && int(GetText().size()) == LengthLimit)

@@ -260,53 +260,17 @@ void TLorEdit::SetAutoThousandSeparator(bool v) {
   if (FEditType == etFloat || FEditType == etMoney) AutoSeparators();
 }
 
-int TLorEdit::FixedLength(std::string_view s) const {
-  AnsiString t = WithoutThousands(s);
-  size_t d = t.find(DecimalSeparator);
-  int r = d == AnsiString::npos ? static_cast<int>(t.size()) + 1 : static_cast<int>(d) + 1;
-  bool numeric = FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney;
-  if (Signed && numeric && t.find('-') != AnsiString::npos) --r;
-  return r;
-}
+int TLorEdit::FixedLength(std::string_view s) const { return TypedFixedLength(TypedRules(), s); }
 
-int TLorEdit::DecimalPos() const {
-  AnsiString v = GetText();
-  size_t d = v.find(DecimalSeparator);
-  if (d == AnsiString::npos) return PrefixLen() + static_cast<int>(v.size() + FSuffix.size()) + 1;
-  return PrefixLen() + static_cast<int>(d) + 1;
-}
+int TLorEdit::DecimalPos() const { return TypedDecimalPos(const_cast<TLorEdit&>(*this)); }
 
-bool TLorEdit::AllowMin(char ch) const {
-  return Signed && (FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney) && ch == '-';
-}
+bool TLorEdit::AllowMin(char ch) const { return TypedAllowMin(TypedRules(), ch); }
 
 void TLorEdit::AutoSeparators() {
-  AnsiString value = GetText();
-  int oldLen = static_cast<int>(value.size());
-  int caret = SelStart();
-  if (value.empty()) return;
-  AnsiString sign;
-  if (value[0] == '-') {
-    sign = "-";
-    value.erase(0, 1);
-  }
-  AnsiString fraction;
-  size_t d = value.find(DecimalSeparator);
-  if (d != AnsiString::npos) fraction = value.substr(d, 256);
-  double whole = std::trunc(std::fabs(GetFloat()));
-  AnsiString integer = Format(FAutoThousandSeparator ? "%n" : "%f", {whole});
-  size_t id = integer.find(DecimalSeparator);
-  if (id != AnsiString::npos) integer.resize(id);
   int savedPrecision = FPrecision;
   FPrecision = 0;
-  AnsiString text = FPrefix + sign + integer + fraction + FSuffix;
-  // The regrouping follows a change that was already reported.
-  SuppressChangeOnce = text != WindowText();
-  SetWindowText(text);
-  SuppressChangeOnce = false;
+  TypedRegroup(*this, FAutoThousandSeparator, GetFloat());
   FPrecision = savedPrecision;
-  int newLen = static_cast<int>(GetText().size());
-  SetSelStart(caret + newLen - oldLen);
 }
 
 bool TLorEdit::DoValidate(const AnsiString& value) {

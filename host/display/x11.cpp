@@ -780,6 +780,16 @@ bool TX11Display::Pump(int timeoutMs) {
         break;
       case FocusOut:
         if (h && F->Wins[h].Ic) XUnsetICFocus(F->Wins[h].Ic);
+        // The keyboard left one of our framed windows for another program
+        // while a borderless popup of that window was active (a drop-down's
+        // list): the desktop would take activation from the popup, so we
+        // do, and the popup closes as when it loses activation here.
+        if (h && ev.xfocus.mode == NotifyNormal && ev.xfocus.detail != NotifyInferior) {
+          HWND a = GetActiveWindow();
+          DWORD st = a ? static_cast<DWORD>(GetWindowLong(a, GWL_STYLE)) : 0;
+          if (a && a != h && (st & WS_POPUP) && (st & WS_CAPTION) != WS_CAPTION && GetParent(a) == h)
+            InputActivate(h);
+        }
         break;
       case SelectionRequest: {
         XSelectionRequestEvent& rq = ev.xselectionrequest;

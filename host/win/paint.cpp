@@ -728,7 +728,7 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
       else if (w == HTHSCROLL) StartScrollTrack(wnd, SB_HORZ, p);
       else if (w == HTCLOSE) PostMessage(wnd, WM_CLOSE, 0, 0);
       else if (!wnd->Parent && (w == HTRIGHT || w == HTBOTTOM || w == HTBOTTOMRIGHT))
-        StartSizeTrack(wnd, static_cast<LRESULT>(w), Point(p.X + wr.Left, p.Y + wr.Top));
+        StartSizeTrack(wnd, static_cast<LRESULT>(w), WS().Cursor);   // the pointer, as the desktop's loop takes it
       return 0;
     }
     case WM_MOUSEWHEEL:

@@ -1055,10 +1055,12 @@ bool Translate(const TRawInput& in, MSG& m) {
         static const WORD vks[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
         SetKey(vks[int(in.Button)], in.Down);
       }
+      // The sizing loop resizes as the pointer moves, and the events still
+      // go on to their window: a control that holds the capture for the same
+      // drag (a band's grip) sees its moves and its release as before.
       if (s.Sizing.Wnd) {
         if (in.K == TRawInput::Move) SizeTrackMove(in.Pt);
         else if (in.K == TRawInput::Press && !in.Down) s.Sizing = TSizeTrack{};
-        return false;
       }
       if (s.Track.Wnd) {
         if (in.K == TRawInput::Move) ScrollTrackMove(in.Pt);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "controls/dropdown/dorireruvuvovazer.h"
+#include "controls/dropdown/dropdownbands.h"
+#include "controls/dropdown/itemselector.h"
 #include "host/display/headless.h"
 #include "host/forms/ExtCtrls.h"
 #include "host/forms/StdCtrls.h"
@@ -186,6 +188,10 @@ TEST_F(DropDownTest, ClosesByEnterEscapeOutsidePressAndFocusLoss) {
     ASSERT_EQ(Ups.size(), 1u);
     EXPECT_EQ(Ups[0], c.Cancelled);
     EXPECT_EQ(E->GetText(), c.Cancelled ? "before" : "during");
+    // The closing popup gives the focus back to the edit, never activation
+    // taken from another window.
+    if (std::string(c.Name) == "focus loss") EXPECT_EQ(GetActiveWindow(), second->Handle());
+    else EXPECT_TRUE(E->Focused());
     D->Advance(1000);
   }
   Free(second);
@@ -299,6 +305,7 @@ TEST_F(DropDownTest, GripResizesAndTheSizeIsRemembered) {
   PressButton();
   ASSERT_TRUE(E->DroppedDown());
   p->OnSizing = [&](TObject*) { ++sizings; };
+  ASSERT_NE(p->Footer(), nullptr);   // the footer's grip is the corner
   TRect before = PopupRect();
   D->MouseDown(p->Handle(), 147, 97);
   D->MouseMove(p->Handle(), 197, 137);
@@ -332,6 +339,63 @@ TEST_F(DropDownTest, GripResizesAndTheSizeIsRemembered) {
   Flush();
   EXPECT_EQ(PopupRect().Width(), 120);
   EXPECT_EQ(PopupRect().Height(), 140);
+}
+
+// Without a footer the popup's own corner answers as the grip.
+TEST_F(DropDownTest, PopupCornerIsTheGripWithoutAFooter) {
+  E->DropDownFooter()->SetVisible(false);
+  E->DropDownHeader()->SetVisible(false);
+  E->SetDropDownWidth(150);
+  E->SetDropDownHeight(100);
+  E->Centre->SetAlign(alNone);
+  E->Centre->SetVisible(false);
+  PressButton();
+  ASSERT_TRUE(E->DroppedDown());
+  EXPECT_EQ(E->DropDownForm()->Footer(), nullptr);
+  TDropDownForm* p = Popup();
+  D->MouseDown(p->Handle(), 147, 97);
+  D->MouseMove(p->Handle(), 187, 107);
+  D->MouseUp(p->Handle(), 187, 107);
+  Flush();
+  EXPECT_EQ(PopupRect().Width(), 190);
+  EXPECT_EQ(PopupRect().Height(), 110);
+  // Outside the corner a press sizes nothing.
+  D->MouseDown(p->Handle(), 100, 50);
+  D->MouseMove(p->Handle(), 150, 90);
+  D->MouseUp(p->Handle(), 150, 90);
+  Flush();
+  EXPECT_EQ(PopupRect().Width(), 190);
+}
+
+// The bands are made at the first showing that asks for them, then kept and
+// only shown or hidden; a look changed while open re-initialises them.
+TEST_F(DropDownTest, PopupHostsHeaderAndFooterBands) {
+  E->DropDownHeader()->SetVisible(true);
+  E->DropDownHeader()->Caption = "Kies";
+  E->DropDownFooter()->SetVisible(false);
+  std::string headerText;
+  E->OnGetHeaderText = [&](TObject*, AnsiString& t) { headerText = t; };
+  PressButton();
+  TLorHeader* h = Popup()->Header();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(Popup()->Footer(), nullptr);
+  EXPECT_TRUE(h->Visible());
+  EXPECT_EQ(h->Align(), alTop);
+  EXPECT_EQ(h->Top(), 1);   // inside the popup's border
+  EXPECT_EQ(E->Centre->Top(), 1 + 22);
+  EXPECT_EQ(headerText, "Kies");
+  E->DropDownHeader()->SetVisible(false);
+  Flush();
+  EXPECT_FALSE(h->Visible());
+  E->HideDropDown(false);
+  E->DropDownHeader()->SetVisible(true);
+  E->DropDownFooter()->SetVisible(true);
+  D->Advance(1000);
+  PressButton();
+  EXPECT_EQ(Popup()->Header(), h);
+  ASSERT_NE(Popup()->Footer(), nullptr);
+  EXPECT_EQ(Popup()->Footer()->Align(), alBottom);
+  EXPECT_TRUE(h->Visible());
 }
 
 // The drop shadow belongs to each popup's own window: one drop-down without
@@ -370,6 +434,8 @@ TEST_F(DropDownTest, NonEditableTakesNoTypingAndOpensOnAClick) {
   D->PressKey(VK_LEFT);
   Flush();
   EXPECT_EQ(E->GetText(), "fixed");
+  // Focused, the value shows as a selected item.
+  EXPECT_EQ(D->Pixel(E->Handle(), 4, E->ClientHeight() / 2), DWORD(ColorToRGB(clHighlight)));
   D->Click(E->Handle(), 20, 10);
   Flush();
   EXPECT_TRUE(E->DroppedDown());
@@ -430,9 +496,38 @@ TEST_F(DropDownTest, LooksColourThePopup) {
   EXPECT_EQ(E->DropDownHeader()->BorderColor, TColor(0));
   EXPECT_EQ(E->DropDownFooter()->BorderColor, TColor(0x962D00));
   EXPECT_EQ(E->DropDownBorderColor, TColor(0x123456));
+  EXPECT_EQ(E->ButtonAppearance()->GetColor(), TColor(0xFCE1CB));
+  EXPECT_EQ(E->ButtonAppearance()->GetBorderColorChecked(), TColor(0x45667B));
+  E->SetComponentStyle(tsWindowsXP);
+  EXPECT_EQ(E->ButtonAppearance()->GetColorDown(), TColor(0x80000003));
+  E->SetComponentStyle(tsCustom);
+  EXPECT_EQ(E->ButtonAppearance()->GetColorDown(), TColor(0x80000003));
+  EXPECT_EQ(E->GetComponentStyle(), tsCustom);
   E->SetComponentStyle(tsOffice2007Luna);
   EXPECT_EQ(E->DropDownColorTo, TColor(0xF0DED0));
   EXPECT_EQ(E->DropDownBorderColor, clNone);
+}
+
+TEST_F(DropDownTest, AppearanceStyleColoursAPickersItems) {
+  using namespace common;
+  TItemAppearance a(nullptr);
+  int changes = 0;
+  a.OnChange = [&](TObject*) { ++changes; };
+  a.ColorHot = 0x123456;
+  a.ColorSelectedText = 0xFFFFFF;
+  E->SetAppearanceStyle(&a, tsCustom);
+  EXPECT_EQ(a.ColorHot, TColor(0x123456));
+  EXPECT_EQ(a.ColorSelectedText, TColor(0));
+  E->SetAppearanceStyle(&a, tsOffice2007Luna);
+  EXPECT_EQ(a.ColorHot, TColor(0xEBFDFF));
+  EXPECT_EQ(a.EdgeColor, TColor(0xC3D9DF));
+  E->SetAppearanceStyle(&a, tsWindowsXP);
+  EXPECT_EQ(a.ColorSelected, TColor(0x8000000D));
+  EXPECT_EQ(a.ColorSelectedText, TColor(0x8000000E));
+  EXPECT_EQ(a.ColorHotText, TColor(0));
+  E->SetAppearanceStyle(&a, tsWindows7);
+  EXPECT_EQ(a.BorderColor, TColor(0xCEA27D));
+  EXPECT_EQ(changes, 0);
 }
 
 TEST_F(DropDownTest, SelectionColoursPaintTheChosenItem) {
@@ -458,6 +553,12 @@ TEST_F(DropDownTest, SelectionColoursPaintTheChosenItem) {
     EXPECT_EQ(bmp->GetCanvas()->GetPixel(30, 0), c.Outline);
     Free(bmp);
   }
+  // A stored form gives back the style only.
+  E->SetSelectionColor(0x0000FF);
+  E->ReadSelectionColorStyle(scWindows7);
+  EXPECT_EQ(E->SelectionColorStyle(), scWindows7);
+  EXPECT_EQ(E->SelectionColor(), TColor(0x0000FF));
+  EXPECT_EQ(E->WriteSelectionColorStyle(), 3);
   E->SetSelectionColorStyle(scCustom);
   E->SetSelectionColor(0x00FF00);
   TBitmap* bmp = New<TBitmap>();
@@ -465,6 +566,132 @@ TEST_F(DropDownTest, SelectionColoursPaintTheChosenItem) {
   E->DrawSelectionBackground(bmp->GetCanvas(), Rect(0, 0, 20, 20), clWhite, common::gpFull);
   EXPECT_EQ(bmp->GetCanvas()->GetPixel(10, 10), TColor(0x00FF00));
   Free(bmp);
+}
+
+}  // namespace
+
+namespace {
+
+// Typed input: the typed edit's filter, with the drop-down's differences.
+class DropDownInputTest : public DropDownTest {
+protected:
+  AnsiString TypeInto(TDropDownEditType type, std::string_view keys, bool isSigned = false) {
+    E->SetEditType(type);
+    E->Signed = isSigned;
+    E->SetText("");
+    E->SetFocus();
+    Flush();
+    E->SelectAll();
+    D->TypeText(keys);
+    Flush();
+    return E->GetText();
+  }
+};
+
+TEST_F(DropDownInputTest, EditTypesFilterTypedCharacters) {
+  struct Case {
+    TDropDownEditType Type;
+    const char* Keys;
+    bool Signed;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {etString, "Ab 1-", false, "Ab 1-"},
+      {etNumeric, "12a-3", false, "123"},
+      {etNumeric, "-12", true, "-12"},
+      {etUppercase, "abC", false, "ABC"},
+      {etLowerCase, "AbC", false, "abc"},
+      // The foundation's ShiftCase: only "Mc" capitalises the next letter.
+      {etMixedCase, "mcdonald", false, "McDonald"},
+      {etMixedCase, "macdonald", false, "Macdonald"},
+      {etHex, "1fZg-", false, "1f"},
+      {etAlphaNumeric, "a1-b_", false, "a1b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Keys);
+    EXPECT_EQ(TypeInto(c.Type, c.Keys, c.Signed), c.Text);
+  }
+}
+
+TEST_F(DropDownInputTest, EmptyNumbersAndErrorText) {
+  E->SetEditType(etFloat);
+  E->SetText("");
+  EXPECT_EQ(E->GetText(), "0");
+  E->SetPrecision(2);
+  E->SetText("");
+  EXPECT_EQ(E->GetText(), AnsiString("0") + DecimalSeparator + "00");
+  // A cancelled close later restores that text.
+  PressButton();
+  E->SetTextDirect("9");
+  D->PressKey(VK_ESCAPE);
+  Flush();
+  EXPECT_EQ(E->GetText(), AnsiString("0") + DecimalSeparator + "00");
+  E->SetText("Error");
+  EXPECT_EQ(E->GetText(), "Error");
+  EXPECT_EQ(E->GetFloat(), 0.0);
+}
+
+TEST_F(DropDownInputTest, BackspaceLeavesModifiedAloneAndNonEditableTakesNothing) {
+  E->SetText("abc");
+  E->SetFocus();
+  Flush();
+  E->SetSelStart(3);
+  E->SetSelLength(0);
+  ASSERT_FALSE(E->GetModified());
+  D->PressKey(VK_BACK);
+  Flush();
+  EXPECT_EQ(E->GetText(), "ab");
+  EXPECT_FALSE(E->GetModified());
+  D->TypeText("x");
+  Flush();
+  EXPECT_TRUE(E->GetModified());
+  // Not editable: typing and cutting change nothing.
+  E->SetEditorEnabled(false);
+  E->SelectAll();
+  D->TypeText("zz");
+  SendMessage(E->Handle(), WM_CUT, 0, 0);
+  Flush();
+  EXPECT_EQ(E->GetText(), "abx");
+}
+
+// The prefix and suffix keys are the typed edit's: Home stops behind the
+// prefix, End before the suffix, Backspace cannot eat the prefix.
+TEST_F(DropDownInputTest, PrefixAndSuffixHoldTheCaret) {
+  E->SetPrefix("EUR ");
+  E->SetSuffix(" ,-");
+  E->SetText("12");
+  E->SetFocus();
+  Flush();
+  D->PressKey(VK_HOME);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 4);
+  D->PressKey(VK_BACK);
+  Flush();
+  EXPECT_EQ(E->WindowText(), "EUR 12 ,-");
+  D->PressKey(VK_END);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 6);
+  D->PressKey(VK_RIGHT);
+  Flush();
+  EXPECT_EQ(E->SelStart(), 6);
+}
+
+// Escape with the popup closed: CanUndo selects the value and clears the
+// modified flag, the typed text stays.
+TEST_F(DropDownInputTest, EscapeInTheClosedEditSelectsTheValue) {
+  E->SetText("abc");
+  E->SetFocus();
+  Flush();
+  E->SetSelStart(3);
+  E->SetSelLength(0);
+  D->TypeText("d");
+  Flush();
+  ASSERT_TRUE(E->GetModified());
+  D->PressKey(VK_ESCAPE);
+  Flush();
+  EXPECT_EQ(E->GetText(), "abcd");
+  EXPECT_FALSE(E->GetModified());
+  EXPECT_EQ(E->SelLength(), 4);
 }
 
 }  // namespace

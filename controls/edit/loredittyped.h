@@ -1,0 +1,86 @@
+// The typed input the typed edit (TLorEdit) and the drop-down edit share:
+// the character filter of every edit type, the prefix and suffix rules of
+// the keys, and the number helpers under them. The rules exist once, here;
+// each edit answers the few questions ITypedInput asks (its settings, its
+// value, how it writes its window) and says in TTypedRules where it differs.
+#pragma once
+#include <string_view>
+
+#include "host/forms/StdCtrls.h"
+
+namespace edit {
+
+using host::AnsiString;
+
+enum TLorEditType {
+  etString, etNumeric, etFloat, etUppercase, etMixedCase, etLowerCase, etPassword, etMoney, etRange, etHex,
+  etAlphaNumeric, etValidChars
+};
+
+struct TTypedRules {
+  TLorEditType EditType = etString;
+  int Precision = 0;
+  int LengthLimit = 0;
+  bool Signed = false;
+  bool CanUndo = true;
+  bool ForwardSpecialKeys = true;
+  bool ExcelStyleDecimalSeparator = false;
+  // Where the drop-down edit differs: its Backspace leaves the modified flag
+  // alone, and its mixed case is the foundation's ShiftCase.
+  bool BackspaceSetsModified = true;
+  bool ShiftCaseMixed = false;
+  AnsiString Prefix, Suffix, ValidChars;
+};
+
+class ITypedInput {
+public:
+  virtual host::TCustomEdit& TypedEdit() = 0;
+  virtual TTypedRules TypedRules() const = 0;
+  // The value between prefix and suffix (GetText).
+  virtual AnsiString TypedValue() const = 0;
+  // The edit's own SetText (formatting, prefix and suffix).
+  virtual void TypedSetText(const AnsiString& value) = 0;
+  // The whole window text, written as the filter's rewrites write it.
+  virtual void TypedSetWindowText(const AnsiString& text) = 0;
+  // The character handed to the host edit as typed.
+  virtual void TypedPassChar(host::TMessage& m) = 0;
+  virtual void TypedSetModified(bool v) = 0;
+  virtual void TypedChange() = 0;
+  // The steps after an accepted character.
+  virtual void TypedFinishChar() = 0;
+  virtual void TypedAutoSeparators() = 0;
+  virtual void TypedSetSuppressChange(bool v) = 0;
+  // The edit's OnKeyPress, for the Enter the filter reports and swallows.
+  virtual void TypedKeyPress(char& key) = 0;
+  // The edit's OnClipboardPaste with the value a paste would make.
+  virtual bool TypedAllowPaste(const AnsiString& value) = 0;
+  // A pasted number shown in the edit's own number format (SetFloat(GetFloat)).
+  virtual void TypedReformatNumber() = 0;
+  // What follows an accepted paste.
+  virtual void TypedPasteDone() = 0;
+  virtual void TypedSelectAll() = 0;
+
+protected:
+  ~ITypedInput() = default;
+};
+
+// WM_CHAR: the character filter of the edit type.
+void TypedChar(ITypedInput& e, host::TMessage& m);
+// WM_KEYDOWN's rules for prefix, suffix, Delete and Backspace, before the
+// host edit handles the key; true when they used the key up (zeroed).
+bool TypedKeyRules(ITypedInput& e, host::TMessage& m);
+// After the host edit handled the key: money regrouped after a Delete, the
+// caret kept out of the prefix.
+void TypedKeyDone(ITypedInput& e, host::WORD key);
+
+// WM_PASTE: the clipboard's first line, filtered by the edit type.
+void TypedPaste(ITypedInput& e);
+// The integer digits regrouped (money), the caret kept where it was.
+void TypedRegroup(ITypedInput& e, bool autoThousandSeparator, double value);
+
+int TypedFixedLength(const TTypedRules& r, std::string_view value);
+int TypedDecimalPos(ITypedInput& e);
+bool TypedAllowMin(const TTypedRules& r, char ch);
+void TypedSelectAfterDecimal(ITypedInput& e);
+
+}  // namespace edit
