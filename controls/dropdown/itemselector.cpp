@@ -49,18 +49,6 @@ void TSelectorItem::Assign(TPersistent* source) {
 
 // ---- look -------------------------------------------------------------------------------
 
-void SetAppearanceStyle(TItemAppearance* appearance, common::TQORStyle style) {
-  using namespace common;
-  switch (style) {
-    case tsWindowsVista: appearance->SetColorStyle(scWindowsVista); break;
-    case tsWindows7: appearance->SetColorStyle(scWindows7); break;
-    case tsWindowsXP:
-    case tsTerminal:
-    case tsCustom: break;
-    default: appearance->SetColorStyle(scOffice2007); break;
-  }
-}
-
 TItemAppearance::TItemAppearance(TPersistent* owner) : FOwner(owner), FFont(new TFont()) {
   FFont->SetName("Tahoma");
   SetColorStyle(scOffice2007);

@@ -5,7 +5,6 @@
 // draws them and takes the mouse.
 #pragma once
 #include "controls/common/celldraw.h"
-#include "controls/common/lorstyleif.h"
 #include "controls/dropdown/dropdowntypes.h"
 #include "host/forms/Controls.h"
 #include "host/forms/Graphics.h"
@@ -76,11 +75,6 @@ private:
 };
 
 class TLorCustomItemSelector;
-
-// The hot and selected colours a component look gives the list pickers'
-// items: the Office looks the Office 2007 set, Vista and Windows 7 their
-// own; the plain looks (XP, Terminal, custom) leave the colours as they are.
-void SetAppearanceStyle(TItemAppearance* appearance, common::TQORStyle style);
 
 // The panel: reads every setting from its owner, the scrolling window.
 class TCustomItemSelector : public host::TCustomControl {
