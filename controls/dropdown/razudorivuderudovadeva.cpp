@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/forms/Forms.h"
+#include "host/forms/ImgList.h"
 
 namespace dropdown {
 
@@ -66,6 +67,11 @@ void TRazUdoriVuderuDovaDeva::SelectPrevious() {
   else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
 }
 
+void TRazUdoriVuderuDovaDeva::AddImagesFromImageList() {
+  if (!Images()) return;
+  for (int i = 0; i < Images()->Count(); ++i) FItems->Add()->SetImageIndex(i);
+}
+
 int TRazUdoriVuderuDovaDeva::AddImagesFromFolder(const AnsiString& mask, bool withCaptions,
                                                  const TFolderImageLimits& limits) {
   return dropdown::AddImagesFromFolder(FItems, mask, withCaptions, limits);
@@ -98,7 +104,13 @@ void TRazUdoriVuderuDovaDeva::SetSelectorProperties() {
     const TImageItem* src = FItems->Items(i);
     TSelectorItem* it = items->Add();
     it->SetCaption(src->GetCaption());
-    it->SetImage(src->Image());
+    // The selector draws its items' own pictures; an item that shows a
+    // picture of the image list lends it one.
+    if (src->HasOwnImage()) {
+      it->SetImage(src->Image());
+    } else if (TBitmap* b = Images() ? Images()->GetImage(src->GetImageIndex()) : nullptr) {
+      it->Image()->SetGraphic(b);
+    }
     it->SetImageIndex(src->GetImageIndex());
     it->Hint = src->Hint;
     it->Enabled = src->Enabled;
@@ -267,7 +279,9 @@ void TRazUdoriVuderuDovaDeva::DrawBackGround() {
 void TRazUdoriVuderuDovaDeva::DrawSelectedImage() {
   if (!HandleAllocated()) return;
   const TImageItem* item = FItemIndex >= 0 && FItemIndex < FItems->Count() ? FItems->Items(FItemIndex) : nullptr;
-  if (!OnDrawSelectedImage && !(item && item->HasOwnImage())) return;
+  const bool fromList = item && !item->HasOwnImage() && Images() && item->GetImageIndex() >= 0 &&
+                        item->GetImageIndex() < Images()->Count();
+  if (!OnDrawSelectedImage && !(item && item->HasOwnImage()) && !fromList) return;
   HDC dc = GetWindowDC(Handle());
   if (!dc) return;
   TCanvas canvas;
@@ -275,9 +289,12 @@ void TRazUdoriVuderuDovaDeva::DrawSelectedImage() {
   const TRect r = GetEditRect();
   if (OnDrawSelectedImage) {
     OnDrawSelectedImage(this, &canvas, r);
-  } else {
+  } else if (item->HasOwnImage()) {
     TGraphic* g = item->Image()->GetGraphic();
     canvas.Draw(r.Left + (r.Width() - g->GetWidth()) / 2, r.Top + (r.Height() - g->GetHeight()) / 2, g);
+  } else {
+    Images()->Draw(&canvas, r.Left + (r.Width() - Images()->Width()) / 2,
+                   r.Top + (r.Height() - Images()->Height()) / 2, item->GetImageIndex(), true);
   }
   canvas.SetHandle(nullptr);
   ReleaseDC(Handle(), dc);

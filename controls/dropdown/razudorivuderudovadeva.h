@@ -29,6 +29,7 @@ public:
   void SelectLast();
   void SelectNext();
   void SelectPrevious();
+  void AddImagesFromImageList();
   int AddImagesFromFolder(const AnsiString& mask, bool withCaptions, const TFolderImageLimits& limits = {});
   TLorCustomItemSelector* Selector() const { return FSelector; }
 

@@ -4,6 +4,7 @@
 
 #include "controls/common/htmlengine.h"
 #include "host/forms/Forms.h"
+#include "host/forms/ImgList.h"
 
 namespace dropdown {
 
@@ -324,9 +325,16 @@ void TRazUzizivOvadUdiv::DrawRow(TCanvas* canvas, TRect r, int index) {
   if (OnDrawSelectedImage) return OnDrawSelectedImage(this, canvas, r);
   if (index < 0 || index >= FItems->Count()) return;
   const TDetailItem* item = FItems->Items(index);
+  const bool hasCaption = !item->GetCaption().empty();
+  if (!item->HasOwnImage() && Images() && item->GetImageIndex() >= 0) {
+    const int w = Images()->Width(), h = Images()->Height();
+    Images()->Draw(canvas, hasCaption ? r.Left + 2 : r.Left + (r.Width() - w) / 2, r.Top + (r.Height() - h) / 2,
+                   item->GetImageIndex(), true);
+    r.Left += w + 4;
+  }
   if (item->HasOwnImage()) {
     TGraphic* g = item->Image()->GetGraphic();
-    const int x = item->GetCaption().empty() ? r.Left + (r.Width() - g->GetWidth()) / 2 : r.Left + 2;
+    const int x = hasCaption ? r.Left + 2 : r.Left + (r.Width() - g->GetWidth()) / 2;
     canvas->Draw(x, r.Top + (r.Height() - g->GetHeight()) / 2, g);
     r.Left += g->GetWidth() + 4;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/forms/Forms.h"
+#include "host/forms/ImgList.h"
 
 namespace dropdown {
 
@@ -379,11 +380,13 @@ void TRuzUdodeDiviviVizoVada::ColGridDrawGradientBackground(TCanvas* canvas, TCo
   DrawGradientBackground(canvas, from, to, steps, r, dir);
 }
 
-// The host has no image list yet (Images names a class it only declares),
-// so the table shows no list images; items' texts are drawn in full.
-TSize TRuzUdodeDiviviVizoVada::ColGridImageSize() { return TSize{0, 0}; }
+TSize TRuzUdodeDiviviVizoVada::ColGridImageSize() {
+  return Images() ? TSize{Images()->Width(), Images()->Height()} : TSize{0, 0};
+}
 
-void TRuzUdodeDiviviVizoVada::ColGridDrawImage(TCanvas*, int, int, int) {}
+void TRuzUdodeDiviviVizoVada::ColGridDrawImage(TCanvas* canvas, int x, int y, int index) {
+  if (Images()) Images()->Draw(canvas, x, y, index);
+}
 
 TWinControl* TRuzUdodeDiviviVizoVada::ColGridPopupForm() { return DropDownForm(); }
 

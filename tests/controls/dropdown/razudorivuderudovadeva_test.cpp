@@ -304,3 +304,45 @@ TEST_F(ImagePicker, FolderImagesBecomeItems) {
 }
 
 }  // namespace
+
+#include "host/forms/ImgList.h"
+
+namespace {
+
+// Items made from the image list show its pictures in the popup and, when
+// chosen, in the edit area.
+TEST_F(ImagePicker, ItemsFromTheImageList) {
+  Form->SetBounds(50, 50, 500, 400);
+  auto* p = Add<TRazUdoriVuderuDovaDeva>(20, 20, 160, 24);
+  auto* images = New<TImageList>(Form);
+  for (TColor c : {TColor(0x0000C0), TColor(0x00C000), TColor(0xC00000)}) {
+    TBitmap b;
+    b.SetSize(16, 16);
+    b.GetCanvas()->Brush->SetColor(c);
+    b.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+    images->Add(&b);
+  }
+  p->AddImagesFromImageList();
+  EXPECT_EQ(p->Items()->Count(), 0) << "no list, no items";
+  p->SetImages(images);
+  p->AddImagesFromImageList();
+  ASSERT_EQ(p->Items()->Count(), 3);
+  EXPECT_EQ(p->Items()->Items(2)->GetImageIndex(), 2);
+  ShowForm();
+  auto* other = Add<TEdit>(20, 100, 100, 24);
+  other->SetFocus();
+  p->SetItemIndex(1);
+  EXPECT_EQ(EditPixels(p, 0x00C000), 16 * 16);
+  p->SetFocus();
+  Open(p);
+  TCustomItemSelector* panel = p->Selector()->Panel();
+  const TRect r = p->Selector()->Items()->Items(2)->ItemRect;
+  D->Flush();
+  int blue = 0;
+  for (int x = r.Left; x < r.Right; ++x)
+    for (int y = r.Top; y < r.Bottom; ++y) blue += D->Pixel(panel->Handle(), x, y) == 0xC00000u;
+  EXPECT_EQ(blue, 16 * 16);
+  D->PressKey(VK_ESCAPE);
+}
+
+}  // namespace

@@ -204,3 +204,34 @@ TEST_F(DetailPicker, PopupPixelsInTwoLooks) {
 }
 
 }  // namespace
+
+#include "host/forms/ImgList.h"
+
+namespace {
+
+TEST_F(DetailPicker, RowsShowTheListPicture) {
+  auto* p = Make({"Boek", "Tijdschrift"});
+  auto* images = New<TImageList>(Form);
+  TBitmap b;
+  b.SetSize(16, 16);
+  b.GetCanvas()->Brush->SetColor(0xC00000);
+  b.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+  images->Add(&b);
+  p->SetImages(images);
+  p->Items()->Items(1)->SetImageIndex(0);
+  Open(p);
+  TCustomItemSelector* panel = p->Selector()->Panel();
+  D->Flush();
+  auto blue = [&](int index) {
+    const TRect r = p->Selector()->Items()->Items(index)->ItemRect;
+    int n = 0;
+    for (int x = r.Left; x < r.Right; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y) n += D->Pixel(panel->Handle(), x, y) == 0xC00000u;
+    return n;
+  };
+  EXPECT_EQ(blue(0), 0);
+  EXPECT_GE(blue(1), 16 * 14) << "the picture, vertically centred in a 22 pixel row";
+  D->PressKey(VK_ESCAPE);
+}
+
+}  // namespace

@@ -357,3 +357,36 @@ TEST_F(MultiColumn, PopupPixelsInTwoLooks) {
 }
 
 }  // namespace
+
+#include "host/forms/ImgList.h"
+
+namespace {
+
+// A column of kind ctImage shows each row's picture of the image list
+// before its text.
+TEST_F(MultiColumn, ImageColumnShowsTheListPictures) {
+  auto* d = Make({"Appel\nrood", "Peer\ngroen"});
+  auto* images = New<TImageList>(Form);
+  for (TColor c : {TColor(0x00C000), TColor(0xC00000)}) {
+    TBitmap b;
+    b.SetSize(16, 16);
+    b.GetCanvas()->Brush->SetColor(c);
+    b.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+    images->Add(&b);
+  }
+  d->SetImages(images);
+  d->Columns()->Items(0)->ColumnType = ctImage;
+  d->Items()->Items(0)->ImageIndex = 1;
+  D->PressKey(VK_F4);
+  ASSERT_TRUE(Shown(d));
+  TLorColGrid* g = d->Grid();
+  D->Flush();
+  const TRect r = g->CellRect(0, 1);
+  EXPECT_EQ(Pixel(g, r.Left + 1 + 2 + 8, (r.Top + r.Bottom) / 2), 0xC00000u);
+  const TRect r2 = g->CellRect(0, 2);
+  EXPECT_NE(Pixel(g, r2.Left + 1 + 2 + 8, (r2.Top + r2.Bottom) / 2), 0x00C000u) << "no picture for index -1";
+  EXPECT_NE(Pixel(g, g->CellRect(1, 1).Left + 10, (r.Top + r.Bottom) / 2), 0xC00000u) << "a text column";
+  D->PressKey(VK_ESCAPE);
+}
+
+}  // namespace
