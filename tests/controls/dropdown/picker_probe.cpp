@@ -1,7 +1,8 @@
 // A small program for the desktop test: the colour picker (list style, the
 // 16 standard colours) and the multi-column drop-down on a real window. It
-// prints where their buttons are on the screen, where a popup shows when it
-// opens and each value chosen; Escape on the form ends it.
+// prints where their buttons are on the screen, where a popup and its centre
+// control show when it opens, and each value chosen; Escape on the form
+// ends it.
 #include <cstdio>
 #include <string>
 
@@ -87,8 +88,11 @@ int main() {
         if (now && !open[i]) {
           TDropDownForm* f = pickers[i]->DropDownForm();
           TPoint p = f->ClientToScreen(TPoint{0, 0});
+          TWinControl* c = pickers[i]->Control();
+          TPoint cp = c ? c->ClientToScreen(TPoint{0, 0}) : p;
           Say(std::string("open ") + names[i] + " " + std::to_string(p.X) + " " + std::to_string(p.Y) + " " +
-              std::to_string(f->Width()) + " " + std::to_string(f->Height()));
+              std::to_string(f->Width()) + " " + std::to_string(f->Height()) + " " + std::to_string(cp.X) + " " +
+              std::to_string(cp.Y));
         }
         open[i] = now;
       }

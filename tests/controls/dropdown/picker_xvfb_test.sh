@@ -10,7 +10,7 @@ PROBE=$1
 . "$(dirname "$0")/../../support/xvfb.sh"
 need_tools Xvfb xdotool python3
 kill_on_exit PROBE_PID
-fail() { echo "FAIL: $*"; cat "$TMP/out" 2>/dev/null; cat "$TMP/probe.log" 2>/dev/null; exit 1; }
+fail() { [ -n "${SHOT_DIR:-}" ] && shot "$SHOT_DIR/failed.png"; echo "FAIL: $*"; cat "$TMP/out" 2>/dev/null; cat "$TMP/probe.log" 2>/dev/null; exit 1; }
 
 mkdir -p "$TMP/fb"
 start_xvfb 800x600x24 -fbdir "$TMP/fb"
@@ -51,7 +51,7 @@ wait_line() { for _ in $(seq 50); do grep -q "$1" "$TMP/out" && return 0; sleep 
 # standard colours' boxes (maroon and green among them).
 xdotool mousemove "$CX" "$CY" click 1
 wait_line '^open colour' || fail "the colour picker did not open"
-read -r _ _ PX PY PW PH < <(grep '^open colour' "$TMP/out")
+read -r _ _ PX PY PW PH _ _ < <(grep '^open colour' "$TMP/out")
 ok=
 for _ in $(seq 20); do
   sleep 0.2
@@ -66,16 +66,16 @@ wait_line '^colour-value Green' || fail "Down Down Enter did not choose Green"
 sleep 0.4
 xdotool mousemove "$MX" "$MY" click 1
 wait_line '^open multi' || fail "the multi-column drop-down did not open"
-read -r _ _ PX PY PW PH < <(grep '^open multi' "$TMP/out")
+read -r _ _ PX PY PW PH GX GY < <(grep '^open multi' "$TMP/out")
 ok=
 for _ in $(seq 20); do
   sleep 0.2
-  [ "$(count "$PX" $((PY + 28)) "$PW" 60 dark)" -gt 30 ] && ok=1 && break
+  [ "$(count "$GX" $((GY + 28)) "$PW" 60 dark)" -gt 30 ] && ok=1 && break
 done
 [ -n "$ok" ] || fail "no row text in the multi-column popup at $PX,$PY ${PW}x$PH"
-[ "$(count "$PX" "$PY" "$PW" 4 ffffff)" -lt "$PW" ] || fail "no header gradient at the popup's top"
+[ "$(count "$GX" "$GY" "$PW" 4 ffffff)" -lt "$PW" ] || fail "no header gradient at the table's top"
 [ -n "${SHOT_DIR:-}" ] && shot "$SHOT_DIR/multi.png"
-xdotool mousemove $((PX + 30)) $((PY + 1 + 25 + 2 * 22 + 10)) click 1
+xdotool mousemove $((GX + 30)) $((GY + 25 + 2 * 22 + 10)) click 1
 wait_line '^multi-value Banaan' || fail "a click on the third row did not choose Banaan"
 
 xdotool key --window "$WID" Escape
