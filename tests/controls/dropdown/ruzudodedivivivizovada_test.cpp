@@ -300,6 +300,21 @@ TEST_F(MultiColumn, PopupChoosesByKeysAndMouseAndCancelRestores) {
   EXPECT_EQ(d->ItemIndex(), 1);
   EXPECT_EQ(d->GetText(), "rij 1");
   EXPECT_EQ(Selects, 2);
+
+  // Alt+Up in the table closes the popup as in the edit; Tab does nothing.
+  D->Advance(300);
+  D->PressKey(VK_F4);
+  ASSERT_TRUE(Shown(d));
+  g->SetFocus();
+  D->Flush();
+  D->PressKey(VK_TAB);
+  EXPECT_TRUE(Shown(d));
+  EXPECT_EQ(d->ItemIndex(), 1);
+  D->KeyDown(VK_MENU);
+  D->PressKey(VK_UP);
+  D->KeyUp(VK_MENU);
+  EXPECT_FALSE(Shown(d));
+  EXPECT_EQ(d->ItemIndex(), 1);
 }
 
 // Column widths follow the popup's width with the rounding error carried
