@@ -238,6 +238,24 @@ TEST_F(MultiColumn, KeysAndWheelStepTheRowWithThePopupClosed) {
   EXPECT_EQ(d->GetText(), "");
 }
 
+// The selection colour style set at creation leaves the Office 2007 line
+// colours over the plain ones set before it.
+TEST_F(MultiColumn, CreationDefaults) {
+  auto* d = Add<TRuzUdodeDiviviVizoVada>(0, 0, 100, 24);
+  EXPECT_EQ(d->LineColor, TColor(0xF1EDEB));
+  EXPECT_EQ(d->FixedLineColor, TColor(0xD1BBA4));
+  EXPECT_EQ(d->DropDownHeight(), 200);
+  EXPECT_EQ(d->DropDownColor(), TColor(0xFFFFFF));
+  EXPECT_EQ(d->ItemIndex(), -1);
+  EXPECT_EQ(d->LookupColumn, 0);
+  EXPECT_TRUE(d->EditorEnabled());
+  d->SetComponentStyle(common::tsWindowsXP);
+  EXPECT_EQ(d->SelectionColor(), clHighlight);
+  EXPECT_EQ(d->SelectionTextColor, clHighlightText);
+  EXPECT_EQ(d->LineColor, TColor(0xC0C0C0));
+  EXPECT_EQ(d->FixedLineColor, TColor(0));
+}
+
 TEST_F(MultiColumn, ShortItemsAndNoLookupColumn) {
   auto* d = Make({"a\nAlpha", "b", "c\nGamma"}, 1);
   d->SetItemIndex(1);
