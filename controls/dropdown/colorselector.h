@@ -25,6 +25,9 @@ public:
   TNotifyEvent OnPanelMouseUp;
 protected:
   void PanelMouseUp() { if (OnPanelMouseUp) OnPanelMouseUp(this); }
+  // In a picker's popup the arrows step the boxes; as dialog keys they
+  // would move the focus out of the panel instead.
+  void WMGetDlgCode(host::TMessage& m) override { m.Result = host::DLGC_WANTARROWS | host::DLGC_WANTALLKEYS; }
 };
 
 class TLorColorCubePanel : public TLorCustomColorSelectorPanel {
