@@ -73,7 +73,7 @@ int main() {
     }
     Application->Run();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "pickers_probe: %s\n", e.what());
+    std::fprintf(stderr, "clockcalc_probe: %s\n", e.what());
     return 1;
   }
   return 0;

@@ -102,7 +102,7 @@ int main() {
     SayButton("multi", multi);
     Application->Run();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "picker_probe: %s\n", e.what());
+    std::fprintf(stderr, "listpickers_probe: %s\n", e.what());
     return 1;
   }
   return 0;
