@@ -72,23 +72,19 @@ void TDezAreveDedodaZiroVidu::SetShowText(bool v) {
 }
 
 void TDezAreveDedodaZiroVidu::SelectFirst() {
-  if (FColors->Count() > 0) SetItemIndex(0);
+  if (int i = SteppedIndex(FItemIndex, FColors->Count(), ssFirst); i >= 0) SetItemIndex(i);
 }
 
 void TDezAreveDedodaZiroVidu::SelectLast() {
-  if (FColors->Count() > 0) SetItemIndex(FColors->Count() - 1);
+  if (int i = SteppedIndex(FItemIndex, FColors->Count(), ssLast); i >= 0) SetItemIndex(i);
 }
 
 void TDezAreveDedodaZiroVidu::SelectNext() {
-  if (FColors->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex + 1 < FColors->Count()) SetItemIndex(FItemIndex + 1);
+  if (int i = SteppedIndex(FItemIndex, FColors->Count(), ssNext); i >= 0) SetItemIndex(i);
 }
 
 void TDezAreveDedodaZiroVidu::SelectPrevious() {
-  if (FColors->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex - 1 >= 0) SetItemIndex(FItemIndex - 1);
+  if (int i = SteppedIndex(FItemIndex, FColors->Count(), ssPrevious); i >= 0) SetItemIndex(i);
 }
 
 AnsiString TDezAreveDedodaZiroVidu::GetSelectedColorText() {

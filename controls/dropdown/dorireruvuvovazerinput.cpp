@@ -11,20 +11,10 @@
 namespace dropdown {
 
 using namespace host;
+using edit::FormatNumber;
+using edit::WithoutThousands;
 
 namespace {
-AnsiString WithoutThousands(std::string_view s) {
-  AnsiString r;
-  for (char c : s)
-    if (c != ThousandSeparator) r += c;
-  return r;
-}
-
-AnsiString FormatNumber(const char* kind, int precision, double v) {
-  if (!std::isfinite(v)) v = 0;
-  return Format(AnsiString("%.") + IntToStr(std::max(precision, 0)) + kind, {v});
-}
-
 bool IsNumericType(TDropDownEditType t) { return t == etNumeric || t == etFloat || t == etMoney || t == etHex; }
 }  // namespace
 

@@ -253,19 +253,17 @@ void TCustomItemSelector::SetItemHot(int v) {
   if (FItemHot >= 0 && HandleAllocated()) DrawItem(FItemHot, Canvas());
 }
 
-void TCustomItemSelector::SelectFirst() { if (Count()) SetItemIndex(0); }
-void TCustomItemSelector::SelectLast() { if (Count()) SetItemIndex(Count() - 1); }
-
-void TCustomItemSelector::SelectNext() {
-  if (!Count()) return;
-  int i = FItemIndex < 0 ? 0 : FItemIndex + 1;
-  if (i < Count()) SetItemIndex(i);
+void TCustomItemSelector::SelectFirst() {
+  if (int i = SteppedIndex(FItemIndex, Count(), ssFirst); i >= 0) SetItemIndex(i);
 }
-
+void TCustomItemSelector::SelectLast() {
+  if (int i = SteppedIndex(FItemIndex, Count(), ssLast); i >= 0) SetItemIndex(i);
+}
+void TCustomItemSelector::SelectNext() {
+  if (int i = SteppedIndex(FItemIndex, Count(), ssNext); i >= 0) SetItemIndex(i);
+}
 void TCustomItemSelector::SelectPrevious() {
-  if (!Count()) return;
-  int i = FItemIndex < 0 ? 0 : FItemIndex - 1;
-  if (i >= 0) SetItemIndex(i);
+  if (int i = SteppedIndex(FItemIndex, Count(), ssPrevious); i >= 0) SetItemIndex(i);
 }
 
 void TCustomItemSelector::HotNext() {

@@ -48,23 +48,19 @@ void TRazUdoriVuderuDovaDeva::SetImageIndex(int n) {
 }
 
 void TRazUdoriVuderuDovaDeva::SelectFirst() {
-  if (FItems->Count() > 0) SetItemIndex(0);
+  if (int i = SteppedIndex(FItemIndex, FItems->Count(), ssFirst); i >= 0) SetItemIndex(i);
 }
 
 void TRazUdoriVuderuDovaDeva::SelectLast() {
-  if (FItems->Count() > 0) SetItemIndex(FItems->Count() - 1);
+  if (int i = SteppedIndex(FItemIndex, FItems->Count(), ssLast); i >= 0) SetItemIndex(i);
 }
 
 void TRazUdoriVuderuDovaDeva::SelectNext() {
-  if (FItems->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex + 1 < FItems->Count()) SetItemIndex(FItemIndex + 1);
+  if (int i = SteppedIndex(FItemIndex, FItems->Count(), ssNext); i >= 0) SetItemIndex(i);
 }
 
 void TRazUdoriVuderuDovaDeva::SelectPrevious() {
-  if (FItems->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex > 0) SetItemIndex(FItemIndex - 1);
+  if (int i = SteppedIndex(FItemIndex, FItems->Count(), ssPrevious); i >= 0) SetItemIndex(i);
 }
 
 void TRazUdoriVuderuDovaDeva::AddImagesFromImageList() {

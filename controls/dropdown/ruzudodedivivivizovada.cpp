@@ -72,23 +72,19 @@ void TRuzUdodeDiviviVizoVada::SetItemIndex(int index) {
 }
 
 void TRuzUdodeDiviviVizoVada::SelectFirst() {
-  if (FItems->Count() > 0) SetItemIndex(0);
+  if (int i = SteppedIndex(FItemIndex, FItems->Count(), ssFirst); i >= 0) SetItemIndex(i);
 }
 
 void TRuzUdodeDiviviVizoVada::SelectLast() {
-  if (FItems->Count() > 0) SetItemIndex(FItems->Count() - 1);
+  if (int i = SteppedIndex(FItemIndex, FItems->Count(), ssLast); i >= 0) SetItemIndex(i);
 }
 
 void TRuzUdodeDiviviVizoVada::SelectNext() {
-  if (FItems->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex + 1 < FItems->Count()) SetItemIndex(FItemIndex + 1);
+  if (int i = SteppedIndex(FItemIndex, FItems->Count(), ssNext); i >= 0) SetItemIndex(i);
 }
 
 void TRuzUdodeDiviviVizoVada::SelectPrevious() {
-  if (FItems->Count() == 0) return;
-  if (FItemIndex < 0) SetItemIndex(0);
-  else if (FItemIndex - 1 >= 0) SetItemIndex(FItemIndex - 1);
+  if (int i = SteppedIndex(FItemIndex, FItems->Count(), ssPrevious); i >= 0) SetItemIndex(i);
 }
 
 void TRuzUdodeDiviviVizoVada::SelectNextPage() {

@@ -44,6 +44,11 @@ using TURLClickEvent = std::function<void(host::TObject* sender, const AnsiStrin
 // Number kinds of a text, as the paste rules and type changes ask them.
 enum : int { nkInteger = 0, nkDecimal = 1, nkOther = 2, nkHex = 5 };
 int ClassifyNumber(std::string_view s);
+// The text without the locale's thousand separators.
+AnsiString WithoutThousands(std::string_view s);
+// A value in Format's fixed ("f") or grouped ("n") form with the given
+// decimals; a non-finite value shows as 0.
+AnsiString FormatNumber(const char* kind, int precision, double v);
 // The mixed-case form of a text (McDonald, Henry III).
 AnsiString MixedCase(std::string_view s);
 // Whether a URL may be handed to the desktop (http, https and mail addresses).

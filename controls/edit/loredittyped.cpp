@@ -22,13 +22,6 @@ bool CtrlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 bool IsRangeSep(char c) { return c == ',' || c == '-' || c == ';'; }
 
-AnsiString WithoutThousands(std::string_view s) {
-  AnsiString r;
-  for (char c : s)
-    if (c != ThousandSeparator) r += c;
-  return r;
-}
-
 // The state of one filtered character: the edit, its settings as they
 // stand, and the value before the character.
 struct TTyped {

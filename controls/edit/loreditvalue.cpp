@@ -12,6 +12,7 @@ using namespace host;
 
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
 
 AnsiString WithoutThousands(std::string_view s) {
   AnsiString r;
@@ -24,7 +25,6 @@ AnsiString FormatNumber(const char* kind, int precision, double v) {
   if (!std::isfinite(v)) v = 0;
   return Format(AnsiString("%.") + IntToStr(std::max(precision, 0)) + kind, {v});
 }
-}  // namespace
 
 // "-" counts only in front: a minus inside the digits makes no number.
 int ClassifyNumber(std::string_view s) {
