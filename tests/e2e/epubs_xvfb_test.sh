@@ -85,10 +85,10 @@ shot "$PWD/epubs_list.png" || fail "screenshot"
 # its ink far narrower than the same text with its tags would be (measured
 # against the bold header word above it in the same font size).
 xdotool mousemove --window "$LIST" 100 37 click 1
-sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$LIST")"
-shot "$PWD/epubs_looks.png" || fail "screenshot"
-LOOKS=$(python3 - "$TMP/fb/Xvfb_screen0" "$X" "$Y" "$WIDTH" <<'EOF'
+# A slow build may take a moment to paint the click: the probe is repeated.
+probe() {
+  python3 - "$TMP/fb/Xvfb_screen0" "$X" "$Y" "$WIDTH" <<'EOF'
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 h = struct.unpack('>25I', data[:100])
@@ -124,6 +124,13 @@ if not (head > 0 and 1.5 * head < text < 2.9 * head):
     bad.append('description ink %d px against header %d px: not the rendered markup' % (text, head))
 print('; '.join(bad) if bad else 'ok row 1 at %d..%d, column %d, ink %d, header %d' % (y1, y2, left, text, head))
 EOF
-)
+}
+LOOKS=
+for _ in $(seq 10); do
+  sleep 0.5
+  LOOKS=$(probe)
+  case $LOOKS in ok*) break ;; esac
+done
+shot "$PWD/epubs_looks.png" || fail "screenshot"
 case $LOOKS in ok*) echo "looks: $LOOKS" ;; *) fail "$LOOKS" ;; esac
 echo "ok"
