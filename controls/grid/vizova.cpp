@@ -20,6 +20,23 @@ constexpr std::uint32_t DescendingBit = 0x80000000u;
 
 int TIntList::GetInteger(int index) const { return Unbox(Get(index)); }
 
+void TIntList::Counted(int value, int delta) {
+  if (!FIndexed) return;
+  auto it = FValueCount.find(value);
+  if (it == FValueCount.end()) {
+    if (delta > 0) FValueCount.emplace(value, delta);
+  } else if ((it->second += delta) <= 0) {
+    FValueCount.erase(it);
+  }
+}
+
+void TIntList::Put(int index, void* p) {
+  const int old = GetInteger(index);   // EListError out of range, before anything changes
+  TList::Put(index, p);
+  Counted(old, -1);
+  Counted(Unbox(p), 1);
+}
+
 void TIntList::SetInteger(int index, int value) {
   Put(index, Box(value));
   Changed();
@@ -27,15 +44,47 @@ void TIntList::SetInteger(int index, int value) {
 
 int TIntList::Add(int value) {
   int i = TList::Add(Box(value));
+  Counted(value, 1);
   Changed();
   return i;
 }
 
-void TIntList::Insert(int index, int value) { TList::Insert(index, Box(value)); }
+void TIntList::Insert(int index, int value) {
+  TList::Insert(index, Box(value));
+  Counted(value, 1);
+}
 
 void TIntList::Delete(int index) {
+  const int old = GetInteger(index);
   TList::Delete(index);
+  Counted(old, -1);
   Changed();
+}
+
+int TIntList::Remove(void* p) {
+  int i = TList::Remove(p);
+  if (i >= 0) Counted(Unbox(p), -1);
+  return i;
+}
+
+void TIntList::Clear() {
+  TList::Clear();
+  FValueCount.clear();
+  FIndexed = false;
+}
+
+void TIntList::SetCount(int n) {
+  TList::SetCount(n);
+  FValueCount.clear();
+  FIndexed = false;
+}
+
+// Whoever takes the items may change them unseen: the index is made anew at
+// the next question.
+std::vector<void*>& TIntList::Items() {
+  FValueCount.clear();
+  FIndexed = false;
+  return TList::Items();
 }
 
 void TIntList::DeleteValue(int value) {
@@ -43,7 +92,17 @@ void TIntList::DeleteValue(int value) {
   if (i >= 0) Delete(i);
 }
 
-bool TIntList::HasValue(int value) const { return IndexOf(Box(value)) >= 0; }
+bool TIntList::HasValue(int value) const {
+  // A short list is walked faster than it is indexed.
+  constexpr int IndexFrom = 16;
+  if (!FIndexed) {
+    if (Count() < IndexFrom) return IndexOf(Box(value)) >= 0;
+    FValueCount.reserve(static_cast<size_t>(Count()));
+    for (int i = 0; i < Count(); ++i) ++FValueCount[GetInteger(i)];
+    FIndexed = true;
+  }
+  return FValueCount.count(value) != 0;
+}
 
 void TIntList::Assign(const TIntList* list) {
   Clear();

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "host/forms/ExtCtrls.h"
 #include "host/forms/Graphics.h"
@@ -32,10 +34,24 @@ public:
   int Col() const { return FCol; }
   int Row() const { return FRow; }
   TIntListChangeEvent OnChange;
+  // The list's own versions of the plain list's changers, so that the value
+  // index below stays true however the list is changed through it.
+  void Put(int index, void* p);
+  int Remove(void* p);
+  void Clear();
+  void SetCount(int n);
+  std::vector<void*>& Items();
 protected:
   void Changed() { if (OnChange) OnChange(this, FCol, FRow); }
 private:
   int FCol, FRow;
+  // How often each value is listed, made at the first HasValue on a long
+  // list and kept up by every change after: a painter asks HasValue for
+  // every cell it paints, and a walk of a long selection list each time
+  // would make a repaint cost cells times the list.
+  mutable std::unordered_map<int, int> FValueCount;
+  mutable bool FIndexed = false;
+  void Counted(int value, int delta);
 };
 
 // One sort key per entry: the column in bits 0-30, bit 31 set for descending.

@@ -864,6 +864,25 @@ public:
   virtual void UpdateAutoColSize(int aCol, int& aWidth);
   TUpdateColumnSizeEvent OnUpdateColumnSize;
 
+  // ---- the end of a column or row sized with the mouse (zurivivsizing.cpp) ----
+  // The host sizes live while the mouse moves; the release ends the sizing:
+  // the other columns (rows) follow with AllColumnSize (AllRowSize), the end
+  // event fires and a column's width passes OnUpdateColumnSize.
+  using TEndColumnSizeEvent = std::function<void(host::TObject* sender, int index)>;
+  virtual void UpdateColSize(int aCol, int& aWidth);
+  TEndColumnSizeEvent OnEndColumnSize;
+  TEndColumnSizeEvent OnEndRowSize;
+  host::TPoint FSizeProbe{-1, -1};      // column (X) and row (Y) being sized with the mouse
+  host::TPoint FSizeProbeSize{0, 0};    // that column's width and row's height when sizing began
+  bool FColSizing = false, FRowSizing = false;
+  void MouseSizingStart();
+  // A release past the right (bottom) edge abandons the sizing: the former
+  // size comes back and nothing ends. True when it did.
+  bool MouseSizingAbandoned(int x, int y);
+  void MouseSizingEnd();
+  // The cell scroll bar follows the mouse over the cells.
+  void MouseOverCellScroll(int x, int y);
+
   // Scales the columns to fill the grid's width; the rounding remainder goes
   // to the widest column.
   void AutoFitColumns(bool doFixedCols);

@@ -119,6 +119,7 @@ void TZidAdorezErav::RepaintHoverCell(TGridCoord cell) {
 void TZidAdorezErav::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft) FMouseDown = true;
   TBaseGrid::MouseDown(button, shift, x, y);
+  MouseSizingStart();
   const TGridCoord c = MouseCoord(x, y);
   if (c.X >= 0 && c.Y == FixedRows() - 1 && HoverFixedCell(c.X, c.Y) && FGrad[fgDownFrom] != clNone)
     RepaintCell(c.X, c.Y);
@@ -126,13 +127,16 @@ void TZidAdorezErav::MouseDown(TMouseButton button, TShiftState shift, int x, in
 
 void TZidAdorezErav::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   FMouseDown = false;
+  if (MouseSizingAbandoned(x, y)) return;
   TBaseGrid::MouseUp(button, shift, x, y);
+  MouseSizingEnd();
   const TGridCoord c = MouseCoord(x, y);
   if (c.X >= 0 && c.Y == FixedRows() - 1 && HoverFixedCell(c.X, c.Y) && FGrad[fgDownFrom] != clNone)
     RepaintCell(c.X, c.Y);
 }
 
 void TZidAdorezErav::MouseMove(TShiftState shift, int x, int y) {
+  MouseOverCellScroll(x, y);
   TBaseGrid::MouseMove(shift, x, y);
   if (HoverFixedCells == hfNone) return;
   const TGridCoord old = FHoverCell;

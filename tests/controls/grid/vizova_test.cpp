@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "controls/grid/vizova.h"
 #include "host/display/headless.h"
 #include "host/forms/Forms.h"
@@ -31,6 +36,36 @@ TEST(IntList, TextFormAndEvents) {
   EXPECT_EQ(l.GetStrValue(), "7") << "parts before the bad one stay";
   TIntList empty(0, 0);
   EXPECT_EQ(empty.GetStrValue(), "");
+}
+
+// HasValue answers from an index once the list is long; every way of
+// changing the list must keep that index true. A random walk through all of
+// them checks HasValue against the list's items after each step.
+TEST(IntList, HasValueStaysTrueThroughEveryChange) {
+  TIntList l(0, 0);
+  std::mt19937 rng(7);
+  auto pick = [&](int n) { return n > 0 ? static_cast<int>(rng() % static_cast<unsigned>(n)) : 0; };
+  auto box = [](int v) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(v)); };
+  for (int step = 0; step < 4000; ++step) {
+    const int v = pick(60);
+    const int n = l.Count();
+    switch (n < 40 ? pick(5) : pick(11)) {
+      case 0: case 1: case 2: l.Add(v); break;
+      case 3: l.Insert(pick(n + 1), v); break;
+      case 4: if (n) l.SetInteger(pick(n), v); break;
+      case 5: l.DeleteValue(v); break;
+      case 6: l.Delete(pick(n)); break;
+      case 7: l.Remove(box(v)); break;
+      case 8: l.Put(pick(n), box(v)); break;
+      case 9: if (pick(10) == 0) l.Clear(); else l.SetCount(n / 2); break;
+      case 10: l.Items()[static_cast<size_t>(pick(n))] = box(v); break;
+    }
+    std::vector<int> items;
+    for (int i = 0; i < l.Count(); ++i) items.push_back(l.GetInteger(i));
+    for (int q = 0; q < 60; ++q)
+      ASSERT_EQ(l.HasValue(q), std::find(items.begin(), items.end(), q) != items.end())
+          << "value " << q << " after step " << step;
+  }
 }
 
 TEST(SortIndexList, TextForm) {

@@ -3,6 +3,7 @@
 // horizontal scroll, and the column its hints and clicks report.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,47 @@ TEST_F(FooterStrip, FollowsTheHorizontalScrollAndTheWidths) {
   EXPECT_EQ(At(x, Strip()->ClientHeight() / 2), 0x808080u);
   EXPECT_EQ(Strip()->ColumnAt(x), 3);
   EXPECT_EQ(Strip()->ColumnAt(x + 1), 4);
+}
+
+// Scrolled by the bar and by the keys, the strip shows what a fresh paint
+// shows: it is never left painted for the columns that were in view.
+TEST_F(FooterStrip, FollowsTheBarAndTheKeys) {
+  const int y = Strip()->ClientHeight() / 2;
+  auto fresh = [&] {
+    Strip()->Invalidate();
+    D->Flush();
+    return Row(y);
+  };
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+  };
+  const std::vector<Step> steps = {
+      {"bar: a column right", [&] { SendMessage(G->Handle(), WM_HSCROLL, SB_LINEDOWN, 0); }},
+      {"bar: a page right", [&] { SendMessage(G->Handle(), WM_HSCROLL, SB_PAGEDOWN, 0); }},
+      {"bar: back to the start", [&] { SendMessage(G->Handle(), WM_HSCROLL, SB_TOP, 0); }},
+      {"bar: the thumb", [&] {
+         SetScrollPos(G->Handle(), SB_HORZ, 2, TRUE_);
+         SendMessage(G->Handle(), WM_HSCROLL, MakeLong(SB_THUMBPOSITION, 2), 0);
+         SendMessage(G->Handle(), WM_HSCROLL, SB_ENDSCROLL, 0);
+       }},
+      {"keys: Home then Right past the view", [&] {
+         G->SetFocus();
+         D->PressKey(VK_HOME);
+         for (int i = 0; i < 6; ++i) D->PressKey(VK_RIGHT);
+       }},
+      {"keys: Home", [&] { D->PressKey(VK_HOME); }},
+  };
+  for (const Step& s : steps) {
+    const int left = G->LeftCol();
+    auto before = Row(y);
+    s.Do();
+    D->Flush();
+    auto now = Row(y);
+    ASSERT_NE(G->LeftCol(), left) << s.What << ": the grid scrolled";
+    EXPECT_NE(now, before) << s.What;
+    EXPECT_EQ(now, fresh()) << s.What << ": the strip matches the columns in view";
+  }
 }
 
 TEST_F(FooterStrip, BorderLineAndTheAreaPastTheColumns) {

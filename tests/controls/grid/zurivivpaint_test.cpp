@@ -236,6 +236,34 @@ TEST_F(GridPaintTest, StaleMergedAreasPaint) {
 
 namespace {
 
+// A disjunct row selection of many rows (long enough for the selection list
+// to answer from its index) paints exactly its rows as selected, also after
+// rows leave and join it and after it is cleared.
+TEST_F(GridPaintTest, ALargeRowSelectionPaintsItsRows) {
+  Grid->SetActiveRowShow(false);
+  Grid->SelectionColor = clLime;
+  Grid->SelectionColorTo = Grid->SelectionMirrorColor = Grid->SelectionMirrorColorTo = clNone;
+  Grid->MouseActions()->SetDisjunctRowSelect(true);
+  for (int r = 1; r < 200; r += 2) Grid->SetRowSelect(r, true);
+  Grid->FocusCell(1, 180, true);   // the current cell away from the probes
+  Grid->SetTopRow(1);
+  auto check = [&](const char* what, const std::function<bool(int)>& want) {
+    Grid->Invalidate();
+    D->Flush();
+    for (int r = Grid->TopRow(); r < Grid->TopRow() + Grid->VisibleRowCount(); ++r)
+      EXPECT_EQ(CellPixel(2, r) == ColorToRGB(clLime), want(r)) << what << ", row " << r;
+  };
+  check("every other row", [](int r) { return r % 2 == 1; });
+  Grid->SetRowSelect(5, false);
+  Grid->SetRowSelect(6, true);
+  auto selected = [&](int r) { return r == 6 || (r % 2 == 1 && r != 5); };
+  check("a row left, another joined", selected);
+  Grid->SetTopRow(120);
+  check("further down", selected);
+  Grid->ClearRowSelect();
+  check("cleared", [](int) { return false; });
+}
+
 TEST_F(GridPaintTest, SelectionFrameFollowsTheCurrentCell) {
   for (bool frame : {false, true}) {
     SCOPED_TRACE(frame);

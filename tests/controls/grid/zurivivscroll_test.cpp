@@ -5,6 +5,7 @@
 // columns that follow the grid's width, zoom and the form's resize.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,65 @@ TEST_F(GridScroll, TheCellScrollBarMovesItsCellsPosition) {
   G->SetScrollProp(2, 2, TScrollProp{50, 50});
   G->ShowCellScrollBar(2, 2);
   EXPECT_FALSE(bar->Visible());
+}
+
+// A background picture at a fixed place stays there while the cells scroll
+// under it, by the bars and by the keys: every step shows what a full paint
+// shows.
+TEST_F(GridScroll, AFixedBackgroundPictureStaysWhereItIs) {
+  Fill(12, 40);
+  for (int c = 0; c < 12; ++c) G->SetColWidths(c, 70);
+  G->SetLook(glStandard);
+  TBitmap pic;
+  pic.SetSize(60, 50);
+  pic.GetCanvas()->Brush->SetColor(clRed);
+  pic.GetCanvas()->FillRect(TRect{0, 0, 30, 50});
+  pic.GetCanvas()->Brush->SetColor(clBlue);
+  pic.GetCanvas()->FillRect(TRect{30, 0, 60, 50});
+  G->BackGround()->SetBitmap(&pic);
+  G->BackGround()->SetDisplay(bdFixed);
+  G->BackGround()->SetCells(bcNormal);
+  G->BackGround()->SetLeft(150);
+  G->BackGround()->SetTop(80);
+  Show();
+  auto shot = [&] {
+    std::vector<DWORD> v;
+    for (int y = 0; y < G->ClientHeight(); y += 3)
+      for (int x = 0; x < G->ClientWidth(); x += 3) v.push_back(D->Pixel(G->Handle(), x, y));
+    return v;
+  };
+  auto fresh = [&] {
+    G->Invalidate();
+    D->Flush();
+    return shot();
+  };
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+  };
+  const std::vector<Step> steps = {
+      {"a row down by the bar", [&] { SendMessage(G->Handle(), WM_VSCROLL, SB_LINEDOWN, 0); }},
+      {"a page down by the bar", [&] { SendMessage(G->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0); }},
+      {"a column right by the bar", [&] { SendMessage(G->Handle(), WM_HSCROLL, SB_LINEDOWN, 0); }},
+      {"the thumb", [&] {
+         SetScrollPos(G->Handle(), SB_VERT, 20, TRUE_);
+         SendMessage(G->Handle(), WM_VSCROLL, MakeLong(SB_THUMBPOSITION, 20), 0);
+         SendMessage(G->Handle(), WM_VSCROLL, SB_ENDSCROLL, 0);
+       }},
+      {"Page Down", [&] {
+         G->SetFocus();
+         D->PressKey(VK_NEXT);
+       }},
+  };
+  for (const Step& s : steps) {
+    const TGridCoord before{G->LeftCol(), G->TopRow()};
+    s.Do();
+    D->Flush();
+    ASSERT_FALSE(G->LeftCol() == before.X && G->TopRow() == before.Y) << s.What << ": the grid scrolled";
+    EXPECT_EQ(D->Pixel(G->Handle(), 160, 100), ColorToRGB(clRed)) << s.What << ": the picture stays";
+    EXPECT_EQ(D->Pixel(G->Handle(), 200, 100), ColorToRGB(clBlue)) << s.What;
+    EXPECT_TRUE(shot() == fresh()) << s.What << ": what shows is what a full paint shows";
+  }
 }
 
 // ---- drag auto-scroll ------------------------------------------------------------------------------
