@@ -177,8 +177,7 @@ void TLorEdit::CMWantSpecialKey(TMessage& m) {
       Font()->SetColor(FocusFontColor);
       SelectAll();
       SetModified(false);
-      m.WParam = 0;
-      m.Result = 0;
+      TypedEscapeUsedUp(m);
       if (ForwardSpecialKeys && Parent()) {
         PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);

@@ -11,6 +11,7 @@
 #include "host/forms/Clipbrd.h"
 #include "host/forms/Forms.h"
 #include "host/rtl/sysutils.h"
+#include "host/win/display.h"
 
 namespace edit {
 
@@ -171,6 +172,12 @@ void TypedSelectAfterDecimal(ITypedInput& e) {
   size_t d = e.TypedValue().find(DecimalSeparator);
   int pre = static_cast<int>(e.TypedRules().Prefix.size());
   e.TypedEdit().SetSelStart(pre + (d == AnsiString::npos ? 0 : int(d) + 1));
+}
+
+void TypedEscapeUsedUp(TMessage& m) {
+  m.WParam = 0;
+  m.Result = 0;
+  DiscardTypedChar();
 }
 
 void TypedChar(ITypedInput& e, TMessage& m) {

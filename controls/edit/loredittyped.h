@@ -66,6 +66,10 @@ protected:
 
 // WM_CHAR: the character filter of the edit type.
 void TypedChar(ITypedInput& e, host::TMessage& m);
+// An Escape the edit used for its undo (CMWantSpecialKey): the key is
+// cleared and its character dropped, so that it never reaches the filter,
+// which would mark the value just restored as modified again.
+void TypedEscapeUsedUp(host::TMessage& m);
 // WM_KEYDOWN's rules for prefix, suffix, Delete and Backspace, before the
 // host edit handles the key; true when they used the key up (zeroed).
 bool TypedKeyRules(ITypedInput& e, host::TMessage& m);

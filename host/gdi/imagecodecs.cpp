@@ -25,6 +25,17 @@ namespace {
 
 constexpr int KMaxDim = 32767;
 
+// The most pixels a decoded picture may take: 256 MiB of ARGB, the bound
+// image readers such as Qt's keep by default. Dimensions are a few header
+// bytes, so a tiny file may ask for some 4 GB at 32767 x 32767; such a
+// picture is refused before anything of its size is allocated.
+constexpr std::uint64_t KMaxDecodedBytes = std::uint64_t(256) << 20;
+
+bool DecodedSizeAllowed(std::uint64_t w, std::uint64_t h) {
+  constexpr std::uint64_t maxPixels = KMaxDecodedBytes / 4;
+  return w <= maxPixels && h <= maxPixels && w * h <= maxPixels;
+}
+
 std::uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -184,6 +195,13 @@ cairo_surface_t* DecodeBmp(const unsigned char* data, size_t len, bool keepAlpha
   if (hsize == 40 && len >= 34 && U32(data + 30) == BI_BITFIELDS && room != SIZE_MAX)
     room = room >= 12 ? room - 12 : 0;
   if (!ReadDibHeader(data + 14, len - 14, info, used, error, room)) return nullptr;
+  const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(info.data());
+  std::int64_t height = h->biHeight;
+  if (h->biWidth > 0 && height != 0 &&
+      !DecodedSizeAllowed(std::uint64_t(h->biWidth), std::uint64_t(height < 0 ? -height : height))) {
+    error = "Bitmap image is too large";
+    return nullptr;
+  }
   // Some writers leave the offset at 0; the bits follow the palette then.
   if (off < 14 + used || off >= len) off = 14 + used;
   if (off >= len) {
@@ -273,6 +291,10 @@ cairo_surface_t* DecodeIco(const unsigned char* data, size_t len, std::string& e
     error = "Icon image is not valid";
     return nullptr;
   }
+  if (!DecodedSizeAllowed(std::uint64_t(w), std::uint64_t(hh))) {
+    error = "Icon image is too large";
+    return nullptr;
+  }
   h->biHeight = hh;
   size_t xorStride = ((static_cast<size_t>(w) * h->biBitCount + 31) / 32) * 4;
   if (used > size || (size - used) / xorStride < static_cast<size_t>(hh)) {
@@ -352,7 +374,8 @@ cairo_surface_t* DecodePng(const unsigned char* data, size_t len, std::string& e
     png_image_free(&img);
     return nullptr;
   }
-  if (img.width == 0 || img.height == 0 || img.width > KMaxDim || img.height > KMaxDim) {
+  if (img.width == 0 || img.height == 0 || img.width > KMaxDim || img.height > KMaxDim ||
+      !DecodedSizeAllowed(img.width, img.height)) {
     png_image_free(&img);
     error = "PNG image is too large";
     return nullptr;
@@ -457,7 +480,9 @@ cairo_surface_t* DecodeJpeg(const unsigned char* data, size_t len, std::string& 
     TDecompress d;
     jpeg_mem_src(&d.C, data, static_cast<unsigned long>(len));
     jpeg_read_header(&d.C, TRUE);
-    if (d.C.image_width == 0 || d.C.image_height == 0 || d.C.image_width > KMaxDim || d.C.image_height > KMaxDim) {
+    // Checked before the data bound below, which arithmetic-coded files skip.
+    if (d.C.image_width == 0 || d.C.image_height == 0 || d.C.image_width > KMaxDim || d.C.image_height > KMaxDim ||
+        !DecodedSizeAllowed(d.C.image_width, d.C.image_height)) {
       error = "JPEG image is too large";
       return nullptr;
     }
@@ -558,7 +583,7 @@ struct TGifSource {
 
 int GifRead(GifFileType* gif, GifByteType* buf, int n) {
   auto* src = static_cast<TGifSource*>(gif->UserData);
-  size_t k = std::min(static_cast<size_t>(std::max(n, 0)), src->Len - src->Pos);
+  size_t k = std::min(static_cast<size_t>(std::max(n, 0)), src->Len - std::min(src->Pos, src->Len));
   std::memcpy(buf, src->Data + src->Pos, k);
   src->Pos += k;
   return static_cast<int>(k);
@@ -582,6 +607,46 @@ int LoopCountOf(const SavedImage& img) {
   return 0;
 }
 
+// How many of the file's bytes may go to giflib: all of them, or those
+// before its first frame larger than a picture may be. giflib allocates each
+// frame's raster as soon as it meets the frame's header, so such a frame
+// must never reach it; the records are walked here without decoding any
+// pixels. The frames before it are kept, as after any damage. 0: the
+// walker lost its place and the file is refused.
+size_t GifBoundedLength(const unsigned char* data, size_t len) {
+  TGifSource src{data, len, 0};
+  int err = 0;
+  GifFileType* gif = DGifOpen(&src, GifRead, &err);
+  if (!gif) return len;
+  size_t end = len;
+  for (bool more = true; more;) {
+    GifRecordType type;
+    if (DGifGetRecordType(gif, &type) == GIF_ERROR) break;
+    if (type == IMAGE_DESC_RECORD_TYPE) {
+      size_t at = src.Pos - 1;  // giflib reads its input unbuffered
+      if (DGifGetImageDesc(gif) == GIF_ERROR) break;
+      if (!DecodedSizeAllowed(std::uint64_t(std::max(gif->Image.Width, 0)),
+                              std::uint64_t(std::max(gif->Image.Height, 0)))) {
+        end = at < len && data[at] == ',' ? at : 0;
+        break;
+      }
+      int codeSize = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) break;
+      while (block && more) more = DGifGetCodeNext(gif, &block) != GIF_ERROR;
+    } else if (type == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* ext = nullptr;
+      if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) break;
+      while (ext && more) more = DGifGetExtensionNext(gif, &ext) != GIF_ERROR;
+    } else {
+      break;
+    }
+  }
+  DGifCloseFile(gif, &err);
+  return end;
+}
+
 }  // namespace
 
 bool DecodeGif(const unsigned char* data, size_t len, TGifFrames& out, std::string& error) {
@@ -599,8 +664,18 @@ bool DecodeGif(const unsigned char* data, size_t len, TGifFrames& out, std::stri
       DGifCloseFile(G, &e);
     }
   } closer{gif};
+  if (!DecodedSizeAllowed(std::uint64_t(std::max(gif->SWidth, 0)), std::uint64_t(std::max(gif->SHeight, 0)))) {
+    error = "GIF image is too large";
+    return false;
+  }
+  const size_t bounded = GifBoundedLength(data, len);
+  if (bounded < src.Pos) {
+    error = "GIF image is too large";
+    return false;
+  }
+  src.Len = bounded;
   if (DGifSlurp(gif) != GIF_OK && gif->ImageCount == 0) {
-    error = GifError(gif->Error);
+    error = src.Len < len ? "GIF image is too large" : GifError(gif->Error);
     return false;
   }
   int sw = gif->SWidth, sh = gif->SHeight;
@@ -610,6 +685,10 @@ bool DecodeGif(const unsigned char* data, size_t len, TGifFrames& out, std::stri
   }
   if (gif->ImageCount == 0 || sw <= 0 || sh <= 0 || sw > KMaxDim || sh > KMaxDim) {
     error = "GIF image has no frames";
+    return false;
+  }
+  if (!DecodedSizeAllowed(std::uint64_t(sw), std::uint64_t(sh))) {
+    error = "GIF image is too large";
     return false;
   }
   // One LZW code of at least three bits gives at most 4096 pixels, so the

@@ -1,7 +1,8 @@
 // Image file formats to and from Cairo image surfaces (ARGB32, premultiplied).
 // BMP and ICO are read here; PNG, JPEG and GIF through libpng, libjpeg and
 // giflib. A decoder returns null and says why in `error`; nothing is
-// allocated for dimensions beyond 32767 or for data that cannot hold them.
+// allocated for dimensions beyond 32767, for a picture of more than 256 MiB
+// of ARGB pixels, or for data that cannot hold them.
 #pragma once
 #include <cstddef>
 #include <string>

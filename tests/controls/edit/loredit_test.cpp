@@ -4,6 +4,7 @@
 // popup, the range list and the looks a user sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -320,6 +321,45 @@ TEST_F(LorEditTest, EscapeRestoresTheEntryAndCtrlEnterIsSwallowed) {
   D->TypeText("x");
   D->PressKey(VK_ESCAPE);
   EXPECT_EQ(other->GetText(), "x");
+}
+
+// The undo of Escape leaves the value unmodified: its character does not
+// come through the filter afterwards (where a type marks every accepted
+// character), nor does the edit show the modified colour.
+TEST_F(LorEditTest, EscapeUndoLeavesTheValueUnmodified) {
+  std::vector<TLorEdit*> edits;
+  int top = 10;
+  for (TLorEditType type : {etString, etUppercase, etMixedCase}) {
+    edits.push_back(AddEdit("ed", top));
+    edits.back()->SetEditType(type);
+    top += 36;
+  }
+  auto* other = AddEdit("other", top);
+  ShowForm();
+  for (TLorEdit* e : edits) {
+    SCOPED_TRACE(e->EditType());
+    e->ShowModified = true;
+    e->ModifiedColor = clRed;
+    e->SetText("before");
+    const AnsiString before = e->GetText();
+    ClickOn(other);
+    e->SetFocus();
+    std::vector<char> pressed;
+    e->OnKeyPress = [&](TObject*, char& key) { pressed.push_back(key); };
+    D->TypeText("after");
+    ASSERT_TRUE(e->GetModified());
+    ASSERT_EQ(e->Font()->GetColor(), clRed);
+    D->PressKey(VK_ESCAPE);
+    Flush();
+    EXPECT_EQ(e->GetText(), before);
+    EXPECT_FALSE(e->GetModified());
+    EXPECT_NE(e->Font()->GetColor(), clRed);
+    EXPECT_EQ(std::count(pressed.begin(), pressed.end(), '\x1b'), 0);
+    // What is typed next still arrives.
+    D->TypeText("x");
+    EXPECT_EQ(UpperCase(e->GetText()), "X");
+    e->OnKeyPress = nullptr;
+  }
 }
 
 // A full value moves the focus on, typed or pasted: to the next control.

@@ -221,14 +221,15 @@ TEST(Images, PngDecodesWithItsAlpha) {
 }
 
 TEST(Images, PngHeaderPromisingMoreThanItsDataIsRefused) {
-  // A 1x1 picture whose header is patched to 30000x30000: the few bytes of
+  // A 1x1 picture whose header is patched to 8000x8000 (within the bound on
+  // a picture's size, so that the data is what refuses it): the few bytes of
   // data could never fill it, so no surface of that size is made.
   Bytes png = MakePng(1, 1, {0, 0, 255, 255});
   for (int i : {16, 20}) {
     png[i] = 0;
     png[i + 1] = 0;
-    png[i + 2] = 30000 >> 8;
-    png[i + 3] = 30000 & 0xff;
+    png[i + 2] = 8000 >> 8;
+    png[i + 3] = 8000 & 0xff;
   }
   std::uint32_t crc = 0xffffffffu;
   for (int i = 12; i < 29; ++i) {
@@ -297,15 +298,16 @@ TEST(Images, JpegDecodesEncodesAndRejectsDamage) {
   EXPECT_THROW(Load<TJPEGImage>(head), EInvalidGraphic);
   Bytes notJpeg{0xFF, 0xD8, 0x00, 0x01, 0x02};
   EXPECT_THROW(Load<TJPEGImage>(notJpeg), EInvalidGraphic);
-  // A small picture whose frame header is patched to 30000x30000: its data
-  // could never fill that, so no surface of that size is made.
+  // A small picture whose frame header is patched to 8000x8000 (within the
+  // bound on a picture's size): its data could never fill that, so no
+  // surface of that size is made.
   Bytes huge = MakeJpeg(8, 8, false, 1, 2, 3);
   size_t sof = 2;
   while (sof + 9 < huge.size() && !(huge[sof] == 0xFF && huge[sof + 1] == 0xC0)) ++sof;
   ASSERT_LT(sof + 9, huge.size());
   for (size_t at : {sof + 5, sof + 7}) {
-    huge[at] = 30000 >> 8;
-    huge[at + 1] = 30000 & 0xFF;
+    huge[at] = 8000 >> 8;
+    huge[at + 1] = 8000 & 0xFF;
   }
   try {
     Load<TJPEGImage>(huge);
@@ -389,12 +391,12 @@ TEST(Images, GifKeepsEveryFrameComposed) {
   EXPECT_EQ(g->LoopCount, 0);
   Bytes junk{'G', 'I', 'F', '8', '9', 'a', 1};
   EXPECT_THROW(Load<TGIFImage>(junk), EInvalidGraphic);
-  // The same few bytes with a screen of 30000 x 30000: no frame of that
-  // size is made for them.
+  // The same few bytes with a screen of 8000 x 8000 (within the bound on a
+  // picture's size): no frame of that size is made for them.
   Bytes huge = MakeGif();
   for (size_t at : {6u, 8u}) {
-    huge[at] = 30000 & 0xFF;
-    huge[at + 1] = 30000 >> 8;
+    huge[at] = 8000 & 0xFF;
+    huge[at + 1] = 8000 >> 8;
   }
   try {
     Load<TGIFImage>(huge);
