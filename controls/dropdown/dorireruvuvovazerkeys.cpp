@@ -84,11 +84,9 @@ void TDorIreruvUvovAzer::CMWantSpecialKey(TMessage& m) {
     if (m.WParam == VK_ESCAPE && FCanUndo) {
       SelectAll();
       SetModified(false);
-      m.WParam = 0;
-      m.Result = 0;
       // The Escape is used up here: its character must not reach the
       // filter, which would mark the value modified again.
-      DiscardTypedChar();
+      edit::TypedEscapeUsedUp(m);
       if (Parent()) {
         PostMessage(Parent()->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessage(Parent()->Handle(), WM_KEYUP, VK_ESCAPE, 0);
