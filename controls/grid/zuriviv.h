@@ -8,7 +8,7 @@
 // The unit is one header and a source per concern: zuriviv.cpp (life,
 // assignment, notifiers, the form's resize chain), zurivivsize.cpp,
 // zurivivhidden.cpp, zurivivrows.cpp, zurivivrowops.cpp, zurivivcells.cpp,
-// zurivivkinds.cpp, zurivivcheck.cpp, zurivivnodes.cpp, zurivivvalues.cpp,
+// zurivivkinds.cpp, zurivivimages.cpp, zurivivcheck.cpp, zurivivevents.cpp, zurivivnodes.cpp, zurivivvalues.cpp,
 // zurivivfooter.cpp, zurivivfooterpanel.cpp, zurivivpaint.cpp, zurivivclip.cpp
 // and zurivivoptions.cpp (the settings objects). Row structure changes go through rowplan.h.
 //

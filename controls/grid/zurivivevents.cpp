@@ -106,6 +106,7 @@ bool TZidAdorezErav::PressCellControl(int aCol, int aRow, int x, int y, TShiftSt
   if (!IsInCheckBox(rc, aRow, x, y)) return false;
   HideEditor();
   if (CanFocus() && !Focused()) SetFocus();
+  const bool wasSelected = hotmail && GetRowSelect(aRow);
   if (HasRadioButton(rc, aRow)) {
     ToggleRadioButton(rc, aRow, true);
     if (OnRadioButtonClick) OnRadioButtonClick(this, rc, aRow);
@@ -118,7 +119,9 @@ bool TZidAdorezErav::PressCellControl(int aCol, int aRow, int x, int y, TShiftSt
   }
   if (hotmail) {
     SetSelection(TGridRect{FixedCols(), aRow, ColCount() - 1, aRow});
-    SetRowSelect(aRow, !GetRowSelect(aRow));
+    // The row check box's state is the row's flag, which the toggle may
+    // already have turned: a second turn here would undo the click.
+    if (GetRowSelect(aRow) == wasSelected) SetRowSelect(aRow, !wasSelected);
     if (Row() == aRow && !GetRowSelect(aRow)) {
       HideSelection();
       FSelectionHidden = false;
@@ -126,7 +129,7 @@ bool TZidAdorezErav::PressCellControl(int aCol, int aRow, int x, int y, TShiftSt
   }
   bool state = false;
   GetCheckBoxState(rc, RealRowIndex(aRow), state);
-  if (!FNavigation->AlwaysEdit) MoveColRow(aCol, aRow, true, true);
+  if (!FNavigation->AlwaysEdit && !IsFixedCell(aCol, aRow)) MoveColRow(aCol, aRow, true, true);
   if (OnCheckBoxClick) OnCheckBoxClick(this, aCol, aRow, state);
   if (HideFocusRect) RepaintCell(aCol, aRow);
   if (aRow < FixedRows() && FMouseActions->CheckAllCheck) {

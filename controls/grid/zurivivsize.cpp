@@ -202,6 +202,8 @@ TSize TZidAdorezErav::GetCellTextSizeInt(int aCol, int displayCol, int aRow, boo
   } else {
     sz = dc.Extent(ShownText(text), 0, false);
   }
+  // An empty text is one empty line: no width.
+  if (text.empty()) sz.cx = 0;
   // A rotated text takes the room of its two projections' difference.
   int angle = 0;
   if (IsRotated(aCol, aRow, angle)) {

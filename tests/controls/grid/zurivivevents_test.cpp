@@ -126,6 +126,46 @@ TEST_F(CellEvents, APreciseClickMustHitTheBox) {
   EXPECT_EQ(Take(), (V{"change 2,2+", "click 2,2+", "up 2,2+"}));
 }
 
+TEST_F(CellEvents, APreciseClickBesideRightAlignedTextFindsTheBoxLeftOfTheText) {
+  Editing(true);
+  G->MouseActions()->PreciseCheckBoxCheck = true;
+  G->SetCells(2, 2, "Tekst");
+  G->SetAlignments(2, 2, taRightJustify);
+  G->AddCheckBox(2, 2, false, false);
+  const int cs = G->ControlLook()->GetCheckSize();
+  const TRect r = G->CellRect(2, 2);
+  const int boxLeft = r.Right - cs - 2 - G->GetCellTextSize(2, 2, false, false).cx;
+  ClickXY(r.Right - cs, r.Top + 4);   // where the box would be without text
+  EXPECT_FALSE(G->IsChecked(2, 2));
+  ClickXY(boxLeft + 1, r.Top + 4);
+  EXPECT_TRUE(G->IsChecked(2, 2));
+  EXPECT_EQ(Take(), (V{"up 2,2-", "change 2,2+", "click 2,2+", "up 2,2+"}));
+}
+
+TEST_F(CellEvents, TheRowCheckBoxSelectsItsRowOnceAndAHeaderBoxChecksTheColumn) {
+  G->MouseActions()->SetHotmailRowSelect(true);
+  ClickAt(0, 2, 10, 10);
+  EXPECT_TRUE(G->GetRowSelect(2));
+  EXPECT_EQ(G->Selection(), (TGridRect{1, 2, 4, 2}));
+  ClickAt(0, 2, 10, 10);
+  EXPECT_FALSE(G->GetRowSelect(2));
+  EXPECT_EQ(Take(), (V{"change 0,2+", "click 0,2+", "change 0,2-", "click 0,2-"}));
+  G->MouseActions()->SetHotmailRowSelect(false);
+
+  Editing(true);
+  G->MouseActions()->CheckAllCheck = true;
+  G->SetRowCount(4);
+  G->AddCheckBoxColumn(2);   // the header row too
+  G->SetCheckBoxState(2, 2, true);
+  const int row = G->Row();
+  ClickAt(2, 0, 10, 10);
+  EXPECT_EQ(Take(), (V{"change 2,0+", "click 2,0+", "change 2,1+", "change 2,3+", "up 2,0+"}));
+  for (int r = 0; r < 4; ++r) EXPECT_TRUE(G->IsChecked(2, r)) << r;
+  ClickAt(2, 0, 10, 10);
+  EXPECT_EQ(Take(), (V{"change 2,0-", "click 2,0-", "change 2,1-", "change 2,2-", "change 2,3-", "up 2,0-"}));
+  EXPECT_EQ(G->Row(), row) << "a header box does not become the current cell";
+}
+
 TEST_F(CellEvents, RadioButtonsOfAColumnActAsOneGroup) {
   Editing(true);
   G->AddRadioButtonColumn(3);
