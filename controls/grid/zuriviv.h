@@ -633,7 +633,6 @@ public:
   TNodeClickEvent OnExpandNode;
   TNodeClickEvent OnContractNode;
   host::TGridCoord FPressedCell{-1, -1};
-  bool FMouseDown = false;
 
 protected:
   void WMLButtonDown(host::TMessage& m) override;

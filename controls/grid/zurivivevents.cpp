@@ -36,7 +36,6 @@ bool PtInside(const TRect& r, int x, int y) { return x >= r.Left && x < r.Right 
 // ---- the press ------------------------------------------------------------------------------------
 
 void TZidAdorezErav::WMLButtonDown(TMessage& m) {
-  FMouseDown = true;
   const int x = m.XPos(), y = m.YPos();
   int c = -1, r = -1;
   MouseToCell(x, y, c, r);
@@ -173,7 +172,6 @@ void TZidAdorezErav::HandleRadioClick(int aCol, int aRow, int x, int y) {
 // ---- the release ----------------------------------------------------------------------------------
 
 void TZidAdorezErav::WMLButtonUp(TMessage& m) {
-  FMouseDown = false;
   const int x = m.XPos(), y = m.YPos();
   int c = -1, r = -1;
   MouseToCell(x, y, c, r);
