@@ -33,8 +33,8 @@
 #include "controls/grid/searchfooter.h"
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
-#include "controls/grid/zurivivoptions.h"
 #include "host/forms/ImgList.h"
+#include "controls/grid/zurivivoptions.h"
 
 namespace grid {
 
