@@ -189,8 +189,11 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
     }
   }
   if (onCell && HasButton(RemapCol(c), r) && PtInside(ButtonRect(c, r), x, y)) return;
+  // A release that ends sizing or moving a column or row is no click on
+  // the cell it lands on.
+  const TGridState state = GridState();
   TBaseGrid::WMLButtonUp(m);
-  if (!onCell) return;
+  if (!onCell || (state != gsNormal && state != gsSelecting)) return;
   if (c >= FixedCols() || FSortSettings->FixedCols) {
     const int rc = RemapCol(c);
     if (HasCheckBox(rc, r)) {

@@ -209,6 +209,40 @@ TEST_F(CellEvents, ARadioGroupPicksTheItemUnderThePoint) {
   EXPECT_EQ(Take(), (V{"radio 2,3=0", "radio up 2,3=0"}));
 }
 
+TEST_F(CellEvents, WithAHiddenColumnTheClickChoosesInTheGroupItHit) {
+  Editing(true);
+  G->SetRowHeights(3, 90);
+  TStringList items;
+  for (const char* s : {"een", "twee"}) items.Add(s);
+  G->AddComment(2, 3, "opmerking");   // the real column left of the group
+  G->AddRadio(3, 3, 0, 0, &items);
+  G->HideColumn(1);                   // the group shows in column 2
+  G->Canvas()->Font->Assign(G->Font());
+  const int size = G->ControlLook()->GetControlStyle() > csFlat ? 16 : G->ControlLook()->GetRadioSize();
+  const int h = std::max(size, G->Canvas()->TextHeight("gh"));
+  ClickAt(2, 3, 10, h + h / 2);
+  int idx = -9;
+  EXPECT_TRUE(G->GetRadioIdx(3, 3, idx));
+  EXPECT_EQ(idx, 1);
+  EXPECT_EQ(G->GetCellGraphic(2, 3)->CellIndex, 255) << "the comment beside it keeps its colour";
+  EXPECT_EQ(Take(), (V{"radio 2,3=1", "radio up 3,3=1"}));
+}
+
+TEST_F(CellEvents, AReleaseThatEndsSizingAColumnClicksNothing) {
+  G->SetOptions(G->Options() | goColSizing);
+  // Boxes on both sides of the edge, so the release lands on one of them.
+  G->AddCheckBox(1, 2, true, false);
+  G->AddCheckBox(2, 2, true, false);
+  const TRect head = G->CellRect(1, 0), row = G->CellRect(1, 2);
+  D->Advance(1000);
+  D->MouseDown(G->Handle(), head.Right - 1, head.Top + 5);   // on the edge of column 1
+  D->MouseMove(G->Handle(), head.Right - 30, row.Top + 10);
+  D->MouseUp(G->Handle(), head.Right - 30, row.Top + 10);
+  D->Flush();
+  EXPECT_EQ(Take(), V{});
+  EXPECT_LT(G->ColWidths(1), 90) << "the column was sized";
+}
+
 TEST_F(CellEvents, AButtonIsDownWhileHeldAndClicksWhenReleased) {
   G->AddButton(2, 4, 50, 20, "Druk", haLeft, vaTop);
   D->Flush();   // the painter places the button
