@@ -322,7 +322,9 @@ void TZidAdorezErav::SetPictureContainer(common::TPictureContainer* c) {
   Invalidate();
 }
 
-TMarkupPictures TZidAdorezErav::MarkupPictures() { return TMarkupPictures{&FURLPictures, &FNamedPictures, &FShellIcons}; }
+TMarkupPictures TZidAdorezErav::MarkupPictures() {
+  return TMarkupPictures{&FURLPictures, &FNamedPictures, &FShellIcons, FGridImages};
+}
 
 void TZidAdorezErav::RegisterNotifier(TGridChangeNotifier* n) {
   if (!n || std::find(FNotifiers.begin(), FNotifiers.end(), n) != FNotifiers.end()) return;

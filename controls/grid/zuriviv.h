@@ -59,11 +59,13 @@ AnsiString ShownText(AnsiString s);
 // such as "5 < 6" is no markup and is drawn as it stands.
 bool IsMarkup(const AnsiString& s, bool enableHtml);
 // Where the pictures that markup names come from: addresses, names and
-// shell icons (SSYS:/LSYS:); null draws none of that kind.
+// shell icons (SSYS:/LSYS:), and the image list (IDX:); null draws none of
+// that kind.
 struct TMarkupPictures {
   common::IHTMLPictureProvider* Urls = nullptr;
   common::IHTMLPictureProvider* Named = nullptr;
   common::IHTMLPictureProvider* Icons = nullptr;
+  host::TCustomImageList* Images = nullptr;
 };
 // Draws, or only measures (draw false), markup in r with the canvas's font.
 host::TSize Markup(host::TCanvas* canvas, const AnsiString& s, host::TRect r, bool wrap, bool draw, bool selected,

@@ -132,6 +132,17 @@ TEST_F(GridImages, AListLaysItsImagesOutByDirectionAndRepaintsWhenItChanges) {
   EXPECT_EQ(Shown(1, 1), "0 0 1 ");
 }
 
+TEST_F(GridImages, MarkupShowsTheListsImagesByIndex) {
+  // Markup is known by its upper-case tags.
+  G->SetCells(1, 1, "<IMG src=\"idx:2\">");
+  G->SetCells(2, 1, "<IMG src=\"IDX:0\"><IMG src=\"idx:3\">");
+  EXPECT_EQ(Shown(1, 1), "0 0 1 ");
+  EXPECT_EQ(Shown(2, 1), "1 0 0 ") << "an index the list lacks shows nothing";
+  G->SetImages(nullptr);
+  G->Invalidate();
+  EXPECT_EQ(Shown(1, 1), "0 0 0 ");
+}
+
 TEST_F(GridImages, IndexesAreReadAndSetOnlyOnImageCellsWithAList) {
   int idx = -7;
   G->AddImageIdx(1, 1, 2, haLeft, vaTop);
