@@ -159,6 +159,12 @@ public:
     SelectObject(FDC.DC(), FCanvas.Font->GetHandle());
     return m;
   }
+  TSize Rich(const TRichDocument& doc, int width, bool wrap) {
+    constexpr int Far = 1 << 24;
+    TSize m = PaintRich(&FCanvas, doc, TRect{0, 0, wrap ? std::max(width, 1) : Far, Far}, wrap, false);
+    SelectObject(FDC.DC(), FCanvas.Font->GetHandle());
+    return m;
+  }
   TSize Extent(const AnsiString& s, int width, bool wrap) {
     TRect r{0, 0, wrap ? std::max(width, 1) : 0, 0};
     UINT flags = DT_CALCRECT | DT_NOPREFIX | (wrap ? UINT(DT_WORDBREAK) : 0u);
@@ -193,7 +199,11 @@ TSize TZidAdorezErav::GetCellTextSizeInt(int aCol, int displayCol, int aRow, boo
   int width = r.Width() - 2 * XYOffset.X - (buttonRoom ? 17 : 0);
   TMeasureDC dc(&font);
   TSize sz;
-  if (IsMarkup(text, EnableHTML)) {
+  if (common::TextType(text, EnableHTML) == common::ttRTF && !(ComponentState & csDesigning)) {
+    // Measured as the rich-text painter lays it out, not as its RTF source.
+    CellToRich(aCol, aRow, &FRichEdit);
+    sz = dc.Rich(FRichEdit.Lines, width, wordWrap);
+  } else if (IsMarkup(text, EnableHTML)) {
     sz = dc.Cell(text, true, width, wordWrap, MarkupPictures());
     sz.cx += 2;
     sz.cy += 2;

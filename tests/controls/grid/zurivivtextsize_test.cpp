@@ -53,6 +53,17 @@ TEST_F(CellTextSize, MeasuresAsTheCellShowsIt) {
   bold.Assign(G->Font());
   bold.SetStyle(fsBold);
   EXPECT_NEAR(G->GetCellTextSize(1, 3, false, false).cx, Plain("Vet", &bold).cx + 2, 1);
+  // Rich text is measured as it shows, not as its RTF source.
+  TRichDocument doc;
+  doc.Paragraphs.push_back(TRichParagraph{{TRichRun{"Hallo wereld"}}});
+  const AnsiString rtf = WriteRTF(doc);
+  G->SetCells(3, 3, rtf);
+  TFont arial;
+  arial.SetName("Arial");
+  arial.SetSize(10);
+  const TSize rich = G->GetCellTextSize(3, 3, false, false);
+  EXPECT_NEAR(rich.cx, Plain("Hallo wereld", &arial).cx, 3);
+  EXPECT_LT(rich.cx, Plain(rtf, G->Font()).cx / 2);
   // Upright text turned a quarter takes its height as width, plus 12.
   G->AddRotated(2, 2, 90, "Hallo wereld");
   const TSize turned = G->GetCellTextSize(2, 2, false, false);
