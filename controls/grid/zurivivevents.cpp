@@ -176,7 +176,8 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   int c = -1, r = -1;
   MouseToCell(x, y, c, r);
   const bool onCell = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
-  if (FPressedCell.X >= 0) {
+  const bool buttonHeld = FPressedCell.X >= 0;
+  if (buttonHeld) {
     const TGridCoord p = FPressedCell;
     FPressedCell = TGridCoord{-1, -1};
     // The button comes up whatever the release: one left down where the
@@ -188,7 +189,10 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
       if (active && OnButtonClick) OnButtonClick(this, p.X, p.Y);
     }
   }
-  if (onCell && HasButton(RemapCol(c), r) && PtInside(ButtonRect(c, r), x, y)) return;
+  // The press of a cell button never reached the host grid, so neither does
+  // its release; a press the host took (a selection dragged onto a button)
+  // must end there, or the grid would go on selecting.
+  if (buttonHeld && onCell && HasButton(RemapCol(c), r) && PtInside(ButtonRect(c, r), x, y)) return;
   // A release that ends sizing or moving a column or row is no click on
   // the cell it lands on.
   const TGridState state = GridState();
@@ -197,9 +201,9 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   if (c >= FixedCols() || FSortSettings->FixedCols) {
     const int rc = RemapCol(c);
     if (HasCheckBox(rc, r)) {
-      bool state = false;
-      GetCheckBoxState(rc, RealRowIndex(r), state);
-      if (OnCheckBoxMouseUp) OnCheckBoxMouseUp(this, rc, r, state);
+      bool checked = false;
+      GetCheckBoxState(rc, RealRowIndex(r), checked);
+      if (OnCheckBoxMouseUp) OnCheckBoxMouseUp(this, rc, r, checked);
     } else if (IsRadio(rc, r)) {
       int idx = -1;
       GetRadioIdx(rc, r, idx);

@@ -265,6 +265,15 @@ TEST_F(CellEvents, AButtonIsDownWhileHeldAndClicksWhenReleased) {
   EXPECT_EQ(Take(), (V{"button 2,4"}));
   ClickAt(2, 4, 80, 25);   // in the cell, beside the button
   EXPECT_EQ(Take(), V{});
+  // A selection dragged from another cell onto the button ends there.
+  const TRect from = G->CellRect(1, 2);
+  D->Advance(1000);
+  D->MouseDown(G->Handle(), from.Left + 10, from.Top + 10);
+  D->MouseMove(G->Handle(), b.Left + 5, b.Top + 5);
+  D->MouseUp(G->Handle(), b.Left + 5, b.Top + 5);
+  D->Flush();
+  EXPECT_EQ(G->GridState(), gsNormal);
+  EXPECT_EQ(Take(), V{});
 }
 
 TEST_F(CellEvents, KeysToggleChooseAndPress) {
