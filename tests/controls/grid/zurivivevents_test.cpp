@@ -34,9 +34,13 @@ protected:
     D->Flush();
   }
   void Record() {
-    G->OnCheckBoxClick = [this](TObject*, int c, int r, bool s) { Log("click " + S(c) + "," + S(r) + (s ? "+" : "-")); };
+    G->OnCheckBoxClick = [this](TObject*, int c, int r, bool s) {
+      Log("click " + S(c) + "," + S(r) + (s ? "+" : "-"));
+    };
     G->OnCheckBoxMouseUp = [this](TObject*, int c, int r, bool s) { Log("up " + S(c) + "," + S(r) + (s ? "+" : "-")); };
-    G->OnCheckBoxChange = [this](TObject*, int c, int r, bool s) { Log("change " + S(c) + "," + S(r) + (s ? "+" : "-")); };
+    G->OnCheckBoxChange = [this](TObject*, int c, int r, bool s) {
+      Log("change " + S(c) + "," + S(r) + (s ? "+" : "-"));
+    };
     G->OnRadioClick = [this](TObject*, int c, int r, int i) { Log("radio " + S(c) + "," + S(r) + "=" + S(i)); };
     G->OnRadioMouseUp = [this](TObject*, int c, int r, int i) { Log("radio up " + S(c) + "," + S(r) + "=" + S(i)); };
     G->OnRadioButtonClick = [this](TObject*, int c, int r) { Log("radiobutton " + S(c) + "," + S(r)); };
@@ -347,6 +351,10 @@ TEST_F(CellEvents, ANodeButtonClickAsksThenContractsOrExpands) {
   D->Flush();
   EXPECT_EQ(Take(), V{});
   EXPECT_EQ(G->Row(), 1) << "the current row stays without MoveRowOnNodeClick";
+  G->MouseActions()->MoveRowOnNodeClick = true;
+  ClickXY(glyph, mid);
+  EXPECT_EQ(Take(), (V{"before contract 3/4", "contract 3/4"}));
+  EXPECT_EQ(G->Row(), 3);
 }
 
 }  // namespace
