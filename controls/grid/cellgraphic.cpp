@@ -99,6 +99,21 @@ void TCellGraphic::SetDataImage(int index, TCellHAlign h, TCellVAlign v) {
   CellType = ctDataImage;
 }
 
+void TCellGraphic::SetMultiImage(int col, int row, int dir, TCellHAlign h, TCellVAlign v,
+                                 std::function<void(TObject* sender, int col, int row)> onChange) {
+  // A list this object already owned would be lost when CellContent is
+  // overwritten.
+  FreeOwned();
+  auto* list = new TIntList(col, row);
+  list->OnChange = std::move(onChange);
+  CellType = ctImages;
+  CellContent = list;
+  CellBoolean = dir == 0;
+  CellCreated = true;
+  CellHAlign = h;
+  CellVAlign = v;
+}
+
 void TCellGraphic::SetAngle(short degrees) {
   int a = degrees;
   while (a < 0) a += 360;

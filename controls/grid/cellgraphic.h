@@ -2,6 +2,8 @@
 // It knows nothing of the grid; the grid keeps it in the cell's property
 // object and its painter, measuring and file formats read the fields.
 #pragma once
+#include <functional>
+
 #include "host/forms/Graphics.h"
 #include "host/rtl/classes.h"
 
@@ -52,6 +54,10 @@ public:
                       TCellHAlign h, TCellVAlign v);
   void SetImageIdx(int index, TCellHAlign h, TCellVAlign v);
   void SetDataImage(int index, TCellHAlign h, TCellVAlign v);
+  // A new, owned list of image indexes made for cell (col, row); dir 0 lays
+  // the images side by side. onChange is told of every change of the list.
+  void SetMultiImage(int col, int row, int dir, TCellHAlign h, TCellVAlign v,
+                     std::function<void(host::TObject* sender, int col, int row)> onChange);
   void SetAngle(short degrees);
   void SetCheckBox(bool value, bool data, TCellHAlign h, TCellVAlign v);
   void SetRadioButton(bool value, TCellHAlign h, TCellVAlign v);

@@ -252,6 +252,7 @@ void TZidAdorezErav::Loaded() {
 void TZidAdorezErav::Notification(TComponent* comp, TOperation op) {
   if (op == opRemove) {
     if (comp == FPictureContainer) SetPictureContainer(nullptr);
+    if (comp == FGridImages) FGridImages = nullptr;
     auto it = std::find(FNotifiers.begin(), FNotifiers.end(), comp);
     if (it != FNotifiers.end()) FNotifiers.erase(it);
   }
@@ -322,7 +323,9 @@ void TZidAdorezErav::SetPictureContainer(common::TPictureContainer* c) {
   Invalidate();
 }
 
-TMarkupPictures TZidAdorezErav::MarkupPictures() { return TMarkupPictures{&FURLPictures, &FNamedPictures, &FShellIcons}; }
+TMarkupPictures TZidAdorezErav::MarkupPictures() {
+  return TMarkupPictures{&FURLPictures, &FNamedPictures, &FShellIcons, FGridImages};
+}
 
 void TZidAdorezErav::RegisterNotifier(TGridChangeNotifier* n) {
   if (!n || std::find(FNotifiers.begin(), FNotifiers.end(), n) != FNotifiers.end()) return;

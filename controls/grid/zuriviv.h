@@ -8,7 +8,7 @@
 // The unit is one header and a source per concern: zuriviv.cpp (life,
 // assignment, notifiers, the form's resize chain), zurivivsize.cpp,
 // zurivivhidden.cpp, zurivivrows.cpp, zurivivrowops.cpp, zurivivcells.cpp,
-// zurivivkinds.cpp, zurivivcheck.cpp, zurivivnodes.cpp, zurivivvalues.cpp,
+// zurivivkinds.cpp, zurivivimages.cpp, zurivivcheck.cpp, zurivivevents.cpp, zurivivnodes.cpp, zurivivvalues.cpp,
 // zurivivfooter.cpp, zurivivfooterpanel.cpp, zurivivpaint.cpp, zurivivclip.cpp
 // and zurivivoptions.cpp (the settings objects). Row structure changes go through rowplan.h.
 //
@@ -33,6 +33,7 @@
 #include "controls/grid/searchfooter.h"
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
+#include "host/forms/ImgList.h"
 #include "controls/grid/zurivivoptions.h"
 #include "host/forms/ScrollBar.h"
 #include "host/forms/Timer.h"
@@ -60,11 +61,13 @@ AnsiString ShownText(AnsiString s);
 // such as "5 < 6" is no markup and is drawn as it stands.
 bool IsMarkup(const AnsiString& s, bool enableHtml);
 // Where the pictures that markup names come from: addresses, names and
-// shell icons (SSYS:/LSYS:); null draws none of that kind.
+// shell icons (SSYS:/LSYS:), and the image list (IDX:); null draws none of
+// that kind.
 struct TMarkupPictures {
   common::IHTMLPictureProvider* Urls = nullptr;
   common::IHTMLPictureProvider* Named = nullptr;
   common::IHTMLPictureProvider* Icons = nullptr;
+  host::TCustomImageList* Images = nullptr;
 };
 // Draws, or only measures (draw false), markup in r with the canvas's font.
 host::TSize Markup(host::TCanvas* canvas, const AnsiString& s, host::TRect r, bool wrap, bool draw, bool selected,
@@ -92,6 +95,11 @@ using TSelectionChanged =
 using TCalcFooterEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
 using TGridHintEvent = std::function<void(host::TObject* sender, int aRow, int aCol, AnsiString& hintStr)>;
 using TClickCellEvent = std::function<void(host::TObject* sender, int aRow, int aCol)>;
+using TRadioClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow, int aIdx)>;
+using TRadioButtonClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow)>;
+using TButtonClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow)>;
+using TNodeAllowEvent = std::function<void(host::TObject* sender, int aRow, int aRowReal, bool& allow)>;
+using TNodeClickEvent = std::function<void(host::TObject* sender, int aRow, int aRowReal)>;
 
 class TGridChangeNotifier : public TComponent {
 public:
@@ -624,6 +632,47 @@ public:
   TGetCheckEvent OnGetCheckFalse;
   TCheckBoxClickEvent OnCheckBoxChange;
   TRatingChangeEvent OnRatingChange;
+
+  // ---- image-list kinds (zurivivimages.cpp), the clicks and keys of cell
+  // controls and node buttons (zurivivevents.cpp) ----
+  host::TCustomImageList* GridImages() const { return FGridImages; }
+  void SetImages(host::TCustomImageList* images);
+  void AddImageIdx(int aCol, int aRow, int index, TCellHAlign h, TCellVAlign v);
+  bool GetImageIdx(int aCol, int aRow, int& index);
+  void SetImageIdx(int aCol, int aRow, int index);
+  void AddDataImage(int aCol, int aRow, int index, TCellHAlign h, TCellVAlign v);
+  void AddMultiImage(int aCol, int aRow, int dir, TCellHAlign h, TCellVAlign v);
+  void MultiImageChanged(host::TObject* sender, int aCol, int aRow);
+  // Picks the radio item under the in-cell point (x, y) of cell (aCol, aRow).
+  void HandleRadioClick(int aCol, int aRow, int x, int y);
+  // The size of a cell's text as the painter lays it out; aCol is real.
+  host::TSize GetCellTextSize(int aCol, int aRow, bool buttonRoom, bool wordWrap);
+  host::TSize GetCellTextSizeInt(int aCol, int displayCol, int aRow, bool buttonRoom, bool wordWrap);
+  TCheckBoxClickEvent OnCheckBoxClick;
+  TCheckBoxClickEvent OnCheckBoxMouseUp;
+  TRadioClickEvent OnRadioClick;
+  TRadioClickEvent OnRadioMouseUp;
+  TRadioButtonClickEvent OnRadioButtonClick;
+  TButtonClickEvent OnButtonClick;
+  TNodeAllowEvent OnBeforeExpandNode;
+  TNodeAllowEvent OnBeforeContractNode;
+  TNodeClickEvent OnExpandNode;
+  TNodeClickEvent OnContractNode;
+  host::TGridCoord FPressedCell{-1, -1};
+
+protected:
+  void WMLButtonDown(host::TMessage& m) override;
+  void WMLButtonUp(host::TMessage& m) override;
+  void WMKeyDown(host::TMessage& m) override;
+  void WMChar(host::TMessage& m) override;
+  // The cell-control steps of a press; true when the press was taken.
+  bool PressCellControl(int aCol, int aRow, int x, int y, host::TShiftState shift);
+  bool PressNode(int aCol, int aRow, int x, int y, host::TShiftState shift);
+  // Space or Enter on the current cell's control.
+  void KeyCellControl(WORD key);
+  host::TCustomImageList* FGridImages = nullptr;
+
+public:
 
   // ---- nodes and grouping (zurivivnodes.cpp) ----
   void AddNode(int aRow, int span);

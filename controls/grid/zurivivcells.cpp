@@ -29,7 +29,8 @@ TSize Markup(TCanvas* canvas, const AnsiString& s, TRect r, bool wrap, bool draw
   AnsiString anchor, stripped, focused, title, ident, value, kind;
   int x = 0, y = 0, count = 0, number = -1;
   TRect anchorRect{}, controlRect{};
-  common::HTMLDrawEx(canvas, s, r, nullptr, -1, -1, -1, -1, 2, false, !draw, false, selected, true, false, wrap,
+  dropdown::TImageListPictures images(pictures.Images);
+  common::HTMLDrawEx(canvas, s, r, pictures.Images ? &images : nullptr, -1, -1, -1, -1, 2, false, !draw, false, selected, true, false, wrap,
                      false, 1.0, linkColor, clNone, clNone, clGray, anchor, stripped, focused, title, x, y, count,
                      number, anchorRect, controlRect, ident, value, kind, pictures.Urls, pictures.Named, nullptr,
                      pictures.Icons);

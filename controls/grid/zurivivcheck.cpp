@@ -251,8 +251,7 @@ bool TZidAdorezErav::IsInCheckBox(int aCol, int aRow, int x, int y) {
   int left = r.Left + 2;
   if (h == taRightJustify) {
     left = r.Right - cs - 2;
-    AnsiString text = GetCellEx(aCol, aRow);
-    if (!text.empty()) left -= Canvas()->TextWidth(text);
+    if (!GetCellEx(aCol, aRow).empty()) left -= GetCellTextSize(aCol, aRow, false, false).cx;
   } else if (h == taCenter) {
     left = r.Left + (r.Width() - cs) / 2;
   }

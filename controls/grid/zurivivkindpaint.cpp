@@ -22,6 +22,14 @@ public:
   int NodeIndentOf(int aRow) override { return FGrid->NodeIndent(aRow); }
   int RowHeightOf(int aRow) override { return FGrid->RowHeights(aRow); }
   TPoint TextOffset() override { return FGrid->XYOffset; }
+  int ImageCount() override { return FGrid->GridImages() ? FGrid->GridImages()->Count() : 0; }
+  TPoint ImageSize() override {
+    auto* l = FGrid->GridImages();
+    return l ? TPoint{l->Width(), l->Height()} : TPoint{0, 0};
+  }
+  void DrawImage(host::TCanvas* canvas, int x, int y, int index) override {
+    if (auto* l = FGrid->GridImages()) l->Draw(canvas, x, y, index);
+  }
 
 private:
   TZidAdorezErav* FGrid;

@@ -145,6 +145,16 @@ TPoint TZidAdorezErav::GetCellGraphicSize(int aCol, int aRow) {
       break;
     }
     case ctProgressPie: sz = Point(20, 20); break;
+    case ctImageList: case ctDataImage:
+      if (FGridImages) sz = Point(side ? FGridImages->Width() : 0, stack ? FGridImages->Height() : 0);
+      break;
+    case ctImages:
+      if (auto* list = dynamic_cast<TIntList*>(g->CellContent); list && FGridImages) {
+        const int n = list->Count();
+        sz = g->CellBoolean ? Point(n * FGridImages->Width(), FGridImages->Height())
+                            : Point(FGridImages->Width(), n * FGridImages->Height());
+      }
+      break;
     default: break;
   }
   if (g->CellVAlign == vaFull || (g->CellHAlign == haFull && !buttonCaption)) {
@@ -193,6 +203,11 @@ TPoint TZidAdorezErav::GetPrintGraphicSize(int aCol, int aRow, int cw, int ch, d
       }
       return sz;
     }
+    case ctImageList:
+      if (!FGridImages) return Point(0, 0);
+      return Point(GetCellGraphicSize(aCol, aRow).X, FGridImages->Height());
+    case ctDataImage:
+      return FGridImages ? Point(FGridImages->Width(), FGridImages->Height()) : Point(0, 0);
     case ctNode: return Point(20, 20);
     case ctPicture: case ctFilePicture: {
       TPoint sz = Point(0, 0);

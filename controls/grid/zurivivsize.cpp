@@ -160,6 +160,12 @@ public:
     SelectObject(FDC.DC(), FCanvas.Font->GetHandle());
     return m;
   }
+  TSize Rich(const TRichDocument& doc, int width, bool wrap) {
+    constexpr int Far = 1 << 24;
+    TSize m = PaintRich(&FCanvas, doc, TRect{0, 0, wrap ? std::max(width, 1) : Far, Far}, wrap, false);
+    SelectObject(FDC.DC(), FCanvas.Font->GetHandle());
+    return m;
+  }
   TSize Extent(const AnsiString& s, int width, bool wrap) {
     TRect r{0, 0, wrap ? std::max(width, 1) : 0, 0};
     UINT flags = DT_CALCRECT | DT_NOPREFIX | (wrap ? UINT(DT_WORDBREAK) : 0u);
@@ -176,6 +182,50 @@ private:
 int TZidAdorezErav::TextExtentWidth(const AnsiString& s, TFont* font) {
   TMeasureDC dc(font);
   return dc.Extent(s, 0, false).cx;
+}
+
+TSize TZidAdorezErav::GetCellTextSize(int aCol, int aRow, bool buttonRoom, bool wordWrap) {
+  return GetCellTextSizeInt(aCol, RemapColInv(aCol), aRow, buttonRoom, wordWrap);
+}
+
+TSize TZidAdorezErav::GetCellTextSizeInt(int aCol, int displayCol, int aRow, bool buttonRoom, bool wordWrap) {
+  const AnsiString text = GetFormattedCell(aCol, aRow);
+  const bool fixed = aRow < FixedRows() || displayCol < FixedCols();
+  TFont font;
+  font.Assign(fixed ? FFixedFont : Font());
+  TBrush brush;
+  GetCellColor(aCol, aRow, 0, &brush, &font);
+  if (FZoomLevel) font.SetSize(font.GetSize() + FZoomLevel);
+  TRect r = CellRect(displayCol, aRow);
+  int width = r.Width() - 2 * XYOffset.X - (buttonRoom ? 17 : 0);
+  TMeasureDC dc(&font);
+  TSize sz;
+  if (common::TextType(text, EnableHTML) == common::ttRTF && !(ComponentState & csDesigning)) {
+    // Measured as the rich-text painter lays it out, not as its RTF source.
+    CellToRich(aCol, aRow, &FRichEdit);
+    sz = dc.Rich(FRichEdit.Lines, width, wordWrap);
+  } else if (IsMarkup(text, EnableHTML)) {
+    sz = dc.Cell(text, true, width, wordWrap, MarkupPictures());
+    sz.cx += 2;
+    sz.cy += 2;
+  } else if (wordWrap) {
+    sz = dc.Extent(ShownText(text), std::max(width - 2, 1), true);
+  } else {
+    sz = dc.Extent(ShownText(text), 0, false);
+  }
+  // An empty text is one empty line: no width.
+  if (text.empty()) sz.cx = 0;
+  // A rotated text takes the room of its two projections' difference.
+  int angle = 0;
+  if (IsRotated(aCol, aRow, angle)) {
+    const double a = angle * M_PI / 180.0;
+    const int w = sz.cx, h = sz.cy;
+    const int hs = std::abs(static_cast<int>(h * std::sin(a))), wc = std::abs(static_cast<int>(w * std::cos(a)));
+    const int hc = std::abs(static_cast<int>(h * std::cos(a))), ws = std::abs(static_cast<int>(w * std::sin(a)));
+    sz.cx = std::abs(hs - wc) + 12;
+    sz.cy = std::abs(hc - ws) + 12;
+  }
+  return sz;
 }
 
 void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {

@@ -1,0 +1,78 @@
+// lorvind_griddemo: a grid with a check box, a data check box, a column of
+// radio buttons, a radio group, a push button and a node, on a desktop. Each
+// event of those controls is written to standard output as one line, so a
+// test driving the window from outside (xdotool) can read what happened.
+#include <cstdio>
+#include <string>
+
+#include "controls/grid/zuriviv.h"
+#include "host/display/choose.h"
+
+namespace {
+
+using namespace host;
+using namespace grid;
+
+void Say(const std::string& s) {
+  std::printf("%s\n", s.c_str());
+  std::fflush(stdout);
+}
+std::string S(int v) { return std::to_string(v); }
+
+class TGridDemoForm : public TForm {
+public:
+  explicit TGridDemoForm(TComponent* owner) : TForm(owner) {}
+  TZidAdorezErav* Grid = nullptr;
+  TStringList Items;
+
+protected:
+  // Columns 100 wide and rows 30 high from the form's top left, so the
+  // driving test can name cells by their pixels.
+  void LoadStoredForm() override {
+    SetCaption("Lorvind grid demo");
+    SetClientSize(420, 260);
+    SetPosition(poDesigned);
+    SetBounds(0, 0, Width(), Height());
+    Grid = New<TZidAdorezErav>(this);
+    Grid->SetParent(this);
+    Grid->SetBounds(0, 0, 420, 260);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(8);
+    Grid->SetDefaultRowHeight(30);
+    for (int c = 0; c < 4; ++c) Grid->SetColWidths(c, 100);
+    Grid->SetOptions(Grid->Options() | goEditing);
+    Grid->AddCheckBox(1, 1, false, false);
+    Grid->AddCheckBox(1, 2, false, true);
+    Grid->AddRadioButtonColumn(2);
+    for (const char* s : {"een", "twee", "drie"}) Items.Add(s);
+    Grid->AddRadio(1, 6, 1, 0, &Items);
+    Grid->AddButton(3, 1, 60, 20, "Druk", haLeft, vaTop);
+    Grid->SetCells(1, 3, "Groep");
+    Grid->AddNode(3, 3);
+    Grid->OnCheckBoxClick = [](TObject*, int c, int r, bool s) { Say("checkbox " + S(c) + "," + S(r) + " " + S(s)); };
+    Grid->OnRadioButtonClick = [](TObject*, int c, int r) { Say("radiobutton " + S(c) + "," + S(r)); };
+    Grid->OnRadioClick = [](TObject*, int c, int r, int i) { Say("radio " + S(c) + "," + S(r) + " " + S(i)); };
+    Grid->OnButtonClick = [](TObject*, int c, int r) { Say("button " + S(c) + "," + S(r)); };
+    Grid->OnContractNode = [](TObject*, int r, int real) { Say("contract " + S(r) + "," + S(real)); };
+    Grid->OnExpandNode = [](TObject*, int r, int real) { Say("expand " + S(r) + "," + S(real)); };
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  host::SetProgramArgs(argc, argv);
+  try {
+    if (!host::ChooseDesktopDisplay()) return 1;
+    Application->Initialize();
+    Application->SetTitle("Lorvind grid demo");
+    TGridDemoForm* form = nullptr;
+    Application->CreateForm(form);
+    Application->Run();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lorvind_griddemo: %s\n", e.what());
+    return 1;
+  }
+  Application->DestroyComponents();
+  return 0;
+}
