@@ -86,14 +86,14 @@ namespace {
 // glibc keeps freed small blocks aside unmerged and merges and sorts them
 // all on the next large request. After a hundred thousand rows that request
 // finds their blocks long out of the cache and pays a miss for each; asking
-// for a large block every few hundred rows has the allocator do the same
+// for a large block every few dozen rows has the allocator do the same
 // work while the blocks just freed are still in the cache. Other allocators
 // see one short-lived block now and then.
 void SettleFreedBlocks() {
   void* volatile block = std::malloc(4096);
   std::free(block);
 }
-constexpr size_t kSettleEvery = 256;
+constexpr size_t kSettleEvery = 64;
 }  // namespace
 
 void TRowPlan::DropSetAside() {
