@@ -1,6 +1,7 @@
 #include "controls/grid/rowplan.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace grid {
 
@@ -77,19 +78,77 @@ void TRowPlan::Survey(const std::vector<int>& oldRealOf, std::vector<TNodeMark>&
 TRowPlanResult TRowPlan::Apply(const std::vector<int>& src) {
   FDropped.clear();
   TRowPlanResult res = Plan(src);
-  for (auto& [row, data] : FDropped)
-    if (OnDropRow) OnDropRow(row, data);
-  FDropped.clear();
+  DropSetAside();
   return res;
+}
+
+namespace {
+// glibc keeps freed small blocks aside unmerged and merges and sorts them
+// all on the next large request. After a hundred thousand rows that request
+// finds their blocks long out of the cache and pays a miss for each; asking
+// for a large block every few dozen rows has the allocator do the same
+// work while the blocks just freed are still in the cache. Other allocators
+// see one short-lived block now and then.
+void SettleFreedBlocks() {
+  void* volatile block = std::malloc(4096);
+  std::free(block);
+}
+constexpr size_t kSettleEvery = 64;
+}  // namespace
+
+void TRowPlan::DropSetAside() {
+  // Each row's arrays, property objects and kinds lie apart in the heap and
+  // every one of them is read as it is freed: those of rows a little ahead
+  // are asked for first, one link deeper the nearer the row, so that the
+  // loads overlap instead of waiting on each other.
+  const size_t n = FDropped.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 16 < n) {
+      const TGridRowData& a = FDropped[i + 16].second;
+      __builtin_prefetch(a.Objects.get());
+      if (a.Texts) {
+        // The texts and the allocator's word before them.
+        const char* t = reinterpret_cast<const char*>(a.Texts.get()) - sizeof(size_t);
+        const size_t bytes = static_cast<size_t>(a.Count) * sizeof(AnsiString) + sizeof(size_t);
+        for (size_t b = 0; b < bytes; b += 64) __builtin_prefetch(t + b);
+      }
+    }
+    if (i + 8 < n) {
+      const TGridRowData& a = FDropped[i + 8].second;
+      if (a.Objects)
+        for (int c = 0; c < a.Count; ++c)
+          if (a.Objects[c]) __builtin_prefetch(a.Objects[c]);
+    }
+    if (i + 4 < n) {
+      const TGridRowData& a = FDropped[i + 4].second;
+      if (a.Objects)
+        for (int c = 0; c < a.Count; ++c)
+          if (TCellProperties* p = PropsIn(a, c); p && p->FCellGraphic) __builtin_prefetch(p->FCellGraphic);
+    }
+    auto& [row, data] = FDropped[i];
+    if (OnDropRow) OnDropRow(row, data);
+    data = TGridRowData{};
+    if ((i + 1) % kSettleEvery == 0) SettleFreedBlocks();
+  }
+  FDropped.clear();
 }
 
 TRowPlanResult TRowPlan::Plan(const std::vector<int>& src) {
   const int newCount = static_cast<int>(src.size());
   TRowPlanResult res;
   res.NewPos.assign(static_cast<size_t>(FOldCount), -1);
-  for (int i = 0; i < newCount; ++i)
-    if (src[static_cast<size_t>(i)] >= 0) res.NewPos[static_cast<size_t>(src[static_cast<size_t>(i)])] = i;
-  res.Boundary = Boundaries(src, res.NewPos, FOldCount);
+  // A plan that only removes names old rows in rising order and no new row.
+  int kept = 0;
+  bool removalOnly = true;
+  for (int i = 0, prev = -1; i < newCount; ++i) {
+    const int s = src[static_cast<size_t>(i)];
+    if (s >= 0) {
+      res.NewPos[static_cast<size_t>(s)] = i;
+      ++kept;
+    }
+    removalOnly = removalOnly && s > prev;
+    prev = s;
+  }
 
   // Old real index of every displayed row, before the hidden rows move.
   const int h = FHidden.Count();
@@ -106,6 +165,8 @@ TRowPlanResult TRowPlan::Plan(const std::vector<int>& src) {
   std::vector<TNodeMark> nodes;
   std::vector<TMergeMark> merges;
   Survey(oldRealOf, nodes, merges);
+  // Only hidden rows and merged areas are placed by boundary.
+  if (h > 0 || !merges.empty()) res.Boundary = Boundaries(src, res.NewPos, FOldCount);
   std::vector<TGridItem>& items = FHidden.Items();
 
   // Rows left out are set aside and handed over once the plan stands: the
@@ -113,32 +174,31 @@ TRowPlanResult TRowPlan::Plan(const std::vector<int>& src) {
   // taken back a great many small blocks sorts them all on the next large
   // request.
   const int held = std::min(FOldCount, static_cast<int>(FRows.size()));
-  res.RealMap.reserve(static_cast<size_t>(FOldCount + h));
-  int kept = 0;
-  for (int s : src) kept += s >= 0;
   FDropped.reserve(static_cast<size_t>(std::max(0, FOldCount - kept)));
-  for (int d = 0; d < held; ++d)
-    if (res.NewPos[static_cast<size_t>(d)] < 0) FDropped.emplace_back(d, std::move(FRows[static_cast<size_t>(d)]));
 
-  // A plan that only removes (old rows in order, none new) compacts the
-  // handles and heights in place, as erase_if would; any other plan builds
+  // A plan that only removes sets rows aside and compacts the handles and
+  // heights in place in one pass, as erase_if would; any other plan builds
   // the new order beside the old one.
-  bool removalOnly = true;
-  for (int i = 0; i < newCount && removalOnly; ++i)
-    removalOnly = src[static_cast<size_t>(i)] >= 0 && (i == 0 || src[static_cast<size_t>(i)] > src[static_cast<size_t>(i - 1)]);
   if (removalOnly) {
     const int stored = static_cast<int>(FRows.size());
-    for (int i = 0; i < newCount; ++i) {
-      int s = src[static_cast<size_t>(i)];
-      if (s != i) {
-        if (s < stored) FRows[static_cast<size_t>(i)] = std::move(FRows[static_cast<size_t>(s)]);
-        else if (i < stored) FRows[static_cast<size_t>(i)] = TGridRowData{};
-        if (s < static_cast<int>(FHeights.size())) FHeights[static_cast<size_t>(i)] = FHeights[static_cast<size_t>(s)];
+    const int sized = static_cast<int>(FHeights.size());
+    for (int d = 0, w = 0; d < FOldCount; ++d) {
+      if (res.NewPos[static_cast<size_t>(d)] < 0) {
+        if (d < held) FDropped.emplace_back(d, std::move(FRows[static_cast<size_t>(d)]));
+        continue;
       }
+      if (w != d) {
+        if (d < stored) FRows[static_cast<size_t>(w)] = std::move(FRows[static_cast<size_t>(d)]);
+        else if (w < stored) FRows[static_cast<size_t>(w)] = TGridRowData{};
+        if (d < sized) FHeights[static_cast<size_t>(w)] = FHeights[static_cast<size_t>(d)];
+      }
+      ++w;
     }
     if (stored > newCount) FRows.erase(FRows.begin() + newCount, FRows.begin() + std::min(stored, FOldCount));
     FHeights.resize(static_cast<size_t>(newCount));
   } else {
+    for (int d = 0; d < held; ++d)
+      if (res.NewPos[static_cast<size_t>(d)] < 0) FDropped.emplace_back(d, std::move(FRows[static_cast<size_t>(d)]));
     std::vector<TGridRowData> out;
     out.reserve(static_cast<size_t>(newCount) + (FRows.size() > static_cast<size_t>(FOldCount) ? FRows.size() - FOldCount : 0));
     std::vector<int> heights(static_cast<size_t>(newCount));
@@ -161,13 +221,11 @@ TRowPlanResult TRowPlan::Plan(const std::vector<int>& src) {
   }
 
   // The same plan in real rows, for what counts rows among all of them.
-  // Without hidden rows real rows are displayed rows.
-  if (h == 0) {
-    res.RealMap.assign(res.NewPos.begin(), res.NewPos.end());
-    if (nodes.empty()) {
-      FixMerges(merges, res);
-      return res;
-    }
+  // Without hidden rows real rows are displayed rows, and without nodes
+  // nothing here needs them: NewPos stands for RealMap.
+  if (h == 0 && nodes.empty()) {
+    FixMerges(merges, res);
+    return res;
   }
   const int newTotal = newCount + h;
   std::vector<int> realSeq(static_cast<size_t>(newTotal));

@@ -21,8 +21,11 @@ namespace grid {
 
 struct TRowPlanResult {
   std::vector<int> NewPos;        // old displayed row -> new displayed row, -1 removed
-  std::vector<int> RealMap;       // old real row -> new real row, -1 removed
-  std::vector<int> Boundary;      // old displayed slot s (0..old count) -> new rows before it
+  std::vector<int> RealMap;       // old real row -> new real row, -1 removed; may be left
+                                  // empty when no row is hidden (it would equal NewPos)
+  const std::vector<int>& Real() const { return RealMap.empty() ? NewPos : RealMap; }
+  std::vector<int> Boundary;      // old displayed slot s (0..old count) -> new rows before it;
+                                  // empty when no hidden row or merged area needed it
 };
 
 class TRowPlan {
@@ -61,6 +64,8 @@ private:
               std::vector<TMergeMark>& merges) const;
   void FixMerges(const std::vector<TMergeMark>& merges, const TRowPlanResult& res);
   TCellProperties* PropsAt(int col, int row) const;
+  // Hands the rows set aside to OnDropRow and frees their handles.
+  void DropSetAside();
   TRowPlanResult Plan(const std::vector<int>& src);
 
   std::vector<host::TGridRowData>& FRows;

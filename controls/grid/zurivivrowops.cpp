@@ -35,6 +35,10 @@ void TZidAdorezErav::FreeRowData(TGridRowData& data) {
 TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src, bool levelsDone) {
   HideEditor();
   const int oldCount = RowCount();
+  // A plan that brings in no new row calls nothing that might ask for row
+  // heights while it runs (new rows get property objects, and those fire the
+  // default-properties event), so it takes the heights instead of a copy.
+  const bool addsRows = std::find(src.begin(), src.end(), -1) != src.end();
   TRowPlan plan(FStore.Rows(), FRowH.Sizes(), oldCount, FHiddenRows);
   plan.DefaultHeight = DefaultRowHeight();
   plan.SurveyNodes = FNodeCount > 0 && !levelsDone;
@@ -69,8 +73,9 @@ TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src, bool le
   // forgotten rather than left floating over another row.
   for (int i = FCellControls->Count() - 1; i >= 0; --i) {
     TControlItem* it = FCellControls->GetControl(i);
-    if (it->Y < 0 || it->Y >= static_cast<int>(res.RealMap.size())) continue;
-    int ny = res.RealMap[static_cast<size_t>(it->Y)];
+    const std::vector<int>& realMap = res.Real();
+    if (it->Y < 0 || it->Y >= static_cast<int>(realMap.size())) continue;
+    int ny = realMap[static_cast<size_t>(it->Y)];
     if (ny >= 0) {
       it->Y = ny;
     } else {

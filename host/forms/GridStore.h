@@ -100,6 +100,15 @@ public:
   int Default() const { return FDefault; }
   const std::vector<int>& Sizes() const { return FSize; }
   void Assign(std::vector<int> sizes) { FSize = std::move(sizes); Rebuild(); }
+  // The sizes themselves, for a caller that rearranges them and hands them
+  // back with Assign: no copy of a million sizes. Until then the tree holds
+  // no element; it keeps its room for the rebuild.
+  std::vector<int> TakeSizes() {
+    std::vector<int> s = std::move(FSize);
+    FSize.clear();
+    FTree.resize(1);
+    return s;
+  }
 private:
   void Rebuild();
   std::vector<int> FSize;

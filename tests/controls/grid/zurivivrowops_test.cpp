@@ -162,6 +162,42 @@ TEST_F(RowOps, RemovingCheckedRowsUnderAFilterReadsTheShownRowsBoxes) {
   EXPECT_EQ(Column(1), (Strs{"b", "d"}));
 }
 
+// Enough rows that their removal is freed in several batches: what the
+// kept rows carry (texts, kinds, heights, controls) moves up with them.
+TEST_F(RowOps, RemovingManyCheckedRowsCarriesWhatTheKeptRowsHold) {
+  const int n = 900;
+  std::vector<std::string> texts;
+  for (int i = 1; i <= n; ++i) texts.push_back(std::to_string(i));
+  Fill(texts);
+  G->SetParent(Form);
+  for (int r = 1; r <= n; ++r) {
+    G->AddCheckBox(2, r, r % 3 == 0, false);
+    G->SetRowHeights(r, 20 + r % 7);
+  }
+  auto* kept = Add<TPanel>(0, 0, 10, 10);
+  auto* gone = Add<TPanel>(0, 0, 10, 10);
+  G->SetCellControls(0, 301, kept);   // 100 checked rows above it
+  G->SetCellControls(0, 300, gone);
+  G->RemoveCheckedRows(2, true);
+  ASSERT_EQ(G->RowCount(), 1 + n - n / 3);
+  for (int r = 1, nr = 1; r <= n; ++r) {
+    if (r % 3 == 0) continue;
+    ASSERT_EQ(G->Cells(1, nr), std::to_string(r)) << nr;
+    ASSERT_EQ(G->RowHeights(nr), 20 + r % 7) << nr;
+    bool state = true;
+    ASSERT_TRUE(G->GetCheckBoxState(2, nr, state)) << nr;
+    ASSERT_FALSE(state) << nr;
+    ++nr;
+  }
+  EXPECT_EQ(G->GetCellControls(0, 201), kept);
+  EXPECT_FALSE(gone->Visible()) << "the removed row's control is hidden";
+  // The rest go; the header row stays with its height.
+  G->SetRowHeights(0, 33);
+  G->RemoveCheckedRows(2, false);
+  EXPECT_EQ(G->RowCount(), 1);
+  EXPECT_EQ(G->RowHeights(0), 33);
+}
+
 TEST_F(RowOps, RemovingSelectedRowsKeepsTheSelectionListInStep) {
   Fill({"a", "b", "c", "d", "e"});
   G->MouseActions()->SetDisjunctRowSelect(true);
