@@ -441,6 +441,39 @@ TEST_F(DropDownTest, WheelStepsThePicker) {
   EXPECT_EQ(E->Log.back(), "wheel down");
 }
 
+// The popup's and the centre control's handlers, called by name as a form
+// wires them, reach the picker's wheel steps and the edit's keys.
+TEST_F(DropDownTest, NamedHandlersReachThePicker) {
+  bool handled = false;
+  E->OnFormMouseWheelDown(Popup(), 0, Point(0, 0), handled);
+  E->OnFormMouseWheelUp(Popup(), 0, Point(0, 0), handled);
+  EXPECT_EQ(E->Log, (std::vector<std::string>{"wheel down", "wheel up"}));
+  struct Case {
+    const char* Name;
+    std::function<void()> Press;
+    bool Cancelled;
+  };
+  const Case cases[] = {
+      {"form Escape", [this] { WORD k = VK_ESCAPE; E->OnFormKeyDown(Popup(), k, 0); }, true},
+      {"form Enter", [this] { WORD k = VK_RETURN; E->OnFormKeyDown(Popup(), k, 0); }, false},
+      {"control Escape", [this] { WORD k = VK_ESCAPE; E->OnControlKeyDown(E->Centre, k, 0); }, true},
+      {"control F4", [this] { WORD k = VK_F4; E->OnControlKeyDown(E->Centre, k, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Ups.clear();
+    E->SetFocus();
+    PressButton();
+    ASSERT_TRUE(E->DroppedDown());
+    c.Press();
+    Flush();
+    EXPECT_FALSE(E->DroppedDown());
+    ASSERT_EQ(Ups.size(), 1u);
+    EXPECT_EQ(Ups[0], c.Cancelled);
+    D->Advance(1000);
+  }
+}
+
 TEST_F(DropDownTest, RefusedDropDownStaysHidden) {
   E->OnDropDown = [](TObject*, bool& accept) { accept = false; };
   PressButton();
