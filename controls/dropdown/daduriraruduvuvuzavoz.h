@@ -118,6 +118,13 @@ public:
   void SetCaptionGap(int v);
   TDorIreruvUvovAzer* LorDropDown() const { return FLorDropDown; }
   void SetLorDropDown(TDorIreruvUvovAzer* v) { FLorDropDown = v; }
+  // Pictures by a button's ImageIndex where it has no picture of its own.
+  host::TCustomImageList* Images() const { return FImages; }
+  void SetImages(host::TCustomImageList* v);
+  host::TCustomEdit* Edit() const { return FEdit; }
+  void SetEdit(host::TCustomEdit* v);
+  TSelectionColorStyle ItemColorStyle() const { return FItemColorStyle; }
+  void SetItemColorStyle(TSelectionColorStyle v) { FItemColorStyle = v; }
   TButtonClickEvent OnButtonClick;
 
   virtual void DrawButton(int index, host::TCanvas* canvas);
@@ -139,6 +146,7 @@ public:
   void DrawButtons(host::TCanvas* canvas, bool all);
 
 protected:
+  void Notification(host::TComponent* c, host::TOperation op) override;
   void Paint() override;
   void WMSize(host::TMessage& m) override;
   void WMGetDlgCode(host::TMessage& m) override;
@@ -163,6 +171,9 @@ private:
   TButtonAppearance* FButtonAppearance = nullptr;
   int FDownIndex = -1;
   TDorIreruvUvovAzer* FLorDropDown = nullptr;
+  host::TCustomImageList* FImages = nullptr;
+  host::TCustomEdit* FEdit = nullptr;
+  TSelectionColorStyle FItemColorStyle = scCustom;
 };
 
 class TLorButtonPanel : public TCustomButtonPanel {

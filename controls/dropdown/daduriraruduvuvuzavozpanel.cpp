@@ -93,6 +93,29 @@ void TCustomButtonPanel::Loaded() {
   if (!FLorDropDown) Initialize();
 }
 
+void TCustomButtonPanel::SetImages(TCustomImageList* v) {
+  if (FImages == v) return;
+  if (FImages) FImages->RemoveFreeNotification(this);
+  FImages = v;
+  if (FImages) FImages->FreeNotification(this);
+  ArrangeButtons();
+  Invalidate();
+}
+
+void TCustomButtonPanel::SetEdit(TCustomEdit* v) {
+  if (FEdit == v) return;
+  if (FEdit) FEdit->RemoveFreeNotification(this);
+  FEdit = v;
+  if (FEdit) FEdit->FreeNotification(this);
+}
+
+void TCustomButtonPanel::Notification(TComponent* c, TOperation op) {
+  TCustomControl::Notification(c, op);
+  if (op != opRemove) return;
+  if (c == FImages) FImages = nullptr;
+  if (c == FEdit) FEdit = nullptr;
+}
+
 void TCustomButtonPanel::SetButtonPanelType(TButtonPanelType v) {
   if (FButtonPanelType == v) return;
   FButtonPanelType = v;
@@ -131,6 +154,9 @@ void TCustomButtonPanel::GetMaxButtonSize(TSize& size) {
     if (b->Image()->GetGraphic() && !b->Image()->GetGraphic()->Empty()) {
       pw = std::max(pw, b->Image()->GetWidth());
       ph = std::max(ph, b->Image()->GetHeight());
+    } else if (FImages && b->ImageIndex >= 0) {
+      pw = std::max(pw, FImages->Width());
+      ph = std::max(ph, FImages->Height());
     }
     TSize e = Canvas()->TextExtent(b->Caption);
     cw = std::max(cw, e.cx);
@@ -386,8 +412,17 @@ void TCustomButtonPanel::DrawFace(TCanvas* canvas, const TRect& r, int state) {
 
 void TCustomButtonPanel::DrawContent(TCanvas* canvas, TButtonItem* item) {
   TGraphic* picture = item->Image()->GetGraphic();
-  bool hasPicture = picture && !picture->Empty();
-  int pw = hasPicture ? picture->GetWidth() : 0, ph = hasPicture ? picture->GetHeight() : 0;
+  bool ownPicture = picture && !picture->Empty();
+  bool listPicture = !ownPicture && FImages && item->ImageIndex >= 0;
+  bool hasPicture = ownPicture || listPicture;
+  int pw = ownPicture ? picture->GetWidth() : listPicture ? FImages->Width() : 0;
+  int ph = ownPicture ? picture->GetHeight() : listPicture ? FImages->Height() : 0;
+  auto drawPicture = [&](int x, int y) {
+    if (ownPicture)
+      canvas->Draw(x, y, picture);
+    else if (listPicture)
+      FImages->Draw(canvas, x, y, item->ImageIndex, item->Enabled);
+  };
   TRect rc = item->GetRect();
   rc = TRect{rc.Left + FButtonOffSetX, rc.Top + FButtonOffSetY, rc.Right - FButtonOffSetX, rc.Bottom - FButtonOffSetY};
   TCanvasSaver saver(canvas);
@@ -404,11 +439,11 @@ void TCustomButtonPanel::DrawContent(TCanvas* canvas, TButtonItem* item) {
       TRect r = rc;
       if (!item->Caption.empty()) r.Right -= pw;
       caption(r, align);
-      if (hasPicture) canvas->Draw(rc.Left + canvas->TextWidth(item->Caption) + FCaptionGap, top, picture);
+      if (hasPicture) drawPicture(rc.Left + canvas->TextWidth(item->Caption) + FCaptionGap, top);
       break;
     }
     case ilCaptionRight: {
-      if (hasPicture) canvas->Draw(rc.Left, top, picture);
+      if (hasPicture) drawPicture(rc.Left, top);
       TRect r = rc;
       r.Left = rc.Left + pw + (hasPicture ? FCaptionGap : 0);
       caption(r, align);
@@ -421,12 +456,12 @@ void TCustomButtonPanel::DrawContent(TCanvas* canvas, TButtonItem* item) {
         caption(r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         top = r.Top + canvas->TextHeight(item->Caption) + FCaptionGap;
       }
-      if (hasPicture) canvas->Draw(rc.Left, top, picture);
+      if (hasPicture) drawPicture(rc.Left, top);
       break;
     }
     case ilCaptionBottom: {
       if (!item->Caption.empty()) top = rc.Top;
-      if (hasPicture) canvas->Draw(rc.Left, top, picture);
+      if (hasPicture) drawPicture(rc.Left, top);
       TRect r = rc;
       r.Top = top + ph + FCaptionGap;
       caption(r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

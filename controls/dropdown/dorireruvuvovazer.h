@@ -390,10 +390,29 @@ protected:
   void DrawBorders();
   void DrawControlBorder(host::HDC dc);
 
+public:
   // Form and centre-control relays.
   void FormClose(host::TObject* Sender, host::TCloseAction& Action) { (void)Sender; (void)Action; }
   void OnFormHide(host::TObject* Sender);
   void OnFormDestroy(host::TObject* Sender);
+  // The popup's and the centre control's event handlers: each hands on to
+  // the virtual operation a picker overrides.
+  void OnFormKeyPress(host::TObject*, char& Key) { OnDropDownFormKeyPress(Key); }
+  void OnFormKeyDown(host::TObject*, WORD& Key, TShiftState Shift) { OnDropDownFormKeyDown(Key, Shift); }
+  void OnFormKeyUp(host::TObject*, WORD& Key, TShiftState Shift) { OnDropDownFormKeyUp(Key, Shift); }
+  void OnFormMouseWheelDown(host::TObject*, TShiftState Shift, host::TPoint MousePos, bool& Handled) {
+    OnDropDownFormMouseWheelDown(Shift, MousePos, Handled);
+  }
+  void OnFormMouseWheelUp(host::TObject*, TShiftState Shift, host::TPoint MousePos, bool& Handled) {
+    OnDropDownFormMouseWheelUp(Shift, MousePos, Handled);
+  }
+  void OnControlKeyDown(host::TObject* Sender, WORD& Key, TShiftState Shift) {
+    OnDropDownControlKeyDown(Sender, Key, Shift);
+  }
+  void OnControlKeyUp(host::TObject* Sender, WORD& Key, TShiftState Shift) { OnDropDownControlKeyUp(Sender, Key, Shift); }
+  void OnControlKeyPress(host::TObject* Sender, char& Key) { OnDropDownControlKeyPress(Sender, Key); }
+
+protected:
   void OnButtonGlyphChanged(host::TObject* Sender);
   void BandLookChanged(host::TObject* Sender);
   void ToggleDropDown();

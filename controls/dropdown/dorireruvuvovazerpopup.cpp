@@ -193,14 +193,14 @@ void TDorIreruvUvovAzer::CreateDropDownForm() {
   FDropDownForm->SetBounds(0, 0, std::max(1, FDropDownWidth), std::max(1, FDropDownHeight));
   FDropDownForm->OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
   FDropDownForm->OnHide = [this](TObject* s) { OnFormHide(s); };
-  FDropDownForm->OnKeyPress = [this](TObject*, char& k) { OnDropDownFormKeyPress(k); };
-  FDropDownForm->OnKeyDown = [this](TObject*, WORD& k, TShiftState s) { OnDropDownFormKeyDown(k, s); };
-  FDropDownForm->OnKeyUp = [this](TObject*, WORD& k, TShiftState s) { OnDropDownFormKeyUp(k, s); };
-  FDropDownForm->OnMouseWheel = [this](TObject*, TShiftState s, int delta, TPoint p, bool& handled) {
+  FDropDownForm->OnKeyPress = [this](TObject* s, char& k) { OnFormKeyPress(s, k); };
+  FDropDownForm->OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { OnFormKeyDown(s, k, sh); };
+  FDropDownForm->OnKeyUp = [this](TObject* s, WORD& k, TShiftState sh) { OnFormKeyUp(s, k, sh); };
+  FDropDownForm->OnMouseWheel = [this](TObject* s, TShiftState sh, int delta, TPoint p, bool& handled) {
     if (delta < 0)
-      OnDropDownFormMouseWheelDown(s, p, handled);
+      OnFormMouseWheelDown(s, sh, p, handled);
     else
-      OnDropDownFormMouseWheelUp(s, p, handled);
+      OnFormMouseWheelUp(s, sh, p, handled);
   };
   FDropDownForm->OnDestroy = [this](TObject* s) { OnFormDestroy(s); };
   FDropDownForm->OnSizing = [this](TObject* s) { DropDownSizing(s); };
@@ -294,9 +294,9 @@ void TDorIreruvUvovAzer::DoShowDropDown() {
   FDropDownForm->MinHeight = DropDownMinHeight;
   FDropDownForm->Sizeable = DropDownSizeable;
   if (FControl) {
-    FControl->OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { OnDropDownControlKeyDown(s, k, sh); };
-    FControl->OnKeyUp = [this](TObject* s, WORD& k, TShiftState sh) { OnDropDownControlKeyUp(s, k, sh); };
-    FControl->OnKeyPress = [this](TObject* s, char& k) { OnDropDownControlKeyPress(s, k); };
+    FControl->OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { OnControlKeyDown(s, k, sh); };
+    FControl->OnKeyUp = [this](TObject* s, WORD& k, TShiftState sh) { OnControlKeyUp(s, k, sh); };
+    FControl->OnKeyPress = [this](TObject* s, char& k) { OnControlKeyPress(s, k); };
   }
   TPoint p = Parent() ? Parent()->ClientToScreen(Point(Left(), Top())) : ClientToScreen(Point(0, 0));
   bool accept = true;

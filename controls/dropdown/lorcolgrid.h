@@ -15,6 +15,12 @@ namespace dropdown {
 using host::TCanvas;
 using host::TRect;
 
+using TGetCellTextEvent = std::function<void(host::TObject* Sender, int Column, int Row, AnsiString& Text)>;
+using TDrawCellEvent =
+    std::function<void(host::TObject* Sender, int Column, int Row, TCanvas* ACanvas, TRect ARect)>;
+using TGetCellPropEvent = std::function<void(host::TObject* Sender, int Column, int Row, host::TFont* Font,
+                                             TColor& AColor, TColor& AColorTo)>;
+
 // What the grid takes from the drop-down it is bound to. The drop-down
 // implements it; the grid knows no more of the drop-down than this, so it
 // can be set up and drawn without one.
@@ -78,6 +84,9 @@ public:
   TColor FixedLineColor = 0;
   int HeaderHeight = 25;
   host::TNotifyEvent OnSelect;
+  // Kept for forms that set them; the cells ask the drop-down's own events.
+  TGetCellTextEvent OnGetCellText;
+  TGetCellPropEvent OnGetCellProp;
 
   // True while the wheel moves the grid; true since a key or mouse press
   // moved the row (a wheel turn clears it).

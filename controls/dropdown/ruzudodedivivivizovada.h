@@ -8,12 +8,6 @@
 
 namespace dropdown {
 
-using TGetCellTextEvent = std::function<void(host::TObject* Sender, int Column, int Row, AnsiString& Text)>;
-using TDrawCellEvent =
-    std::function<void(host::TObject* Sender, int Column, int Row, TCanvas* ACanvas, TRect ARect)>;
-using TGetCellPropEvent = std::function<void(host::TObject* Sender, int Column, int Row, host::TFont* Font,
-                                             TColor& AColor, TColor& AColorTo)>;
-
 class TRuzUdodeDiviviVizoVada : public TDorIreruvUvovAzer, public TColGridSource {
 public:
   explicit TRuzUdodeDiviviVizoVada(host::TComponent* owner);

@@ -284,4 +284,52 @@ TEST_F(KeypadTest, KeypadDrivesTheCalculatorAndPaints) {
   EXPECT_EQ(Pixel(p, 0, 0) & 0xFFFFFF, 0u) << "a standalone panel has a black frame";
 }
 
+// A button without a picture of its own shows its ImageIndex from the
+// panel's image list (greyed while disabled); the list and a linked edit are
+// forgotten when they are freed.
+TEST_F(KeypadTest, ButtonsShowTheImageListPicture) {
+  auto* p = Add<TLorButtonPanel>(10, 10, 230, 150);
+  p->SetButtonPanelType(plCustom);
+  auto* images = New<TImageList>(Form);
+  TBitmap b;
+  b.SetSize(16, 16);
+  b.GetCanvas()->Brush->SetColor(0xC00000);
+  b.GetCanvas()->FillRect(Rect(0, 0, 16, 16));
+  images->Add(&b);
+  for (int i = 0; i < 3; ++i) {
+    TButtonItem* it = p->Buttons()->Add();
+    it->Left = 10 + 60 * i, it->Top = 10, it->Width = 50, it->Height = 40;
+    it->ImageIndex = i == 0 ? -1 : 0;
+  }
+  p->Buttons()->Items(2)->Enabled = false;
+  TSize size{0, 0};
+  p->GetMaxButtonSize(size);
+  EXPECT_EQ(size.cx, 8) << "no list yet: no picture is measured";
+  p->SetImages(images);
+  p->GetMaxButtonSize(size);
+  EXPECT_EQ(size.cx, 16 + 8);
+  ShowForm();
+  auto blue = [&](int index) {
+    const TRect r = p->GetButtonRect(index);
+    int n = 0;
+    for (int x = r.Left; x < r.Right; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y) n += (Pixel(p, x, y) & 0xFFFFFF) == 0xC00000u;
+    return n;
+  };
+  EXPECT_EQ(blue(0), 0);
+  EXPECT_EQ(blue(1), 16 * 16);
+  EXPECT_EQ(blue(2), 0) << "a disabled button's picture is greyed";
+
+  auto* edit = New<TEdit>(Form);
+  p->SetEdit(edit);
+  EXPECT_EQ(p->Edit(), edit);
+  Free(edit);
+  EXPECT_EQ(p->Edit(), nullptr);
+  Free(images);
+  EXPECT_EQ(p->Images(), nullptr);
+  p->Invalidate();
+  Flush();
+  EXPECT_EQ(blue(1), 0);
+}
+
 }  // namespace

@@ -183,8 +183,12 @@ TEST_F(ColorPicker, ListKeysAndWheelWithThePopupClosed) {
   EXPECT_EQ(p->ItemIndex(), 4) << "wheel down is next";
   D->Wheel(p->Handle(), 10, 10, 120);
   EXPECT_EQ(p->ItemIndex(), 3);
+  const int selects = Selects;
+  const TColor chosen = p->SelectedColor();
   p->SetItemIndex(16);
   EXPECT_EQ(p->ItemIndex(), 3) << "at or past the count: nothing";
+  EXPECT_EQ(p->SelectedColor(), chosen);
+  EXPECT_EQ(Selects, selects) << "and no OnSelect";
 }
 
 // The lookup text lives 500 ms from its first key, on typed characters only.

@@ -441,6 +441,39 @@ TEST_F(DropDownTest, WheelStepsThePicker) {
   EXPECT_EQ(E->Log.back(), "wheel down");
 }
 
+// The popup's and the centre control's handlers, called by name as a form
+// wires them, reach the picker's wheel steps and the edit's keys.
+TEST_F(DropDownTest, NamedHandlersReachThePicker) {
+  bool handled = false;
+  E->OnFormMouseWheelDown(Popup(), 0, Point(0, 0), handled);
+  E->OnFormMouseWheelUp(Popup(), 0, Point(0, 0), handled);
+  EXPECT_EQ(E->Log, (std::vector<std::string>{"wheel down", "wheel up"}));
+  struct Case {
+    const char* Name;
+    std::function<void()> Press;
+    bool Cancelled;
+  };
+  const Case cases[] = {
+      {"form Escape", [this] { WORD k = VK_ESCAPE; E->OnFormKeyDown(Popup(), k, 0); }, true},
+      {"form Enter", [this] { WORD k = VK_RETURN; E->OnFormKeyDown(Popup(), k, 0); }, false},
+      {"control Escape", [this] { WORD k = VK_ESCAPE; E->OnControlKeyDown(E->Centre, k, 0); }, true},
+      {"control F4", [this] { WORD k = VK_F4; E->OnControlKeyDown(E->Centre, k, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Ups.clear();
+    E->SetFocus();
+    PressButton();
+    ASSERT_TRUE(E->DroppedDown());
+    c.Press();
+    Flush();
+    EXPECT_FALSE(E->DroppedDown());
+    ASSERT_EQ(Ups.size(), 1u);
+    EXPECT_EQ(Ups[0], c.Cancelled);
+    D->Advance(1000);
+  }
+}
+
 TEST_F(DropDownTest, RefusedDropDownStaysHidden) {
   E->OnDropDown = [](TObject*, bool& accept) { accept = false; };
   PressButton();
@@ -546,6 +579,57 @@ TEST_F(DropDownTest, LooksColourThePopup) {
   E->SetComponentStyle(tsOffice2007Luna);
   EXPECT_EQ(E->DropDownColorTo, TColor(0xF0DED0));
   EXPECT_EQ(E->DropDownBorderColor, clNone);
+}
+
+// Each look against its row of the style table: the popup's colours, its
+// border and the bands, and what the popup shows of them. A dash in the
+// table (kKept) leaves the colour set before.
+TEST_F(DropDownTest, EachLookWritesItsRowOfTheStyleTable) {
+  using namespace common;
+  constexpr TColor kKept = 0x123456;
+  struct Row {
+    TQORStyle Style;
+    TColor Color, ColorTo, Border, HeaderColor, HeaderColorTo, HeaderBorder, FooterBorder, Font;
+  };
+  const Row rows[] = {
+      {tsOffice2003Blue, 0xFFFFFF, clNone, kKept, 0xFCE1CB, 0xE0A57D, 0x000000, 0x962D00, 0x000000},
+      {tsOffice2003Silver, 0xFFFFFF, clNone, kKept, 0xECE2E1, 0xB39698, 0x947C7C, 0x947C7C, 0x000000},
+      {tsOffice2003Olive, 0xFFFFFF, clNone, clNone, 0xCFF0EA, 0x8CC0B1, 0x588060, 0x588060, 0x000000},
+      {tsOffice2003Classic, 0xF2F2F2, 0xF2F2F2, clNone, 0x808080, 0x808080, 0x808080, 0x808080, 0xFFFFFF},
+      {tsOffice2007Luna, 0xF3E5DA, 0xF0DED0, clNone, 0xFFEFE3, 0xFFD2AF, 0xFFD2AF, 0xFFD2AF, 0x723708},
+      {tsOffice2007Obsidian, 0xFFFFFF, clNone, clNone, 0xF2F1F0, 0xC9C2BD, 0x5C534C, 0x5C534C, 0x433C37},
+      {tsWindowsXP, 0xFFFFFF, clNone, kKept, 0xFFFFFF, clBtnFace, 0x808080, 0x808080, 0x000000},
+      {tsWhidbey, 0xF5F9FA, 0xF5F9FA, clNone, 0xEBEEEF, 0x7E9898, 0x962D00, 0x962D00, 0xFFFFFF},
+      {tsOffice2007Silver, 0xF8F4F1, 0xF0E8E3, clNone, 0xF8F7F6, 0xE8E0DB, 0x74706F, 0x74706F, 0x8B4215},
+      {tsWindowsVista, 0xFFFFFF, 0xFFFFFF, 0x979797, 0xFFFDF9, 0xFFFAF0, 0xFCF2DA, 0xFCF2DA, 0x000000},
+      {tsWindows7, 0xFFFFFF, 0xFFFFFF, 0x979797, 0xFDFBFA, 0xFDF3EB, 0xFBD6B8, 0xFBD6B8, 0x000000},
+      {tsTerminal, 0xFFFFFF, 0xFFFFFF, 0x808080, clBtnFace, clBtnFace, clNone, clNone, 0x000000},
+  };
+  E->SetDropDownWidth(150);
+  E->SetDropDownHeight(100);
+  E->Centre->SetVisible(false);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(int(r.Style));
+    E->DropDownBorderColor = kKept;
+    E->SetComponentStyle(r.Style);
+    EXPECT_EQ(E->DropDownColor(), r.Color);
+    EXPECT_EQ(E->DropDownColorTo, r.ColorTo);
+    EXPECT_EQ(E->DropDownBorderColor, r.Border);
+    EXPECT_EQ(E->DropDownHeader()->Color, r.HeaderColor);
+    EXPECT_EQ(E->DropDownHeader()->ColorTo, r.HeaderColorTo);
+    EXPECT_EQ(E->DropDownHeader()->BorderColor, r.HeaderBorder);
+    EXPECT_EQ(E->DropDownFooter()->BorderColor, r.FooterBorder);
+    EXPECT_EQ(E->DropDownHeader()->Font()->GetColor(), r.Font);
+    EXPECT_EQ(E->DropDownFooter()->Font()->GetColor(), r.Font);
+    E->ShowDropDown();
+    Flush();
+    HWND w = Popup()->Handle();
+    if (r.Border != clNone) EXPECT_EQ(D->Pixel(w, 0, 50), DWORD(ColorToRGB(r.Border))) << "the popup's border";
+    if (r.ColorTo == clNone || r.ColorTo == r.Color)
+      EXPECT_EQ(D->Pixel(w, 5, 50), DWORD(ColorToRGB(r.Color))) << "the popup's face";
+    E->HideDropDown(false);
+    Flush();
+  }
 }
 
 TEST_F(DropDownTest, AppearanceStyleColoursAPickersItems) {

@@ -232,8 +232,10 @@ TEST_F(MultiColumn, KeysAndWheelStepTheRowWithThePopupClosed) {
   D->Wheel(d->Handle(), 10, 10, 120);
   EXPECT_EQ(d->ItemIndex(), 0);
 
+  const int selects = Selects;
   d->SetItemIndex(12);
   EXPECT_EQ(d->ItemIndex(), 0) << "past the count: ignored";
+  EXPECT_EQ(Selects, selects) << "and no OnSelect";
   d->SetItemIndex(-1);
   EXPECT_EQ(d->GetText(), "");
 }
