@@ -792,6 +792,38 @@ public:
   TCustomCellDrawEvent OnCustomCellDraw;
   TFloatFormatEvent OnGetFloatFormat;
 
+  // ---- links, text inset, editor length, measuring queries
+  //      (zurivivlooks.cpp, zurivivpaint.cpp, zurivivsize.cpp) ----
+  // Links: a cell holding an address is shown underlined in URLColor, without
+  // its protocol unless URLFull; URLShowInText makes the first address inside
+  // a longer text a link of the markup.
+  bool URLShow() const { return FURLShow; }
+  void SetURLShow(bool v);
+  bool URLShowInText() const { return FURLShowInText; }
+  void SetURLShowInText(bool v);
+  bool URLFull() const { return FURLFull; }
+  void SetURLFull(bool v);
+  void SetURLColor(TColor v);
+  bool URLEdit = false;
+  void SetXYOffset(TPoint p);
+  // Stores the inset without repainting.
+  void UpdateXYOffset(int x, int y) { XYOffset = TPoint{x, y}; }
+  int XOffsetSize() const { return 2 * XYOffset.X; }
+  int YOffsetSize() const { return 2 * XYOffset.Y; }
+  int MaxEditLength() const { return FMaxEditLength; }
+  void SetMaxEditLength(int v);
+  // The size of a cell's text (real column) measured as the autosize
+  // routines measure it; buttonRoom keeps 17 pixels for an editor button.
+  host::TSize GetCellTextSize(int aCol, int aRow, bool buttonRoom, bool wordWrap);
+  int MaxLinesInGrid();
+  // The longest line, in characters, of the column's cells as they are saved.
+  int MaxCharsInCol(int aCol);
+  // Every cell at once: a column ends at its widest cell, rows only grow.
+  void AutoSizeCells(bool doFixed, int extraX, int extraY);
+  AnsiString LinkShown(AnsiString s);
+  bool FURLShow = false, FURLShowInText = false, FURLFull = false;
+  int FMaxEditLength = 0;
+
   // ---- cell graphics (zurivivpaint.cpp) ----
   // A painter registered here replaces, for every grid, the painter of the
   // cell kinds each grid has of its own.

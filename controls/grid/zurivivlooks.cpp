@@ -6,6 +6,7 @@
 #include "controls/common/celldraw.h"
 #include "controls/common/texttype.h"
 #include "controls/grid/zuriviv.h"
+#include "host/forms/Mask.h"
 #include "host/forms/Guards.h"
 
 namespace grid {
@@ -483,5 +484,40 @@ void TZidAdorezErav::SetTheme(TXPColorScheme scheme) {
 TXPColorScheme TZidAdorezErav::ProbeXPTheme() const { return FIsVista ? vistaAero : xpNone; }
 
 void TZidAdorezErav::ThemeAdapt() { SetTheme(ProbeXPTheme()); }
+
+// ---- links, text inset, editor length ---------------------------------------------------------------------
+
+void TZidAdorezErav::SetURLShow(bool v) {
+  if (v == FURLShow) return;
+  FURLShow = v;
+  Invalidate();
+}
+
+void TZidAdorezErav::SetURLShowInText(bool v) {
+  if (v == FURLShowInText) return;
+  FURLShowInText = v;
+  Invalidate();
+}
+
+void TZidAdorezErav::SetURLFull(bool v) {
+  FURLFull = v;
+  if (FURLShow) Invalidate();
+}
+
+void TZidAdorezErav::SetURLColor(TColor v) {
+  if (v == URLColor) return;
+  URLColor = v;
+  if (FURLShow) Invalidate();
+}
+
+void TZidAdorezErav::SetXYOffset(TPoint p) {
+  XYOffset = p;
+  Invalidate();
+}
+
+void TZidAdorezErav::SetMaxEditLength(int v) {
+  FMaxEditLength = v;
+  if (TInplaceEdit* e = InplaceEditor()) e->SetMaxLength(v);
+}
 
 }  // namespace grid

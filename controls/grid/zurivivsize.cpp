@@ -173,6 +173,76 @@ private:
 };
 }  // namespace
 
+// A link is measured as it is shown: without its protocol unless the full
+// address is wanted.
+AnsiString TZidAdorezErav::LinkShown(AnsiString s) {
+  if (FURLShow && !FURLFull && !IsMarkup(s, EnableHTML) && common::IsURL(s)) common::StripURLProtocol(s);
+  return s;
+}
+
+TSize TZidAdorezErav::GetCellTextSize(int aCol, int aRow, bool buttonRoom, bool wordWrap) {
+  const int displ = RemapColInv(aCol);
+  if (aRow < 0 || aRow >= RowCount() || displ < 0 || displ >= ColCount()) return TSize{0, 0};
+  const bool isFixed = aRow < FixedRows() || displ < FixedCols();
+  TMeasureDC dc(isFixed ? FFixedFont : Font());
+  const AnsiString s = LinkShown(GetCellEx(aCol, aRow));
+  int width = ColWidths(displ) - 2 * XYOffset.X - (buttonRoom ? 17 : 0);
+  int angle = 0;
+  const bool rotated = IsRotated(aCol, aRow, angle);
+  TSize need = dc.Cell(s, EnableHTML, width, wordWrap && !rotated, MarkupPictures());
+  if (s.empty()) need.cx = 0;
+  if (rotated) need = RotatedTextSize(need, angle);
+  return need;
+}
+
+int TZidAdorezErav::MaxLinesInGrid() {
+  if (!Multilinecells) return 1;
+  int most = 1;
+  for (int r = 0; r < RowCount(); ++r) most = std::max(most, MaxLinesInRow(r));
+  return most;
+}
+
+int TZidAdorezErav::MaxCharsInCol(int aCol) {
+  int most = 0;
+  for (int r = 0; r < RowCount(); ++r) {
+    AnsiString s;
+    SaveCell(aCol, r, s);
+    if (!Multilinecells) {
+      most = std::max(most, static_cast<int>(s.size()));
+      continue;
+    }
+    std::size_t from = 0;
+    while (true) {
+      std::size_t to = s.find_first_of("\r\n", from);
+      most = std::max(most, static_cast<int>((to == AnsiString::npos ? s.size() : to) - from));
+      if (to == AnsiString::npos) break;
+      from = to + (s[to] == '\r' && to + 1 < s.size() && s[to + 1] == '\n' ? 2 : 1);
+    }
+  }
+  return most;
+}
+
+void TZidAdorezErav::AutoSizeCells(bool doFixed, int extraX, int extraY) {
+  BeginUpdate();
+  for (int c = doFixed ? 0 : FixedCols(); c < ColCount(); ++c) {
+    int running = 0;
+    for (int r = doFixed ? 0 : FixedRows(); r < RowCount(); ++r) {
+      const int real = RemapCol(c);
+      const TSize text = GetCellTextSize(real, r, false, false);
+      const TPoint graphic = GetCellGraphicSize(real, r);
+      const TPoint span = CellSpan(c, r);
+      const int w = text.cx + graphic.X + extraX + XYOffset.X;
+      const int h = text.cy + graphic.Y + extraY + XYOffset.Y;
+      if (span.X == 0 && w > running) {
+        running = common::CheckLimits(w, FMinColWidth, FMaxColWidth);
+        SetColWidths(c, running);
+      }
+      if (span.Y == 0 && h > RowHeights(r)) SetRowHeights(r, common::CheckLimits(h, FMinRowHeight, FMaxRowHeight));
+    }
+  }
+  EndUpdate();
+}
+
 int TZidAdorezErav::TextExtentWidth(const AnsiString& s, TFont* font) {
   TMeasureDC dc(font);
   return dc.Extent(s, 0, false).cx;
@@ -185,7 +255,7 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
   TMeasureDC normal(Font());
   TMeasureDC fixed(FFixedFont);
   for (int r = 0; r < RowCount(); ++r) {
-    AnsiString s = GetCellEx(real, r);
+    AnsiString s = LinkShown(GetCellEx(real, r));
     if (s.empty()) continue;
     bool isFixed = r < FixedRows() || aCol < FixedCols();
     TSize need = (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false, MarkupPictures());

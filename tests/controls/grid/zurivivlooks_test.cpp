@@ -198,6 +198,47 @@ TEST_F(GridLooksTest, LooksAndStylesSetTheirDocumentedColours) {
   EXPECT_EQ(kept, "Windows XP");
 }
 
+TEST_F(GridLooksTest, TheControlLookNamesItsGradientColoursAndGlyphs) {
+  using L = grid::TControlLook;
+  struct Role {
+    TColor (L::*Get)() const;
+    void (L::*Set)(TColor);
+    grid::TFixedGradientRole Index;
+  } roles[] = {
+      {&L::FixedGradientFrom, &L::SetFixedGradientFrom, grid::fgFrom},
+      {&L::FixedGradientTo, &L::SetFixedGradientTo, grid::fgTo},
+      {&L::FixedGradientMirrorFrom, &L::SetFixedGradientMirrorFrom, grid::fgMirrorFrom},
+      {&L::FixedGradientMirrorTo, &L::SetFixedGradientMirrorTo, grid::fgMirrorTo},
+      {&L::FixedGradientHoverFrom, &L::SetFixedGradientHoverFrom, grid::fgHoverFrom},
+      {&L::FixedGradientHoverTo, &L::SetFixedGradientHoverTo, grid::fgHoverTo},
+      {&L::FixedGradientHoverMirrorFrom, &L::SetFixedGradientHoverMirrorFrom, grid::fgHoverMirrorFrom},
+      {&L::FixedGradientHoverMirrorTo, &L::SetFixedGradientHoverMirrorTo, grid::fgHoverMirrorTo},
+      {&L::FixedGradientHoverBorder, &L::SetFixedGradientHoverBorder, grid::fgHoverBorder},
+      {&L::FixedGradientDownFrom, &L::SetFixedGradientDownFrom, grid::fgDownFrom},
+      {&L::FixedGradientDownTo, &L::SetFixedGradientDownTo, grid::fgDownTo},
+      {&L::FixedGradientDownMirrorFrom, &L::SetFixedGradientDownMirrorFrom, grid::fgDownMirrorFrom},
+      {&L::FixedGradientDownMirrorTo, &L::SetFixedGradientDownMirrorTo, grid::fgDownMirrorTo},
+      {&L::FixedGradientDownBorder, &L::SetFixedGradientDownBorder, grid::fgDownBorder},
+  };
+  L* look = Grid->ControlLook();
+  TColor c = 0x102030;
+  for (const Role& r : roles) {
+    (look->*r.Set)(++c);
+    EXPECT_EQ((look->*r.Get)(), c) << r.Index;
+    EXPECT_EQ(look->GetFixedGradient(r.Index), c) << r.Index;
+    EXPECT_EQ(Grid->FGrad[r.Index], c) << "the grid takes it over: " << r.Index;
+  }
+  TBitmap b;
+  b.SetSize(5, 4);
+  look->SetCheckedGlyph(&b);
+  look->SetRadioOffGlyph(&b);
+  EXPECT_EQ(look->CheckedGlyph(), look->Glyph(0));
+  EXPECT_EQ(look->CheckedGlyph()->GetWidth(), 5);
+  EXPECT_EQ(look->RadioOffGlyph()->GetHeight(), 4);
+  EXPECT_TRUE(look->UnCheckedGlyph()->Empty());
+  EXPECT_TRUE(look->RadioOnGlyph()->Empty());
+}
+
 TEST_F(GridLooksTest, BandsAndTheSelectionColourTheCells) {
   Grid->SetLook(grid::glStandard);
   Grid->Bands()->SetPrimaryColor(0x80FF80);

@@ -1,0 +1,95 @@
+// The grid's measuring queries against what its autosize sets: a cell's text
+// size, the line and character counts, every cell sized at once, the text
+// inset and the editor's length limit.
+#include <gtest/gtest.h>
+
+#include "controls/grid/zuriviv.h"
+#include "host/display/headless.h"
+#include "host/forms/Forms.h"
+#include "host/forms/Mask.h"
+#include "tests/support/HeadlessForm.h"
+
+using namespace host;
+using namespace grid;
+
+namespace {
+
+class GridMeasure : public testsupport::THeadlessFormTest<> {
+protected:
+  void SetUp() override {
+    THeadlessFormTest::SetUp();
+    Form->SetBounds(30, 30, 560, 400);
+    Grid = New<TZidAdorezErav>(Form);
+    Grid->SetParent(Form);
+    Grid->SetBounds(0, 0, 540, 380);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(6);
+    Form->Show();
+    D->Flush();
+  }
+  TZidAdorezErav* Grid = nullptr;
+};
+
+TEST_F(GridMeasure, TheTextSizeIsWhatSizeToWidthMeasures) {
+  Grid->SetCells(2, 1, "kort");
+  Grid->SetCells(2, 3, "een veel langere tekst");
+  Grid->SetCells(2, 4, "<b>vet</b> en gewoon");
+  Grid->SizeToWidth(2, false);
+  int widest = 0;
+  for (int r = 0; r < Grid->RowCount(); ++r) widest = std::max(widest, int(Grid->GetCellTextSize(2, r, false, false).cx));
+  EXPECT_GT(Grid->GetCellTextSize(2, 3, false, false).cx, Grid->GetCellTextSize(2, 1, false, false).cx);
+  EXPECT_EQ(Grid->GetCellTextSize(2, 2, false, false).cx, 0) << "an empty cell has no width";
+  EXPECT_EQ(Grid->ColWidths(2), widest + Grid->XOffsetSize() + 2 * Grid->GridLineWidth() + 2);
+  // A wider inset widens the autosized column by twice its growth.
+  const int before = Grid->ColWidths(2);
+  Grid->SetXYOffset(TPoint{7, 2});
+  EXPECT_EQ(Grid->XOffsetSize(), 14);
+  EXPECT_EQ(Grid->YOffsetSize(), 4);
+  Grid->SizeToWidth(2, false);
+  EXPECT_EQ(Grid->ColWidths(2), before + 10);
+  Grid->UpdateXYOffset(2, 3);
+  EXPECT_EQ(Grid->XYOffset.X, 2);
+  EXPECT_EQ(Grid->YOffsetSize(), 6);
+}
+
+TEST_F(GridMeasure, LinesAndCharactersCountAsTheGridShowsAndSavesThem) {
+  Grid->SetCells(1, 2, "een\rtwee\rdrie");
+  Grid->SetCells(1, 3, "abcdef\r\nxy");
+  Grid->SetCells(1, 4, "abc");
+  EXPECT_EQ(Grid->MaxLinesInGrid(), 1) << "without Multilinecells every cell is one line";
+  EXPECT_EQ(Grid->MaxCharsInCol(1), 13) << "the whole text is the line";
+  Grid->Multilinecells = true;
+  EXPECT_EQ(Grid->MaxLinesInGrid(), 3);
+  EXPECT_EQ(Grid->MaxCharsInCol(1), 6);
+  EXPECT_EQ(Grid->MaxCharsInCol(2), 0) << "an empty column";
+}
+
+TEST_F(GridMeasure, AutoSizeCellsFitsColumnsAndOnlyGrowsRows) {
+  Grid->SetColWidths(1, 300);
+  Grid->SetRowHeights(2, 60);
+  Grid->SetCells(1, 1, "smal");
+  Grid->SetCells(1, 2, "iets breder dan smal");
+  Grid->SetCells(2, 3, "een\rtwee\rdrie\rvier");
+  Grid->AutoSizeCells(false, 4, 4);
+  const TSize wide = Grid->GetCellTextSize(1, 2, false, false);
+  EXPECT_EQ(Grid->ColWidths(1), wide.cx + 4 + Grid->XYOffset.X) << "the column ends at its widest cell";
+  EXPECT_EQ(Grid->RowHeights(2), 60) << "a row never shrinks";
+  const TSize tall = Grid->GetCellTextSize(2, 3, false, false);
+  EXPECT_GT(tall.cy, Grid->DefaultRowHeight());
+  EXPECT_EQ(Grid->RowHeights(3), tall.cy + 4 + Grid->XYOffset.Y) << "a taller text grows its row";
+  EXPECT_EQ(Grid->ColWidths(0), Grid->DefaultColWidth()) << "fixed columns are left alone";
+}
+
+TEST_F(GridMeasure, TheEditorTakesTheMaximumLength) {
+  Grid->SetMaxEditLength(3);   // no editor yet: only stored
+  EXPECT_EQ(Grid->MaxEditLength(), 3);
+  Grid->SetOptions(Grid->Options() | goEditing);
+  Grid->SetFocus();
+  Grid->SetEditorMode(true);
+  D->Flush();
+  ASSERT_NE(Grid->InplaceEditor(), nullptr);
+  Grid->SetMaxEditLength(5);
+  EXPECT_EQ(Grid->InplaceEditor()->MaxLength(), 5);
+}
+
+}  // namespace
