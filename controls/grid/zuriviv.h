@@ -820,6 +820,10 @@ public:
   int MaxCharsInCol(int aCol);
   // Every cell at once: a column ends at its widest cell, rows only grow.
   void AutoSizeCells(bool doFixed, int extraX, int extraY);
+  // A cell's font alone (aCol the real column): the fixed or normal font,
+  // the cell's own font settings, then GetCellColor.
+  void GetFontProperties(int aCol, int aRow, TGridDrawState state, host::TFont* aFont, host::TBrush* aBrush,
+                         bool print = false);
   AnsiString LinkShown(AnsiString s);
   bool FURLShow = false, FURLShowInText = false, FURLFull = false;
   int FMaxEditLength = 0;

@@ -510,6 +510,19 @@ void TZidAdorezErav::SetURLColor(TColor v) {
   if (FURLShow) Invalidate();
 }
 
+void TZidAdorezErav::GetFontProperties(int aCol, int aRow, TGridDrawState state, TFont* aFont, TBrush* aBrush,
+                                       bool print) {
+  (void)print;
+  aFont->Assign(IsFixedCell(aCol, aRow) ? FFixedFont : Font());
+  if (TCellProperties* p = HasCellProps() ? Props(aCol, aRow) : nullptr) {
+    if (p->FontColor != clNone) aFont->SetColor(p->FontColor);
+    if (p->FontStyle) aFont->SetStyle(p->FontStyle);
+    if (p->FontSize > 0) aFont->SetSize(p->FontSize);
+    if (!p->FontName.empty()) aFont->SetName(p->FontName);
+  }
+  GetCellColor(aCol, aRow, state, aBrush, aFont);
+}
+
 void TZidAdorezErav::SetXYOffset(TPoint p) {
   XYOffset = p;
   Invalidate();

@@ -80,6 +80,31 @@ TEST_F(GridMeasure, AutoSizeCellsFitsColumnsAndOnlyGrowsRows) {
   EXPECT_EQ(Grid->ColWidths(0), Grid->DefaultColWidth()) << "fixed columns are left alone";
 }
 
+TEST_F(GridMeasure, AFontIsResolvedFromTheGridTheCellAndTheEvent) {
+  Grid->FixedFont()->SetName("DejaVu Serif");
+  Grid->FixedFont()->SetSize(11);
+  Grid->Font()->SetName("DejaVu Sans");
+  Grid->Font()->SetSize(9);
+  auto* p = Grid->GetCellProperties(2, 2);
+  p->FontStyle = fsBold;
+  p->FontColor = clRed;
+  TFont f;
+  TBrush b;
+  Grid->GetFontProperties(0, 2, 0, &f, &b);
+  EXPECT_EQ(f.GetName(), "DejaVu Serif") << "a fixed column";
+  EXPECT_EQ(f.GetSize(), 11);
+  Grid->GetFontProperties(2, 2, 0, &f, &b);
+  EXPECT_EQ(f.GetName(), "DejaVu Sans");
+  EXPECT_EQ(f.GetStyle(), TFontStyles(fsBold)) << "the cell's own style";
+  EXPECT_EQ(f.GetColor(), clRed);
+  Grid->OnGetCellColor = [](TObject*, int row, int col, TGridDrawState, TBrush*, TFont* font) {
+    if (row == 2 && col == 2) font->SetSize(20);
+  };
+  Grid->GetFontProperties(2, 2, 0, &f, &b);
+  EXPECT_EQ(f.GetSize(), 20) << "the event has the last word";
+  EXPECT_EQ(f.GetStyle(), TFontStyles(fsBold));
+}
+
 TEST_F(GridMeasure, TheEditorTakesTheMaximumLength) {
   Grid->SetMaxEditLength(3);   // no editor yet: only stored
   EXPECT_EQ(Grid->MaxEditLength(), 3);
