@@ -52,6 +52,27 @@ TEST_F(GridMeasure, TheTextSizeIsWhatSizeToWidthMeasures) {
   EXPECT_EQ(Grid->YOffsetSize(), 6);
 }
 
+// The list window's fit, AutoSizeColumns(true, 1) and AutoSizeRows(true, 1),
+// in pixels: the grid's fonts fall back to the bundled Liberation Sans
+// (fonts-liberation), whose metrics at 96 dpi fix every number here.
+TEST_F(GridMeasure, TheListWindowsFitInTheBundledFont) {
+  const char* cells[][4] = {
+      {"Nr", "Titel", "Auteur", "Jaar"},
+      {"1", "De avonden", "Gerard Reve", "1947"},
+      {"2", "Max Havelaar", "Multatuli", "1860"},
+      {"3", "Het verboden rijk", "J. Slauerhoff", "1932"},
+  };
+  Grid->SetRowCount(4);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) Grid->SetCells(c, r, cells[r][c]);
+  Grid->AutoSizeColumns(true, 1);
+  Grid->AutoSizeRows(true, 1);
+  const int widths[] = {21, 92, 73, 33};
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(Grid->ColWidths(c), widths[c]) << "column " << c;
+  const int heights[] = {21, 21, 21, 21};
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(Grid->RowHeights(r), heights[r]) << "row " << r;
+}
+
 TEST_F(GridMeasure, LinesAndCharactersCountAsTheGridShowsAndSavesThem) {
   Grid->SetCells(1, 2, "een\rtwee\rdrie");
   Grid->SetCells(1, 3, "abcdef\r\nxy");
