@@ -824,6 +824,26 @@ public:
   // the cell's own font settings, then GetCellColor.
   void GetFontProperties(int aCol, int aRow, TGridDrawState state, host::TFont* aFont, host::TBrush* aBrush,
                          bool print = false);
+  // Appearance setters: a changed value repaints the grid.
+  void SetActiveCellShow(bool v);
+  void SetActiveCellColor(TColor v);
+  void SetActiveCellColorTo(TColor v);
+  void SetActiveCellFont(host::TFont* f);
+  void SetSelectionColor(TColor v);
+  void SetSelectionColorTo(TColor v);
+  void SetSelectionMirrorColor(TColor v);
+  void SetSelectionMirrorColorTo(TColor v);
+  void SetSelectionTextColor(TColor v);
+  void SetSelectionRectangle(bool v);
+  void SetSelectionResizer(bool v);
+  void SetVAlignment(TVAlignment v);
+  void SetFlat(bool v);
+  // Sizes the normal columns to their contents when switched on.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool v);
+  bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
+  void SetAutoThemeAdapt(bool v);
+  bool FAutoSize = false, FAutoThemeAdapt = false;
   AnsiString LinkShown(AnsiString s);
   bool FURLShow = false, FURLShowInText = false, FURLFull = false;
   int FMaxEditLength = 0;

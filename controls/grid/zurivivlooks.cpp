@@ -523,6 +523,56 @@ void TZidAdorezErav::GetFontProperties(int aCol, int aRow, TGridDrawState state,
   GetCellColor(aCol, aRow, state, aBrush, aFont);
 }
 
+namespace {
+// Stores v and repaints when it changed.
+template <typename T>
+void StoreAndRepaint(TZidAdorezErav* g, T& field, T v) {
+  if (field == v) return;
+  field = v;
+  g->Invalidate();
+}
+}  // namespace
+
+void TZidAdorezErav::SetActiveCellShow(bool v) { StoreAndRepaint(this, ActiveCellShow, v); }
+void TZidAdorezErav::SetActiveCellColor(TColor v) { StoreAndRepaint(this, ActiveCellColor, v); }
+void TZidAdorezErav::SetActiveCellColorTo(TColor v) { StoreAndRepaint(this, ActiveCellColorTo, v); }
+void TZidAdorezErav::SetSelectionColor(TColor v) { StoreAndRepaint(this, SelectionColor, v); }
+void TZidAdorezErav::SetSelectionColorTo(TColor v) { StoreAndRepaint(this, SelectionColorTo, v); }
+void TZidAdorezErav::SetSelectionMirrorColor(TColor v) { StoreAndRepaint(this, SelectionMirrorColor, v); }
+void TZidAdorezErav::SetSelectionMirrorColorTo(TColor v) { StoreAndRepaint(this, SelectionMirrorColorTo, v); }
+void TZidAdorezErav::SetSelectionTextColor(TColor v) { StoreAndRepaint(this, SelectionTextColor, v); }
+void TZidAdorezErav::SetSelectionRectangle(bool v) { StoreAndRepaint(this, SelectionRectangle, v); }
+void TZidAdorezErav::SetSelectionResizer(bool v) { StoreAndRepaint(this, SelectionResizer, v); }
+
+void TZidAdorezErav::SetActiveCellFont(TFont* f) {
+  FActiveCellFont->Assign(f);
+  Invalidate();
+}
+
+void TZidAdorezErav::SetVAlignment(TVAlignment v) {
+  VAlignment = v;
+  if (FUpdateCount == 0) Invalidate();
+}
+
+void TZidAdorezErav::SetFlat(bool v) {
+  Flat = v;
+  if (!IsLoading()) Invalidate();
+}
+
+void TZidAdorezErav::SetAutoSize(bool v) {
+  FAutoSize = v;
+  if (v && !IsLoading()) AutoSizeColumns(false, 10);
+}
+
+void TZidAdorezErav::SetAutoThemeAdapt(bool v) {
+  FAutoThemeAdapt = v;
+  FSearchFooter->SetAutoThemeAdapt(v);
+  if (v) {
+    ThemeAdapt();
+    Invalidate();
+  }
+}
+
 void TZidAdorezErav::SetXYOffset(TPoint p) {
   XYOffset = p;
   Invalidate();
