@@ -254,13 +254,31 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
   int best = 0;
   TMeasureDC normal(Font());
   TMeasureDC fixed(FFixedFont);
-  for (int r = 0; r < RowCount(); ++r) {
+  const TAutoSizeRows rows = FColumnSize->Rows;
+  const int first = rows == arAll ? 0 : rows == arNormal ? FixedRows() : 0;
+  const int last = rows == arAll ? RowCount() - 1 : rows == arNormal ? RowCount() - FFixedFooters - 1 : FixedRows() - 1;
+  for (int r = first; r <= last; ++r) {
+    // A cell merged across columns does not size any one of them.
+    if (CellSpan(aCol, r).X > 0) continue;
+    // The cell's graphic needs its room beside the text.
+    const int graphic = HasCellProps() ? static_cast<int>(GetCellGraphicSize(real, r).X) : 0;
     AnsiString s = LinkShown(GetCellEx(real, r));
-    if (s.empty()) continue;
-    bool isFixed = r < FixedRows() || aCol < FixedCols();
-    TSize need = (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false, MarkupPictures());
-    if (int angle = 0; IsRotated(real, r, angle)) need = RotatedTextSize(need, angle);
-    best = std::max(best, static_cast<int>(need.cx));
+    int need = graphic;
+    if (!s.empty()) {
+      bool isFixed = r < FixedRows() || aCol < FixedCols();
+      TSize text = (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false, MarkupPictures());
+      if (int angle = 0; IsRotated(real, r, angle)) text = RotatedTextSize(text, angle);
+      need += text.cx;
+    }
+    if (TCellProperties* p = HasCellProps() ? Props(real, r) : nullptr) {
+      const TEditorType e = p->Editor;
+      if (FControlLook->GetDropDownAlwaysVisible() &&
+          (e == edComboEdit || e == edComboList || e == edUniComboEdit || e == edUniComboList))
+        need += 16;
+      if (auto* g = dynamic_cast<TCellGraphic*>(p->FCellGraphic); g && g->CellHAlign == haFull)
+        need = graphic - 2 * GridLineWidth() - XYOffset.X - 2;
+    }
+    best = std::max(best, need);
   }
   int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
   if (growOnly && w < ColWidths(aCol)) return;

@@ -73,6 +73,50 @@ TEST_F(GridMeasure, TheListWindowsFitInTheBundledFont) {
   for (int r = 0; r < 4; ++r) EXPECT_EQ(Grid->RowHeights(r), heights[r]) << "row " << r;
 }
 
+TEST_F(GridMeasure, AColumnMakesRoomForGraphicsAndButtonsInTheRowsItMeasures) {
+  Grid->SetCells(1, 1, "ja");
+  Grid->SetCells(1, 2, "ja");
+  Grid->SizeToWidth(1, false);
+  const int text = Grid->ColWidths(1);
+  Grid->AddCheckBox(1, 2, false, false);
+  Grid->SizeToWidth(1, false);
+  const int check = Grid->GetCellGraphicSize(1, 2).X;
+  ASSERT_GT(check, 0);
+  EXPECT_EQ(Grid->ColWidths(1), text + check) << "the check box beside its text";
+  // A combo cell keeps room for its button when the button always shows.
+  Grid->SetCells(2, 1, "keuze");
+  Grid->GetCellProperties(2, 1)->Editor = edComboList;
+  Grid->SizeToWidth(2, false);
+  const int plain = Grid->ColWidths(2);
+  Grid->ControlLook()->SetDropDownAlwaysVisible(true);
+  Grid->SizeToWidth(2, false);
+  EXPECT_EQ(Grid->ColWidths(2), plain + 16);
+  // The rows a column measures: all, the normal ones, or the fixed ones.
+  Grid->SetFixedFooters(1);
+  Grid->SetCells(3, 0, "k");
+  Grid->SetCells(3, 2, "een middelbreed stuk");
+  Grid->SetCells(3, Grid->RowCount() - 1, "de allerbreedste tekst van de kolom");
+  int widths[3];
+  for (TAutoSizeRows rows : {arAll, arNormal, arFixed}) {
+    Grid->ColumnSize()->Rows = rows;
+    Grid->SizeToWidth(3, false);
+    widths[rows] = Grid->ColWidths(3);
+  }
+  EXPECT_GT(widths[arAll], widths[arNormal]) << "the footer row counts only with arAll";
+  EXPECT_GT(widths[arNormal], widths[arFixed]) << "with arFixed only the header decides";
+  Grid->ColumnSize()->Rows = arAll;
+  // A text merged across columns sizes none of them.
+  Grid->SetCells(3, Grid->RowCount() - 1, "");
+  Grid->SizeToWidth(3, false);
+  const int unmerged = Grid->ColWidths(3);
+  Grid->MergeCells(2, 4, 2, 1);
+  Grid->SetCells(2, 4, "een tekst die over twee kolommen loopt en heel breed is");
+  Grid->SizeToWidth(2, false);
+  Grid->SizeToWidth(3, false);
+  EXPECT_EQ(Grid->ColWidths(3), unmerged);
+  EXPECT_EQ(Grid->ColWidths(2), plain + 16) << "the base column is not widened by the merged text";
+}
+
 TEST_F(GridMeasure, LinesAndCharactersCountAsTheGridShowsAndSavesThem) {
   Grid->SetCells(1, 2, "een\rtwee\rdrie");
   Grid->SetCells(1, 3, "abcdef\r\nxy");
