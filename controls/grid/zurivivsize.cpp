@@ -301,7 +301,21 @@ void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
     const bool rotated = IsRotated(RemapCol(c), aRow, angle);
     TSize need = (isFixed ? fixed : normal).Cell(s, EnableHTML, width, wrap && !rotated, MarkupPictures());
     if (rotated) need = RotatedTextSize(need, angle);
-    best = std::max(best, static_cast<int>(need.cy));
+    int th = need.cy;
+    // A cell merged down the rows does not size any one of them; the
+    // graphic stacks with the text, and check boxes and radio buttons keep
+    // a default row.
+    if (CellSpan(c, aRow).Y > 0) continue;
+    if (IsMergedNonBaseCell(c, aRow)) th = 0;
+    else if (TCellGraphic* g = HasCellProps() ? GetCellGraphic(RemapCol(c), aRow) : nullptr) {
+      int gh = GetCellGraphicSize(RemapCol(c), aRow).Y;
+      if (g->CellVAlign == vaFull) gh = s.empty() ? DefaultRowHeight() : 0;
+      if ((g->CellType == ctDataCheckBox || g->CellType == ctVirtCheckBox) && gh > 0) th = 0;
+      th += gh;
+      const TCellType k = g->CellType;
+      if (k == ctCheckBox || k == ctDataCheckBox || k == ctVirtCheckBox || k == ctRadioButton) th = DefaultRowHeight();
+    }
+    best = std::max(best, th);
   }
   int h = best + 2 * XYOffset.Y + 2 * GridLineWidth();
   if (growOnly && h < RowHeights(aRow)) return;

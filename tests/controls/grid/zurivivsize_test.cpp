@@ -117,6 +117,29 @@ TEST_F(GridMeasure, AColumnMakesRoomForGraphicsAndButtonsInTheRowsItMeasures) {
   EXPECT_EQ(Grid->ColWidths(2), plain + 16) << "the base column is not widened by the merged text";
 }
 
+TEST_F(GridMeasure, ARowMakesRoomForItsGraphicsAndKeepsControlsAtADefaultRow) {
+  const int insets = Grid->YOffsetSize() + 2 * Grid->GridLineWidth();
+  Grid->SetCells(1, 1, "tekst");
+  Grid->SizeToHeight(1, false);
+  const int text = Grid->RowHeights(1);
+  TBitmap pic;
+  pic.SetSize(12, 30);
+  Grid->SetCells(1, 2, "tekst");
+  Grid->AddBitmap(1, 2, &pic, false, haLeft, vaUnderText);
+  Grid->SizeToHeight(2, false);
+  EXPECT_EQ(Grid->RowHeights(2), text + 30) << "a picture under its text";
+  Grid->AddCheckBox(2, 3, false, false);
+  Grid->SizeToHeight(3, false);
+  EXPECT_EQ(Grid->RowHeights(3), Grid->DefaultRowHeight() + insets) << "a check box keeps a default row";
+  // A tall text merged down two rows sizes neither.
+  Grid->SetCells(3, 4, "een\rtwee\rdrie\rvier");
+  Grid->MergeCells(3, 4, 1, 2);
+  Grid->SizeToHeight(4, false);
+  Grid->SizeToHeight(5, false);
+  EXPECT_EQ(Grid->RowHeights(4), text);
+  EXPECT_EQ(Grid->RowHeights(5), text);
+}
+
 TEST_F(GridMeasure, LinesAndCharactersCountAsTheGridShowsAndSavesThem) {
   Grid->SetCells(1, 2, "een\rtwee\rdrie");
   Grid->SetCells(1, 3, "abcdef\r\nxy");
