@@ -46,13 +46,14 @@ TButtonLayoutResult CalcButtonLayout(int w, int h, int gw, int gh, int tw, int t
 
 TZurIvivButton::TZurIvivButton(TComponent* owner)
     : TGraphicControl(owner), FGlyph(new TBitmap()), FGlyphHot(new TBitmap()), FGlyphDown(new TBitmap()),
-      FGlyphDisabled(new TBitmap()) {}
+      FGlyphDisabled(new TBitmap()), FShade(new TBitmap()) {}
 
 TZurIvivButton::~TZurIvivButton() {
   delete FGlyph;
   delete FGlyphHot;
   delete FGlyphDown;
   delete FGlyphDisabled;
+  delete FShade;
 }
 
 void TZurIvivButton::Create() {
@@ -65,6 +66,8 @@ void TZurIvivButton::Create() {
 
 void TZurIvivButton::SetGlyph(TBitmap* b) {
   FGlyph->Assign(b);
+  // A button built at run time is never loaded: its shade follows the glyph.
+  if (Shaded && !IsLoading()) GenerateShade();
   // The disabled picture is made once, from the first glyph given.
   if (FGlyphDisabled->Empty() && !FGlyph->Empty()) {
     FGlyphDisabled->Assign(FGlyph);
@@ -256,6 +259,9 @@ void TZurIvivButton::Paint() {
   const int ox = r.Left + offset.X, oy = r.Top + offset.Y;
   if (gw) {
     TPoint at = caption.empty() ? TPoint{0, 0} : TPoint{lay.GlyphPos.X + ox, lay.GlyphPos.Y + oy};
+    if (FHot && Enabled() && Shaded && !pressed && !FShade->Empty() && g == FGlyph) {
+      cv->Draw(at.X + 2, at.Y + 2, FShade);
+    }
     common::DrawBitmapTransp(cv, g, Color, TRect{at.X, at.Y, at.X + gw, at.Y + gh});
   }
   if (!caption.empty()) {
@@ -284,6 +290,11 @@ void TZurIvivButton::MouseDown(TMouseButton button, TShiftState shift, int x, in
   if (DropDownButton && x > ClientWidth() - 12) {
     FState = bsUp;
     if (OnDropDown) OnDropDown(this);
+    if (FDropDownMenu) {
+      TPoint p = ClientToScreen(TPoint{0, Height()});
+      TWinControl* w = Parent();
+      FDropDownMenu->Popup(p.X, p.Y, w && w->HandleAllocated() ? w->Handle() : nullptr);
+    }
     return;
   }
   if (FState == bsUp) {
@@ -338,6 +349,39 @@ void TZurIvivButton::CMMouseLeave(TMessage& m) {
     Invalidate();
   }
   TGraphicControl::CMMouseLeave(m);
+}
+
+void TZurIvivButton::SetDropDownMenu(TPopupMenu* m) {
+  FDropDownMenu = m;
+  if (m) m->FreeNotification(this);
+}
+
+void TZurIvivButton::Notification(TComponent* comp, TOperation op) {
+  TGraphicControl::Notification(comp, op);
+  if (op == opRemove && comp == FDropDownMenu) FDropDownMenu = nullptr;
+}
+
+void TZurIvivButton::Loaded() {
+  TGraphicControl::Loaded();
+  GenerateShade();
+}
+
+void TZurIvivButton::GenerateShade() {
+  if (FGlyph->Empty()) {
+    FShade->SetSize(0, 0);
+    return;
+  }
+  // Every pixel that is not the glyph's transparent colour (its bottom-left
+  // pixel) turns grey; the transparent ones stay transparent.
+  FShade->Assign(FGlyph);
+  TCanvas* cv = FShade->GetCanvas();
+  const int w = FShade->GetWidth(), h = FShade->GetHeight();
+  const COLORREF transparent = ColorToRGB(cv->GetPixel(0, h - 1));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (ColorToRGB(cv->GetPixel(x, y)) != transparent) cv->SetPixel(x, y, clGray);
+  FShade->TransparentMode = tmAuto;
+  FShade->SetTransparent(true);
 }
 
 }  // namespace grid

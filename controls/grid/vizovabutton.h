@@ -8,6 +8,7 @@
 
 #include "host/forms/Controls.h"
 #include "host/forms/Graphics.h"
+#include "host/forms/Menus.h"
 
 namespace grid {
 
@@ -61,10 +62,16 @@ public:
   bool DropDownButton = false;
   bool AutoThemeAdapt = false, AutoXPStyle = false;
   host::TNotifyEvent OnDropDown;
+  // The menu the drop-down part opens under the button.
+  host::TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
+  void SetDropDownMenu(host::TPopupMenu* m);
   // The seven colour looks (0..6); other values change nothing.
   void SetLook(int value);
   void ThemeAdapt() { SetLook(1); }   // no theme here: the plain look
   TButtonState State() const { return FState; }
+  // The glyph's silhouette in grey, drawn under the glyph while hot.
+  void GenerateShade();
+  host::TBitmap* Shade() const { return FShade; }
   bool Hot() const { return FHot; }
 
 protected:
@@ -77,9 +84,13 @@ protected:
   void CMButtonPressed(host::TMessage& m) override;
   void UpdateExclusive();
   void DrawFace(host::TCanvas* cv, host::TRect r, host::TColor from, host::TColor to, host::TColor frame);
+  void Notification(host::TComponent* comp, host::TOperation op) override;
+  void Loaded() override;
 
 private:
   host::TBitmap *FGlyph, *FGlyphHot, *FGlyphDown, *FGlyphDisabled;
+  host::TPopupMenu* FDropDownMenu = nullptr;
+  host::TBitmap* FShade;
   int FMargin = -1, FGroupIndex = 0;
   bool FFlat = true, FDown = false, FAllowAllUp = false, FHot = false, FDragging = false;
   bool FDisabledMade = false;

@@ -247,6 +247,7 @@ void TZidAdorezErav::Loaded() {
   UpdateScrollBars();
   SetColumnOrder();
   InitOrigColSizes();
+  if (FAutoThemeAdapt) ThemeAdapt();
 }
 
 void TZidAdorezErav::Notification(TComponent* comp, TOperation op) {

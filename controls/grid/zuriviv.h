@@ -841,6 +841,62 @@ public:
   TCustomCellDrawEvent OnCustomCellDraw;
   TFloatFormatEvent OnGetFloatFormat;
 
+  // ---- links, text inset, editor length, measuring queries
+  //      (zurivivlooks.cpp, zurivivpaint.cpp, zurivivsize.cpp) ----
+  // Links: a cell holding an address is shown underlined in URLColor, without
+  // its protocol unless URLFull; URLShowInText makes the first address inside
+  // a longer text a link of the markup.
+  bool URLShow() const { return FURLShow; }
+  void SetURLShow(bool v);
+  bool URLShowInText() const { return FURLShowInText; }
+  void SetURLShowInText(bool v);
+  bool URLFull() const { return FURLFull; }
+  void SetURLFull(bool v);
+  void SetURLColor(TColor v);
+  bool URLEdit = false;
+  void SetXYOffset(TPoint p);
+  // Stores the inset without repainting.
+  void UpdateXYOffset(int x, int y) { XYOffset = TPoint{x, y}; }
+  int XOffsetSize() const { return 2 * XYOffset.X; }
+  int YOffsetSize() const { return 2 * XYOffset.Y; }
+  int MaxEditLength() const { return FMaxEditLength; }
+  void SetMaxEditLength(int v);
+  // The size of a cell's text (real column) measured as the autosize
+  // routines measure it; buttonRoom keeps 17 pixels for an editor button.
+  host::TSize GetCellTextSize(int aCol, int aRow, bool buttonRoom, bool wordWrap);
+  int MaxLinesInGrid();
+  // The longest line, in characters, of the column's cells as they are saved.
+  int MaxCharsInCol(int aCol);
+  // Every cell at once: a column ends at its widest cell, rows only grow.
+  void AutoSizeCells(bool doFixed, int extraX, int extraY);
+  // A cell's font alone (aCol the real column): the fixed or normal font,
+  // the cell's own font settings, then GetCellColor.
+  void GetFontProperties(int aCol, int aRow, TGridDrawState state, host::TFont* aFont, host::TBrush* aBrush,
+                         bool print = false);
+  // Appearance setters: a changed value repaints the grid.
+  void SetActiveCellShow(bool v);
+  void SetActiveCellColor(TColor v);
+  void SetActiveCellColorTo(TColor v);
+  void SetActiveCellFont(host::TFont* f);
+  void SetSelectionColor(TColor v);
+  void SetSelectionColorTo(TColor v);
+  void SetSelectionMirrorColor(TColor v);
+  void SetSelectionMirrorColorTo(TColor v);
+  void SetSelectionTextColor(TColor v);
+  void SetSelectionRectangle(bool v);
+  void SetSelectionResizer(bool v);
+  void SetVAlignment(TVAlignment v);
+  void SetFlat(bool v);
+  // Sizes the normal columns to their contents when switched on.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool v);
+  bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
+  void SetAutoThemeAdapt(bool v);
+  bool FAutoSize = false, FAutoThemeAdapt = false;
+  AnsiString LinkShown(AnsiString s);
+  bool FURLShow = false, FURLShowInText = false, FURLFull = false;
+  int FMaxEditLength = 0;
+
   // ---- cell graphics (zurivivpaint.cpp) ----
   // A painter registered here replaces, for every grid, the painter of the
   // cell kinds each grid has of its own.

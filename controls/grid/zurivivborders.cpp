@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "controls/common/celldraw.h"
+#include "controls/common/textutils.h"
 #include "controls/grid/rotatedtext.h"
 #include "controls/grid/zuriviv.h"
 #include "host/forms/Guards.h"
@@ -300,6 +301,16 @@ void TZidAdorezErav::DrawWallPaperTile(TRect r) {
 
 void TZidAdorezErav::GetDisplText(int aCol, int aRow, AnsiString& value) {
   TBaseGrid::GetDisplText(aCol, aRow, value);
+  if (FURLShowInText) {
+    // The first prefix that makes a link wins; later ones are not tried.
+    for (const char* prefix : {"HTTP://", "WWW.", "MAILTO:", "HTTPS://", "NNTP://", "FILE://", "FTP://"}) {
+      AnsiString linked;
+      if (common::MakeHTMLHyperlink(value, prefix, linked)) {
+        value = linked;
+        break;
+      }
+    }
+  }
   if (!FGrouping->ShowGroupCount || aCol != 1 || !IsNode(aRow)) return;
   const int n = GetNodeSpan(aRow) - (GetSubNodeCount(aRow) + 1);
   if (FGrouping->GroupCountFormat.empty()) value += " (" + IntToStr(n) + ")";

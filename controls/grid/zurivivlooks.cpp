@@ -6,6 +6,7 @@
 #include "controls/common/celldraw.h"
 #include "controls/common/texttype.h"
 #include "controls/grid/zuriviv.h"
+#include "host/forms/Mask.h"
 #include "host/forms/Guards.h"
 
 namespace grid {
@@ -483,5 +484,103 @@ void TZidAdorezErav::SetTheme(TXPColorScheme scheme) {
 TXPColorScheme TZidAdorezErav::ProbeXPTheme() const { return FIsVista ? vistaAero : xpNone; }
 
 void TZidAdorezErav::ThemeAdapt() { SetTheme(ProbeXPTheme()); }
+
+// ---- links, text inset, editor length ---------------------------------------------------------------------
+
+void TZidAdorezErav::SetURLShow(bool v) {
+  if (v == FURLShow) return;
+  FURLShow = v;
+  Invalidate();
+}
+
+void TZidAdorezErav::SetURLShowInText(bool v) {
+  if (v == FURLShowInText) return;
+  FURLShowInText = v;
+  Invalidate();
+}
+
+void TZidAdorezErav::SetURLFull(bool v) {
+  FURLFull = v;
+  if (FURLShow) Invalidate();
+}
+
+void TZidAdorezErav::SetURLColor(TColor v) {
+  if (v == URLColor) return;
+  URLColor = v;
+  if (FURLShow) Invalidate();
+}
+
+void TZidAdorezErav::GetFontProperties(int aCol, int aRow, TGridDrawState state, TFont* aFont, TBrush* aBrush,
+                                       bool print) {
+  (void)print;
+  aFont->Assign(IsFixedCell(aCol, aRow) ? FFixedFont : Font());
+  if (TCellProperties* p = HasCellProps() ? Props(aCol, aRow) : nullptr) {
+    if (p->FontColor != clNone) aFont->SetColor(p->FontColor);
+    if (p->FontStyle) aFont->SetStyle(p->FontStyle);
+    if (p->FontSize > 0) aFont->SetSize(p->FontSize);
+    if (!p->FontName.empty()) aFont->SetName(p->FontName);
+  }
+  GetCellColor(aCol, aRow, state, aBrush, aFont);
+}
+
+namespace {
+// Stores v and repaints when it changed.
+template <typename T>
+void StoreAndRepaint(TZidAdorezErav* g, T& field, T v) {
+  if (field == v) return;
+  field = v;
+  g->Invalidate();
+}
+}  // namespace
+
+void TZidAdorezErav::SetActiveCellShow(bool v) { StoreAndRepaint(this, ActiveCellShow, v); }
+void TZidAdorezErav::SetActiveCellColor(TColor v) { StoreAndRepaint(this, ActiveCellColor, v); }
+void TZidAdorezErav::SetActiveCellColorTo(TColor v) { StoreAndRepaint(this, ActiveCellColorTo, v); }
+void TZidAdorezErav::SetSelectionColor(TColor v) { StoreAndRepaint(this, SelectionColor, v); }
+void TZidAdorezErav::SetSelectionColorTo(TColor v) { StoreAndRepaint(this, SelectionColorTo, v); }
+void TZidAdorezErav::SetSelectionMirrorColor(TColor v) { StoreAndRepaint(this, SelectionMirrorColor, v); }
+void TZidAdorezErav::SetSelectionMirrorColorTo(TColor v) { StoreAndRepaint(this, SelectionMirrorColorTo, v); }
+void TZidAdorezErav::SetSelectionTextColor(TColor v) { StoreAndRepaint(this, SelectionTextColor, v); }
+void TZidAdorezErav::SetSelectionRectangle(bool v) { StoreAndRepaint(this, SelectionRectangle, v); }
+void TZidAdorezErav::SetSelectionResizer(bool v) { StoreAndRepaint(this, SelectionResizer, v); }
+
+void TZidAdorezErav::SetActiveCellFont(TFont* f) {
+  FActiveCellFont->Assign(f);
+  Invalidate();
+}
+
+void TZidAdorezErav::SetVAlignment(TVAlignment v) {
+  VAlignment = v;
+  if (FUpdateCount == 0) Invalidate();
+}
+
+void TZidAdorezErav::SetFlat(bool v) {
+  Flat = v;
+  if (!IsLoading()) Invalidate();
+}
+
+void TZidAdorezErav::SetAutoSize(bool v) {
+  FAutoSize = v;
+  if (v && !IsLoading()) AutoSizeColumns(false, 10);
+}
+
+void TZidAdorezErav::SetAutoThemeAdapt(bool v) {
+  FAutoThemeAdapt = v;
+  FSearchFooter->SetAutoThemeAdapt(v);
+  if (v) {
+    ThemeAdapt();
+    Invalidate();
+  }
+}
+
+void TZidAdorezErav::SetXYOffset(TPoint p) {
+  XYOffset = p;
+  Invalidate();
+}
+
+void TZidAdorezErav::SetMaxEditLength(int v) {
+  FMaxEditLength = v;
+  if (TInplaceEdit* e = InplaceEditor()) e->SetMaxLength(v);
+}
 
 }  // namespace grid

@@ -314,6 +314,43 @@ public:
   void SetGlyph(int i, TBitmap* b);
   TColor GetFixedGradient(TFixedGradientRole role) const { return FFixed[role]; }
   void SetFixedGradient(TFixedGradientRole role, TColor c);
+  // The fixed-cell gradient colours and the control glyphs by name.
+  TColor FixedGradientFrom() const { return FFixed[fgFrom]; }
+  void SetFixedGradientFrom(TColor c) { SetFixedGradient(fgFrom, c); }
+  TColor FixedGradientTo() const { return FFixed[fgTo]; }
+  void SetFixedGradientTo(TColor c) { SetFixedGradient(fgTo, c); }
+  TColor FixedGradientMirrorFrom() const { return FFixed[fgMirrorFrom]; }
+  void SetFixedGradientMirrorFrom(TColor c) { SetFixedGradient(fgMirrorFrom, c); }
+  TColor FixedGradientMirrorTo() const { return FFixed[fgMirrorTo]; }
+  void SetFixedGradientMirrorTo(TColor c) { SetFixedGradient(fgMirrorTo, c); }
+  TColor FixedGradientHoverFrom() const { return FFixed[fgHoverFrom]; }
+  void SetFixedGradientHoverFrom(TColor c) { SetFixedGradient(fgHoverFrom, c); }
+  TColor FixedGradientHoverTo() const { return FFixed[fgHoverTo]; }
+  void SetFixedGradientHoverTo(TColor c) { SetFixedGradient(fgHoverTo, c); }
+  TColor FixedGradientHoverMirrorFrom() const { return FFixed[fgHoverMirrorFrom]; }
+  void SetFixedGradientHoverMirrorFrom(TColor c) { SetFixedGradient(fgHoverMirrorFrom, c); }
+  TColor FixedGradientHoverMirrorTo() const { return FFixed[fgHoverMirrorTo]; }
+  void SetFixedGradientHoverMirrorTo(TColor c) { SetFixedGradient(fgHoverMirrorTo, c); }
+  TColor FixedGradientHoverBorder() const { return FFixed[fgHoverBorder]; }
+  void SetFixedGradientHoverBorder(TColor c) { SetFixedGradient(fgHoverBorder, c); }
+  TColor FixedGradientDownFrom() const { return FFixed[fgDownFrom]; }
+  void SetFixedGradientDownFrom(TColor c) { SetFixedGradient(fgDownFrom, c); }
+  TColor FixedGradientDownTo() const { return FFixed[fgDownTo]; }
+  void SetFixedGradientDownTo(TColor c) { SetFixedGradient(fgDownTo, c); }
+  TColor FixedGradientDownMirrorFrom() const { return FFixed[fgDownMirrorFrom]; }
+  void SetFixedGradientDownMirrorFrom(TColor c) { SetFixedGradient(fgDownMirrorFrom, c); }
+  TColor FixedGradientDownMirrorTo() const { return FFixed[fgDownMirrorTo]; }
+  void SetFixedGradientDownMirrorTo(TColor c) { SetFixedGradient(fgDownMirrorTo, c); }
+  TColor FixedGradientDownBorder() const { return FFixed[fgDownBorder]; }
+  void SetFixedGradientDownBorder(TColor c) { SetFixedGradient(fgDownBorder, c); }
+  TBitmap* CheckedGlyph() const { return FGlyphs[0]; }
+  void SetCheckedGlyph(TBitmap* b) { SetGlyph(0, b); }
+  TBitmap* UnCheckedGlyph() const { return FGlyphs[1]; }
+  void SetUnCheckedGlyph(TBitmap* b) { SetGlyph(1, b); }
+  TBitmap* RadioOnGlyph() const { return FGlyphs[2]; }
+  void SetRadioOnGlyph(TBitmap* b) { SetGlyph(2, b); }
+  TBitmap* RadioOffGlyph() const { return FGlyphs[3]; }
+  void SetRadioOffGlyph(TBitmap* b) { SetGlyph(3, b); }
   dropdown::THeaderAppearance* DropDownHeader() const { return FHeader; }
   void SetDropDownHeader(dropdown::THeaderAppearance* v) { FHeader->Assign(v); }
   dropdown::TFooterAppearance* DropDownFooter() const { return FFooter; }

@@ -506,15 +506,36 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   // Rows inside a node start their first column's text at their level.
   if (c == 0 && HasNodes() && !IsNode(aRow)) t.Left += NodeIndent(aRow);
   AnsiString text = graphic && !gd2.TextToo ? AnsiString() : GetFormattedCell(c, aRow);
+  // A cell that holds an address shows it as a link: underlined in the link
+  // colour (the selection's text colour while selected), its protocol left
+  // out unless the full address is wanted.
+  bool link = false;
+  if (FURLShow && !text.empty()) {
+    const common::TTextType kind = common::TextType(text, EnableHTML);
+    if ((kind == common::ttText || kind == common::ttURL) && common::IsURL(text)) {
+      link = true;
+      if (!FURLFull) common::StripURLProtocol(text);
+    }
+  }
   int extent = 0;
   {
     TCanvasSaver saver(canvas);
     IntersectClipRect(canvas->GetHandle(), rect.Left, rect.Top, rect.Right, rect.Bottom);
+    const TFontStyles styleBefore = canvas->Font->GetStyle();
+    const TColor colorBefore = canvas->Font->GetColor();
+    if (link) {
+      canvas->Font->SetStyle(styleBefore | fsUnderline);
+      canvas->Font->SetColor(selected && SelectionTextColor != clNone ? SelectionTextColor : URLColor);
+    }
     extent = PaintCellText(canvas, look, text, t);
     // A marker on a cell without a graphic of its own underlines its stretch
     // of the text, where the text was just laid out.
     if (auto* k = dynamic_cast<TCellGraphic*>(graphic); k && k->CellType == ctEmpty && k->CellErrLen > 0)
       common::DrawErrorLines(this, canvas, text, t, canvas->TextHeight("hg"), k->CellErrFrom, k->CellErrLen);
+    if (link) {
+      canvas->Font->SetStyle(styleBefore);
+      canvas->Font->SetColor(colorBefore);
+    }
   }
   if (sortRow) {
     int y = look.VAlign == vtaTop ? t.Top + 8 : look.VAlign == vtaCenter ? (t.Top + t.Bottom) / 2 : t.Bottom - 8;

@@ -179,6 +179,76 @@ private:
 };
 }  // namespace
 
+// A link is measured as it is shown: without its protocol unless the full
+// address is wanted.
+AnsiString TZidAdorezErav::LinkShown(AnsiString s) {
+  if (FURLShow && !FURLFull && !IsMarkup(s, EnableHTML) && common::IsURL(s)) common::StripURLProtocol(s);
+  return s;
+}
+
+TSize TZidAdorezErav::GetCellTextSize(int aCol, int aRow, bool buttonRoom, bool wordWrap) {
+  const int displ = RemapColInv(aCol);
+  if (aRow < 0 || aRow >= RowCount() || displ < 0 || displ >= ColCount()) return TSize{0, 0};
+  const bool isFixed = aRow < FixedRows() || displ < FixedCols();
+  TMeasureDC dc(isFixed ? FFixedFont : Font());
+  const AnsiString s = LinkShown(GetCellEx(aCol, aRow));
+  int width = ColWidths(displ) - 2 * XYOffset.X - (buttonRoom ? 17 : 0);
+  int angle = 0;
+  const bool rotated = IsRotated(aCol, aRow, angle);
+  TSize need = dc.Cell(s, EnableHTML, width, wordWrap && !rotated, MarkupPictures());
+  if (s.empty()) need.cx = 0;
+  if (rotated) need = RotatedTextSize(need, angle);
+  return need;
+}
+
+int TZidAdorezErav::MaxLinesInGrid() {
+  if (!Multilinecells) return 1;
+  int most = 1;
+  for (int r = 0; r < RowCount(); ++r) most = std::max(most, MaxLinesInRow(r));
+  return most;
+}
+
+int TZidAdorezErav::MaxCharsInCol(int aCol) {
+  int most = 0;
+  for (int r = 0; r < RowCount(); ++r) {
+    AnsiString s;
+    SaveCell(aCol, r, s);
+    if (!Multilinecells) {
+      most = std::max(most, static_cast<int>(s.size()));
+      continue;
+    }
+    std::size_t from = 0;
+    while (true) {
+      std::size_t to = s.find_first_of("\r\n", from);
+      most = std::max(most, static_cast<int>((to == AnsiString::npos ? s.size() : to) - from));
+      if (to == AnsiString::npos) break;
+      from = to + (s[to] == '\r' && to + 1 < s.size() && s[to + 1] == '\n' ? 2 : 1);
+    }
+  }
+  return most;
+}
+
+void TZidAdorezErav::AutoSizeCells(bool doFixed, int extraX, int extraY) {
+  BeginUpdate();
+  for (int c = doFixed ? 0 : FixedCols(); c < ColCount(); ++c) {
+    int running = 0;
+    for (int r = doFixed ? 0 : FixedRows(); r < RowCount(); ++r) {
+      const int real = RemapCol(c);
+      const TSize text = GetCellTextSize(real, r, false, false);
+      const TPoint graphic = GetCellGraphicSize(real, r);
+      const TPoint span = CellSpan(c, r);
+      const int w = text.cx + graphic.X + extraX + XYOffset.X;
+      const int h = text.cy + graphic.Y + extraY + XYOffset.Y;
+      if (span.X == 0 && w > running) {
+        running = common::CheckLimits(w, FMinColWidth, FMaxColWidth);
+        SetColWidths(c, running);
+      }
+      if (span.Y == 0 && h > RowHeights(r)) SetRowHeights(r, common::CheckLimits(h, FMinRowHeight, FMaxRowHeight));
+    }
+  }
+  EndUpdate();
+}
+
 int TZidAdorezErav::TextExtentWidth(const AnsiString& s, TFont* font) {
   TMeasureDC dc(font);
   return dc.Extent(s, 0, false).cx;
@@ -234,13 +304,31 @@ void TZidAdorezErav::SizeToWidth(int aCol, bool growOnly) {
   int best = 0;
   TMeasureDC normal(Font());
   TMeasureDC fixed(FFixedFont);
-  for (int r = 0; r < RowCount(); ++r) {
-    AnsiString s = GetCellEx(real, r);
-    if (s.empty()) continue;
-    bool isFixed = r < FixedRows() || aCol < FixedCols();
-    TSize need = (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false, MarkupPictures());
-    if (int angle = 0; IsRotated(real, r, angle)) need = RotatedTextSize(need, angle);
-    best = std::max(best, static_cast<int>(need.cx));
+  const TAutoSizeRows rows = FColumnSize->Rows;
+  const int first = rows == arAll ? 0 : rows == arNormal ? FixedRows() : 0;
+  const int last = rows == arAll ? RowCount() - 1 : rows == arNormal ? RowCount() - FFixedFooters - 1 : FixedRows() - 1;
+  for (int r = first; r <= last; ++r) {
+    // A cell merged across columns does not size any one of them.
+    if (CellSpan(aCol, r).X > 0) continue;
+    // The cell's graphic needs its room beside the text.
+    const int graphic = HasCellProps() ? static_cast<int>(GetCellGraphicSize(real, r).X) : 0;
+    AnsiString s = LinkShown(GetCellEx(real, r));
+    int need = graphic;
+    if (!s.empty()) {
+      bool isFixed = r < FixedRows() || aCol < FixedCols();
+      TSize text = (isFixed ? fixed : normal).Cell(s, EnableHTML, 0, false, MarkupPictures());
+      if (int angle = 0; IsRotated(real, r, angle)) text = RotatedTextSize(text, angle);
+      need += text.cx;
+    }
+    if (TCellProperties* p = HasCellProps() ? Props(real, r) : nullptr) {
+      const TEditorType e = p->Editor;
+      if (FControlLook->GetDropDownAlwaysVisible() &&
+          (e == edComboEdit || e == edComboList || e == edUniComboEdit || e == edUniComboList))
+        need += 16;
+      if (auto* g = dynamic_cast<TCellGraphic*>(p->FCellGraphic); g && g->CellHAlign == haFull)
+        need = graphic - 2 * GridLineWidth() - XYOffset.X - 2;
+    }
+    best = std::max(best, need);
   }
   int w = best + 2 * XYOffset.X + 2 * GridLineWidth() + 2;
   if (growOnly && w < ColWidths(aCol)) return;
@@ -263,7 +351,21 @@ void TZidAdorezErav::SizeToHeight(int aRow, bool growOnly) {
     const bool rotated = IsRotated(RemapCol(c), aRow, angle);
     TSize need = (isFixed ? fixed : normal).Cell(s, EnableHTML, width, wrap && !rotated, MarkupPictures());
     if (rotated) need = RotatedTextSize(need, angle);
-    best = std::max(best, static_cast<int>(need.cy));
+    int th = need.cy;
+    // A cell merged down the rows does not size any one of them; the
+    // graphic stacks with the text, and check boxes and radio buttons keep
+    // a default row.
+    if (CellSpan(c, aRow).Y > 0) continue;
+    if (IsMergedNonBaseCell(c, aRow)) th = 0;
+    else if (TCellGraphic* g = HasCellProps() ? GetCellGraphic(RemapCol(c), aRow) : nullptr) {
+      int gh = GetCellGraphicSize(RemapCol(c), aRow).Y;
+      if (g->CellVAlign == vaFull) gh = s.empty() ? DefaultRowHeight() : 0;
+      if ((g->CellType == ctDataCheckBox || g->CellType == ctVirtCheckBox) && gh > 0) th = 0;
+      th += gh;
+      const TCellType k = g->CellType;
+      if (k == ctCheckBox || k == ctDataCheckBox || k == ctVirtCheckBox || k == ctRadioButton) th = DefaultRowHeight();
+    }
+    best = std::max(best, th);
   }
   int h = best + 2 * XYOffset.Y + 2 * GridLineWidth();
   if (growOnly && h < RowHeights(aRow)) return;

@@ -88,6 +88,68 @@ TEST_F(GridButtonTest, ClicksToggleChecksAndOpenTheDropDown) {
   EXPECT_EQ(clicks, 2) << "the drop-down part does not press the button";
 }
 
+TEST_F(GridButtonTest, TheDropDownPartOpensItsMenuUnderTheButton) {
+  Form->Show();
+  D->Flush();
+  TZurIvivButton* b = Make(10);
+  b->DropDownButton = true;
+  auto* menu = New<TPopupMenu>(Form);
+  menu->Add("Eerste", 1);
+  menu->Add("Tweede", 2);
+  b->SetDropDownMenu(menu);
+  int clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  D->Click(Form->Handle(), 30, 20);
+  D->Flush();
+  EXPECT_FALSE(menu->Showing()) << "the button's face does not open the menu";
+  EXPECT_EQ(clicks, 1);
+  D->Click(Form->Handle(), 10 + 60 - 4, 20);
+  D->Flush();
+  ASSERT_TRUE(menu->Showing());
+  TRect wr{};
+  GetWindowRect(menu->WindowHandle(), &wr);
+  const TPoint under = b->ClientToScreen(TPoint{0, b->Height()});
+  EXPECT_EQ(wr.Left, under.X);
+  EXPECT_EQ(wr.Top, under.Y);
+  EXPECT_EQ(clicks, 1) << "nor does the menu press the button";
+  menu->CloseUp();
+  Free(menu);
+  EXPECT_EQ(b->DropDownMenu(), nullptr) << "a freed menu is forgotten";
+  D->Click(Form->Handle(), 10 + 60 - 4, 20);
+  D->Flush();
+}
+
+TEST_F(GridButtonTest, AHotButtonCastsItsGlyphsShade) {
+  Form->Show();
+  D->Flush();
+  TZurIvivButton* b = Make(10);
+  // White (the transparent colour, bottom left) with a red block that
+  // reaches the glyph's right edge: its shade shows right of the glyph.
+  TBitmap g;
+  g.SetSize(10, 10);
+  g.GetCanvas()->Brush->SetColor(clWhite);
+  g.GetCanvas()->FillRect(TRect{0, 0, 10, 10});
+  g.GetCanvas()->Brush->SetColor(clRed);
+  g.GetCanvas()->FillRect(TRect{3, 0, 10, 8});
+  b->SetGlyph(&g);
+  ASSERT_FALSE(b->Shade()->Empty());
+  EXPECT_EQ(ColorToRGB(b->Shade()->GetCanvas()->GetPixel(5, 3)), ColorToRGB(clGray)) << "the glyph turns grey";
+  EXPECT_EQ(ColorToRGB(b->Shade()->GetCanvas()->GetPixel(0, 9)), ColorToRGB(clWhite)) << "its background stays";
+  // A glyph-only button draws at its top left; the shade lies 2 pixels
+  // right of and below the glyph.
+  const int x = 10 + 11, y = 10 + 5;
+  D->Flush();
+  EXPECT_NE(D->Pixel(Form->Handle(), x, y), ColorToRGB(clGray)) << "no shade while not hot";
+  D->MouseMove(Form->Handle(), 10 + 30, 20);
+  D->Flush();
+  ASSERT_TRUE(b->Hot());
+  EXPECT_EQ(D->Pixel(Form->Handle(), x, y), ColorToRGB(clGray)) << "the shade while hot";
+  b->Shaded = false;
+  b->Invalidate();
+  D->Flush();
+  EXPECT_NE(D->Pixel(Form->Handle(), x, y), ColorToRGB(clGray)) << "Shaded off: none";
+}
+
 TEST_F(GridButtonTest, LooksAndTheDisabledGlyph) {
   TZurIvivButton* b = Make(10);
   b->SetLook(2);

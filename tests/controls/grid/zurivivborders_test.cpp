@@ -667,4 +667,79 @@ TEST_F(GridAround, FlatFixedRightColumnsGetGreyLines) {
   EXPECT_NE(At(rc.Left - 2, (rc.Top + rc.Bottom) / 2), ColorToRGB(clGray));
 }
 
+// ---- links ----------------------------------------------------------------------------------------------------
+
+class GridLinks : public GridAround {
+protected:
+  int Rightmost(TRect r, DWORD c) {
+    int right = -1;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (At(x, y) == c) right = std::max(right, x);
+    return right;
+  }
+};
+
+TEST_F(GridLinks, AnAddressIsShownAsALinkWithoutItsProtocol) {
+  const DWORD link = ColorToRGB(clRed);
+  Grid->SetURLColor(clRed);
+  Grid->SetColWidths(2, 300);
+  Grid->SetCells(2, 2, "http://voorbeeld.nl/boeken");
+  Grid->SetCells(2, 3, "geen adres");
+  Repaint();
+  const TRect cell = Grid->CellRect(2, 2);
+  EXPECT_EQ(Count(cell, link), 0) << "links are plain text until URLShow";
+  Grid->SetURLShow(true);
+  Repaint();
+  EXPECT_GT(Count(cell, link), 20) << "underlined in the link colour";
+  EXPECT_EQ(Count(Grid->CellRect(2, 3), link), 0) << "a text that is no address stays plain";
+  const int shortRight = Rightmost(cell, link);
+  Grid->SetURLFull(true);
+  Repaint();
+  const int fullRight = Rightmost(cell, link);
+  EXPECT_GT(fullRight, shortRight + 20) << "the full address shows its protocol too";
+  // A selected link takes the selection's text colour.
+  Grid->SelectionTextColor = clLime;
+  Grid->SetSelection(TGridRect{2, 2, 2, 2});
+  Repaint();
+  EXPECT_EQ(Count(cell, link), 0);
+  EXPECT_GT(Count(cell, ColorToRGB(clLime)), 20);
+}
+
+TEST_F(GridLinks, AutosizeMeasuresTheLinkAsShown) {
+  Grid->SetCells(2, 2, "http://voorbeeld.nl/boeken");
+  Grid->AutoSizeCol(2, 0);
+  const int full = Grid->ColWidths(2);
+  Grid->SetURLShow(true);
+  Grid->AutoSizeCol(2, 0);
+  const int shown = Grid->ColWidths(2);
+  EXPECT_LT(shown, full) << "without its protocol the address is narrower";
+  Grid->SetURLFull(true);
+  Grid->AutoSizeCol(2, 0);
+  EXPECT_EQ(Grid->ColWidths(2), full);
+}
+
+TEST_F(GridLinks, AddressesInsideTextBecomeMarkupLinks) {
+  struct Case {
+    const char* Cell;
+    const char* Shows;
+  } cases[] = {
+      {"zie www.voorbeeld.nl nu", "zie <a href=\"www.voorbeeld.nl\">www.voorbeeld.nl</a> nu"},
+      // The first prefix that makes a link wins: http:// before www.
+      {"zie http://www.a.nl en www.b.nl", "zie <a href=\"http://www.a.nl\">http://www.a.nl</a> en www.b.nl"},
+      {"mail MAILTO:iemand@a.nl", "mail <a href=\"MAILTO:iemand@a.nl\">MAILTO:iemand@a.nl</a>"},
+      {"a < b", "a < b"},   // no address: the text is left as it is
+  };
+  for (const Case& c : cases) {
+    AnsiString shown = c.Cell;
+    Grid->GetDisplText(2, 3, shown);
+    EXPECT_EQ(shown, c.Cell) << "off: unchanged";
+    Grid->SetURLShowInText(true);
+    shown = c.Cell;
+    Grid->GetDisplText(2, 3, shown);
+    EXPECT_EQ(shown, c.Shows) << c.Cell;
+    Grid->SetURLShowInText(false);
+  }
+}
+
 }  // namespace

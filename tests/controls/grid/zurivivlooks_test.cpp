@@ -2,6 +2,7 @@
 // settings, checked by pixel probes, and how often a merged area is drawn.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -196,6 +197,121 @@ TEST_F(GridLooksTest, LooksAndStylesSetTheirDocumentedColours) {
   EXPECT_EQ(kept, "onveranderd");
   TZidAdorezErav::GetLookAsFriendlyString(grid::glXP, kept);
   EXPECT_EQ(kept, "Windows XP");
+}
+
+TEST_F(GridLooksTest, TheControlLookNamesItsGradientColoursAndGlyphs) {
+  using L = grid::TControlLook;
+  struct Role {
+    TColor (L::*Get)() const;
+    void (L::*Set)(TColor);
+    grid::TFixedGradientRole Index;
+  } roles[] = {
+      {&L::FixedGradientFrom, &L::SetFixedGradientFrom, grid::fgFrom},
+      {&L::FixedGradientTo, &L::SetFixedGradientTo, grid::fgTo},
+      {&L::FixedGradientMirrorFrom, &L::SetFixedGradientMirrorFrom, grid::fgMirrorFrom},
+      {&L::FixedGradientMirrorTo, &L::SetFixedGradientMirrorTo, grid::fgMirrorTo},
+      {&L::FixedGradientHoverFrom, &L::SetFixedGradientHoverFrom, grid::fgHoverFrom},
+      {&L::FixedGradientHoverTo, &L::SetFixedGradientHoverTo, grid::fgHoverTo},
+      {&L::FixedGradientHoverMirrorFrom, &L::SetFixedGradientHoverMirrorFrom, grid::fgHoverMirrorFrom},
+      {&L::FixedGradientHoverMirrorTo, &L::SetFixedGradientHoverMirrorTo, grid::fgHoverMirrorTo},
+      {&L::FixedGradientHoverBorder, &L::SetFixedGradientHoverBorder, grid::fgHoverBorder},
+      {&L::FixedGradientDownFrom, &L::SetFixedGradientDownFrom, grid::fgDownFrom},
+      {&L::FixedGradientDownTo, &L::SetFixedGradientDownTo, grid::fgDownTo},
+      {&L::FixedGradientDownMirrorFrom, &L::SetFixedGradientDownMirrorFrom, grid::fgDownMirrorFrom},
+      {&L::FixedGradientDownMirrorTo, &L::SetFixedGradientDownMirrorTo, grid::fgDownMirrorTo},
+      {&L::FixedGradientDownBorder, &L::SetFixedGradientDownBorder, grid::fgDownBorder},
+  };
+  L* look = Grid->ControlLook();
+  TColor c = 0x102030;
+  for (const Role& r : roles) {
+    (look->*r.Set)(++c);
+    EXPECT_EQ((look->*r.Get)(), c) << r.Index;
+    EXPECT_EQ(look->GetFixedGradient(r.Index), c) << r.Index;
+    EXPECT_EQ(Grid->FGrad[r.Index], c) << "the grid takes it over: " << r.Index;
+  }
+  TBitmap b;
+  b.SetSize(5, 4);
+  look->SetCheckedGlyph(&b);
+  look->SetRadioOffGlyph(&b);
+  EXPECT_EQ(look->CheckedGlyph(), look->Glyph(0));
+  EXPECT_EQ(look->CheckedGlyph()->GetWidth(), 5);
+  EXPECT_EQ(look->RadioOffGlyph()->GetHeight(), 4);
+  EXPECT_TRUE(look->UnCheckedGlyph()->Empty());
+  EXPECT_TRUE(look->RadioOnGlyph()->Empty());
+}
+
+TEST_F(GridLooksTest, AppearanceSettersRepaintWhenTheValueChanges) {
+  Grid->SetLook(grid::glStandard);
+  TFont bold;
+  bold.SetStyle(fsBold);
+  struct Setter {
+    const char* Name;
+    std::function<void()> Set;
+    bool OnlyOnChange;
+  } setters[] = {
+      {"ActiveCellShow", [&] { Grid->SetActiveCellShow(true); }, true},
+      {"ActiveCellColor", [&] { Grid->SetActiveCellColor(0x112233); }, true},
+      {"ActiveCellColorTo", [&] { Grid->SetActiveCellColorTo(0x112244); }, true},
+      {"ActiveCellFont", [&] { Grid->SetActiveCellFont(&bold); }, false},
+      {"SelectionColor", [&] { Grid->SetSelectionColor(0x00C000); }, true},
+      {"SelectionColorTo", [&] { Grid->SetSelectionColorTo(0x00C010); }, true},
+      {"SelectionMirrorColor", [&] { Grid->SetSelectionMirrorColor(0x00C020); }, true},
+      {"SelectionMirrorColorTo", [&] { Grid->SetSelectionMirrorColorTo(0x00C030); }, true},
+      {"SelectionTextColor", [&] { Grid->SetSelectionTextColor(0x0000C0); }, true},
+      {"SelectionRectangle", [&] { Grid->SetSelectionRectangle(true); }, true},
+      {"SelectionResizer", [&] { Grid->SetSelectionResizer(true); }, true},
+      {"VAlignment", [&] { Grid->SetVAlignment(grid::vtaBottom); }, false},
+      {"Flat", [&] { Grid->SetFlat(true); }, false},
+  };
+  for (const Setter& s : setters) {
+    D->Flush();
+    Grid->Paints = 0;
+    s.Set();
+    D->Flush();
+    EXPECT_GT(Grid->Paints, 0) << s.Name;
+    if (!s.OnlyOnChange) continue;
+    Grid->Paints = 0;
+    s.Set();
+    D->Flush();
+    EXPECT_EQ(Grid->Paints, 0) << s.Name << ": the same value again";
+  }
+  EXPECT_EQ(Grid->ActiveCellFont()->GetStyle(), TFontStyles(fsBold));
+  // The selected current cell shows the new selection colour without
+  // anything else asking for a repaint.
+  Grid->SetSelectionColorTo(clNone);
+  Grid->SetSelectionMirrorColor(clNone);
+  Grid->SetSelectionMirrorColorTo(clNone);
+  Grid->SetSelectionRectangle(false);
+  Grid->SetSelectionResizer(false);
+  D->Flush();
+  Grid->SetSelectionColor(0x00A000);
+  D->Flush();
+  EXPECT_EQ(CellPixel(1, 1), ColorToRGB(0x00A000));
+  // The VAlignment setter holds its repaint back under the update lock.
+  Grid->BeginUpdate();
+  Grid->Paints = 0;
+  Grid->SetVAlignment(grid::vtaCenter);
+  D->Flush();
+  EXPECT_EQ(Grid->Paints, 0);
+  Grid->EndUpdate();
+}
+
+TEST_F(GridLooksTest, AutoSizeAndThemeAdaptionApplyWhenSwitchedOn) {
+  Grid->SetCells(1, 1, "een wat langere tekst");
+  Grid->SetCells(0, 1, "een vaste kolom met tekst");
+  const int fixedWidth = Grid->ColWidths(0);
+  Grid->SetAutoSize(true);
+  EXPECT_TRUE(Grid->AutoSize());
+  const int sized = Grid->ColWidths(1);
+  EXPECT_NE(sized, Grid->DefaultColWidth());
+  Grid->SizeToWidth(1, false);
+  EXPECT_EQ(sized, Grid->ColWidths(1) + 10) << "the contents plus 10";
+  EXPECT_EQ(Grid->ColWidths(0), fixedWidth) << "fixed columns are left alone";
+  Grid->SetAutoThemeAdapt(true);
+  EXPECT_TRUE(Grid->SearchFooter()->GetAutoThemeAdapt());
+  // No Windows theme here: the plain scheme.
+  EXPECT_EQ(Grid->ActiveCellColorTo, 0xFFD9B3u);
+  EXPECT_EQ(Grid->FGrad[grid::fgFrom], clWhite);
 }
 
 TEST_F(GridLooksTest, BandsAndTheSelectionColourTheCells) {
