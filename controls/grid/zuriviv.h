@@ -861,9 +861,6 @@ public:
   int YOffsetSize() const { return 2 * XYOffset.Y; }
   int MaxEditLength() const { return FMaxEditLength; }
   void SetMaxEditLength(int v);
-  // The size of a cell's text (real column) measured as the autosize
-  // routines measure it; buttonRoom keeps 17 pixels for an editor button.
-  host::TSize GetCellTextSize(int aCol, int aRow, bool buttonRoom, bool wordWrap);
   int MaxLinesInGrid();
   // The longest line, in characters, of the column's cells as they are saved.
   int MaxCharsInCol(int aCol);

@@ -186,21 +186,6 @@ AnsiString TZidAdorezErav::LinkShown(AnsiString s) {
   return s;
 }
 
-TSize TZidAdorezErav::GetCellTextSize(int aCol, int aRow, bool buttonRoom, bool wordWrap) {
-  const int displ = RemapColInv(aCol);
-  if (aRow < 0 || aRow >= RowCount() || displ < 0 || displ >= ColCount()) return TSize{0, 0};
-  const bool isFixed = aRow < FixedRows() || displ < FixedCols();
-  TMeasureDC dc(isFixed ? FFixedFont : Font());
-  const AnsiString s = LinkShown(GetCellEx(aCol, aRow));
-  int width = ColWidths(displ) - 2 * XYOffset.X - (buttonRoom ? 17 : 0);
-  int angle = 0;
-  const bool rotated = IsRotated(aCol, aRow, angle);
-  TSize need = dc.Cell(s, EnableHTML, width, wordWrap && !rotated, MarkupPictures());
-  if (s.empty()) need.cx = 0;
-  if (rotated) need = RotatedTextSize(need, angle);
-  return need;
-}
-
 int TZidAdorezErav::MaxLinesInGrid() {
   if (!Multilinecells) return 1;
   int most = 1;
@@ -259,7 +244,7 @@ TSize TZidAdorezErav::GetCellTextSize(int aCol, int aRow, bool buttonRoom, bool 
 }
 
 TSize TZidAdorezErav::GetCellTextSizeInt(int aCol, int displayCol, int aRow, bool buttonRoom, bool wordWrap) {
-  const AnsiString text = GetFormattedCell(aCol, aRow);
+  const AnsiString text = LinkShown(GetFormattedCell(aCol, aRow));
   const bool fixed = aRow < FixedRows() || displayCol < FixedCols();
   TFont font;
   font.Assign(fixed ? FFixedFont : Font());
@@ -285,16 +270,8 @@ TSize TZidAdorezErav::GetCellTextSizeInt(int aCol, int displayCol, int aRow, boo
   }
   // An empty text is one empty line: no width.
   if (text.empty()) sz.cx = 0;
-  // A rotated text takes the room of its two projections' difference.
-  int angle = 0;
-  if (IsRotated(aCol, aRow, angle)) {
-    const double a = angle * M_PI / 180.0;
-    const int w = sz.cx, h = sz.cy;
-    const int hs = std::abs(static_cast<int>(h * std::sin(a))), wc = std::abs(static_cast<int>(w * std::cos(a)));
-    const int hc = std::abs(static_cast<int>(h * std::cos(a))), ws = std::abs(static_cast<int>(w * std::sin(a)));
-    sz.cx = std::abs(hs - wc) + 12;
-    sz.cy = std::abs(hc - ws) + 12;
-  }
+  // A rotated text takes the box the turned text spans.
+  if (int angle = 0; IsRotated(aCol, aRow, angle)) sz = RotatedTextSize(sz, angle);
   return sz;
 }
 
