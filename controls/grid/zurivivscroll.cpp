@@ -26,6 +26,17 @@ int MulDiv(int a, int b, int c) {
   const long long q = (std::llabs(p) * 2 + std::llabs(c)) / (2 * std::llabs(c));
   return static_cast<int>((p < 0) != (c < 0) ? -q : q);
 }
+
+// Puts the proportional thumb on a shown bar of the window.
+void SetThumb(HWND wnd, int bar, const TThumbInfo& t) {
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = t.Max;
+  si.nPage = static_cast<UINT>(t.Page);
+  si.nPos = t.Pos;
+  SetScrollInfo(wnd, bar, &si, TRUE_);
+}
 }  // namespace
 
 // ---- flat scroll bars ------------------------------------------------------------------------
@@ -155,13 +166,7 @@ void TZidAdorezErav::UpdateHScroller() {
   // Whether a bar shows is UpdateScrollBars' decision; the thumb only sets a
   // shown bar, since setting a range shows a hidden one.
   if (t.Changed && (GetWindowLong(Handle(), GWL_STYLE) & WS_HSCROLL)) {
-    SCROLLINFO si;
-    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    si.nMin = 0;
-    si.nMax = t.Max;
-    si.nPage = static_cast<UINT>(t.Page);
-    si.nPos = t.Pos;
-    SetScrollInfo(Handle(), SB_HORZ, &si, TRUE_);
+    SetThumb(Handle(), SB_HORZ, t);
     UpdateHScrollBar();
   }
   if (AlwaysHorz(ScrollBarAlways)) return;
@@ -178,13 +183,7 @@ void TZidAdorezErav::UpdateVScroller() {
   const long long l = lw + Extent(FRowH, FixedRows(), TopRow(), extra, lw);
   const TThumbInfo t = ProportionalThumb(Height(), f, s, l, GetScrollPos(Handle(), SB_VERT), true);
   if (!t.Changed || !(GetWindowLong(Handle(), GWL_STYLE) & WS_VSCROLL)) return;
-  SCROLLINFO si;
-  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  si.nMin = 0;
-  si.nMax = t.Max;
-  si.nPage = static_cast<UINT>(t.Page);
-  si.nPos = t.Pos;
-  SetScrollInfo(Handle(), SB_VERT, &si, TRUE_);
+  SetThumb(Handle(), SB_VERT, t);
   UpdateVScrollBar();
 }
 
