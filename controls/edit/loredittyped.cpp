@@ -50,14 +50,18 @@ void ToggleSign(TTyped& t, bool keepPrecision) {
 }
 
 // The mixed-case rewrite follows a character that already raised its own
-// change; the rewrite itself is not a second change.
+// change; the rewrite itself is not a second change. Setting the window text
+// clears the edit's modified mark, which the typed character had set: it is
+// put back, or a value typed over whole would read as unchanged.
 void MixedCaseRewrite(TTyped& t, int caret) {
   AnsiString value = t.E.TypedValue();
   AnsiString mixed = t.R.ShiftCaseMixed ? common::ShiftCase(value) : MixedCase(value);
   if (mixed != value) {
+    const bool typed = t.Ed.Modified();
     t.E.TypedSetSuppressChange(true);
     t.Window(mixed);
     t.E.TypedSetSuppressChange(false);
+    if (typed) t.Ed.SetModified(true);
   }
   t.Ed.SetSelStart(caret);
 }

@@ -355,9 +355,11 @@ TEST_F(LorEditTest, EscapeUndoLeavesTheValueUnmodified) {
     EXPECT_FALSE(e->GetModified());
     EXPECT_NE(e->Font()->GetColor(), clRed);
     EXPECT_EQ(std::count(pressed.begin(), pressed.end(), '\x1b'), 0);
-    // What is typed next still arrives.
+    // What is typed next still arrives, over the whole value, and is a change
+    // (the mixed-case rewrite of "x" to "X" must not take the mark away).
     D->TypeText("x");
     EXPECT_EQ(UpperCase(e->GetText()), "X");
+    EXPECT_TRUE(e->GetModified());
     e->OnKeyPress = nullptr;
   }
 }
