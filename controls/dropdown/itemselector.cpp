@@ -291,20 +291,6 @@ bool TCustomItemSelector::LookupItem(const AnsiString& s) {
 }
 
 // Plain gradient box of a hot or selected item without inner lines.
-static void DrawColoredRect(TCanvas* c, TRect r, TColor from, TColor to, TColor border) {
-  if (from != clNone && to != clNone) {
-    DrawGradient(c, from, to, 80, r, false);
-  } else if (from != clNone || to != clNone) {
-    c->Brush->SetColor(from != clNone ? from : to);
-    c->FillRect(r);
-  }
-  if (border == clNone) return;
-  c->Pen->SetColor(border);
-  c->Pen->SetWidth(1);
-  c->Brush->SetStyle(bsClear);
-  c->Rectangle(r);
-}
-
 void TCustomItemSelector::DrawBackground(int index, TCanvas* c, TRect r) {
   TItemAppearance* a = FOwner->ItemAppearance();
   const bool selected = index == FItemIndex, hot = index == FItemHot;
@@ -317,7 +303,9 @@ void TCustomItemSelector::DrawBackground(int index, TCanvas* c, TRect r) {
   TColor c1 = selected ? a->ColorSelected : a->ColorHot, c2 = selected ? a->ColorSelectedTo : a->ColorHotTo;
   TColor m1 = selected ? a->ColorMirrorSelected : a->ColorMirrorHot;
   TColor m2 = selected ? a->ColorMirrorSelectedTo : a->ColorMirrorHotTo;
-  if (a->BorderColorTop == clNone) DrawColoredRect(c, r, c1, c2, a->BorderColor);
+  // One colour of the pair given fills plainly; both make the gradient.
+  if (a->BorderColorTop == clNone)
+    DrawColoredRect(c, r, c1 != clNone ? c1 : c2, c1 != clNone ? c2 : clNone, a->BorderColor, 1, gdVertical);
   else
     common::DrawSelectionGradient(c, c1, c2, m1, m2, a->BorderColorTop, a->BorderColorBottom, a->BorderColor,
                                   a->EdgeColor, Color(), r, common::gpFull);
