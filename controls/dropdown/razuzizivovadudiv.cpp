@@ -350,7 +350,8 @@ void TRazUzizivOvadUdiv::DrawRow(TCanvas* canvas, TRect r, int index) {
   AnsiString anchor, stripped, focused, title, ident, text, kind;
   int ex = 0, ey = 0, anchors = 0, under = 0;
   TRect anchorRect, bounds;
-  common::HTMLDrawEx(canvas, item->Notes, tr, nullptr, -1, -1, -1, -1, 2, false, false, false, false, false, false,
+  TImageListPictures pictures(Images());
+  common::HTMLDrawEx(canvas, item->Notes, tr, Images() ? &pictures : nullptr, -1, -1, -1, -1, 2, false, false, false, false, false, false,
                      true, false, 1.0, clBlue, clNone, clNone, clGray, anchor, stripped, focused, title, ex, ey,
                      anchors, under, anchorRect, bounds, ident, text, kind, nullptr, nullptr, nullptr);
 }

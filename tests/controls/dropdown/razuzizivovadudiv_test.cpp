@@ -232,6 +232,13 @@ TEST_F(DetailPicker, RowsShowTheListPicture) {
   EXPECT_EQ(blue(0), 0);
   EXPECT_GE(blue(1), 16 * 14) << "the picture, vertically centred in a 22 pixel row";
   D->PressKey(VK_ESCAPE);
+  // The notes' markup takes its IDX: pictures from the same list.
+  p->ItemHeight = 60;
+  p->Items()->Items(0)->Notes = "zie <IMG src=\"IDX:0\">";
+  Open(p);
+  D->Flush();
+  EXPECT_GE(blue(0), 16 * 14) << "the list's picture inside the notes";
+  D->PressKey(VK_ESCAPE);
 }
 
 }  // namespace
