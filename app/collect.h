@@ -10,7 +10,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "host/rtl/classes.h"
+#include "host/rtl/files.h"
 #include "host/rtl/strings.h"
 
 namespace app {
@@ -24,6 +27,13 @@ bool DeleteFolderTree(const host::AnsiString& folder);
 // disk rather than by spelling, so a differently written or linked path to
 // the collection folder is still recognised.
 bool FolderHolds(const host::AnsiString& outer, const host::AnsiString& inner);
+bool FolderHoldsNative(const std::string& outer, const std::string& inner);
+
+// A name as the log writes it: as the system shows it where that spelling
+// stands for this name alone; otherwise each byte the code page cannot show
+// (and each control character) written as %XX, so that a user can still
+// tell which folder is meant.
+host::AnsiString LogName(std::string_view native);
 
 // Why a start or collection folder cannot start a run, in one Dutch
 // sentence; empty when it can.
@@ -76,27 +86,45 @@ protected:
   virtual void RunEnded() {}
 
 private:
+  // What the walk saw of one entry of the subfolder being searched. The wipe
+  // takes only entries that are still as seen: a book that arrived, grew or
+  // was replaced after its folder was searched keeps the subfolder.
+  struct TSeen {
+    dev_t Dev = 0;
+    ino_t Ino = 0;
+    mode_t Type = 0;
+    off_t Size = 0;
+    timespec MTime{}, CTime{};
+  };
+
   void Run();
-  void FinishSubfolder(const host::AnsiString& entry);
-  bool CopyEpubsIn(const host::AnsiString& shown, const host::AnsiString& exact);
+  void FinishSubfolder(const host::AnsiString& entry, const host::TFilePath& root);
+  bool Walk(const host::TFilePath& folder);
+  bool CopyEpubsIn(const host::TFilePath& folder, const std::vector<host::TNativeEntry>& entries);
+  bool CopyOne(const host::TFilePath& folder, const host::TNativeEntry& entry);
+  void Remember(const std::string& native, const struct stat& st);
+  bool SeenAsItWas(const std::string& native, const struct stat& st) const;
+  std::string ChangedSinceWalk(const std::string& native, int depth) const;
+  void Why(const host::AnsiString& reason);
   void EndRun(const host::AnsiString& lastLine);
 
-  // The folders as the file system spells them, so that each file call
-  // finds its path at once instead of matching every component ignoring
-  // case; and the collection's names, folded, each with the native paths
-  // of the files that carry it, to tell whether a name is there without a
-  // search of the folder for each book.
-  host::AnsiString ExactFolder(const host::AnsiString& folder) const;
-  host::AnsiString FTarget;    // TargetFolder as the run began
-  host::AnsiString FTargetExact;
+  host::TFilePath FTargetPath;     // TargetFolder as the run began
+  host::AnsiString FTarget;
   std::string FTargetNative;   // with its '/'
+  // The collection's names, folded, each with the native paths of the files
+  // that carry it, to tell whether a name is there without a search of the
+  // folder for each book.
   std::unordered_map<std::string, std::vector<std::string>> FTargetNames;
+  std::vector<host::TFilePath> FSubPaths;                      // beside Subfolders
+  std::unordered_map<int, host::AnsiString> FNotSearched;  // index into Subfolders -> why
 
   bool FRunning = false;
   bool FQuitRequested = false;
   int FFailedCount = 0;       // epubs of the current subfolder not safely copied
   bool FUnsearched = false;   // a folder of the current subfolder's tree the walk could not enter
-  std::unordered_set<int> FUnspellable;   // indexes into Subfolders of names the code page cannot spell
+  host::AnsiString FPartial;  // a partial download met in the current subfolder's tree
+  std::unordered_map<std::string, TSeen> FSeen;  // the current subfolder's tree, by native path
+  std::unordered_map<std::string, int> FFailures;  // books not copied in the whole run, by reason
 };
 
 }  // namespace app

@@ -29,6 +29,7 @@ constexpr DWORD ERROR_PATH_NOT_FOUND_ = 3;
 constexpr DWORD ERROR_ACCESS_DENIED_ = 5;
 constexpr DWORD ERROR_NO_MORE_FILES_ = 18;
 constexpr DWORD ERROR_WRITE_FAULT_ = 29;
+constexpr DWORD ERROR_SHARING_VIOLATION_ = ERROR_SHARING_VIOLATION;
 constexpr DWORD ERROR_FILE_EXISTS_ = 80;
 constexpr DWORD ERROR_INVALID_PARAMETER_ = 87;
 constexpr DWORD ERROR_DISK_FULL_ = 112;
@@ -45,6 +46,7 @@ DWORD ErrorFromErrno(int e) {
     case EEXIST: return ERROR_FILE_EXISTS_;
     case ENOSPC: case EDQUOT: return ERROR_DISK_FULL_;
     case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY_;
+    case EAGAIN: case EBUSY: return ERROR_SHARING_VIOLATION_;
     case EINVAL: return ERROR_INVALID_PARAMETER_;
     default: return ERROR_WRITE_FAULT_;
   }
@@ -641,6 +643,61 @@ void SortAsThePlatform(std::vector<std::string>& names) {
   for (size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
 }
 
+}  // namespace
+
+bool ListFolderNative(const std::string& nativeDir, std::vector<TNativeEntry>& out) {
+  out.clear();
+  int dfd = ::open(nativeDir.empty() ? "." : nativeDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return false;
+  DIR* d = ::fdopendir(dfd);
+  if (!d) {
+    ::close(dfd);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+  SortAsThePlatform(names);
+  out.reserve(names.size());
+  for (std::string& n : names) {
+    TNativeEntry e;
+    if (::fstatat(dfd, n.c_str(), &e.St, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+    e.Shown = AnsiFromNative(n);
+    e.Name = std::move(n);
+    out.push_back(std::move(e));
+  }
+  ::closedir(d);
+  return true;
+}
+
+bool NameFitsThePathModel(std::string_view native) {
+  for (unsigned char c : native)
+    if (c < 0x20 || c == 0x7F || c == '\\') return false;
+  return AnsiToUtf8(AnsiFromNative(native)) == native;
+}
+
+TFilePath TFilePath::Resolve(const AnsiString& shown) {
+  std::string native = NativePathUnambiguous(shown);
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  return TFilePath(shown, std::move(native));
+}
+
+std::string TFilePath::Join(const std::string& name) const {
+  return FNative == "/" ? "/" + name : FNative + "/" + name;
+}
+
+TFilePath TFilePath::Folder(const TNativeEntry& entry) const {
+  return TFilePath(IncludeTrailingPathDelimiter(FShown) + entry.Shown + "/", Join(entry.Name));
+}
+
+TFilePath TFilePath::File(const TNativeEntry& entry) const {
+  return TFilePath(IncludeTrailingPathDelimiter(FShown) + entry.Shown, Join(entry.Name));
+}
+
+namespace {
+
 // 0 or a Windows error code.
 DWORD OpenSearch(std::string_view pattern, std::unique_ptr<TFindState>& out) {
   AnsiString dirPart = ExtractFilePath(pattern);
@@ -831,6 +888,56 @@ int CopyData(int src, int dst, const std::string& nativeTarget, std::int64_t siz
   }
 }
 
+bool Earlier(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// Reads up to want bytes at offset at, fewer only at the file's end.
+bool ReadFull(int fd, char* buf, size_t want, off_t at, size_t& got) {
+  got = 0;
+  while (got < want) {
+    ssize_t n = ::pread(fd, buf + got, want - got, at + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// True when the open files a and b hold the same bytes.
+bool SameBytes(int a, int b) {
+  constexpr size_t kBlock = 1 << 16;
+  auto ba = std::make_unique_for_overwrite<char[]>(kBlock), bb = std::make_unique_for_overwrite<char[]>(kBlock);
+  for (off_t at = 0;; at += static_cast<off_t>(kBlock)) {
+    size_t na = 0, nb = 0;
+    if (!ReadFull(a, ba.get(), kBlock, at, na) || !ReadFull(b, bb.get(), kBlock, at, nb)) return false;
+    if (na != nb || std::memcmp(ba.get(), bb.get(), na) != 0) return false;
+    if (na < kBlock) return true;
+  }
+}
+
+// A file its writer is still filling (a download preallocated at its final
+// size, say) copies as what was there so far: zeros that pass every size
+// check. A write during the copy moves the source's change time; one in the
+// very clock tick the copy began in may leave it as it was, so a source last
+// changed at or after that tick is also compared with its copy byte by byte.
+// 0, EAGAIN when the source changed, or the errno of a failure.
+int SourceHeldStill(int src, const struct stat& before, const timespec& started, const TAtomicFile& out) {
+  struct stat after{};
+  if (::fstat(src, &after) != 0) return errno;
+  if (after.st_size != before.st_size || !SameTime(after.st_mtim, before.st_mtim) ||
+      !SameTime(after.st_ctim, before.st_ctim))
+    return EAGAIN;
+  if (Earlier(after.st_ctim, started)) return 0;
+  // The copy is open for writing only: read it back through a second open.
+  std::string copyPath = out.TempPath();
+  if (copyPath.empty()) copyPath = "/proc/self/fd/" + std::to_string(out.Fd());
+  TFd copy(::open(copyPath.c_str(), O_RDONLY | O_CLOEXEC));
+  if (copy.Fd < 0) return errno;
+  return SameBytes(src, copy.Fd) ? 0 : EAGAIN;
+}
+
 }  // namespace
 
 void SetWriteFaultHook(TWriteFaultHook hook) { gWriteFaultHook = std::move(hook); }
@@ -858,6 +965,8 @@ bool SyncFileSystem(std::string_view path) {
 BOOL CopyFileNative(const std::string& src, const std::string& dst, BOOL failIfExists, bool flushEach,
                     std::int64_t* copied) {
   if (src.empty() || dst.empty()) return Fail(ENOENT);
+  timespec started{};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &started);
   TFd in(::open(src.c_str(), O_RDONLY | O_CLOEXEC));
   if (in.Fd < 0) return Fail(errno);
   struct stat st{};
@@ -877,6 +986,7 @@ BOOL CopyFileNative(const std::string& src, const std::string& dst, BOOL failIfE
   TAtomicFile out;
   if (int err = out.Open(dst, st.st_mode & 0777, !failIfExists)) return Fail(err);
   int err = CopyData(in.Fd, out.Fd(), dst, static_cast<std::int64_t>(st.st_size));
+  if (!err) err = SourceHeldStill(in.Fd, st, started, out);
   struct stat done{};
   if (!err && ::fstat(out.Fd(), &done) != 0) err = errno;
   if (!err) {

@@ -8,9 +8,12 @@
 // CreateDir) is taken exactly as written; only the folder it goes into is
 // resolved.
 #pragma once
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/rtl/strings.h"
 #include "host/rtl/sysutils.h"
@@ -47,6 +50,48 @@ std::string NativeTargetPath(std::string_view path);
 std::string NativePathBelow(std::string_view base, std::string_view relative);
 // A native name as the system sees it: 1252, '?' for what 1252 cannot show.
 AnsiString AnsiFromNative(std::string_view native);
+
+// A folder entry as the disk lists it. Its name is a name, never a path: it
+// is joined to its folder's native path as it stands and never parsed again,
+// so a '\', ':' or '?' in it is never taken for a delimiter or a pattern.
+struct TNativeEntry {
+  std::string Name;   // the native bytes
+  AnsiString Shown;   // as the system shows it: 1252, '?' for what 1252 lacks
+  struct stat St {};  // lstat: a link is a link
+};
+// Lists a native folder in the order FindFirstFileA hands names out, "." and
+// ".." left out. False when the folder cannot be read.
+bool ListFolderNative(const std::string& nativeDir, std::vector<TNativeEntry>& out);
+// True when a name can travel through the system's paths and come back as
+// itself: its 1252 form turns back into exactly these bytes, and it holds no
+// '\' (a delimiter there) and no control character (which would split a log
+// line or a stored list). A name that fails names nothing the system can
+// point at, so nothing may be done to it in the system's name.
+bool NameFitsThePathModel(std::string_view native);
+
+// A path as its user reads it and as the disk names it, resolved once. The
+// shown spelling is for logs and comparisons; every file call takes Native,
+// so no crossing resolves it again. A path made from a listed entry appends
+// the entry's native name as it stands.
+class TFilePath {
+public:
+  TFilePath() = default;
+  // shown resolved as an existing path (NativePathUnambiguous: raises
+  // EAmbiguousPath where the spelling could mean two entries).
+  static TFilePath Resolve(const AnsiString& shown);
+  // A folder below this one (shown with a trailing '/'), or a file in it.
+  TFilePath Folder(const TNativeEntry& entry) const;
+  TFilePath File(const TNativeEntry& entry) const;
+  const AnsiString& Shown() const { return FShown; }
+  // No trailing '/', but for the root.
+  const std::string& Native() const { return FNative; }
+
+private:
+  TFilePath(AnsiString shown, std::string native) : FShown(std::move(shown)), FNative(std::move(native)) {}
+  std::string Join(const std::string& name) const;
+  AnsiString FShown;
+  std::string FNative;
+};
 
 // Attribute bits, as the platform numbers them.
 inline constexpr int faReadOnly = 0x01;
@@ -130,6 +175,10 @@ BOOL FindNextFileA(HANDLE h, WIN32_FIND_DATAA* data);
 BOOL FindClose(HANDLE h);
 // Wildcard match of one name, the way FindFirstFileA does it.
 bool MatchesFileMask(std::string_view name, std::string_view mask);
+
+// The last error of a copy whose source changed while it was read (a file
+// still being written): the copy is not made.
+inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
 
 // Copies a file. With failIfExists the target is created exclusively, so an
 // existing file is never touched. A copy that fails leaves no partial target.

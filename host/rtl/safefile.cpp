@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <random>
 #include <utility>
@@ -25,14 +26,6 @@ std::string FolderOf(const std::string& native) {
 bool CanNameOpenFiles() {
   static const bool can = ::access("/proc/self/fd", X_OK) == 0;
   return can;
-}
-
-// A random hidden name in dir, for a file on its way to its target.
-std::string TempNameIn(const std::string& dir) {
-  thread_local std::mt19937_64 rng{std::random_device{}()};
-  char name[32];
-  std::snprintf(name, sizeof name, "/.~tmp%016llx", static_cast<unsigned long long>(rng()));
-  return dir == "/" ? std::string(name) : dir + name;
 }
 
 // A fresh name beside the target, taken with O_EXCL|O_NOFOLLOW so that
@@ -78,6 +71,71 @@ int PlaceWithoutReplacing(const std::string& temp, const std::string& target) {
 }
 
 }  // namespace
+
+// A random hidden name in dir for a file on its way to its target. The
+// process id in it lets a later run tell a file left by a killed writer
+// from one a running writer (another copy of the program) still needs.
+std::string TempNameIn(const std::string& dir) {
+  thread_local std::mt19937_64 rng{std::random_device{}()};
+  char name[64];
+  std::snprintf(name, sizeof name, "/.~tmp%ld-%016llx", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(rng()));
+  return dir == "/" ? std::string(name) : dir + name;
+}
+
+namespace {
+
+bool IsHex16(std::string_view s) {
+  return s.size() == 16 && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// The writer's pid of a temporary name, 0 for the pid-less form earlier
+// versions wrote, -1 for a name that is not a temporary file's.
+long TempWriterOf(std::string_view name) {
+  constexpr std::string_view kPrefix = ".~tmp";
+  if (name.substr(0, kPrefix.size()) != kPrefix) return -1;
+  name.remove_prefix(kPrefix.size());
+  if (IsHex16(name)) return 0;
+  const size_t dash = name.find('-');
+  if (dash == 0 || dash > 10 || dash == std::string_view::npos || !IsHex16(name.substr(dash + 1))) return -1;
+  long pid = 0;
+  for (char c : name.substr(0, dash)) {
+    if (c < '0' || c > '9') return -1;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid > 0 ? pid : -1;
+}
+
+bool Running(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+bool Before(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+}  // namespace
+
+int RemoveStaleTempFiles(const std::string& nativeDir, const timespec& before) {
+  int dfd = ::open(nativeDir.empty() ? "." : nativeDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return -1;
+  DIR* d = ::fdopendir(dfd);
+  if (!d) {
+    ::close(dfd);
+    return -1;
+  }
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    const long pid = TempWriterOf(e->d_name);
+    if (pid < 0 || (pid > 0 && (pid == ::getpid() || Running(pid)))) continue;
+    struct stat st{};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (Before(st.st_mtim, before) && Before(st.st_ctim, before)) stale.emplace_back(e->d_name);
+  }
+  int removed = 0;
+  for (const std::string& name : stale)
+    if (::unlinkat(dfd, name.c_str(), 0) == 0) ++removed;
+  ::closedir(d);
+  return removed;
+}
 
 // ---- the atomic write -------------------------------------------------------------------
 
@@ -231,7 +289,7 @@ namespace {
 
 constexpr int kMaxDepth = 1024;  // deeper than any path a program could name
 
-bool DeleteEntriesOf(int dfd, int depth) {
+bool DeleteEntriesOf(int dfd, const std::string& path, int depth, const TMayDelete& mayDelete) {
   if (depth > kMaxDepth) return false;
   std::vector<std::string> names;
   {
@@ -253,10 +311,12 @@ bool DeleteEntriesOf(int dfd, int depth) {
       if (errno == ENOENT) continue;  // gone meanwhile
       return false;
     }
+    const std::string entry = path + "/" + name;
+    if (mayDelete && !mayDelete(entry, st)) return false;
     if (S_ISDIR(st.st_mode)) {
       int sub = ::openat(dfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub < 0) return false;
-      bool ok = DeleteEntriesOf(sub, depth + 1);
+      bool ok = DeleteEntriesOf(sub, entry, depth + 1, mayDelete);
       ::close(sub);
       if (!ok || ::unlinkat(dfd, name.c_str(), AT_REMOVEDIR) != 0) return false;
       continue;
@@ -271,17 +331,18 @@ bool DeleteEntriesOf(int dfd, int depth) {
 
 }  // namespace
 
-bool DeleteTreeNative(const std::string& nativeIn) {
+bool DeleteTreeNative(const std::string& nativeIn, const TMayDelete& mayDelete) {
   std::string native = nativeIn;
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   if (native.empty() || native == "/") return false;
   struct stat st{};
   if (::lstat(native.c_str(), &st) != 0) return false;
+  if (mayDelete && !mayDelete(native, st)) return false;
   if (S_ISLNK(st.st_mode)) return ::unlink(native.c_str()) == 0;
   if (!S_ISDIR(st.st_mode)) return false;
   int dfd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (dfd < 0) return false;
-  bool ok = DeleteEntriesOf(dfd, 0);
+  bool ok = DeleteEntriesOf(dfd, native, 0, mayDelete);
   ::close(dfd);
   return ok && ::rmdir(native.c_str()) == 0;
 }

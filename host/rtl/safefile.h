@@ -11,6 +11,8 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +67,21 @@ bool SameFile(const struct stat& a, const struct stat& b);
 // touched; the tree is walked through folder handles, so a folder swapped for
 // a link meanwhile is not followed either. Like the platform's wipe it stops
 // at a read-only file. True when the folder is gone.
-bool DeleteTreeNative(const std::string& native);
+// mayDelete, when given, is asked for every entry just before it goes (its
+// native path and what lstat says of it, a folder before what it holds);
+// false stops the delete there, as a read-only file does. A caller that
+// looked at the tree earlier uses it to take only what it saw.
+using TMayDelete = std::function<bool(const std::string& native, const struct stat& st)>;
+bool DeleteTreeNative(const std::string& native, const TMayDelete& mayDelete = {});
+
+// Where a file system has no nameless files, a write killed before its end
+// leaves its temporary file behind under a hidden name that carries the
+// writer's process id. This removes such files from dir: only names of that
+// exact form, only regular files last changed before `before`, and only
+// those whose writer no longer runs. The count removed, or -1 when dir
+// cannot be read.
+int RemoveStaleTempFiles(const std::string& nativeDir, const timespec& before);
+// The hidden name a write of this process gives its temporary file in dir.
+std::string TempNameIn(const std::string& dir);
 
 }  // namespace host

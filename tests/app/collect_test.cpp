@@ -247,11 +247,11 @@ TEST_F(TreeTest, AWipeNeverTakesABookThatWasNotCollected) {
       {"UnspellableBookNames",
        {"dl/a/Война.epub=een", "dl/b/Чехов.epub=twee"},
        {"dl/a", "dl/b"},
-       {"'{R}DL/A/?????.epub' niet gekopieerd...", "'{R}DL/B/' niet gewist..."}},
+       {"'{R}DL/A/%D0%92%D0%BE%D0%B9%D0%BD%D0%B0.epub' niet gekopieerd...", "'{R}DL/B/' niet gewist..."}},
       {"UnspellableFolderNames",
        {"dl/a/x.epub=nul", "dl/a/Книги/y.epub=een", "dl/a/Чехов/z.epub=twee"},
        {"dl/a"},
-       {"{R}DL/A/x.epub", "'{R}DL/A/?????" "/' niet doorzocht...", "'{R}DL/A/' niet gewist..."}},
+       {"{R}DL/A/x.epub", "'{R}DL/A/%D0%9A%D0%BD%D0%B8%D0%B3%D0%B8/' niet doorzocht...", "'{R}DL/A/' niet gewist..."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -346,9 +346,11 @@ TEST_F(TreeTest, FoldersThatDifferOnlyInCaseAreNeitherWalkedNorWiped) {
   run.TargetFolder = Up("coll/");
   run.Wipe = true;
   run.Collect();
-  ASSERT_GE(run.Log.Count(), 3);
-  EXPECT_EQ(run.Log[0], "'" + Up("dl/downloads/") + "' niet doorzocht...");
-  EXPECT_EQ(run.Log[1], "'" + Up("dl/downloads/") + "' niet doorzocht...");
+  ASSERT_GE(run.Log.Count(), 5);
+  for (int i : {0, 2}) {
+    EXPECT_EQ(run.Log[i], "'" + Up("dl/downloads/") + "' niet doorzocht...");
+    EXPECT_EQ(run.Log[i + 1], "    meer dan een map heet zo (op hoofdletters na)");
+  }
   EXPECT_EQ(Read("dl/downloads/a/x.epub"), "mine");
   EXPECT_EQ(Read("dl/DOWNLOADS/b/y.epub"), "other");
   EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");

@@ -65,7 +65,10 @@ const RunCase kRunCases[] = {
       "'{R}DL/A/' werd gewist...", "", "Klaar is Cees..."},
      {"coll/x.epub=same"}, {"dl/a"}},
     {"OtherBookOfTheSameName", {"dl/a/x.epub=new", "coll/x.epub=old"}, "dl/", "coll/", true, 0, "", "",
-     {"'{R}DL/A/x.epub' niet gekopieerd...", "0 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' niet gewist...", "",
+     {"'{R}DL/A/x.epub' niet gekopieerd...", "    er staat al een ander boek met deze naam in de doelmap",
+      "0 naar '{R}COLL/' gekopieerd...", "    niet alle epubs zijn gekopieerd", "'{R}DL/A/' niet gewist...", "",
+      "1 epub(s) niet gekopieerd (1x er staat al een ander boek met deze naam in de doelmap); hun mappen zijn "
+      "bewaard...",
       "Klaar is Cees..."},
      {"coll/x.epub=old", "dl/a/x.epub=new"}, {}},
     {"EpubsInStartFolderStay", {"dl/x.epub", "coll/"}, "dl/", "coll/", true, 0, "", "",
@@ -78,7 +81,7 @@ const RunCase kRunCases[] = {
     // and meets that copy too.
     {"CollectionDeeperIsKept", {"dl/a/x.epub", "dl/a/coll/"}, "dl/", "dl/a/coll/", true, 0, "", "",
      {"{R}DL/A/x.epub", "{R}DL/A/COLL/x.epub", "2 naar '{R}DL/A/COLL/' gekopieerd...",
-      "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
+      "    de doelmap ligt in deze map", "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
      {"dl/a/x.epub", "dl/a/coll/x.epub"}, {}},
     {"StopDuringSecondCopy", {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/"}, "dl/", "coll/", true, 0, "y.epub", "",
      {"{R}DL/A/x.epub", "Het zoeken werd onderbroken..."},
@@ -88,8 +91,9 @@ const RunCase kRunCases[] = {
       "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
      {"dl/a/x.epub", "coll/x.epub"}, {}},
     {"FailedCopyKeepsFolder", {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/"}, "dl/", "coll/", true, 0, "", "y.epub",
-     {"{R}DL/A/x.epub", "'{R}DL/A/SUB/y.epub' niet gekopieerd...", "1 naar '{R}COLL/' gekopieerd...",
-      "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
+     {"{R}DL/A/x.epub", "'{R}DL/A/SUB/y.epub' niet gekopieerd...", "    de doelmap is vol",
+      "1 naar '{R}COLL/' gekopieerd...", "    niet alle epubs zijn gekopieerd", "'{R}DL/A/' niet gewist...", "",
+      "1 epub(s) niet gekopieerd (1x de doelmap is vol); hun mappen zijn bewaard...", "Klaar is Cees..."},
      {"dl/a/x.epub", "dl/a/sub/y.epub", "coll/x.epub"}, {"coll/y.epub"}},
     {"LinksAreNotFollowed",
      {"dl/a/x.epub", "dl/a/loop->..", "dl/a/out->../../outside", "dl/top->../outside", "outside/keep.epub",
@@ -98,16 +102,18 @@ const RunCase kRunCases[] = {
      {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
       "'{R}DL/A/' werd gewist...", "", "Klaar is Cees..."},
      {"outside/keep.epub", "coll/x.epub", "dl/top"}, {"dl/a", "coll/keep.epub"}},
-    // Both names read "???": neither folder is searched or wiped, and the
-    // log says so for each instead of naming one folder's fate twice.
+    // Both names read "???" in the code page: neither folder is searched or
+    // wiped, and the log names each by its bytes and says why.
     {"NamesOutsideTheCodePage", {"dl/\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e/x.epub",
                                  "dl/\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97/y.epub", "coll/"},
      "dl/", "coll/", true, 0, "", "",
-     {"'{R}DL/???/' niet doorzocht...", "'{R}DL/???/' niet doorzocht...", "Klaar is Cees..."},
+     {"'{R}DL/%E4%B8%AD%E6%96%87%E5%AD%97/' niet doorzocht...", "    de naam van deze map kan hier niet worden gebruikt",
+      "'{R}DL/%E6%97%A5%E6%9C%AC%E8%AA%9E/' niet doorzocht...", "    de naam van deze map kan hier niet worden gebruikt",
+      "Klaar is Cees..."},
      {"dl/\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e/x.epub", "dl/\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97/y.epub"},
      {"coll/x.epub", "coll/y.epub"}},
     {"ReadOnlyFileStopsTheWipe", {"dl/a/x.epub", "ro:dl/a/sub/keep.txt", "coll/"}, "dl/", "coll/", true, 0, "", "",
      {"{R}DL/A/x.epub", "1 naar '{R}COLL/' gekopieerd...", "'{R}DL/A/' kan worden gewist",
-      "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
+      "    niet alles kon worden verwijderd", "'{R}DL/A/' niet gewist...", "", "Klaar is Cees..."},
      {"dl/a/sub/keep.txt", "coll/x.epub"}, {}},
 };
