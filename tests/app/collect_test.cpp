@@ -1,6 +1,7 @@
 // The collect run without windows: a plain list as the log pane and a pump
 // that can press the stop button, over real temporary folder trees.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -354,6 +355,225 @@ TEST_F(TreeTest, FoldersThatDifferOnlyInCaseAreNeitherWalkedNorWiped) {
   EXPECT_EQ(Read("dl/downloads/a/x.epub"), "mine");
   EXPECT_EQ(Read("dl/DOWNLOADS/b/y.epub"), "other");
   EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
+}
+
+// ---- the wipe takes only what the run saw and copied ------------------------------
+
+// Every book of the tree by its bytes, wherever it lies: the proof that a run
+// lost nothing is that each book found before is found after, at its place
+// or in the collection.
+std::multiset<std::string> BooksIn(const fs::path& root) {
+  std::multiset<std::string> books;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+    if (it->is_regular_file() && !it->is_symlink()) {
+      std::ifstream f(it->path(), std::ios::binary);
+      books.insert(std::string(std::istreambuf_iterator<char>(f), {}));
+    }
+  return books;
+}
+
+void ExpectNoBookLost(const std::multiset<std::string>& before, const fs::path& root) {
+  std::multiset<std::string> after = BooksIn(root);
+  for (const std::string& book : before) EXPECT_GT(after.count(book), 0u) << "lost: " << book.substr(0, 40);
+}
+
+// A name listed from the disk is never parsed again as a path. A nested
+// folder whose name holds a "\" once read as two folders, looked empty, and
+// was wiped with its book; names the system cannot point at now keep their
+// folder, and the rest are walked and copied as they are.
+TEST_F(TreeTest, NamesAreNeverParsedAgain) {
+  struct {
+    const char* Name;
+    bool Fits;   // the system can point at it: walked, copied, wiped
+  } names[] = {
+      {"p\\q", false}, {"a:b", true}, {"a*b", true}, {"a?b", true}, {"tab\tin", false}, {"nl\nin", false},
+      {".lead", true}, {"trail ", true}, {"bad\xff\xfe", false},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(testing::PrintToString(std::string(n.Name)));
+    const std::string name = n.Name;
+    // The name as a nested folder, as a book, and as a subfolder of the start.
+    Make({"dl/a/" + name + "/book.epub=in " + name, "dl/b/" + name + ".epub=named " + name,
+          "dl/" + name + "/top.epub=top " + name, "coll/"});
+    auto before = BooksIn(Root);
+    TTestRun run;
+    run.BeginFolder = Up("dl/");
+    run.TargetFolder = Up("coll/");
+    run.Wipe = true;
+    run.Collect();
+    EXPECT_EQ(run.Log[run.Log.Count() - 1], "Klaar is Cees...");
+    ExpectNoBookLost(before, Root);
+    for (const char* folder : {"dl/a", "dl/b"}) EXPECT_EQ(fs::exists(Root / folder), !n.Fits) << folder;
+    EXPECT_EQ(fs::exists(Root / "coll" / (name + ".epub")), n.Fits);
+    if (!n.Fits) {
+      // Each is named in the log, with the reason, rather than passed over.
+      std::string log = run.Log.GetText();
+      EXPECT_NE(log.find(Up("dl/a/")), std::string::npos);
+      EXPECT_NE(log.find("niet doorzocht..."), std::string::npos) << log;
+      EXPECT_NE(log.find("de naam van deze map kan hier niet worden gebruikt"), std::string::npos) << log;
+      EXPECT_NE(log.find("de naam kan hier niet worden gebruikt"), std::string::npos) << log;
+      EXPECT_TRUE(fs::exists(Root / "dl" / name / "top.epub"));
+    }
+    fs::remove_all(Root);
+    fs::create_directories(Root);
+  }
+}
+
+// The tree changes while the run works on it, at a chosen moment of the
+// message pump: whatever the walk did not see, or saw still being written,
+// keeps its subfolder, and the log says why.
+TEST_F(TreeTest, WhatChangesDuringTheRunIsNeverWiped) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Tree;
+    // Runs in the pump once the log holds this line ("{R}" the root); the
+    // change is made once.
+    std::string When;
+    std::function<void(const fs::path&)> Change;
+    std::vector<std::string> Kept, Wiped;
+    std::string Why;   // among the log's lines, "{R}" the root
+  };
+  auto add = [](const char* rel, const char* text) {
+    return [=](const fs::path& root) { std::ofstream(root / rel, std::ios::binary) << text; };
+  };
+  const TCase cases[] = {
+      // Each subfolder is wiped right after its walk, so the change comes
+      // while the walk is in a later folder of the same subfolder.
+      {"ABookArrivesInAFolderAlreadySearched", {"dl/a/x.epub", "dl/a/sub/z.epub", "dl/b/y.epub"},
+       "{R}DL/A/SUB/z.epub", add("dl/a/late.epub", "late"), {"dl/a"}, {"dl/b"},
+       "    '{R}DL/A/late.epub' is nieuw of veranderd sinds het zoeken"},
+      {"ABookArrivesInAFolderBelow", {"dl/a/s1/", "dl/a/s2/z.epub", "dl/b/y.epub"}, "{R}DL/A/S2/z.epub",
+       add("dl/a/s1/late.epub", "late"), {"dl/a"}, {"dl/b"},
+       "    '{R}DL/A/s1/late.epub' is nieuw of veranderd sinds het zoeken"},
+      {"ABookGrowsAfterItsCopy", {"dl/a/x.epub=begin", "dl/a/sub/z.epub", "dl/b/y.epub"}, "{R}DL/A/SUB/z.epub",
+       [](const fs::path& root) { std::ofstream(root / "dl/a/x.epub", std::ios::app) << " en meer"; }, {"dl/a"},
+       {"dl/b"}, "    '{R}DL/A/x.epub' is nieuw of veranderd sinds het zoeken"},
+      {"ABookIsReplacedByAnother", {"dl/a/x.epub=first", "dl/a/sub/z.epub", "dl/b/y.epub"}, "{R}DL/A/SUB/z.epub",
+       [](const fs::path& root) {
+         std::ofstream(root / "dl/a/new", std::ios::binary) << "other";
+         fs::rename(root / "dl/a/new", root / "dl/a/x.epub");
+       },
+       {"dl/a"}, {"dl/b"}, "    '{R}DL/A/x.epub' is nieuw of veranderd sinds het zoeken"},
+      {"AFolderIsRenamedWithinTheTree", {"dl/a/s1/keep.epub", "dl/a/s2/z.epub", "dl/b/y.epub"}, "{R}DL/A/S2/z.epub",
+       [](const fs::path& root) { fs::rename(root / "dl/a/s1", root / "dl/a/moved"); }, {"dl/a"}, {"dl/b"},
+       "    '{R}DL/A/moved' is nieuw of veranderd sinds het zoeken"},
+      {"AFolderIsMovedAwayWithItsBook", {"dl/a/s1/keep.epub", "dl/a/s2/z.epub", "dl/b/y.epub", "elsewhere/"},
+       "{R}DL/A/S2/z.epub", [](const fs::path& root) { fs::rename(root / "dl/a/s1", root / "elsewhere/s1"); }, {},
+       {"dl/a", "dl/b"}, "'{R}DL/A/' werd gewist..."},
+      {"APartialDownloadBesideTheBook", {"dl/a/x.epub", "dl/a/y.epub.crdownload", "dl/b/z.epub", "dl/c/w.epub",
+       "dl/c/v.epub.part/"}, "", nullptr, {"dl/a", "dl/c"}, {"dl/b"},
+       "    '{R}DL/A/y.epub.crdownload' is een onvoltooide download"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> tree = c.Tree;
+    tree.push_back("coll/");
+    Make(tree);
+    auto before = BooksIn(Root);
+    TTestRun run;
+    run.BeginFolder = Up("dl/");
+    run.TargetFolder = Up("coll/");
+    run.Wipe = true;
+    auto expand = [&](std::string line) {
+      if (size_t r = line.find("{R}"); r != std::string::npos) line.replace(r, 3, Up(""));
+      return line;
+    };
+    bool changed = false;
+    run.OnPump = [&] {
+      if (!changed && c.Change && run.Log.IndexOf(expand(c.When)) >= 0) {
+        changed = true;
+        c.Change(Root);
+      }
+    };
+    run.Collect();
+    EXPECT_EQ(changed, c.Change != nullptr);
+    ExpectNoBookLost(before, Root);
+    for (const std::string& f : c.Kept) {
+      EXPECT_TRUE(fs::exists(Root / f)) << f;
+      EXPECT_GE(run.Log.IndexOf("'" + Up(f + "/") + "' niet gewist..."), 0) << f;
+    }
+    for (const std::string& f : c.Wiped) EXPECT_FALSE(fs::exists(Root / f)) << f;
+    EXPECT_GE(run.Log.IndexOf(expand(c.Why)), 0) << expand(c.Why) << "\n" << run.Log.GetText();
+    fs::remove_all(Root);
+    fs::create_directories(Root);
+  }
+}
+
+// A book that arrives while the copies are flushed, just before the wipe,
+// keeps its folder too.
+TEST_F(TreeTest, ABookArrivingDuringTheFlushKeepsItsFolder) {
+  Make({"dl/a/x.epub", "coll/"});
+  host::SetSyncFaultHook([&](const std::string&) {
+    std::ofstream(Root / "dl/a/late.epub") << "late";
+    return true;
+  });
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Wipe = true;
+  run.Collect();
+  host::SetSyncFaultHook(nullptr);
+  EXPECT_EQ(Read("dl/a/late.epub"), "late");
+  EXPECT_GE(run.Log.IndexOf("    '" + Up("dl/a/") + "late.epub' is nieuw of veranderd sinds het zoeken"), 0);
+}
+
+// A download preallocated at its final size and filled while it is copied
+// passes the size check; its copy would hold the zeros read before the fill.
+// The source's times moved during the copy: no copy is kept, the book is
+// "niet gekopieerd" and its folder stays.
+TEST_F(TreeTest, ABookFilledWhileItIsCopiedIsNotCollected) {
+  const std::string book(3 << 20, 'b');  // several of the copy's blocks
+  Make({"dl/a/", "coll/"});
+  {
+    std::ofstream f(Root / "dl/a/x.epub", std::ios::binary);
+    f << std::string(book.size(), '\0');
+  }
+  host::SetWriteFaultHook([&](const std::string&, std::int64_t offset) {
+    if (offset > 0 && offset < (2 << 20)) {
+      std::fstream f(Root / "dl/a/x.epub", std::ios::binary | std::ios::in | std::ios::out);
+      f << book;
+    }
+    return true;
+  });
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Wipe = true;
+  run.Collect();
+  EXPECT_EQ(Read("dl/a/x.epub"), book);
+  EXPECT_FALSE(fs::exists(Root / "coll/x.epub"));
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/a/") + "x.epub' niet gekopieerd..."), 0);
+  EXPECT_GE(run.Log.IndexOf("    het bestand wordt nog geschreven"), 0);
+  EXPECT_GE(run.Log.IndexOf("'" + Up("dl/a/") + "' niet gewist..."), 0);
+}
+
+// A run killed on a file system without nameless files leaves its copies'
+// hidden temporary files in the collection; the next run removes those
+// whose writer is gone, and nothing else.
+TEST_F(TreeTest, ARunClearsStaleTemporaryFilesOfTheCollection) {
+  Make({"dl/a/x.epub", "coll/"});
+  pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  auto name = [](long pid) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, ".~tmp%ld-0123456789abcdef", pid);
+    return std::string(buf);
+  };
+  const std::string stale = name(gone), running = name(1), old = ".~tmp0123456789abcdef";
+  for (const std::string& f : {stale, running, old, std::string(".~tmpnotours"), std::string(".~tmp12-xyz")})
+    Make({"coll/" + f + "=partial"});
+  Make({"coll/.~tmp" + std::to_string(gone) + "-fedcba9876543210->x.epub"});
+  TTestRun run;
+  run.BeginFolder = Up("dl/");
+  run.TargetFolder = Up("coll/");
+  run.Collect();
+  EXPECT_FALSE(fs::exists(Root / "coll" / stale));
+  EXPECT_FALSE(fs::exists(Root / "coll" / old));
+  for (const std::string& f : {running, std::string(".~tmpnotours"), std::string(".~tmp12-xyz")})
+    EXPECT_TRUE(fs::exists(Root / "coll" / f)) << f;
+  EXPECT_TRUE(fs::is_symlink(Root / "coll" / (".~tmp" + std::to_string(gone) + "-fedcba9876543210")));
+  EXPECT_TRUE(fs::exists(Root / "coll/x.epub"));
 }
 
 // ---- DeleteFolderTree ------------------------------------------------------------
