@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/host/rtl/TempDir.h"
@@ -106,4 +107,49 @@ TEST(DeleteTree, LinksAreRemovedNotFollowedAndReadOnlyStops) {
   EXPECT_TRUE(t.Exists("ro/sub/locked.txt"));
   EXPECT_FALSE(DeleteTreeNative("/"));
   EXPECT_FALSE(DeleteTreeNative(""));
+}
+
+// The delete asks before each entry goes, a folder before what it holds;
+// a refusal stops it there and keeps the refused entry with its folders.
+TEST(DeleteTree, TakesOnlyWhatTheCallerAllows) {
+  TempDir t;
+  t.Write("victim/a/seen.txt", "x");
+  t.Write("victim/b/late.epub", "late");
+  std::vector<std::string> asked;
+  EXPECT_FALSE(DeleteTreeNative(t.Path("victim"), [&](const std::string& native, const struct stat&) {
+    asked.push_back(native.substr(t.Path().size()));
+    return native.find("late") == std::string::npos;
+  }));
+  EXPECT_EQ(t.Read("victim/b/late.epub"), "late");
+  // The listing's order decides how far it got; what was allowed and asked
+  // for went, and each folder was asked for before what it holds.
+  auto at = [&](const std::string& e) { return std::find(asked.begin(), asked.end(), e) - asked.begin(); };
+  EXPECT_EQ(at("victim"), 0);
+  EXPECT_LT(at("victim/b"), at("victim/b/late.epub"));
+  EXPECT_LT(at("victim/b/late.epub"), static_cast<long>(asked.size()));
+  if (at("victim/a/seen.txt") < static_cast<long>(asked.size())) EXPECT_FALSE(t.Exists("victim/a/seen.txt"));
+}
+
+// A temporary file's name carries its writer's process id, so that a later
+// run removes what a killed writer left and nothing a running one needs.
+TEST(AtomicWrite, StaleTemporaryFilesOfGoneWritersOnly) {
+  TempDir t;
+  const std::string dir = t.Path().substr(0, t.Path().size() - 1);
+  const std::string mine = TempNameIn(dir);
+  ASSERT_EQ(mine.find(dir + "/.~tmp" + std::to_string(::getpid()) + "-"), 0u) << mine;
+  t.Write(mine.substr(dir.size() + 1), "mine, being written");
+  t.Write(".~tmp0123456789abcdef", "left by an older version");
+  t.Write("book.epub", "a book");
+  timespec later{};
+  ::clock_gettime(CLOCK_REALTIME, &later);
+  later.tv_sec += 1;
+  EXPECT_EQ(RemoveStaleTempFiles(dir, later), 1);
+  EXPECT_TRUE(t.Exists(mine.substr(dir.size() + 1)));
+  EXPECT_FALSE(t.Exists(".~tmp0123456789abcdef"));
+  EXPECT_TRUE(t.Exists("book.epub"));
+  // Nothing changed after `before` goes.
+  t.Write(".~tmpfedcba9876543210", "fresh");
+  timespec earlier{0, 0};
+  EXPECT_EQ(RemoveStaleTempFiles(dir, earlier), 0);
+  EXPECT_TRUE(t.Exists(".~tmpfedcba9876543210"));
 }
