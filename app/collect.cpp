@@ -265,9 +265,9 @@ void TCollectRun::Run() {
     // Only a file that holds a book counts: a folder or a dangling link of
     // the book's name blocks the copy but keeps nothing safe.
     for (const host::TNativeEntry& e : entries) {
-      struct stat st {};
+      struct stat st = e.St;
       std::string native = FTargetNative + e.Name;
-      if (::stat(native.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+      if ((!S_ISLNK(st.st_mode) || ::stat(native.c_str(), &st) == 0) && !S_ISDIR(st.st_mode))
         FTargetNames[host::AnsiUpperCase(e.Shown)].push_back(native);
     }
   }
