@@ -20,10 +20,6 @@ using host::AnsiString;
 
 namespace {
 
-bool IsDots(const char* name) {
-  return (name[0] == '.' && name[1] == 0) || (name[0] == '.' && name[1] == '.' && name[2] == 0);
-}
-
 // A folder entry the walk may enter: a real folder, never a link to one, so a
 // linked loop cannot keep the walk going and a wipe cannot reach outside.
 bool IsRealFolder(const struct stat& st) { return S_ISDIR(st.st_mode); }
@@ -46,8 +42,8 @@ bool IsPartialDownload(const AnsiString& shown) {
 const char* CopyFailure() {
   switch (host::GetLastError()) {
     case host::ERROR_SHARING_VIOLATION: return "het bestand wordt nog geschreven";
-    case 112: return "de doelmap is vol";
-    case 5: return "geen schrijfrechten in de doelmap";
+    case host::ERROR_DISK_FULL: return "de doelmap is vol";
+    case host::ERROR_ACCESS_DENIED: return "geen schrijfrechten in de doelmap";
     default: return "schrijffout";
   }
 }

@@ -176,9 +176,12 @@ BOOL FindClose(HANDLE h);
 // Wildcard match of one name, the way FindFirstFileA does it.
 bool MatchesFileMask(std::string_view name, std::string_view mask);
 
-// The last error of a copy whose source changed while it was read (a file
-// still being written): the copy is not made.
+// Last errors a caller tells apart: no permission; a source that changed
+// while it was read (a file still being written: the copy is not made); no
+// room left.
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
 inline constexpr DWORD ERROR_SHARING_VIOLATION = 32;
+inline constexpr DWORD ERROR_DISK_FULL = 112;
 
 // Copies a file. With failIfExists the target is created exclusively, so an
 // existing file is never touched. A copy that fails leaves no partial target.
