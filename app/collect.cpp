@@ -333,11 +333,12 @@ void TCollectRun::FinishSubfolder(const AnsiString& entry, const host::TFilePath
       // still as the walk saw them, so one arriving during it stops it too.
       std::string changed = ChangedSinceWalk(root.Native(), 0);
       if (changed.empty()) {
-        host::DeleteTreeNative(root.Native(), [&](const std::string& native, const struct stat& st) {
+        // Whether it is gone is read from the disk below, as for any wipe.
+        static_cast<void>(host::DeleteTreeNative(root.Native(), [&](const std::string& native, const struct stat& st) {
           if (SeenAsItWas(native, st)) return true;
           changed = native;
           return false;
-        });
+        }));
       }
       if (!changed.empty()) {
         AnsiString shown = changed.size() > root.Native().size()

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "host/forms/Guards.h"
+
 namespace dropdown {
 
 using namespace host;
@@ -122,11 +124,10 @@ void TDadIrarEvudAzov::MemoTextChanged(TObject*) {
   AnsiString s;
   if (FMemoText->Count() > 0) {
     s = FMemoText->Get(0);
-    HWND wnd = HandleAllocated() ? Handle() : nullptr;
-    HDC dc = GetDC(wnd);
+    TWindowDC dc(HandleAllocated() ? Handle() : nullptr);
     {
       TCanvas canvas;
-      canvas.SetHandle(dc);
+      canvas.SetHandle(dc.DC());
       canvas.Font->Assign(Font());
       TRect r = GetEditRect();
       int width = r.Width() > 0 ? r.Width() : ClientWidth();
@@ -137,16 +138,13 @@ void TDadIrarEvudAzov::MemoTextChanged(TObject*) {
       }
       canvas.SetHandle(nullptr);
     }
-    ReleaseDC(wnd, dc);
   }
   FShownText = s;
   // Rewriting an unchanged text would put the caret of someone typing in the
   // edit back to the start.
   if (WindowText() == s) return;
-  bool was = FUpdating;
-  FUpdating = true;
+  TScopedValue updating(FUpdating, true);
   SetTextDirect(s);
-  FUpdating = was;
 }
 
 // The edit's text stands for every line only once someone other than the

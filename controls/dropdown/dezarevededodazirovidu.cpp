@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/forms/Forms.h"
+#include "host/forms/Guards.h"
 
 namespace dropdown {
 
@@ -94,15 +95,8 @@ AnsiString TDezAreveDedodaZiroVidu::GetSelectedColorText() {
 // ---- panels -----------------------------------------------------------------------------
 
 void TDezAreveDedodaZiroVidu::Stepping(const std::function<void()>& step) {
-  const bool was = FStepping;
-  FStepping = true;
-  try {
-    step();
-  } catch (...) {
-    FStepping = was;
-    throw;
-  }
-  FStepping = was;
+  TScopedValue stepping(FStepping, true);
+  step();
 }
 
 void TDezAreveDedodaZiroVidu::CreatePanel(TColorSelectionStyle style) {
@@ -462,10 +456,10 @@ void TDezAreveDedodaZiroVidu::DrawBackGround() {
 
 void TDezAreveDedodaZiroVidu::DrawSelectedColor() {
   if (!HandleAllocated()) return;
-  HDC dc = GetWindowDC(Handle());
-  if (!dc) return;
+  TWholeWindowDC dc(Handle());
+  if (!dc.DC()) return;
   TCanvas canvas;
-  canvas.SetHandle(dc);
+  canvas.SetHandle(dc.DC());
   const TRect r = Rect(1, 1, Width() - DropDownButtonWidth() - 2, Height() - 2);
   if (OnDrawSelectedColor) {
     OnDrawSelectedColor(this, &canvas, r);
@@ -487,7 +481,6 @@ void TDezAreveDedodaZiroVidu::DrawSelectedColor() {
     }
   }
   canvas.SetHandle(nullptr);
-  ReleaseDC(Handle(), dc);
 }
 
 // ---- looks ------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/forms/Guards.h"
 #include "host/gdi/gdi.h"
 
 namespace dropdown {
@@ -216,13 +217,13 @@ void TDorIreruvUvovAzer::BandLookChanged(TObject*) {
 // ---- layout ----
 
 int TDorIreruvUvovAzer::GetMinHeight() {
-  HDC dc = GetDC(nullptr);
+  TWindowDC screen(nullptr);
+  HDC dc = screen.DC();
   TEXTMETRICA sys{}, own{};
   GetTextMetrics(dc, &sys);
   HFONT old = static_cast<HFONT>(SelectObject(dc, Font()->GetHandle()));
   GetTextMetrics(dc, &own);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   return own.tmHeight + std::min(sys.tmHeight, own.tmHeight) / 4;
 }
 
@@ -301,10 +302,10 @@ void TDorIreruvUvovAzer::WMPaint(TMessage& m) {
 // the focus.
 void TDorIreruvUvovAzer::DrawBackGround() {
   if (FEditorEnabled || !Focused() || (ComponentState & csDesigning) || !HandleAllocated()) return;
-  HDC dc = GetWindowDC(Handle());
-  if (!dc) return;
+  TWholeWindowDC dc(Handle());
+  if (!dc.DC()) return;
   TCanvas canvas;
-  canvas.SetHandle(dc);
+  canvas.SetHandle(dc.DC());
   canvas.Pen->SetColor(clBlack);
   canvas.Brush->SetColor(clHighlight);
   TRect r = Rect(2, 2, Width() - FDropDownButtonWidth - 1, Height() - 2);
@@ -316,7 +317,6 @@ void TDorIreruvUvovAzer::DrawBackGround() {
   AnsiString s = GetText();
   DrawTextA(canvas.GetHandle(), s.c_str(), static_cast<int>(s.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   canvas.SetHandle(nullptr);
-  ReleaseDC(Handle(), dc);
 }
 
 }  // namespace dropdown

@@ -6,6 +6,7 @@
 
 #include "controls/dropdown/dorireruvuvovazer.h"
 #include "controls/edit/loredit.h"
+#include "host/forms/Guards.h"
 #include "host/rtl/sysutils.h"
 
 namespace dropdown {
@@ -153,10 +154,8 @@ void TDorIreruvUvovAzer::SelectBeforeDecimal() {
 void TDorIreruvUvovAzer::SelectAfterDecimal() { edit::TypedSelectAfterDecimal(*this); }
 
 void TDorIreruvUvovAzer::AutoSeparators() {
-  int saved = FPrecision;
-  FPrecision = 0;
+  TScopedValue noPrecision(FPrecision, 0);
   edit::TypedRegroup(*this, FAutoThousandSeparator, GetFloat());
-  FPrecision = saved;
 }
 
 edit::TTypedRules TDorIreruvUvovAzer::TypedRules() const {

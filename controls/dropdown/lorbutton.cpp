@@ -5,6 +5,7 @@
 
 #include "host/forms/ControlCanvas.h"
 #include "host/forms/Forms.h"
+#include "host/forms/Guards.h"
 
 namespace dropdown {
 
@@ -34,14 +35,8 @@ TLorButton::~TLorButton() = default;  // the timer goes with the owned component
 // it gone (a band making its buttons anew from a click handler) can tell it
 // must wait.
 void TLorButton::WndProc(TMessage& m) {
-  ++FBusy;
-  try {
-    TCustomControl::WndProc(m);
-  } catch (...) {
-    --FBusy;
-    throw;
-  }
-  --FBusy;
+  TScopedValue busy(FBusy, FBusy + 1);
+  TCustomControl::WndProc(m);
 }
 
 void TLorButton::Loaded() {

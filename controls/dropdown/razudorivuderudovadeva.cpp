@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/forms/Forms.h"
+#include "host/forms/Guards.h"
 #include "host/forms/ImgList.h"
 
 namespace dropdown {
@@ -150,15 +151,8 @@ void TRazUdoriVuderuDovaDeva::DoHideDropDown(bool cancelled) {
 }
 
 void TRazUdoriVuderuDovaDeva::ByCode(const std::function<void()>& step) {
-  const bool was = FSelectingByCode;
-  FSelectingByCode = true;
-  try {
-    step();
-  } catch (...) {
-    FSelectingByCode = was;
-    throw;
-  }
-  FSelectingByCode = was;
+  TScopedValue byCode(FSelectingByCode, true);
+  step();
 }
 
 void TRazUdoriVuderuDovaDeva::HandleMouseWheelDown() {
@@ -278,10 +272,10 @@ void TRazUdoriVuderuDovaDeva::DrawSelectedImage() {
   const bool fromList = item && !item->HasOwnImage() && Images() && item->GetImageIndex() >= 0 &&
                         item->GetImageIndex() < Images()->Count();
   if (!OnDrawSelectedImage && !(item && item->HasOwnImage()) && !fromList) return;
-  HDC dc = GetWindowDC(Handle());
-  if (!dc) return;
+  TWholeWindowDC dc(Handle());
+  if (!dc.DC()) return;
   TCanvas canvas;
-  canvas.SetHandle(dc);
+  canvas.SetHandle(dc.DC());
   const TRect r = GetEditRect();
   if (OnDrawSelectedImage) {
     OnDrawSelectedImage(this, &canvas, r);
@@ -293,7 +287,6 @@ void TRazUdoriVuderuDovaDeva::DrawSelectedImage() {
                    r.Top + (r.Height() - Images()->Height()) / 2, item->GetImageIndex(), true);
   }
   canvas.SetHandle(nullptr);
-  ReleaseDC(Handle(), dc);
 }
 
 // ---- looks ------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "controls/common/htmlengine.h"
 #include "host/forms/Forms.h"
+#include "host/forms/Guards.h"
 #include "host/forms/ImgList.h"
 
 namespace dropdown {
@@ -39,14 +40,8 @@ TRazUzizivOvadUdiv::~TRazUzizivOvadUdiv() {
 // ---- value ------------------------------------------------------------------------------
 
 void TRazUzizivOvadUdiv::SetTextByCode(const AnsiString& text) {
-  ++FSettingText;
-  try {
-    SetText(text);
-  } catch (...) {
-    --FSettingText;
-    throw;
-  }
-  --FSettingText;
+  TScopedValue byCode(FSettingText, FSettingText + 1);
+  SetText(text);
 }
 
 void TRazUzizivOvadUdiv::SetItemIndex(int i) {
@@ -102,14 +97,10 @@ void TRazUzizivOvadUdiv::Change() {
   // is the user's.
   const TCompletion c = Captions().Complete(text, SelStart());
   if (c.Index < 0) return;
-  ++FSettingText;
-  try {
+  {
+    TScopedValue byCode(FSettingText, FSettingText + 1);
     SetTextDirect(c.Text);
-  } catch (...) {
-    --FSettingText;
-    throw;
   }
-  --FSettingText;
   FItemIndex = c.Index;
   FCompletedIndex = c.Index;
   FTypedLength = c.SelStart;
@@ -144,15 +135,8 @@ void TRazUzizivOvadUdiv::KeyDown(WORD& key, TShiftState shift) {
 }
 
 void TRazUzizivOvadUdiv::ByCode(const std::function<void()>& step) {
-  const bool was = FSelectingByCode;
-  FSelectingByCode = true;
-  try {
-    step();
-  } catch (...) {
-    FSelectingByCode = was;
-    throw;
-  }
-  FSelectingByCode = was;
+  TScopedValue byCode(FSelectingByCode, true);
+  step();
 }
 
 void TRazUzizivOvadUdiv::WMKeyDown(TMessage& m) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/forms/Forms.h"
+#include "host/forms/Guards.h"
 #include "host/forms/ImgList.h"
 
 namespace dropdown {
@@ -61,14 +62,8 @@ void TRuzUdodeDiviviVizoVada::SetItemIndex(int index) {
       index < 0 || LookupColumn < 0 ? AnsiString() : ItemLine(FItems->Items(index), LookupColumn);
   // Text set by code is no typing: it must not be completed to another row
   // that happens to begin with it.
-  ++FSettingText;
-  try {
-    SetText(text);
-  } catch (...) {
-    --FSettingText;
-    throw;
-  }
-  --FSettingText;
+  TScopedValue byCode(FSettingText, FSettingText + 1);
+  SetText(text);
 }
 
 void TRuzUdodeDiviviVizoVada::SelectFirst() {
@@ -110,14 +105,10 @@ void TRuzUdodeDiviviVizoVada::Change() {
   FItemIndex = c.Index;
   FCompletionIndex = c.Index;
   FCompletionStart = c.SelStart;
-  ++FSettingText;
-  try {
+  {
+    TScopedValue byCode(FSettingText, FSettingText + 1);
     SetTextDirect(c.Text);
-  } catch (...) {
-    --FSettingText;
-    throw;
   }
-  --FSettingText;
   Perform(EM_SETSEL, static_cast<WPARAM>(c.Text.size()), static_cast<LPARAM>(c.SelStart));
   FCompletionPending = true;
 }

@@ -11,6 +11,7 @@
 #include "controls/dropdown/dorireruvuvovazer.h"
 #include "host/forms/ComCtrls.h"
 #include "host/forms/ExtCtrls.h"
+#include "host/forms/Guards.h"
 #include "host/forms/Controls.h"
 #include "host/forms/Graphics.h"
 #include "host/forms/Timer.h"
@@ -276,10 +277,8 @@ private:
   bool Animates() const;
   template <class F>
   void Direct(F&& change) {
-    bool was = FDirect;
-    FDirect = true;
+    host::TScopedValue direct(FDirect, true);
     change();
-    FDirect = was;
   }
   void AnimationStep(bool hour, int value, int target);
   void ReportChange() { if (OnChange) OnChange(this); }

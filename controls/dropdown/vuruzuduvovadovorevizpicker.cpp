@@ -2,6 +2,7 @@
 #include <string>
 
 #include "controls/dropdown/vuruzuduvovadovoreviz.h"
+#include "host/forms/Guards.h"
 #include "host/rtl/sysutils.h"
 
 namespace dropdown {
@@ -63,10 +64,8 @@ void TVurUzudUvovadOvorEviz::SetTime(TDateTime v) {
   FTime = v;
   int h, m, s, ms;
   DecodeTime(v, h, m, s, ms);
-  bool was = FUpdating;
-  FUpdating = true;
+  TScopedValue updating(FUpdating, true);
   SetTextDirect(GetFormattedTimeString(h, m, s));
-  FUpdating = was;
 }
 
 namespace {
@@ -106,12 +105,12 @@ void TVurUzudUvovadOvorEviz::SetSecond(int s) {
 void TVurUzudUvovadOvorEviz::SetShowSeconds(bool v) {
   if (v == FShowSeconds) return;
   FShowSeconds = v;
-  bool was = FUpdating;
-  FUpdating = true;
-  SetEditMask("");
-  SetText("");
-  ApplyMask();
-  FUpdating = was;
+  {
+    TScopedValue updating(FUpdating, true);
+    SetEditMask("");
+    SetText("");
+    ApplyMask();
+  }
   // Through a different value, so that SetTime writes the text anew.
   TDateTime saved = FTime;
   FTime = saved + 1;
@@ -131,10 +130,8 @@ void TVurUzudUvovadOvorEviz::Change() {
   DecodeTime(*t, h, m, s, ms);
   AnsiString formatted = GetFormattedTimeString(h, m, s);
   if (formatted != text && m == 0 && s == 0) {
-    bool was = FUpdating;
-    FUpdating = true;
+    TScopedValue updating(FUpdating, true);
     SetText(formatted);
-    FUpdating = was;
   }
 }
 

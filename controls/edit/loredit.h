@@ -106,21 +106,6 @@ public:
 
 class TLorEdit;
 
-// A device context on the whole window, frame included.
-class TWholeWindowDC {
-public:
-  explicit TWholeWindowDC(host::HWND wnd) : FWnd(wnd), FDC(host::GetWindowDC(wnd)) {}
-  ~TWholeWindowDC() {
-    if (FDC) host::ReleaseDC(FWnd, FDC);
-  }
-  TWholeWindowDC(const TWholeWindowDC&) = delete;
-  TWholeWindowDC& operator=(const TWholeWindowDC&) = delete;
-  host::HDC DC() const { return FDC; }
-private:
-  host::HWND FWnd;
-  host::HDC FDC;
-};
-
 // What decides the border the typed edit and the mask edit draw round their
 // whole window: a silver frame when disabled, the sunken edge or two rings
 // in the parent's colour, or the focus frame.

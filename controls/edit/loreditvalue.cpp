@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controls/edit/loredit.h"
+#include "host/forms/Guards.h"
 #include "host/rtl/sysutils.h"
 
 namespace edit {
@@ -267,10 +268,8 @@ int TLorEdit::DecimalPos() const { return TypedDecimalPos(const_cast<TLorEdit&>(
 bool TLorEdit::AllowMin(char ch) const { return TypedAllowMin(TypedRules(), ch); }
 
 void TLorEdit::AutoSeparators() {
-  int savedPrecision = FPrecision;
-  FPrecision = 0;
+  TScopedValue noPrecision(FPrecision, 0);
   TypedRegroup(*this, FAutoThousandSeparator, GetFloat());
-  FPrecision = savedPrecision;
 }
 
 bool TLorEdit::DoValidate(const AnsiString& value) {

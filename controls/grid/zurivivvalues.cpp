@@ -8,6 +8,7 @@
 #include "controls/common/htmlengine.h"
 #include "controls/common/texttype.h"
 #include "controls/common/textutils.h"
+#include "host/forms/Guards.h"
 
 namespace grid {
 
@@ -109,15 +110,10 @@ void ForFill(TZidAdorezErav& g, bool allCells, F&& f) {
 void TZidAdorezErav::FillCells(bool allCells, const std::function<void(int aCol, int aRow)>& f) {
   // A fill writes every cell of a summed column: the footer is calculated
   // once when it ends (CellsLoaded), not again after each cell.
-  const bool old = FFooterMoving;
-  FFooterMoving = true;
-  try {
+  {
+    TScopedValue filling(FFooterMoving, true);
     ForFill(*this, allCells, f);
-  } catch (...) {
-    FFooterMoving = old;
-    throw;
   }
-  FFooterMoving = old;
   Invalidate();
   CellsLoaded();
 }

@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include "host/forms/Guards.h"
 #include "host/gdi/painter.h"
 #include "host/gdi/imagecodecs.h"
 
@@ -596,15 +597,15 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* source, const TRect& src, TC
       if ((row[x] & 0xFFFFFF) == key) row[x] = fill;
   }
   cairo_surface_mark_dirty(tmp);
-  HDC mem = CreateCompatibleDC(FHandle);
   HBITMAP bm = CreateBitmapFromSurface(tmp);
   cairo_surface_destroy(tmp);
-  HGDIOBJ old = SelectObject(mem, bm);
-  StretchBlt(FHandle, dest.Left, dest.Top, dest.Width(), dest.Height(), mem, 0, 0, src.Width(), src.Height(),
-             SRCCOPY);
-  SelectObject(mem, old);
+  {
+    TMemoryDC mem(FHandle);
+    mem.Select(bm);
+    StretchBlt(FHandle, dest.Left, dest.Top, dest.Width(), dest.Height(), mem.DC(), 0, 0, src.Width(), src.Height(),
+               SRCCOPY);
+  }
   DeleteObject(bm);
-  DeleteDC(mem);
   Changed();
 }
 

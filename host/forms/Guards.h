@@ -1,8 +1,12 @@
 // Scope guards for what a paint or an edit borrows and must give back even
-// when a handler throws: a window's paint DC, a window DC, a memory DC with
-// its bitmap, and an update lock. Each is neither copied nor moved, so a
-// borrowed thing is given back exactly once.
+// when a handler throws: a window's paint DC, a client or whole-window DC, a
+// memory DC with its bitmap, an update lock, and a value set for a scope.
+// Each is neither copied nor moved, so a borrowed thing is given back
+// exactly once.
 #pragma once
+#include <type_traits>
+#include <utility>
+
 #include "host/gdi/gdi.h"
 #include "host/win/winuser.h"
 
@@ -33,6 +37,22 @@ public:
   }
   TWindowDC(const TWindowDC&) = delete;
   TWindowDC& operator=(const TWindowDC&) = delete;
+  HDC DC() const { return FDC; }
+private:
+  HWND FWnd;
+  HDC FDC;
+};
+
+// GetWindowDC … ReleaseDC: the whole window, frame included, for what a
+// control draws over its own border.
+class TWholeWindowDC {
+public:
+  explicit TWholeWindowDC(HWND wnd) : FWnd(wnd), FDC(GetWindowDC(wnd)) {}
+  ~TWholeWindowDC() {
+    if (FDC) ReleaseDC(FWnd, FDC);
+  }
+  TWholeWindowDC(const TWholeWindowDC&) = delete;
+  TWholeWindowDC& operator=(const TWholeWindowDC&) = delete;
   HDC DC() const { return FDC; }
 private:
   HWND FWnd;
@@ -83,6 +103,24 @@ public:
   TUpdateLock& operator=(const TUpdateLock&) = delete;
 private:
   T& FTarget;
+};
+
+// Sets a field or flag for a scope and puts the former value back on every
+// way out, a throw included: a "setting by code" mark, a re-entry counter
+// (TScopedValue busy(FBusy, FBusy + 1)). The former value comes back, not a
+// reversed step, so an unbalanced change inside cannot leave it drifted.
+template <class T>
+class TScopedValue {
+public:
+  TScopedValue(T& target, std::type_identity_t<T> value) : FTarget(target), FFormer(target) {
+    FTarget = std::move(value);
+  }
+  ~TScopedValue() { FTarget = std::move(FFormer); }
+  TScopedValue(const TScopedValue&) = delete;
+  TScopedValue& operator=(const TScopedValue&) = delete;
+private:
+  T& FTarget;
+  T FFormer;
 };
 
 }  // namespace host

@@ -33,34 +33,35 @@ public:
   // mode is the file's permission bits: exactly, or (exactMode false) as a
   // new file gets them, less the umask. replace says how Commit will place
   // it: over an existing target, or only where no entry of that name exists.
-  int Open(const std::string& nativeTarget, mode_t mode, bool replace, bool exactMode = true);
+  [[nodiscard]] int Open(const std::string& nativeTarget, mode_t mode, bool replace, bool exactMode = true);
   int Fd() const { return FFd; }
   // The temporary file's own path, or "" while it has no name.
   const std::string& TempPath() const { return FTemp; }
   // Flushes (when asked), closes and puts the file at its target. With
   // replace false an existing entry of the target's name wins: EEXIST, and
   // the entry stays as it was, even one that appeared meanwhile.
-  int Commit(bool flush = true);
+  [[nodiscard]] int Commit(bool flush = true);
   void Discard();
 
 private:
-  int ReplaceWith(const char* procPath);
+  [[nodiscard]] int ReplaceWith(const char* procPath);
   std::string FTarget, FTemp;
   int FFd = -1;
   bool FReplace = false;
 };
 
 // Writes bytes as the whole new content of target, atomically.
-int WriteFileAtomically(const std::string& nativeTarget, std::string_view bytes, mode_t mode, bool replace = true);
+[[nodiscard]] int WriteFileAtomically(const std::string& nativeTarget, std::string_view bytes, mode_t mode,
+                                      bool replace = true);
 
 // Reads a regular file of at most maxSize bytes. Opening never waits (a FIFO
 // named as a file must not stall the reader) and never takes a terminal. 0, or EISDIR/EINVAL for what is
 // no regular file, EFBIG for a file over maxSize, or the errno of the failure.
-int ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string& out);
+[[nodiscard]] int ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string& out);
 
 // True when both paths lead to one file or folder (links followed).
-bool SameFile(const std::string& nativeA, const std::string& nativeB);
-bool SameFile(const struct stat& a, const struct stat& b);
+[[nodiscard]] bool SameFile(const std::string& nativeA, const std::string& nativeB);
+[[nodiscard]] bool SameFile(const struct stat& a, const struct stat& b);
 
 // Deletes a folder with everything in it. A symbolic link anywhere, the
 // folder itself included, is removed as a link and its target never
@@ -72,7 +73,7 @@ bool SameFile(const struct stat& a, const struct stat& b);
 // false stops the delete there, as a read-only file does. A caller that
 // looked at the tree earlier uses it to take only what it saw.
 using TMayDelete = std::function<bool(const std::string& native, const struct stat& st)>;
-bool DeleteTreeNative(const std::string& native, const TMayDelete& mayDelete = {});
+[[nodiscard]] bool DeleteTreeNative(const std::string& native, const TMayDelete& mayDelete = {});
 
 // Where a file system has no nameless files, a write killed before its end
 // leaves its temporary file behind under a hidden name that carries the

@@ -15,14 +15,6 @@ using host::AnsiString;
 
 namespace {
 
-struct TUnzipper {
-  TUnzipper() : Z(host::New<zip::TZWKUnZip>(nullptr)) {}
-  ~TUnzipper() { host::Free(Z); }
-  zip::TZWKUnZip* operator->() { return Z; }
-  zip::TZWKUnZip& operator*() { return *Z; }
-  zip::TZWKUnZip* Z;
-};
-
 std::set<std::string> Tree(const std::string& root) {
   std::set<std::string> names;
   for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)

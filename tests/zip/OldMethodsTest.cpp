@@ -15,13 +15,6 @@ using host::AnsiString;
 
 namespace {
 
-struct TUnzipper {
-  TUnzipper() : Z(host::New<zip::TZWKUnZip>(nullptr)) {}
-  ~TUnzipper() { host::Free(Z); }
-  zip::TZWKUnZip* operator->() { return Z; }
-  zip::TZWKUnZip* Z;
-};
-
 TEntry Old(const std::string& name, const Bytes& plain, const Bytes& packed, std::uint16_t method,
            std::uint16_t flags = 0) {
   TEntry e = Stored(name, plain);

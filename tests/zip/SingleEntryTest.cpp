@@ -12,17 +12,6 @@
 using namespace ztest;
 using host::AnsiString;
 
-namespace {
-
-struct TUnzipper {
-  TUnzipper() : Z(host::New<zip::TZWKUnZip>(nullptr)) {}
-  ~TUnzipper() { host::Free(Z); }
-  zip::TZWKUnZip* operator->() { return Z; }
-  zip::TZWKUnZip* Z;
-};
-
-}  // namespace
-
 TEST(SingleEntry, StreamAndBuffer) {
   TTempDir t;
   const Bytes opf = Text(30000, 6);

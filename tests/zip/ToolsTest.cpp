@@ -10,13 +10,6 @@ using host::AnsiString;
 
 namespace {
 
-struct TUnzipper {
-  TUnzipper() : Z(host::New<zip::TZWKUnZip>(nullptr)) {}
-  ~TUnzipper() { host::Free(Z); }
-  zip::TZWKUnZip* operator->() { return Z; }
-  zip::TZWKUnZip* Z;
-};
-
 // A small tree with text, random bytes, an empty file and an empty folder.
 void MakeTree(const std::string& root) {
   WriteFile(root + "/mimetype", "application/epub+zip");

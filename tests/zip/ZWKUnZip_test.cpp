@@ -20,14 +20,6 @@ using host::AnsiString;
 
 namespace {
 
-struct TUnzipper {
-  TUnzipper() : Z(host::New<zip::TZWKUnZip>(nullptr)) {}
-  ~TUnzipper() { host::Free(Z); }
-  zip::TZWKUnZip* operator->() { return Z; }
-  zip::TZWKUnZip& operator*() { return *Z; }
-  zip::TZWKUnZip* Z;
-};
-
 std::string ReadZipError(const std::string& archive, zip::TIncompleteZipMode mode = zip::izAssumeMulti) {
   TUnzipper z;
   z->IncompleteZipMode = mode;

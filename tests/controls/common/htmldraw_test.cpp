@@ -13,6 +13,7 @@
 
 #include "controls/common/htmlengine.h"
 #include "host/gdi/gdi.h"
+#include "tests/support/TempFolder.h"
 
 using namespace common;
 using namespace host;
@@ -153,7 +154,8 @@ TEST(HTMLRender, RotationEndsWithTheDraw) {
 // without blocking.
 TEST(HTMLRender, ShellIconsFromTheTheme) {
   namespace fs = std::filesystem;
-  fs::path theme = fs::path(testing::TempDir()) / ("icons" + std::to_string(getpid()));
+  testsupport::TTempFolder temp("icons");
+  const fs::path theme = temp.Root;
   fs::create_directories(theme / "16x16" / "places");
   fs::create_directories(theme / "16x16" / "mimetypes");
   fs::create_directories(theme / "32x32" / "mimetypes");
@@ -188,5 +190,4 @@ TEST(HTMLRender, ShellIconsFromTheTheme) {
   EXPECT_EQ(c->GetPixel(8, 8), clRed);
   EXPECT_EQ(c->GetPixel(16, 15), clRed);
   EXPECT_EQ(c->GetPixel(8, 17), clWhite);
-  fs::remove_all(theme);
 }

@@ -16,6 +16,7 @@
 #include "controls/common/picturecontainer.h"
 #include "controls/common/textutils.h"
 #include "tests/controls/common/htmlrecorder.h"
+#include "tests/support/TempFolder.h"
 
 using namespace common;
 using namespace htmltest;
@@ -505,8 +506,8 @@ TEST(HTMLPictures, FileSourcesKeepTheirCase) {
 // is set, and none at all when files are refused.
 TEST(HTMLPictures, FilePicturesThroughTheCache) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("htmlpics" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  testsupport::TTempFolder temp("htmlpics");
+  const fs::path dir = temp.Root;
   fs::path fifo = dir / "pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   fs::path big = dir / "big.png";
@@ -547,7 +548,6 @@ TEST(HTMLPictures, FilePicturesThroughTheCache) {
   none.AllowFiles = false;
   EXPECT_EQ(none.FindPicture(THTMLPictureKind::Address, "FILE://" + (sub / "Omslag.png").string()), nullptr);
   EXPECT_EQ(noneCache.Count(), 0);
-  fs::remove_all(dir);
 }
 
 // ---- text routines -------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "host/gdi/imagecodecs.h"
+#include "tests/support/TempFolder.h"
 
 namespace common {
 namespace {
@@ -338,9 +339,8 @@ TEST(GdiPlusLayer, RegionClipEdgesAreWholePixels) {
 }
 
 TEST(GdiPlusLayer, ImagesSaveAndLoadBack) {
-  char dir[] = "/tmp/lorgdipXXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string png = std::string(dir) + "/a.png", jpg = std::string(dir) + "/a.jpg";
+  testsupport::TTempFolder dir;
+  std::string png = dir / "a.png", jpg = dir / "a.jpg";
   TGPBitmap bmp(6, 4);
   for (int x = 0; x < 6; ++x) bmp.SetPixel(x, 1, 0xFF20C040);
   EXPECT_EQ(bmp.Save(png, host::PngEncoderClsid), Ok);
@@ -352,13 +352,10 @@ TEST(GdiPlusLayer, ImagesSaveAndLoadBack) {
   EXPECT_EQ(back.GetWidth(), 6u);
   TGPImage jback(jpg);
   EXPECT_EQ(jback.GetFormat(), ifJPEG);
-  TGPImage none(std::string(dir) + "/none.png");
+  TGPImage none(dir / "none.png");
   EXPECT_EQ(none.GetLastStatus(), FileNotFound);
-  TGPImage folder(dir);
+  TGPImage folder(dir.Root.string());
   EXPECT_NE(folder.GetLastStatus(), Ok) << "a folder is no picture";
-  std::remove(png.c_str());
-  std::remove(jpg.c_str());
-  rmdir(dir);
 }
 
 TEST(GdiPlusLayer, ImagesFromStreamsRotateAndSave) {

@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "controls/common/gdipicture.h"
 #include "host/gdi/imagecodecs.h"
 #include "tests/host/gdi/gif_maker.h"
+#include "tests/support/TempFolder.h"
 
 using namespace host;
 using namespace common;
@@ -43,19 +43,9 @@ void Load(THTMLPicture& p, const std::vector<unsigned char>& bytes) {
   p.LoadFromStream(ms);
 }
 
-struct TTempFolder {
-  TTempFolder() {
-    char t[] = "/tmp/lorpicXXXXXX";
-    Path = mkdtemp(t);
-  }
-  ~TTempFolder() { std::filesystem::remove_all(Path); }
-  std::string File(const std::string& name, const std::vector<unsigned char>& bytes) const {
-    std::string p = Path + "/" + name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return p;
-  }
-  std::string Path;
-};
+using testsupport::TTempFolder;
+
+std::string AsString(const std::vector<unsigned char>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 std::vector<unsigned char> SmallPng() {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 5, 4);
@@ -122,11 +112,11 @@ TEST(HTMLPicture, OtherFormatsAndBadBytes) {
   EXPECT_THROW(Load(q, junk), Exception) << "a stream's load error reaches the caller";
   EXPECT_TRUE(q.Empty());
   TTempFolder dir;
-  q.LoadFromFile(dir.File("junk.png", junk));
+  q.LoadFromFile(dir.Write("junk.png", AsString(junk)));
   EXPECT_TRUE(q.Empty()) << "a file that is no picture loads as an empty picture";
-  q.LoadFromFile(dir.Path);
+  q.LoadFromFile(dir.Root.string());
   EXPECT_TRUE(q.Empty()) << "a folder is no file";
-  q.LoadFromFile(dir.File("ok.png", SmallPng()));
+  q.LoadFromFile(dir.Write("ok.png", AsString(SmallPng())));
   EXPECT_FALSE(q.Empty());
 }
 
@@ -165,10 +155,10 @@ TEST(HTMLPicture, EveryFormatByItsBytes) {
 
 TEST(HTMLPicture, AddressesStayWhereTheyBelong) {
   TTempFolder dir;
-  std::filesystem::create_directory(dir.Path + "/book");
-  dir.File("book/in.png", SmallPng());
-  dir.File("secret.png", SmallPng());
-  std::filesystem::create_symlink(dir.Path + "/secret.png", dir.Path + "/book/link.png");
+  std::filesystem::create_directory(dir / "book");
+  dir.Write("book/in.png", AsString(SmallPng()));
+  dir.Write("secret.png", AsString(SmallPng()));
+  std::filesystem::create_symlink(dir / "secret.png", dir / "book/link.png");
   struct TCase {
     const char* Url;
     bool Loads;
@@ -181,7 +171,7 @@ TEST(HTMLPicture, AddressesStayWhereTheyBelong) {
   };
   for (auto& c : cases) {
     THTMLPicture p;
-    p.FileRoot = dir.Path + "/book";
+    p.FileRoot = dir / "book";
     p.LoadFromURL(c.Url);
     EXPECT_EQ(!p.Empty(), c.Loads) << c.Url;
     EXPECT_EQ(p.ID, c.Url);
@@ -247,10 +237,10 @@ TEST(GDIPPicture, DrawsPngWithAlphaStretchedAndMeasuresOnDemand) {
 // for ever, no writer coming) or a device gives an empty picture at once.
 TEST(GDIPPicture, FilePicturesAreRegularFiles) {
   TTempFolder dir;
-  const std::string fifo = dir.Path + "/pijp.png";
+  const std::string fifo = dir / "pijp.png";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string ok = dir.File("ok.png", SmallPng());
-  for (const std::string& url : {"FILE://" + fifo, std::string("file:///dev/zero"), "FILE://" + dir.Path}) {
+  const std::string ok = dir.Write("ok.png", AsString(SmallPng()));
+  for (const std::string& url : {"FILE://" + fifo, std::string("file:///dev/zero"), "FILE://" + dir.Root.string()}) {
     TGDIPPicture p;
     p.LoadFromURL("FILE://" + ok);
     ASSERT_FALSE(p.Empty());

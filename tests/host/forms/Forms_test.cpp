@@ -882,6 +882,27 @@ TEST(Guards, AnUpdateLockAndAMemoryDCAreGivenBackWhenTheWorkThrows) {
   EXPECT_EQ(target.Ends, 1);
 }
 
+// A flag and a re-entry counter set for a scope come back on the way out,
+// nested or thrown through.
+TEST(Guards, AScopedValueComesBackOnEveryWayOut) {
+  bool byCode = false;
+  int depth = 0;
+  auto work = [&] {
+    TScopedValue mark(byCode, true);
+    TScopedValue outer(depth, depth + 1);
+    {
+      TScopedValue inner(depth, depth + 1);
+      EXPECT_EQ(depth, 2);
+    }
+    EXPECT_EQ(depth, 1);
+    EXPECT_TRUE(byCode);
+    throw EConvertError("x");
+  };
+  EXPECT_THROW(work(), EConvertError);
+  EXPECT_FALSE(byCode);
+  EXPECT_EQ(depth, 0);
+}
+
 // The forms layer never picks a display: the entry routine (or the test)
 // does, and Initialize without one says so.
 TEST(Application, InitializeWithoutADisplayRaises) {

@@ -15,6 +15,7 @@
 #include "host/forms/ShlObj.h"
 #include "host/forms/StdCtrls.h"
 #include "tests/support/HeadlessForm.h"
+#include "tests/support/TempFolder.h"
 
 using namespace host;
 namespace fs = std::filesystem;
@@ -549,15 +550,8 @@ class FolderBrowser : public StdCtrls {
 public:
   void SetUp() override {
     StdCtrls::SetUp();
-    char tmpl[] = "/tmp/lorvind-browse-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    Root = tmpl;
     fs::create_directories(Root / "Boeken" / "Nieuw");
     fs::create_directories(Root / "Muziek");
-  }
-  void TearDown() override {
-    fs::remove_all(Root);
-    StdCtrls::TearDown();
   }
   // Runs the dialog with the callback starting it in start; act works in it.
   AnsiString Browse(const std::string& start, std::function<void(HWND)> act) {
@@ -583,7 +577,8 @@ public:
     HWND b = GetDlgItem(dlg, id);
     D->Click(b, 5, 5);
   }
-  fs::path Root;
+  testsupport::TTempFolder Temp{"lorvind-browse"};
+  fs::path Root = Temp.Root;
 };
 
 TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "host/forms/Graphics.h"
+#include "tests/support/TempFolder.h"
 
 namespace host {
 namespace {
@@ -475,8 +476,8 @@ TEST(Images, IconsReadTheirMaskAndEmbeddedPng) {
 }
 
 TEST(Images, PictureChoosesTheClassByExtensionAndSignature) {
-  auto dir = std::filesystem::temp_directory_path() / ("lorvind-gdi-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  testsupport::TTempFolder temp("lorvind-gdi");
+  const std::filesystem::path dir = temp.Root;
   auto write = [&](const char* name, const Bytes& data) {
     std::string p = (dir / name).string();
     FILE* f = std::fopen(p.c_str(), "wb");
@@ -504,7 +505,6 @@ TEST(Images, PictureChoosesTheClassByExtensionAndSignature) {
   EXPECT_EQ(static_cast<TGIFImage*>(copy.GetGraphic())->FrameCount(), 2);
   TBitmap* b = copy.GetBitmap();  // converts
   EXPECT_EQ(b->GetCanvas()->GetPixel(0, 0), Red);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(Canvas, StateGuardRestoresObjectsAndClip) {
