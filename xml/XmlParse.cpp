@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -241,6 +242,23 @@ AnsiString CanonicalEncoding(const AnsiString& declared) {
   return name;
 }
 
+// The safe read of a regular file, bounded by the size the file has: read
+// with the bound alone, a file fills its buffer and the probe for more makes
+// the buffer grow, which holds the document three times over for a moment.
+// A file that grows between the two looks is sized and read again.
+bool ReadWhole(const std::string& native, std::int64_t maxSize, std::string& text) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    struct stat st{};
+    if (::stat(native.c_str(), &st) != 0) return false;
+    std::int64_t size = st.st_size;
+    if (size > maxSize) return false;
+    int err = host::ReadRegularFile(native, size, text);
+    if (err == 0) return true;
+    if (err != EFBIG) return false;
+  }
+  return false;
+}
+
 std::string RealFolder(const std::string& nativePath) {
   char* real = ::realpath(nativePath.c_str(), nullptr);
   if (!real) return {};
@@ -269,7 +287,7 @@ bool TXmlParser::LoadFromFile(std::string_view filename, unsigned fileMode) {
   Clear();
   std::string native = host::NativePath(filename);
   std::string text;
-  if (host::ReadRegularFile(native, INT32_MAX - 1, text) != 0) return false;
+  if (!ReadWhole(native, INT32_MAX - 1, text)) return false;
   if (LooksLikeUtf16(text.data(), text.size())) {
     Utf16Refused = true;
     return false;
@@ -1194,7 +1212,7 @@ TXmlParser* TXmlParser::LoadExternalEntity(const AnsiString& systemId, const Ans
       (FTreeRoot.back() != '/' && real[FTreeRoot.size()] != '/'))
     return ext;
   std::string text;
-  if (host::ReadRegularFile(real, MaxExternalSize, text) != 0) return ext;
+  if (!ReadWhole(real, MaxExternalSize, text)) return ext;
   if (LooksLikeUtf16(text.data(), text.size())) {
     ext->Utf16Refused = true;
     return ext;
