@@ -1022,8 +1022,8 @@ const char* TXmlParser::ResolveTextReference(const char* amp) {
   }
   std::string_view name(amp + 1, static_cast<size_t>(semi - amp - 1));
   const char* after = semi + 1;
-  if (!IsReferenceName(name)) NoteProblem(xpBareAmpersand, amp);
   if (!name.empty() && name[0] == '#') {
+    if (name.size() == 1) NoteProblem(xpBareAmpersand, amp);
     bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
     std::uint32_t code = 32;
     if (!ParseCharNumber(name.substr(hex ? 2 : 1), hex, code)) code = 32;
@@ -1034,6 +1034,7 @@ const char* TXmlParser::ResolveTextReference(const char* amp) {
     PartText += pre;
     return after;
   }
+  if (!IsReferenceName(name)) NoteProblem(xpBareAmpersand, amp);
   auto* def = static_cast<TEntityDef*>(GeneralEntities->Node(name));
   if (!def) {
     // Undeclared (such as "&nbsp;" from HTML): kept as written, as in an
