@@ -278,7 +278,9 @@ public:
   // Entity expansion stops at this nesting depth and once this many bytes
   // were expanded in one scan (at least 1 MiB, else ten times the document),
   // or one expansion would pass that, so that self-referencing or
-  // exponentially nested entities end.
+  // exponentially nested entities end; the scan ends there with
+  // xpEntityDepth or xpExpansionLimit, not with a partial text that would
+  // pass for the document's.
   static constexpr int MaxEntityDepth = 16;
   virtual std::int64_t ExpansionBudget() const;
 
