@@ -211,6 +211,11 @@ void TfEpubs::LoadStoredForm() {
     ScannerStartTag(s, tag, a);
   };
   Scanner->OnContent = [this](TObject* s, const AnsiString& text) { ScannerContent(s, text); };
+  // A description held in CDATA is the book's text as much as plain text.
+  Scanner->OnCData = [this](TObject* s, const AnsiString& text) { ScannerContent(s, text); };
+  // A tag ends a run of text; a comment or a PI inside it does not.
+  Scanner->OnEndTag = [this](TObject*, const AnsiString&) { FInTextRun = false; };
+  Scanner->OnEmptyTag = [this](TObject*, const AnsiString&, xml::TAttrList*) { FInTextRun = false; };
 
   build.Finish();
 }
@@ -263,12 +268,44 @@ void TfEpubs::GridClick(TObject*) { Grid->CopySelectionToClipboard(); }
 
 void TfEpubs::UnzipUnZipComplete(TObject*, int) {}
 
-void TfEpubs::ScannerStartTag(TObject*, const AnsiString& tagName, xml::TAttrList*) { LastTag = tagName; }
+void TfEpubs::ScannerStartTag(TObject*, const AnsiString& tagName, xml::TAttrList*) {
+  LastTag = tagName;
+  FInTextRun = false;
+}
 
+// The pieces of one run of text are joined as they stand and the whole run
+// normalised (white space collapsed and trimmed): normalised one by one,
+// "Tom <!-- x --> Jerry" would lose the blank between its halves. A run of
+// white space alone changes nothing, as the scanner's normalising has it.
 void TfEpubs::ScannerContent(TObject*, const AnsiString& content) {
   int col = LastTag == "dc:subject" ? 2 : LastTag == "dc:description" ? 3 : -1;
-  if (col >= 0) Grid->SetCellEx(col, Grid->RowCount() - 1, Trim(content));
+  if (col < 0) return;  // a run lies under one tag: no other text is kept
+  if (!FInTextRun) FTextRun.clear();
+  FInTextRun = true;
+  FTextRun += content;
+  AnsiString text = Trim(xml::TrimWs(xml::ConvertWs(FTextRun, true)));
+  if (!text.empty()) Grid->SetCellEx(col, Grid->RowCount() - 1, text);
 }
+
+namespace {
+
+// Why the scanner could not read a package document whole, in a few Dutch
+// words for the list; empty when it could.
+AnsiString UnreadableReason(const xml::TXmlParser& p) {
+  if (p.Utf16Refused) return "het is UTF-16";
+  AnsiString line = p.ProblemLine > 0 ? " (regel " + IntToStr(p.ProblemLine) + ")" : AnsiString();
+  switch (p.Problem) {
+    case xml::xpNone: return {};
+    case xml::xpBareAmpersand: return "een losse '&'" + line + ", dus geen geldige XML";
+    case xml::xpUtf16External: return "het extern bestand '" + p.ProblemText + "' is UTF-16";
+    case xml::xpEntityDepth:
+    case xml::xpExpansionLimit: return "entiteiten zetten te ver uit" + line;
+    case xml::xpValueTooLarge: return "een tekst groter dan 64 MiB" + line;
+  }
+  return {};
+}
+
+}  // namespace
 
 // ---- the fill ----------------------------------------------------------------------------------
 
@@ -301,16 +338,21 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
   // A book whose package document has no start tag must not write under the
   // previous book's last tag.
   LastTag.clear();
+  FInTextRun = false;
   bool ok = true;
+  AnsiString unreadable;
   FBookNotWritten = false;
   try {
     UnzipEpub(EpubPath);
-    if (FileExists(TempFolder + "OEBPS\\content.opf")) {
-      Scanner->LoadFromFile(TempFolder + "OEBPS\\content.opf");
+    AnsiString opf = FileExists(TempFolder + "OEBPS\\content.opf") ? TempFolder + "OEBPS\\content.opf"
+                     : FileExists(TempFolder + "content.opf")       ? TempFolder + "content.opf"
+                                                                    : AnsiString();
+    if (!opf.empty()) {
+      Scanner->LoadFromFile(opf);
+      // The texts are normalised whole in ScannerContent.
+      Scanner->SetNormalize(false);
       Scanner->Execute();
-    } else if (FileExists(TempFolder + "content.opf")) {
-      Scanner->LoadFromFile(TempFolder + "content.opf");
-      Scanner->Execute();
+      unreadable = UnreadableReason(*Scanner->XmlParser());
     }
   } catch (const ENoTempFolder&) {
     ok = false;
@@ -324,10 +366,15 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
     if (!TempFolder.empty()) FTroubleFolder = TempFolder;
   }
   int row = Grid->RowCount() - 1;
-  if (!ok) {
+  if (!ok || !unreadable.empty()) {
     // What a half-read document wrote is not the book's.
     Grid->SetCellEx(2, row, "");
     Grid->SetCellEx(3, row, "");
+  }
+  if (ok && !unreadable.empty()) {
+    // Said in the row, not left empty as if the book had no texts.
+    Grid->SetCellEx(2, row, "(onleesbaar)");
+    Grid->SetCellEx(3, row, "Het pakketdocument is niet te lezen: " + unreadable + ".");
   }
   Grid->SetCellEx(1, row, ExtractFileName(EpubPath));
   Grid->SetRowCountEx(row + 2);

@@ -72,6 +72,10 @@ private:
   void FitColumns();
   void ShowBookCount();
   bool FFilling = false;
+  // The text read since the last tag: a comment or a PI inside a description
+  // splits it into several events, which make one text.
+  host::AnsiString FTextRun;
+  bool FInTextRun = false;
   // Books of this fill whose entries could not be written, and where.
   bool FBookNotWritten = false;
   int FBooksNotWritten = 0;

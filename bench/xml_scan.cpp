@@ -1,22 +1,37 @@
-// The XML scanner against expat's XML_Parse, in the same run, on three
-// documents held in memory:
+// The XML scanner against expat's XML_Parse and pugixml's in-place parse, in
+// the same run, on three documents held in memory:
 // - catalogue: the project's catalogue of books (ASCII with a little UTF-8);
 // - mixed: 50 MB of nested elements with 0 to 4 attributes and text that
 //   mixes ASCII with multi-byte UTF-8 (Greek, CJK), entity and character
 //   references, comments and CDATA;
 // - package: a package document as an epub carries it, read whole each time
 //   (the list of epubs reads one per book).
-// Both sides count their events in their handlers. The scanner reads the
-// caller's buffer (SetBuffer) as expat does; the memory line measures the
-// load that copies the document (LoadFromBuffer), as reading a file does.
-// Prints each throughput ratio and the scanner's peak memory against the
-// document's size.
+// Expat and the scanner count their events in their handlers; pugixml builds
+// its tree in a copy of the document made before its clock starts (its best
+// way) and the tree is walked. Each run's element count is checked against
+// the others': a run that reads a different document counts as a failure.
+// The scanner reads the caller's buffer (SetBuffer) as expat does. Runs are
+// interleaved, and the median of the per-round ratios is printed, with the
+// share of the scanner's time that the UTF-8 to Windows-1252 translation
+// takes (the peers translate nothing). The memory line measures
+// LoadFromFile of the document written to a file, against its size.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
 #include <map>
+#ifndef LORVIND_HAVE_PUGIXML
+#define LORVIND_HAVE_PUGIXML 0
+#endif
+#if LORVIND_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -193,79 +208,198 @@ struct TDoc {
 };
 const TDoc kDocs[] = {{"catalogue", Catalogue}, {"mixed", Mixed}, {"package", Package}};
 
-void Bind(xml::TXmlScanner& scanner, size_t& events) {
-  scanner.OnStartTag = [&](host::TObject*, const xml::AnsiString&, xml::TAttrList*) { ++events; };
-  scanner.OnEmptyTag = [&](host::TObject*, const xml::AnsiString&, xml::TAttrList*) { ++events; };
+struct TCounts {
+  size_t Events = 0;
+  size_t Elements = 0;
+};
+
+void Bind(xml::TXmlScanner& scanner, TCounts& c) {
+  size_t& events = c.Events;
+  scanner.OnStartTag = [&](host::TObject*, const xml::AnsiString&, xml::TAttrList*) { ++events, ++c.Elements; };
+  scanner.OnEmptyTag = [&](host::TObject*, const xml::AnsiString&, xml::TAttrList*) { ++events, ++c.Elements; };
   scanner.OnEndTag = [&](host::TObject*, const xml::AnsiString&) { ++events; };
   scanner.OnContent = [&](host::TObject*, const xml::AnsiString&) { ++events; };
   scanner.OnCData = [&](host::TObject*, const xml::AnsiString&) { ++events; };
   scanner.OnComment = [&](host::TObject*, const xml::AnsiString&) { ++events; };
 }
 
+// One run of each reader; false when it failed.
+bool RunLorvind(xml::TXmlScanner& scanner, const std::string& doc) {
+  scanner.SetBuffer(doc.c_str());
+  scanner.Execute();
+  return scanner.XmlParser()->Problem == xml::xpNone;
+}
+
+void XMLCALL ExpatStart(void* ud, const XML_Char*, const XML_Char**) {
+  auto* c = static_cast<TCounts*>(ud);
+  ++c->Events, ++c->Elements;
+}
+void XMLCALL ExpatEnd(void* ud, const XML_Char*) { ++static_cast<TCounts*>(ud)->Events; }
+void XMLCALL ExpatText(void* ud, const XML_Char*, int) { ++static_cast<TCounts*>(ud)->Events; }
+void XMLCALL ExpatComment(void* ud, const XML_Char*) { ++static_cast<TCounts*>(ud)->Events; }
+
+bool RunExpat(const std::string& doc, TCounts& counts) {
+  XML_Parser p = XML_ParserCreate(nullptr);
+  XML_SetUserData(p, &counts);
+  XML_SetElementHandler(p, ExpatStart, ExpatEnd);
+  XML_SetCharacterDataHandler(p, ExpatText);
+  XML_SetCommentHandler(p, ExpatComment);
+  bool ok = XML_Parse(p, doc.data(), static_cast<int>(doc.size()), 1) == XML_STATUS_OK;
+  XML_ParserFree(p);
+  return ok;
+}
+
+#if LORVIND_HAVE_PUGIXML
+// pugixml parses its buffer in place; the copy is made by the caller, off
+// the clock. Its tree is walked and counted, as the others count events.
+struct TPugiWalker : pugi::xml_tree_walker {
+  TCounts* Counts = nullptr;
+  bool for_each(pugi::xml_node& node) override {
+    ++Counts->Events;
+    if (node.type() == pugi::node_element) ++Counts->Elements;
+    return true;
+  }
+};
+
+bool RunPugi(std::vector<char>& buffer, TCounts& counts) {
+  pugi::xml_document d;
+  pugi::xml_parse_result r =
+      d.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_cdata,
+                            pugi::encoding_utf8);
+  TPugiWalker w;
+  w.Counts = &counts;
+  d.traverse(w);
+  return static_cast<bool>(r);
+}
+#else
+bool RunPugi(std::vector<char>&, TCounts&) { return true; }
+#endif
+
 void BM_Lorvind(benchmark::State& state, const std::string& (*text)()) {
   const std::string& doc = text();
   xml::TXmlScanner scanner(nullptr);
-  size_t events = 0;
-  Bind(scanner, events);
-  for (auto _ : state) {
-    scanner.SetBuffer(doc.c_str());
-    scanner.Execute();
-  }
-  benchmark::DoNotOptimize(events);
+  TCounts counts;
+  Bind(scanner, counts);
+  for (auto _ : state)
+    if (!RunLorvind(scanner, doc)) state.SkipWithError("lorvind");
+  benchmark::DoNotOptimize(counts);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
-
-void XMLCALL ExpatStart(void* ud, const XML_Char*, const XML_Char**) { ++*static_cast<size_t*>(ud); }
-void XMLCALL ExpatEnd(void* ud, const XML_Char*) { ++*static_cast<size_t*>(ud); }
-void XMLCALL ExpatText(void* ud, const XML_Char*, int) { ++*static_cast<size_t*>(ud); }
-void XMLCALL ExpatComment(void* ud, const XML_Char*) { ++*static_cast<size_t*>(ud); }
 
 void BM_Expat(benchmark::State& state, const std::string& (*text)()) {
   const std::string& doc = text();
-  size_t events = 0;
-  for (auto _ : state) {
-    XML_Parser p = XML_ParserCreate(nullptr);
-    XML_SetUserData(p, &events);
-    XML_SetElementHandler(p, ExpatStart, ExpatEnd);
-    XML_SetCharacterDataHandler(p, ExpatText);
-    XML_SetCommentHandler(p, ExpatComment);
-    if (XML_Parse(p, doc.data(), static_cast<int>(doc.size()), 1) != XML_STATUS_OK) state.SkipWithError("expat");
-    XML_ParserFree(p);
-  }
-  benchmark::DoNotOptimize(events);
+  TCounts counts;
+  for (auto _ : state)
+    if (!RunExpat(doc, counts)) state.SkipWithError("expat");
+  benchmark::DoNotOptimize(counts);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 
-// The scanner's peak C++ memory while it loads a copy of the document and
+[[maybe_unused]] void BM_Pugixml(benchmark::State& state, const std::string& (*text)()) {
+  const std::string& doc = text();
+  std::vector<char> buffer(doc.size());
+  TCounts counts;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(buffer.data(), doc.data(), doc.size());
+    state.ResumeTiming();
+    if (!RunPugi(buffer, counts)) state.SkipWithError("pugixml");
+  }
+  benchmark::DoNotOptimize(counts);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+}
+
+// The scanner's peak C++ memory while it loads the document from a file and
 // reads it, against the document's size.
 double PeakMemoryRatio(const std::string& doc) {
+  char path[] = "/tmp/xml_scan_bench_XXXXXX";
+  int fd = ::mkstemp(path);
+  if (fd < 0) return 0;
+  ::close(fd);
+  std::ofstream(path, std::ios::binary).write(doc.data(), static_cast<std::streamsize>(doc.size()));
   xml::TXmlScanner scanner(nullptr);
-  size_t events = 0;
-  Bind(scanner, events);
+  TCounts counts;
+  Bind(scanner, counts);
   gLive = 0;
   gPeak = 0;
   gCounting = true;
-  scanner.LoadFromBuffer(std::string_view(doc));
+  scanner.LoadFromFile(path);
   scanner.Execute();
   gCounting = false;
+  ::unlink(path);
   return static_cast<double>(gPeak.load()) / static_cast<double>(doc.size());
 }
 
-// Keeps the CPU time per iteration beside the wall time: on a busy machine
-// the CPU time says more about the code.
-class TCpuRatioReporter : public TRatioReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.iterations > 0) Cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
-    TRatioReporter::ReportRuns(runs);
+constexpr bool kHavePugi = LORVIND_HAVE_PUGIXML != 0;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Rounds of one run each, in turn; the median of the per-round ratios, and
+// the translation's share of the scanner's time: the same document declared
+// as ISO-8859-1 is read with the same work but its bytes copied
+// untranslated. False when a run failed or the readers disagree on the
+// element count.
+bool Interleaved(const TDoc& d, int rounds) {
+  const std::string& doc = d.Text();
+  std::string untranslated = doc;
+  const std::string utf8 = "encoding=\"UTF-8\"";
+  untranslated.replace(untranslated.find(utf8), utf8.size(), "encoding=\"ISO-8859-1\"");
+  std::vector<char> buffer(doc.size());
+  std::vector<double> vsExpat, vsPugi, translation;
+  xml::TXmlScanner scanner(nullptr), raw(nullptr);
+  TCounts ours, rawCounts;
+  Bind(scanner, ours);
+  Bind(raw, rawCounts);
+  for (int i = 0; i < rounds; ++i) {
+    TCounts expat, pugi;
+    ours = TCounts();
+    auto t = std::chrono::steady_clock::now();
+    bool ok = RunLorvind(scanner, doc);
+    double tOurs = Seconds(t);
+    t = std::chrono::steady_clock::now();
+    ok = RunExpat(doc, expat) && ok;
+    double tExpat = Seconds(t);
+    std::memcpy(buffer.data(), doc.data(), doc.size());
+    t = std::chrono::steady_clock::now();
+    ok = RunPugi(buffer, pugi) && ok;
+    double tPugi = Seconds(t);
+    t = std::chrono::steady_clock::now();
+    ok = RunLorvind(raw, untranslated) && ok;
+    double tRaw = Seconds(t);
+    if (!kHavePugi) pugi.Elements = ours.Elements;
+    if (!ok || ours.Elements != expat.Elements || ours.Elements != pugi.Elements) {
+      std::printf("xml scan %-9s: FAILED (runs %s; elements %zu, expat %zu, pugixml %zu)\n", d.Name,
+                  ok ? "ok" : "failed", ours.Elements, expat.Elements, pugi.Elements);
+      return false;
+    }
+    vsExpat.push_back(tExpat / tOurs);
+    vsPugi.push_back(tPugi / tOurs);
+    translation.push_back(1.0 - tRaw / tOurs);
   }
-  std::map<std::string, double> Cpu;
-};
+  char pugiRatio[64] = "(pugixml not installed: skipped)";
+  if (kHavePugi) std::snprintf(pugiRatio, sizeof pugiRatio, "%.2fx pugixml's", Median(vsPugi));
+  std::printf("xml scan %-9s: Lorvind is %.2fx expat's and %s throughput (median of %d interleaved rounds, %zu "
+              "bytes); the UTF-8 to Windows-1252 translation takes %.0f%% of its time; peak memory %.2fx the "
+              "document\n",
+              d.Name, Median(vsExpat), pugiRatio, rounds, doc.size(), 100 * Median(translation), PeakMemoryRatio(doc));
+  return true;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays with the process: a tree parser's node pages (or
+  // our buffers) would otherwise go back to the system after each run and
+  // cost page faults in the next, which measures the kernel, not the parser.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
   for (const TDoc& d : kDocs) {
     d.Text();  // made before any timing
     benchmark::RegisterBenchmark((std::string("lorvind/") + d.Name).c_str(), BM_Lorvind, d.Text)
@@ -274,20 +408,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string("expat/") + d.Name).c_str(), BM_Expat, d.Text)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(2.0);
+#if LORVIND_HAVE_PUGIXML
+    benchmark::RegisterBenchmark((std::string("pugixml/") + d.Name).c_str(), BM_Pugixml, d.Text)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(2.0);
+#endif
   }
   benchmark::Initialize(&argc, argv);
-  TCpuRatioReporter reporter;
+  TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const TDoc& d : kDocs) {
-    std::string ourName = std::string("lorvind/") + d.Name + "/min_time:2.000";
-    std::string peerName = std::string("expat/") + d.Name + "/min_time:2.000";
-    double ours = reporter.Times[ourName], peer = reporter.Times[peerName];
-    double oursCpu = reporter.Cpu[ourName], peerCpu = reporter.Cpu[peerName];
-    if (ours > 0 && peer > 0 && oursCpu > 0)
-      std::printf("xml scan %-9s: Lorvind is %.2fx expat's throughput (%.3f ms against %.3f ms for %zu bytes; "
-                  "%.2fx by CPU time); peak memory %.2fx the document\n",
-                  d.Name, peer / ours, ours, peer, d.Text().size(), peerCpu / oursCpu, PeakMemoryRatio(d.Text()));
-  }
+  bool ok = true;
+  for (const TDoc& d : kDocs) ok = Interleaved(d, std::strcmp(d.Name, "package") == 0 ? 2001 : 15) && ok;
   benchmark::Shutdown();
-  return 0;
+  return ok ? 0 : 1;
 }

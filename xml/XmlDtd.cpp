@@ -90,14 +90,24 @@ TExternalID TXmlParser::ReadExternalID(const char* keyword) {
   return id;
 }
 
+// The internal subset is read before the external one, as XML reads them:
+// the first declaration of a name binds, so a document's own declarations
+// (parameter entities that switch its DTD's conditional sections among them)
+// customise the external DTD rather than being overridden by it.
 void TXmlParser::AnalyzeDtdc() {
   PartKind = ptDtdc;
   PartName.clear();
   PartText.clear();
   if (DoctypeEnd && PartBegin == FDoctypeBegin) {
-    // Analysed in an earlier scan of this document: its declarations stay.
+    // Analysed in an earlier scan of this document: its declarations stay,
+    // and so does a problem that stopped the analysis.
     PartLast = DoctypeEnd;
     FNext = FDoctypeNext;
+    if (FDtdProblem != xpNone) {
+      Problem = FDtdProblem;
+      ProblemLine = FDtdProblemLine;
+      ProblemText = FDtdProblemText;
+    }
     return;
   }
   if (DoctypeEnd || PendingEntities->Count() > 0) {
@@ -107,7 +117,8 @@ void TXmlParser::AnalyzeDtdc() {
   FDoctypeBegin = PartBegin;
   FDtdBaseDepth = 0;
   enum { BeforeName, AfterName, InSubset, AfterSubset } state = BeforeName;
-  bool subsetRead = false;
+  bool subsetNamed = false;
+  TExternalID subset;
   const char* pos = PartBegin + 9;
   for (;;) {
     char c = *pos;
@@ -144,8 +155,8 @@ void TXmlParser::AnalyzeDtdc() {
           TExternalID id = ReadExternalID(pos);
           // One external subset per declaration: a repeated identifier must
           // not read the same large file again and again.
-          if (!subsetRead) AnalyzeExternalSubset(id);
-          subsetRead = true;
+          if (!subsetNamed) subset = id;
+          subsetNamed = true;
           pos = id.Final;
         }
       } else {
@@ -158,11 +169,17 @@ void TXmlParser::AnalyzeDtdc() {
     ReportDtd(deError, pos, pos);
     PendingEntities->Clear();
   }
+  if (subsetNamed && !Stopped()) AnalyzeExternalSubset(subset);
   PartName.clear();
   PartText.clear();
   EndPartAt(*pos ? pos : pos - 1);
   DoctypeEnd = PartLast;
   FDoctypeNext = FNext;
+  if (Stopped()) {
+    FDtdProblem = Problem;
+    FDtdProblemLine = ProblemLine;
+    FDtdProblemText = ProblemText;
+  }
 }
 
 // A second document type declaration is passed over as one part: its
@@ -191,20 +208,80 @@ void TXmlParser::SkipForeignDoctype() {
 }
 
 void TXmlParser::AnalyzeExternalSubset(const TExternalID& id) {
-  TXmlParser* ext = LoadExternalEntity(id.SystemId, id.PublicId, AnsiString());
+  TXmlParser* ext = LoadExternalText(id.SystemId, id.PublicId, AnsiString());
   const char* text = ext ? ext->GetDocBuffer() : "";
   const char* first = std::strstr(text, "<!");
   if (first) {
     int savedBase = FDtdBaseDepth;
+    bool savedExternal = FInExternalSubset;
     FDtdBaseDepth = PendingEntities->Count();
+    FInExternalSubset = true;
     const char* pos;
     AnalyzeDtdElements(first, pos);
     // Parameter entities still open in the subset point into its text.
     while (PendingEntities->Count() > FDtdBaseDepth) PendingEntities->Pop();
     FDtdBaseDepth = savedBase;
+    FInExternalSubset = savedExternal;
   }
   delete ext;
   ForgetSemicolon();  // its memo may lie in the text just freed
+}
+
+namespace {
+// INCLUDE sections nest by recursion; deeper ones are skipped as errors.
+constexpr int kMaxConditionalDepth = 64;
+}  // namespace
+
+// "<![" keyword "[" declarations "]]>", in an external subset only. The
+// keyword may be a parameter-entity reference: that is how a document's
+// internal subset, read first, switches the sections of its DTD on and off.
+// An INCLUDE section is read like the subset around it; an IGNORE section
+// (an unknown keyword too, reported) is passed over to its matching "]]>"
+// unread, sections nested in it counted. pos ends on the ">" of "]]>".
+void TXmlParser::AnalyzeConditionalSection(const char* start, const char*& pos) {
+  const char* open = start + 3;
+  while (*open && *open != '[' && *open != '>') ++open;
+  if (*open != '[') {
+    ReportDtd(deError, start, start);
+    pos = *open ? open : open - 1;
+    return;
+  }
+  AnsiString keyword(start + 3, open);
+  ReplaceParameterEntities(keyword);
+  keyword = RemoveWs(keyword);
+  pos = open + 1;
+  if (keyword != "INCLUDE" || FConditionalDepth >= kMaxConditionalDepth) {
+    if (keyword != "IGNORE") ReportDtd(deError, start, start);
+    SkipIgnoredSection(pos);
+    return;
+  }
+  ++FConditionalDepth;
+  for (;;) {
+    AnalyzeDtdElements(pos, pos);
+    if (*pos == 0 || StartsWith(pos, "]]>")) break;
+    ReportDtd(deError, pos, pos);  // a stray "]" or ">" inside the section
+    ++pos;
+  }
+  if (*pos) pos += 2;
+  --FConditionalDepth;
+}
+
+// From inside an ignored section to the ">" of its "]]>" (or the NUL that
+// ends the text): nothing in it is read, parameter entities included.
+void TXmlParser::SkipIgnoredSection(const char*& pos) {
+  int depth = 1;
+  while (*pos) {
+    if (StartsWith(pos, "<![")) {
+      ++depth;
+      pos += 3;
+    } else if (StartsWith(pos, "]]>")) {
+      pos += 2;
+      if (--depth == 0) return;
+      ++pos;
+    } else {
+      ++pos;
+    }
+  }
 }
 
 void TXmlParser::AnalyzeDtdElements(const char* start, const char*& pos) {
@@ -240,6 +317,8 @@ void TXmlParser::AnalyzeDtdElements(const char* start, const char*& pos) {
         const char* q = std::strstr(pos + 4, "-->");
         pos = q ? q + 2 : LastCharOf(pos);
         ReportDtd(deComment, begin, pos);
+      } else if (FInExternalSubset && StartsWith(pos, "<![")) {
+        AnalyzeConditionalSection(begin, pos);
       } else {
         ReportDtd(deError, pos, pos);
       }
@@ -262,6 +341,7 @@ void TXmlParser::PushPE(const char*& pos) {
     pos = semi + 1;
     return;
   }
+  if (PendingEntities->Count() >= MaxEntityDepth) NoteProblem(xpEntityDepth);
   if (PendingEntities->Count() >= MaxEntityDepth ||
       !ChargeExpansion(static_cast<std::int64_t>(def->Value.size()) + 1)) {
     ReportDtd(deError, pos, pos);
@@ -293,11 +373,23 @@ void TXmlParser::AnalyzeElementDecl(const char* start, const char*& pos) {
   else if (m.compare(0, 8, "(#PCDATA") == 0) elem->ElemType = etMixed;
   else if (!m.empty() && m[0] == '(') elem->ElemType = etChildren;
   else elem->ElemType = etAny;
+  // The first declaration binds. One that an attribute list made first (the
+  // order does not matter in XML) takes the content model and keeps its
+  // attributes; a second ELEMENT of a name is reported and not kept.
+  elem->Declared = true;
   if (TElemDef* old = ElementDecls->Node(std::string_view(elem->Name))) {
-    ElementDecls->Extract(old);
-    Retire(old);
+    if (old->Declared) {
+      Retire(elem);
+    } else {
+      old->ElemType = elem->ElemType;
+      old->Definition = std::move(elem->Definition);
+      old->Declared = true;
+      delete elem;
+      elem = old;
+    }
+  } else {
+    ElementDecls->Add(elem);
   }
-  ElementDecls->Add(elem);
   pos = DeclClose(pos);
   ReportDtd(deElement, start, pos, elem);
 }
@@ -343,11 +435,12 @@ void TXmlParser::AnalyzeAttListDecl(const char* start, const char*& pos) {
       const char* end = NameEnd(pos, ccListDelim);
       def = new TAttrDef(AnsiString(pos, end));
       TranslateMarkup(def->Name);
-      if (TNvpNode* old = elem->Node(std::string_view(def->Name))) {
-        elem->Extract(old);
-        Retire(old);
-      }
-      elem->Add(def);
+      // The first definition of an attribute binds: a later one is read
+      // (to find where it ends) and then dropped.
+      if (elem->Node(std::string_view(def->Name)))
+        Retire(def);
+      else
+        elem->Add(def);
       pos = end - 1;
       state = 2;
     } else if (state == 2) {
@@ -473,12 +566,13 @@ void TXmlParser::AnalyzeEntityDecl(const char* start, const char*& pos) {
   // value that names it cannot expand into itself.
   ReplaceParameterEntities(def->Value);
   ReplaceCharRefs(def->Value, true);
+  // The first declaration of an entity binds; a later one is reported and
+  // not kept.
   TNvpList* list = parameter ? ParameterEntities : GeneralEntities;
-  if (TNvpNode* old = list->Node(std::string_view(def->Name))) {
-    list->Extract(old);
-    Retire(old);
-  }
-  list->Add(def);
+  if (list->Node(std::string_view(def->Name)))
+    Retire(def);
+  else
+    list->Add(def);
   pos = DeclClose(pos);
   ReportDtd(deEntity, start, pos, def);
 }
@@ -533,6 +627,7 @@ void TXmlParser::ReplaceParameterEntities(AnsiString& text, int depth) {
     }
     std::string_view name(text.data() + i + 1, semi - i - 1);
     TNvpNode* def = ParameterEntities->Node(name);
+    if (def && depth >= MaxEntityDepth) NoteProblem(xpEntityDepth);
     if (def && depth < MaxEntityDepth && ChargeExpansion(static_cast<std::int64_t>(def->Value.size()))) {
       AnsiString repl = def->Value;
       ReplaceParameterEntities(repl, depth + 1);

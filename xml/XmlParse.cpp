@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,7 @@ void TEntityStack::Clear() { TObjectList::Clear(); }
 // attributes, and each would otherwise cost a node and two strings.
 void TAttrList::Analyze(const char* start, const char*& pos) {
   for (TNvpNode* n : TakeAll()) FSpare.push_back(static_cast<TAttr*>(n));
+  FValueTooLarge = false;
   pos = start;
   int state = 0;
   const char* nameBegin = nullptr;
@@ -122,6 +124,11 @@ void TAttrList::Analyze(const char* start, const char*& pos) {
       const char* v = pos + 1;
       const char* q = std::strchr(v, c);
       const char* vEnd = q ? q : v + std::strlen(v);
+      if (vEnd - v > TXmlParser::MaxValueSize) {
+        FValueTooLarge = true;
+        pos = v;
+        return;
+      }
       TAttr* attr;
       if (FSpare.empty()) {
         attr = new TAttr;
@@ -165,7 +172,7 @@ TXmlParser::~TXmlParser() {
 }
 
 void TXmlParser::Clear() {
-  if (DocSize > 0) delete[] DocText;
+  std::string().swap(FDocStore);
   DocText = nullptr;
   DocSize = 0;
   FDocLength = 0;
@@ -185,6 +192,14 @@ void TXmlParser::Clear() {
   NotationDecls->Clear();
   PartAttributes->Clear();
   Utf16Refused = false;
+  Problem = xpNone;
+  ProblemLine = 0;
+  ProblemText.clear();
+  FDtdProblem = xpNone;
+  FDtdProblemLine = 0;
+  FDtdProblemText.clear();
+  FInExternalSubset = false;
+  FConditionalDepth = 0;
   FRetired.clear();
   FRetiredDecls.clear();
   FDefaultsOf.clear();
@@ -206,6 +221,44 @@ bool LooksLikeUtf16(const char* text, size_t length) {
                          (b(0) == 0 && b(1) == '<' && b(2) == 0 && b(3) == '?'));
 }
 
+// Encoding names are matched as XML matches them, ignoring case, and the
+// usual aliases name the same encoding; the encoding in force is known by
+// one name. Other names are kept upper-cased as declared.
+AnsiString CanonicalEncoding(const AnsiString& declared) {
+  AnsiString name = host::AnsiUpperCase(declared);
+  static const struct {
+    const char* Alias;
+    const char* Name;
+  } kAliases[] = {
+      {"UTF8", "UTF-8"},
+      {"LATIN1", "ISO-8859-1"},        {"LATIN-1", "ISO-8859-1"},      {"L1", "ISO-8859-1"},
+      {"ISO_8859-1", "ISO-8859-1"},    {"ISO8859-1", "ISO-8859-1"},    {"ISO_8859-1:1987", "ISO-8859-1"},
+      {"ISO-IR-100", "ISO-8859-1"},    {"IBM819", "ISO-8859-1"},       {"CP819", "ISO-8859-1"},
+      {"CSISOLATIN1", "ISO-8859-1"},   {"CP1252", "WINDOWS-1252"},     {"X-CP1252", "WINDOWS-1252"},
+      {"ASCII", "US-ASCII"},           {"ANSI_X3.4-1968", "US-ASCII"}, {"ISO646-US", "US-ASCII"},
+  };
+  for (const auto& a : kAliases)
+    if (name == a.Alias) return a.Name;
+  return name;
+}
+
+// The safe read of a regular file, bounded by the size the file has: read
+// with the bound alone, a file fills its buffer and the probe for more makes
+// the buffer grow, which holds the document three times over for a moment.
+// A file that grows between the two looks is sized and read again.
+bool ReadWhole(const std::string& native, std::int64_t maxSize, std::string& text) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    struct stat st{};
+    if (::stat(native.c_str(), &st) != 0) return false;
+    std::int64_t size = st.st_size;
+    if (size > maxSize) return false;
+    int err = host::ReadRegularFile(native, size, text);
+    if (err == 0) return true;
+    if (err != EFBIG) return false;
+  }
+  return false;
+}
+
 std::string RealFolder(const std::string& nativePath) {
   char* real = ::realpath(nativePath.c_str(), nullptr);
   if (!real) return {};
@@ -216,15 +269,16 @@ std::string RealFolder(const std::string& nativePath) {
 
 }  // namespace
 
-bool TXmlParser::AdoptText(const char* text, size_t length) {
-  if (length > static_cast<size_t>(INT32_MAX) - 1) return false;
-  char* buf = new (std::nothrow) char[length + 1];
-  if (!buf) return false;
-  std::memcpy(buf, text, length);
-  buf[length] = 0;
-  DocText = buf;
-  DocSize = static_cast<std::int32_t>(length + 1);
-  FDocLength = std::strlen(buf);
+// The text becomes the document as it is: a file is read once into the
+// string that the parser then keeps, with no second copy of a document that
+// may be hundreds of megabytes (the string's own terminator is the NUL that
+// ends the text).
+bool TXmlParser::AdoptText(std::string&& text) {
+  if (text.size() > static_cast<size_t>(INT32_MAX) - 1) return false;
+  FDocStore = std::move(text);
+  DocText = FDocStore.data();
+  DocSize = static_cast<std::int32_t>(FDocStore.size() + 1);
+  FDocLength = std::strlen(DocText);
   return true;
 }
 
@@ -233,12 +287,12 @@ bool TXmlParser::LoadFromFile(std::string_view filename, unsigned fileMode) {
   Clear();
   std::string native = host::NativePath(filename);
   std::string text;
-  if (host::ReadRegularFile(native, INT32_MAX - 1, text) != 0) return false;
+  if (!ReadWhole(native, INT32_MAX - 1, text)) return false;
   if (LooksLikeUtf16(text.data(), text.size())) {
     Utf16Refused = true;
     return false;
   }
-  if (!AdoptText(text.data(), text.size())) {
+  if (!AdoptText(std::move(text))) {
     Clear();
     return false;
   }
@@ -260,7 +314,13 @@ bool TXmlParser::LoadFromBuffer(std::string_view text) {
     Utf16Refused = true;
     return false;
   }
-  if (!AdoptText(text.data(), text.size())) {
+  std::string copy;
+  try {
+    copy.assign(text);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (!AdoptText(std::move(copy))) {
     Clear();
     return false;
   }
@@ -288,6 +348,53 @@ void TXmlParser::StartScan() {
   FNext = nullptr;
   FExpanded = 0;
   ForgetSemicolon();
+  Problem = xpNone;
+  ProblemLine = 0;
+  ProblemText.clear();
+}
+
+// The first problem stands, except that a stopping one replaces a note.
+void TXmlParser::NoteProblem(TXmlProblem kind, const char* at, const AnsiString& text) {
+  if (Problem != xpNone && (Stopped() || kind == xpBareAmpersand)) return;
+  Problem = kind;
+  ProblemText = text;
+  ProblemLine = 0;
+  if (!at) at = PartBegin;
+  if (DocText && at >= DocText && at <= DocText + FDocLength) {
+    ProblemLine = 1;
+    for (const char* p = DocText; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(at - p))));
+         ++p)
+      ++ProblemLine;
+  }
+}
+
+AnsiString TXmlParser::ProblemMessage() const {
+  AnsiString what;
+  switch (Problem) {
+    case xpNone: return {};
+    case xpBareAmpersand: what = "an \"&\" that begins no reference (write \"&amp;\")"; break;
+    case xpUtf16External: what = "the external file \"" + ProblemText + "\" is UTF-16, which is not read"; break;
+    case xpEntityDepth:
+      what = "entities nested more than " + std::to_string(MaxEntityDepth) + " deep (an entity that names itself?)";
+      break;
+    case xpExpansionLimit:
+      what = "entities expand to more than " + std::to_string(ExpansionBudget()) + " bytes";
+      break;
+    case xpValueTooLarge:
+      what = "a text or attribute value larger than " + std::to_string(MaxValueSize >> 20) + " MiB";
+      break;
+  }
+  return ProblemLine > 0 ? "line " + std::to_string(ProblemLine) + ": " + what : what;
+}
+
+// The scan ends where a stopping problem was met: the part it was met in is
+// not reported, and nothing after it.
+bool TXmlParser::StopScan() {
+  PendingEntities->Clear();
+  PartBegin = DocText + FDocLength;
+  PartLast = FDocLength ? PartBegin - 1 : PartBegin;
+  FNext = PartBegin;
+  return false;
 }
 
 std::int64_t TXmlParser::ExpansionBudget() const {
@@ -301,6 +408,7 @@ bool TXmlParser::ChargeExpansion(std::int64_t bytes) {
   const std::int64_t budget = ExpansionBudget();
   if (FExpanded + bytes > budget) {
     FExpanded = budget;
+    NoteProblem(xpExpansionLimit);
     return false;
   }
   FExpanded += bytes;
@@ -330,7 +438,7 @@ const char* TXmlParser::PopToLiveText(const char* p) {
 }
 
 bool TXmlParser::Scan() {
-  if (!DocText) return false;
+  if (!DocText || Stopped()) return false;
   for (;;) {
     const char* p = FNext;
     if (!p) {
@@ -379,6 +487,7 @@ bool TXmlParser::Scan() {
     } else {
       reported = ScanText();
     }
+    if (Stopped()) return StopScan();
     if (reported) return true;
   }
 }
@@ -405,7 +514,7 @@ void TXmlParser::ScanXmlProlog() {
   }
   const char* q = std::strstr(pos, "?>");
   EndPartAt(q ? q + 1 : LastCharOf(PartBegin));
-  AnsiString enc = host::AnsiUpperCase(PartAttributes->Value("encoding"));
+  AnsiString enc = CanonicalEncoding(PartAttributes->Value("encoding"));
   ActiveEncoding = enc.empty() ? AnsiString("UTF-8") : enc;
   PartName.clear();
   PartText.clear();
@@ -427,6 +536,10 @@ const char* TXmlParser::ReadPI(const char* at) {
   const char* q = std::strstr(at + 2, "?>");
   const char* textEnd = q ? q : target + std::strlen(target);
   if (textEnd < targetEnd) textEnd = targetEnd;
+  if (textEnd - targetEnd > MaxValueSize) {
+    NoteProblem(xpValueTooLarge, at);
+    return q ? q + 1 : LastCharOf(at);
+  }
   PartText.assign(targetEnd, textEnd);
   const char* pos;
   PartAttributes->Analyze(targetEnd, pos);
@@ -447,7 +560,10 @@ void TXmlParser::ScanCData() {
   const char* q = std::strstr(body, "]]>");
   const char* end = q ? q : body + std::strlen(body);
   PartText.clear();
-  AppendTranslated(PartText, body, end);
+  if (end - body > MaxValueSize)
+    NoteProblem(xpValueTooLarge);
+  else
+    AppendTranslated(PartText, body, end);
   EndPartAt(q ? q + 2 : LastCharOf(PartBegin));
 }
 
@@ -465,6 +581,10 @@ void TXmlParser::ScanTag() {
   TranslateMarkup(PartName);
   const char* pos;
   PartAttributes->Analyze(nameEnd, pos);
+  if (PartAttributes->ValueTooLarge()) {
+    NoteProblem(xpValueTooLarge);
+    return;
+  }
   if (*pos == '/') PartKind = ptEmptyTag;
   const char* gt = *pos == '>' ? pos : std::strchr(pos, '>');
   EndPartAt(gt ? gt : LastCharOf(PartBegin));
@@ -521,9 +641,10 @@ void TXmlParser::ApplyAttrDefaults() {
 namespace {
 
 // A character reference's number: hexadecimal or decimal digits only, and
-// none at all does not convert.
+// none at all does not convert. The bound is on the value, not on the count
+// of digits: leading zeros ("&#00000000065;") are as good as none.
 bool ParseCharNumber(std::string_view digits, bool hex, std::uint32_t& code) {
-  if (digits.empty() || digits.size() > 10) return false;
+  if (digits.empty()) return false;
   std::uint64_t v = 0;
   for (char c : digits) {
     int d;
@@ -532,9 +653,21 @@ bool ParseCharNumber(std::string_view digits, bool hex, std::uint32_t& code) {
     else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
     else return false;
     v = v * (hex ? 16 : 10) + static_cast<std::uint64_t>(d);
+    if (v > 0x7FFFFFFF) return false;
   }
-  if (v > 0x7FFFFFFF) return false;
   code = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+// Whether an "&" and the ";" after it enclose a reference at all: "#"
+// digits, or a name (no white space, no markup). What lies between a bare
+// "&" and some later ";" is anything else.
+bool IsReferenceName(std::string_view name) {
+  if (name.empty()) return false;
+  if (name[0] == '#') return name.size() > 1;
+  if (!IsNameStart(name[0])) return false;
+  for (char c : name)
+    if (IsWs(c) || c == '<' || c == '>' || c == '&' || c == '"' || c == '\'' || c == '/') return false;
   return true;
 }
 
@@ -582,6 +715,10 @@ void TXmlParser::ProcessAttrValue(TAttr& attr) {
   AnsiString out;
   out.reserve(v.size());
   NormalizeAttrText(out, v.data(), v.data() + v.size(), 0);
+  if (static_cast<std::int64_t>(out.size()) > MaxValueSize) {
+    NoteProblem(xpValueTooLarge);
+    out.clear();
+  }
   if (list) CollapseBlanks(out);
   v.swap(out);
 }
@@ -603,12 +740,15 @@ void TXmlParser::NormalizeAttrText(AnsiString& out, const char* p, const char* e
     const char* semi = end - p > 2 ? static_cast<const char*>(std::memchr(p + 2, ';', static_cast<size_t>(end - p - 2)))
                                    : nullptr;
     if (!semi) {  // no ";" after it: the rest stays as it is
+      NoteProblem(xpBareAmpersand);
       AppendTranslated(out, p, end);
       return;
     }
     std::string_view name(p + 1, static_cast<size_t>(semi - p - 1));
     const char* after = semi + 1;
+    if (!IsReferenceName(name)) NoteProblem(xpBareAmpersand);
     auto* def = name[0] == '#' ? nullptr : static_cast<TEntityDef*>(GeneralEntities->Node(name));
+    if (def && depth >= MaxEntityDepth) NoteProblem(xpEntityDepth);
     if (name[0] == '#') {
       bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
       std::uint32_t code = 0;
@@ -619,7 +759,7 @@ void TXmlParser::NormalizeAttrText(AnsiString& out, const char* p, const char* e
     } else if (def && depth < MaxEntityDepth && !def->IsExternal &&
                ChargeExpansion(static_cast<std::int64_t>(def->Value.size()))) {
       NormalizeAttrText(out, def->Value.data(), def->Value.data() + def->Value.size(), depth + 1);
-    } else if (def && depth < MaxEntityDepth && def->IsExternal && ExpansionBudget() > FExpanded) {
+    } else if (def && depth < MaxEntityDepth && def->IsExternal && ExpansionBudget() > FExpanded && !Stopped()) {
       AnsiString text = ReadExternalText(def->SystemId, def->PublicId, def->NotationName);
       if (ChargeExpansion(static_cast<std::int64_t>(text.size()) + ExternalLoadCost))
         NormalizeAttrText(out, text.data(), text.data() + text.size(), depth + 1);
@@ -703,6 +843,10 @@ bool TXmlParser::ScanText() {
   const bool custom = HasCustomTranslation();
   bool utf8 = !custom && Utf8Active();
   auto append = [&](const char* first, const char* last, bool ascii) {
+    if (static_cast<std::int64_t>(PartText.size()) + (last - first) > MaxValueSize) {
+      NoteProblem(xpValueTooLarge);
+      return;
+    }
     if (utf8 && !ascii) AppendUtf8AsAnsi(PartText, first, last, 191);
     else if (!custom) PartText.append(first, last);
     else AppendTranslated(PartText, first, last);
@@ -833,7 +977,7 @@ char TXmlParser::CodeToAnsi(std::uint32_t code) {
 }
 
 void TXmlParser::AppendCodeAsSource(AnsiString& out, std::uint32_t code) {
-  bool utf8 = ActiveEncoding == "UTF-8" && !HasCustomTranslation();
+  bool utf8 = Utf8Active() && !HasCustomTranslation();
   if (!utf8 || code < 0x80) {
     out += CodeToAnsi(code);
     return;
@@ -872,10 +1016,14 @@ const char* TXmlParser::PredefinedEntity(std::string_view name) {
 // the walk goes on: after the reference, or inside an entity's text.
 const char* TXmlParser::ResolveTextReference(const char* amp) {
   const char* semi = FindSemicolon(amp + 1);
-  if (!semi) return amp + 1;  // no ";" anywhere after it: the "&" is dropped
+  if (!semi) {  // no ";" anywhere after it: the "&" is dropped
+    NoteProblem(xpBareAmpersand, amp);
+    return amp + 1;
+  }
   std::string_view name(amp + 1, static_cast<size_t>(semi - amp - 1));
   const char* after = semi + 1;
   if (!name.empty() && name[0] == '#') {
+    if (name.size() == 1) NoteProblem(xpBareAmpersand, amp);
     bool hex = name.size() > 1 && (name[1] == 'x' || name[1] == 'X');
     std::uint32_t code = 32;
     if (!ParseCharNumber(name.substr(hex ? 2 : 1), hex, code)) code = 32;
@@ -886,6 +1034,7 @@ const char* TXmlParser::ResolveTextReference(const char* amp) {
     PartText += pre;
     return after;
   }
+  if (!IsReferenceName(name)) NoteProblem(xpBareAmpersand, amp);
   auto* def = static_cast<TEntityDef*>(GeneralEntities->Node(name));
   if (!def) {
     // Undeclared (such as "&nbsp;" from HTML): kept as written, as in an
@@ -899,6 +1048,7 @@ const char* TXmlParser::ResolveTextReference(const char* amp) {
 
 const char* TXmlParser::EnterEntityText(TEntityDef* def, const char* after, const char* amp) {
   bool fits = PendingEntities->Count() < MaxEntityDepth;
+  if (!fits) NoteProblem(xpEntityDepth, amp);
   if (fits && !def->IsExternal) {
     if (def->Value.empty()) return after;
     if (ChargeExpansion(static_cast<std::int64_t>(def->Value.size()))) {
@@ -906,7 +1056,7 @@ const char* TXmlParser::EnterEntityText(TEntityDef* def, const char* after, cons
       return def->Value.c_str();
     }
   } else if (fits && ExpansionBudget() > FExpanded) {
-    TXmlParser* ext = LoadExternalEntity(def->SystemId, def->PublicId, def->NotationName);
+    TXmlParser* ext = LoadExternalText(def->SystemId, def->PublicId, def->NotationName);
     const char* text = ext ? ext->GetDocBuffer() : "";
     if (ChargeExpansion(static_cast<std::int64_t>(std::strlen(text)) + ExternalLoadCost)) {
       PendingEntities->Push(ext, after);
@@ -949,6 +1099,7 @@ void TXmlParser::ReplaceGeneralEntities(AnsiString& text, int depth) {
     } else if (auto* def = static_cast<TEntityDef*>(GeneralEntities->Node(name))) {
       AnsiString repl;
       bool ok = depth < MaxEntityDepth;
+      if (!ok) NoteProblem(xpEntityDepth);
       if (ok && def->IsExternal) {
         repl = ReadExternalText(def->SystemId, def->PublicId, def->NotationName);
         ok = ChargeExpansion(static_cast<std::int64_t>(repl.size()) + ExternalLoadCost);
@@ -1007,7 +1158,7 @@ void TXmlParser::ReplaceCharRefs(AnsiString& text, bool asSource) {
 }
 
 AnsiString TXmlParser::TranslateEncoding(const AnsiString& source) {
-  if (ActiveEncoding == "UTF-8") return Utf8ToAnsi(source, 191);
+  if (Utf8Active()) return Utf8ToAnsi(source, 191);
   return source;
 }
 
@@ -1018,11 +1169,27 @@ void TXmlParser::DtdElementFound(TDtdElementRec& rec) { (void)rec; }
 AnsiString TXmlParser::ReadExternalText(const AnsiString& systemId, const AnsiString& publicId,
                                         const AnsiString& notation) {
   if (ExpansionBudget() <= FExpanded) return {};
-  TXmlParser* ext = LoadExternalEntity(systemId, publicId, notation);
+  TXmlParser* ext = LoadExternalText(systemId, publicId, notation);
   AnsiString text = ext ? AnsiString(ext->GetDocBuffer()) : AnsiString();
   delete ext;
   if (StartsWith(text.c_str(), "\xEF\xBB\xBF")) text.erase(0, 3);
   return text;
+}
+
+// An external subset or entity in UTF-16 is refused as a UTF-16 document is:
+// its bytes read as 8-bit text would be garbage. The scan stops there. None
+// when there is nothing to read.
+TXmlParser* TXmlParser::LoadExternalText(const AnsiString& systemId, const AnsiString& publicId,
+                                         const AnsiString& notation) {
+  TXmlParser* ext = LoadExternalEntity(systemId, publicId, notation);
+  if (!ext) return nullptr;
+  const char* text = ext->GetDocBuffer();
+  if (ext->Utf16Refused || LooksLikeUtf16(text, std::strlen(text) + 1)) {
+    NoteProblem(xpUtf16External, nullptr, systemId);
+    delete ext;
+    return nullptr;
+  }
+  return ext;
 }
 
 // The file is looked up beside the document. It is read only when it is a
@@ -1046,8 +1213,12 @@ TXmlParser* TXmlParser::LoadExternalEntity(const AnsiString& systemId, const Ans
       (FTreeRoot.back() != '/' && real[FTreeRoot.size()] != '/'))
     return ext;
   std::string text;
-  if (host::ReadRegularFile(real, MaxExternalSize, text) != 0) return ext;
-  if (!ext->AdoptText(text.data(), text.size())) return ext;
+  if (!ReadWhole(real, MaxExternalSize, text)) return ext;
+  if (LooksLikeUtf16(text.data(), text.size())) {
+    ext->Utf16Refused = true;
+    return ext;
+  }
+  if (!ext->AdoptText(std::move(text))) return ext;
   ext->SourceName = path;
   ext->FTreeRoot = FTreeRoot;
   return ext;

@@ -28,6 +28,18 @@ enum TAttrType {
 enum TElemType { etEmpty, etAny, etChildren, etMixed };
 enum TAttrDefault { adDefault, adRequired, adImplied, adFixed };
 enum TDtdElemType { deElement, deAttList, deEntity, deNotation, dePI, deComment, deError };
+// What went wrong with a document, beyond what the reading rules absorb.
+// xpBareAmpersand is a note: the text is read on by the reference rules. All
+// the others end the scan where they were met (Scan returns false), so that
+// no part of a document that could not be read whole passes for the whole.
+enum TXmlProblem {
+  xpNone,
+  xpBareAmpersand,    // an "&" that begins no reference: the document is not XML
+  xpUtf16External,    // an external subset or entity in UTF-16 (the file is ProblemText)
+  xpEntityDepth,      // entities nested deeper than MaxEntityDepth (one that names itself)
+  xpExpansionLimit,   // entities and defaults expanded past ExpansionBudget
+  xpValueTooLarge,    // one text or attribute value over MaxValueSize
+};
 
 extern const char* const CPartType_Name[10];
 extern const char* const CValueType_Name[4];
@@ -109,8 +121,12 @@ public:
   // Reads the attributes that begin at start; pos is left on the character
   // where the reading stopped ("/", ">", the final NUL or an unexpected one).
   void Analyze(const char* start, const char*& pos);
+  // The last Analyze met a value over TXmlParser::MaxValueSize; that value
+  // was not copied and the reading stopped there.
+  bool ValueTooLarge() const { return FValueTooLarge; }
 private:
   std::vector<TAttr*> FSpare;  // nodes of the previous tag, for the next
+  bool FValueTooLarge = false;
 };
 
 class TAttrDef : public TNvpNode {
@@ -134,6 +150,9 @@ public:
   AnsiString Name;
   TElemType ElemType = etAny;
   AnsiString Definition;  // the content model
+  // Made by an ELEMENT declaration, not only as the holder of an attribute
+  // list that came first.
+  bool Declared = false;
 };
 
 class TElemList : public TSortedList<TElemDef> {
@@ -247,11 +266,21 @@ public:
   // sixteen-bit units); such a document is not read at all, since reading
   // its bytes as 8-bit text would give one part of garbage.
   bool Utf16Refused = false;
+  // The first problem of the last load or scan (a stopping one replaces a
+  // note), the line it was met on (0 when not in the document's own text),
+  // and the file it concerns, if any.
+  TXmlProblem Problem = xpNone;
+  int ProblemLine = 0;
+  AnsiString ProblemText;
+  // The problem in English words, with its line; empty when there is none.
+  AnsiString ProblemMessage() const;
 
   // Entity expansion stops at this nesting depth and once this many bytes
   // were expanded in one scan (at least 1 MiB, else ten times the document),
   // or one expansion would pass that, so that self-referencing or
-  // exponentially nested entities end.
+  // exponentially nested entities end; the scan ends there with
+  // xpEntityDepth or xpExpansionLimit, not with a partial text that would
+  // pass for the document's.
   static constexpr int MaxEntityDepth = 16;
   virtual std::int64_t ExpansionBudget() const;
 
@@ -262,6 +291,10 @@ public:
   // that references to an empty file cannot make the reader open it without
   // end.
   static constexpr std::int64_t ExternalLoadCost = 256;
+  // One text, CDATA section, processing instruction or attribute value is at
+  // most this large: a larger one is refused (xpValueTooLarge) before it is
+  // copied, rather than taking memory in multiples of the document.
+  static constexpr std::int64_t MaxValueSize = 64 << 20;
 
 protected:
   // True when TranslateEncoding is replaced by something other than the
@@ -272,7 +305,10 @@ private:
   friend class TEntityStack;
   friend class TAttrList;
   // tokenizer
-  bool AdoptText(const char* text, size_t length);
+  bool AdoptText(std::string&& text);
+  void NoteProblem(TXmlProblem kind, const char* at = nullptr, const AnsiString& text = {});
+  bool Stopped() const { return Problem > xpBareAmpersand; }
+  bool StopScan();
   void EndPartAt(const char* last);
   void ScanXmlProlog();
   void ScanComment();
@@ -307,6 +343,9 @@ private:
   void SkipForeignDoctype();
   void AnalyzeDtdElements(const char* start, const char*& pos);
   void AnalyzeExternalSubset(const TExternalID& id);
+  void AnalyzeConditionalSection(const char* start, const char*& pos);
+  void SkipIgnoredSection(const char*& pos);
+  TXmlParser* LoadExternalText(const AnsiString& systemId, const AnsiString& publicId, const AnsiString& notation);
   void AnalyzeElementDecl(const char* start, const char*& pos);
   void AnalyzeAttListDecl(const char* start, const char*& pos);
   void AnalyzeEntityDecl(const char* start, const char*& pos);
@@ -316,7 +355,15 @@ private:
   TExternalID ReadExternalID(const char* keyword);
   void Retire(host::TObject* obj);
 
+  std::string FDocStore;               // the text a load made, which DocText points into
   size_t FDocLength = 0;               // bytes before the first NUL
+  bool FInExternalSubset = false;      // conditional sections are read there only
+  int FConditionalDepth = 0;           // INCLUDE sections open around the walk
+  // A stopping problem met while the document type declaration was read,
+  // met again by every later scan that passes over it.
+  TXmlProblem FDtdProblem = xpNone;
+  int FDtdProblemLine = 0;
+  AnsiString FDtdProblemText;
   const char* FNext = nullptr;         // where the next part begins; none before the first
   const char* FDoctypeBegin = nullptr; // "<" of the analysed document type declaration
   const char* FDoctypeNext = nullptr;  // where the part after it begins

@@ -127,8 +127,22 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
        "Twee", ""},
       {"cdata.epub",
        Epub({ztest::Stored("OEBPS/content.opf",
-                           Opf("<dc:subject>Zichtbaar</dc:subject><dc:description><![CDATA[Verborgen]]></dc:description>"))}),
-       "Zichtbaar", ""},
+                           Opf("<dc:subject>Zichtbaar</dc:subject><dc:description><![CDATA[Ook <b>zichtbaar</b>]]>"
+                               "</dc:description>"))}),
+       "Zichtbaar", "Ook <b>zichtbaar</b>"},
+      // A comment, a PI or CDATA inside a text leaves it one text, its
+      // blanks as written.
+      {"commentaar.epub",
+       Epub({ztest::Stored("OEBPS/content.opf",
+                           Opf("<dc:subject>Tom<!-- x -->my</dc:subject><dc:description>Tom <!-- x --> en\n  Jerry"
+                               "<?pi?>, <![CDATA[samen]]></dc:description>"))}),
+       "Tommy", "Tom en Jerry, samen"},
+      // A package document that is not XML, or not readable here, says so.
+      {"ampersand.epub", Book("Tom & Jerry", "Een tekenfilm"), "(onleesbaar)",
+       "Het pakketdocument is niet te lezen: een losse '&' (regel 4), dus geen geldige XML."},
+      {"utf16.epub",
+       Epub({ztest::Stored("OEBPS/content.opf", std::string("\xFF\xFE<\0p\0/\0>\0", 10))}), "(onleesbaar)",
+       "Het pakketdocument is niet te lezen: het is UTF-16."},
       {"after.epub",
        Epub({ztest::Stored("OEBPS/content.opf",
                            Opf("<dc:subject>Eerst</dc:subject> Daarna <dc:creator>Iemand</dc:creator>"))}),

@@ -9,8 +9,6 @@
 // - a document type declaration with an external subset or an external
 //   parameter entity: expat, not reading it, stops applying the declarations
 //   after it, while we read every declaration;
-// - a name declared twice (an entity, an attribute of an element, an element
-//   after its attribute list): expat keeps the first, we the last;
 // - a #FIXED attribute that a tag gives itself: we put the declared value in;
 // - a name that begins with one of the Latin-1 letters ª, µ or º, which expat
 //   takes as a name start beyond XML's own list of name-start characters;
@@ -68,9 +66,7 @@ struct TExpatRun {
   bool Unfit = false;      // a character outside 1252
   bool Excluded = false;   // a known, kept difference
   size_t Bytes = 0;
-  std::set<std::pair<std::string, std::string>> AttDefs;  // (element, attribute)
   std::set<std::pair<std::string, std::string>> Fixed;
-  std::set<std::string> ElementsSeen;                     // by ELEMENT or ATTLIST
   std::set<std::string> Declared{"lt", "gt", "amp", "apos", "quot"};
 
   std::string Conv(std::string_view s) {
@@ -143,15 +139,7 @@ bool NamesUndeclaredEntity(std::string_view doc, const std::set<std::string>& de
 void XMLCALL OnAttlist(void* ud, const XML_Char* el, const XML_Char* att, const XML_Char*, const XML_Char* dflt,
                        int isRequired) {
   auto* r = static_cast<TExpatRun*>(ud);
-  if (!r->AttDefs.emplace(el, att).second) r->Excluded = true;
   if (dflt && isRequired) r->Fixed.emplace(el, att);
-  r->ElementsSeen.insert(el);
-}
-
-void XMLCALL OnElementDecl(void* ud, const XML_Char* name, XML_Content* model) {
-  auto* r = static_cast<TExpatRun*>(ud);
-  if (!r->ElementsSeen.insert(name).second) r->Excluded = true;
-  XML_FreeContentModel(CurrentParser, model);
 }
 
 void XMLCALL OnStartCheckFixed(void* ud, const XML_Char* name, const XML_Char** atts) {
@@ -162,21 +150,12 @@ void XMLCALL OnStartCheckFixed(void* ud, const XML_Char* name, const XML_Char** 
   OnStart(ud, name, atts);
 }
 
-// Our side: every declaration of a name it already holds.
+// Our side, with a budget far above what a document whose text expat finds
+// under 256 KiB needs (each of at most 16 nested levels charges its own
+// text). A document expat accepts must meet no problem here.
 class TOurParser : public xml::TXmlParser {
 public:
-  bool Redeclared = false;
-  std::set<std::string> Entities, PEntities;
-  // Far above what a document whose text expat finds under 256 KiB needs
-  // (each of at most 16 nested levels charges its own text), yet small
-  // enough that a redeclared entity that names itself ends quickly.
   std::int64_t ExpansionBudget() const override { return 4 << 20; }
-  void DtdElementFound(xml::TDtdElementRec& rec) override {
-    if (rec.DeclKind != xml::deEntity) return;
-    auto* d = static_cast<xml::TEntityDef*>(rec.DeclObject);
-    bool pe = ParameterEntities->Node(std::string_view(d->Name)) == d;
-    if (!(pe ? PEntities : Entities).insert(d->Name).second) Redeclared = true;
-  }
 };
 
 Events Ours(TOurParser& p, std::string_view doc) {
@@ -269,7 +248,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   XML_SetStartDoctypeDeclHandler(x, OnDoctype);
   XML_SetEntityDeclHandler(x, OnEntityDecl);
   XML_SetAttlistDeclHandler(x, OnAttlist);
-  XML_SetElementDeclHandler(x, OnElementDecl);
   XML_SetParamEntityParsing(x, XML_PARAM_ENTITY_PARSING_UNLESS_STANDALONE);
   bool ok = XML_Parse(x, doc.data(), static_cast<int>(size), 1) == XML_STATUS_OK;
   XML_ParserFree(x);
@@ -281,9 +259,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TOurParser ours;
   Events got = Ours(ours, doc);
-  if (ours.Redeclared) return 0;
   ++Stats.Compared;
-  if (got != run.Out) {
+  if (got != run.Out || ours.Problem != xml::xpNone) {
+    std::fprintf(stderr, "problem: %s\n", ours.ProblemMessage().c_str());
     std::fprintf(stderr, "document:\n%.*s\n", static_cast<int>(size), doc.data());
     Dump("expat", run.Out);
     Dump("ours", got);

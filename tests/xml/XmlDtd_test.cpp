@@ -42,7 +42,10 @@ public:
       }
       case xml::deEntity: {
         auto* d = static_cast<xml::TEntityDef*>(rec.DeclObject);
-        bool pe = ParameterEntities->Node(std::string_view(d->Name)) == d;
+        // A parameter entity has its "%" before the name (a dropped
+        // redeclaration is in no list to tell).
+        std::string_view decl(rec.DeclBegin + 8, static_cast<size_t>(rec.DeclEnd - rec.DeclBegin - 7));
+        bool pe = decl.find('%') < decl.find(d->Name);
         line = std::string(pe ? "PEntity " : "Entity ") + d->Name + " '" + xmltest::Esc(d->Value) + "'";
         if (d->IsExternal) line += " system=" + d->SystemId + " public=" + d->PublicId;
         if (!d->NotationName.empty()) line += " ndata=" + d->NotationName;
@@ -82,10 +85,18 @@ std::vector<Case> Cases() {
         "AttList r: d(CDATA,CDATA,Default,'dv') f(CDATA,CDATA,Fixed,'fv') n(Notation,gif|png,Implied,'') "
         "t(Enumeration,(a|b),Required,'')"},
        {}},
-      {"attribute list before its element is lost",
+      {"an attribute list before its element applies",
        "<!DOCTYPE r [<!ATTLIST e a CDATA 'x'><!ELEMENT e ANY>]><e/>",
        {"AttList e: a(CDATA,CDATA,Default,'x')", "Element e ANY Any"},
-       {"DTD Declaration\tr\t\t", "Empty Tag\te\t\t"}},
+       {"DTD Declaration\tr\t\t", "Empty Tag\te\ta=\"x\"\t"}},
+      {"the first declaration binds: element, attribute, entity",
+       "<!DOCTYPE r [<!ELEMENT e EMPTY><!ATTLIST e a CDATA 'first'><!ENTITY g 'one'><!ELEMENT e ANY>"
+       "<!ATTLIST e a CDATA 'second' b CDATA 'b'><!ENTITY g 'two'>]><e>&g;</e>",
+       {"Element e EMPTY Empty", "AttList e: a(CDATA,CDATA,Default,'first')", "Entity g 'one'", "Element e ANY Any",
+        "AttList e: a(CDATA,CDATA,Default,'first') b(CDATA,CDATA,Default,'b')", "Entity g 'two'"},
+       {"DTD Declaration\tr\t\t", "Start Tag\te\ta=\"first\" b=\"b\"\t", "Text\t\t\tone", "End Tag\te\t\t"}},
+      {"conditional sections are no part of an internal subset", "<!DOCTYPE r [<![INCLUDE[<!ENTITY g 'x'>]]>]><r/>",
+       {"Error 13", "Entity g 'x'"}, {}},
       {"entities: general, parameter, external, unparsed",
        "<!DOCTYPE r [<!ENTITY % p 'P'><!ENTITY g \"a%p;b&#65;\"><!ENTITY x SYSTEM \"x.ent\"><!ENTITY u PUBLIC "
        "'-//u' 'u.gif' NDATA gif><!NOTATION gif SYSTEM \"viewer\">]>",
@@ -111,19 +122,20 @@ std::vector<Case> Cases() {
        "<!DOCTYPE r [<!ENTITY % o \"]>\"> %o;<a/>",
        {"PEntity o ']>'", "Error elsewhere"},
        {"DTD Declaration\tr\t\t"}},
-      {"recursive parameter entity is cut off",
+      {"recursive parameter entity is cut off, and the scan stops there",
        "<!DOCTYPE r [<!ENTITY % r \"%r;\"> %r;]><a/>",
        {"PEntity r '%r;'", "Error elsewhere"},
-       {"DTD Declaration\tr\t\t", "Empty Tag\ta\t\t"}},
+       {}},
       {"an enumeration without its \")\" ends at the next \"(\"",
        "<!DOCTYPE r [<!ATTLIST e a ( #IMPLIED b (x | y) #REQUIRED>]>",
        {"AttList e: a(Enumeration,(#IMPLIEDb,Implied,'') b(Enumeration,(x|y),Required,'')"},
        {}},
       {"declarations cut off by the end", "<!DOCTYPE r [<!ATTLIST e a (x|y", {"AttList e: a(Enumeration,(x|y,Default,'')"},
        {"DTD Declaration\tr\t\t"}},
-      {"parameter entity redeclared inside its own text",
+      {"parameter entity redeclared inside its own text keeps its first text",
        "<!DOCTYPE r [<!ENTITY % p \"<!ENTITY % p 'x'><!ELEMENT z ANY>\"> %p; %p;]>",
-       {"PEntity p '<!ENTITY % p 'x'><!ELEMENT z ANY>'", "PEntity p 'x'", "Element z ANY Any"},
+       {"PEntity p '<!ENTITY % p 'x'><!ELEMENT z ANY>'", "PEntity p 'x'", "Element z ANY Any", "PEntity p 'x'",
+        "Element z ANY Any"},
        {"DTD Declaration\tr\t\t"}},
       {"entity literal cut off by the end", "<!DOCTYPE r [<!ENTITY e \"abc", {"Entity e 'abc'"}, {"DTD Declaration\tr\t\t"}},
   };
@@ -162,8 +174,9 @@ TEST(XmlDtd, ExternalSubsetAndEntitiesFromTheDocumentsTree) {
   TRecordingParser p;
   ASSERT_TRUE(p.LoadFromFile(doc));
   Lines parts = xmltest::Parts(p);
-  EXPECT_EQ(p.Events, (Lines{"Entity ext 'from subset'", "PEntity open ']'", "Entity int 'internal'",
-                             "Entity f '' system=sub/e.txt public="}));
+  // The internal subset is read first, as XML has it.
+  EXPECT_EQ(p.Events, (Lines{"Entity int 'internal'", "Entity f '' system=sub/e.txt public=",
+                             "Entity ext 'from subset'", "PEntity open ']'"}));
   EXPECT_EQ(parts, (Lines{"DTD Declaration\tr\t\t", "Start Tag\tr\ta=\"inside <b>file</b>\"\t",
                           "Text\t\t\tfrom subset|internal|inside", "Start Tag\tb\t\t", "Text\t\t\tfile",
                           "End Tag\tb\t\t", "End Tag\tr\t\t"}));

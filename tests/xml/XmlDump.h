@@ -1,5 +1,5 @@
 // Test helper: the part dump in the xmlparts format (kind, name, attributes,
-// content; tab-separated, UTF-8, with TAB/CR/LF escaped).
+// content; tab-separated, UTF-8, with TAB/CR/LF/NUL escaped).
 #pragma once
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@ inline std::string Esc(const xml::AnsiString& s) {
     if (c == '\t') out += "\\t";
     else if (c == '\r') out += "\\r";
     else if (c == '\n') out += "\\n";
+    else if (c == '\0') out += "\\0";
     else out += c;
   }
   return out;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -122,8 +123,9 @@ testing::AssertionResult Expat(const std::string& folder, const std::string& fil
 }
 
 // Read through the scanner component, as the list of epubs reads a book,
-// with Normalize off so that texts come as they stand.
-Events Ours(const std::string& path) {
+// with Normalize off so that texts come as they stand. problem, when given,
+// receives what the parser noted.
+Events Ours(const std::string& path, xml::TXmlProblem* problem = nullptr) {
   Events out;
   std::string text;
   int depth = 0;
@@ -161,6 +163,7 @@ Events Ours(const std::string& path) {
   s.SetNormalize(false);
   s.Execute();
   flush();
+  if (problem) *problem = s.XmlParser()->Problem;
   return out;
 }
 
@@ -239,6 +242,35 @@ void WriteExternals(const xmltest::TempTree& t) {
           "<!ATTLIST a %a.attrib;>\n"
           "<!ENTITY ext \"uit de &#233;xterne subset\">\n");
   t.Write("text/hoofdstuk.ent", "Een <em>hoofdstuk</em> uit een bestand, caf\xC3\xA9.");
+}
+
+// The fixture files of tests/data/xml/peer, each with its external files
+// beside it: what expat reads must read the same here with no problem noted
+// (encodings, character references, conditional sections, the first
+// declaration binding); what expat refuses (an entity bomb, an entity that
+// names itself, a bare "&") must be noted here, the first two ending the
+// scan.
+TEST(XmlPeer, FixtureFilesAgreeWithExpat) {
+  namespace fs = std::filesystem;
+  int read = 0, refused = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(XML_TEST_DATA "/peer")) {
+    if (entry.path().extension() != ".xml") continue;
+    SCOPED_TRACE(entry.path().string());
+    Events peer;
+    bool ok = Expat(entry.path().parent_path().string(), entry.path().filename().string(), peer);
+    xml::TXmlProblem problem = xml::xpNone;
+    Events ours = Ours(entry.path().string(), &problem);
+    if (ok) {
+      ++read;
+      EXPECT_EQ(ours, peer);
+      EXPECT_EQ(problem, xml::xpNone);
+    } else {
+      ++refused;
+      EXPECT_NE(problem, xml::xpNone);
+    }
+  }
+  EXPECT_EQ(read, 7);
+  EXPECT_EQ(refused, 3);
 }
 
 TEST(XmlPeer, CorpusAgreesWithExpat) {

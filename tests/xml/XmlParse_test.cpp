@@ -130,14 +130,13 @@ std::vector<Case> Cases() {
        {L("DTD Declaration", "a", "", ""), L("Text", "", "", "ab")}},
       {"undeclared entity stays as written", "a&nbsp;b <a t=\"&nbsp;\"/>", true,
        {L("Text", "", "", "a&nbsp;b"), L("Empty Tag", "a", "t=\"&nbsp;\"", "")}},
-      {"entity declared twice: the second text",
+      {"entity declared twice: the first text binds",
        "<!DOCTYPE a [<!ENTITY e \"1\"><!ENTITY e \"2\">]>&e;",
        true,
-       {L("DTD Declaration", "a", "", ""), L("Text", "", "", "2")}},
-      {"self-referencing entity stops at the depth",
-       "<!DOCTYPE a [<!ENTITY a \"x&a;\">]>[&a;]",
+       {L("DTD Declaration", "a", "", ""), L("Text", "", "", "1")}},
+      {"character references with leading zeros", "<a b=\"&#00000000065;&#x0000000000042;\">&#00000000065;&#x000000000000043;</a>",
        true,
-       {L("DTD Declaration", "a", "", ""), L("Text", "", "", "[" + std::string(16, 'x') + "&a;]")}},
+       {L("Start Tag", "a", "b=\"AB\"", ""), L("Text", "", "", "AC"), L("End Tag", "a", "", "")}},
       {"character reference in a declared text of a utf-8 document",
        kUtf8Decl + "<!DOCTYPE a [<!ENTITY r \"&#8217;&#233;\">]><a>&r;</a>",
        true,
@@ -206,12 +205,13 @@ TEST(XmlTokenizer, AttributeDefaultsAreChargedToTheBudget) {
   TBudgetParser p(60);  // the first tag's defaults cost 9 * 6 + 3
   p.LoadFromBuffer(decl + "<e/><e f=\"given\"/><e/>");
   Lines lines = Parts(p);
-  ASSERT_EQ(lines.size(), 4u);
+  ASSERT_EQ(lines.size(), 2u);
   std::string all;
   for (int i = 0; i < 9; ++i) all += "a" + std::to_string(i) + "=\"vvvv\" ";
   EXPECT_EQ(lines[1], L("Empty Tag", "e", all + "f=\"fv\"", ""));
-  EXPECT_EQ(lines[2], L("Empty Tag", "e", "f=\"fv\"", ""));
-  EXPECT_EQ(lines[3], L("Empty Tag", "e", "", ""));
+  // The second tag does not fit: the scan stops there and says why.
+  EXPECT_EQ(p.Problem, xml::xpExpansionLimit);
+  EXPECT_EQ(p.ProblemMessage(), "line 1: entities expand to more than 60 bytes");
 }
 
 // A reused parser (the list of epubs reads every book with one scanner)
@@ -295,6 +295,7 @@ TEST(XmlTokenizer, ManyAmpersandsAndReferencesStayLinear) {
 struct Bomb {
   const char* what;
   std::string doc;
+  xml::TXmlProblem problem;  // why the scan stopped
 };
 
 std::string Laughs(const char* pe) {
@@ -311,12 +312,14 @@ std::string Laughs(const char* pe) {
 // stays as written.
 TEST(XmlTokenizer, ExpansionIsBounded) {
   std::vector<Bomb> bombs = {
-      {"text", Laughs("") + "]><a>&l10;</a>"},
-      {"attribute", Laughs("") + "]><a b=\"&l10;\"/>"},
-      {"parameter entities", Laughs("% ") + "%l10;]><a/>"},
-      {"general entity of parameter entities", Laughs("% ") + "<!ENTITY g \"%l10;\">]><a>&g;</a>"},
-      {"recursive in attribute", "<!DOCTYPE a [<!ENTITY r \"&r;&r;\">]><a b=\"&r;\"/>"},
-      {"recursive parameter entity", "<!DOCTYPE a [<!ENTITY % r \"%r;%r;\"> %r;]><a/>"},
+      {"text", Laughs("") + "]><a>&l10;</a>", xml::xpExpansionLimit},
+      {"attribute", Laughs("") + "]><a b=\"&l10;\"/>", xml::xpExpansionLimit},
+      {"parameter entities", Laughs("% ") + "%l10;]><a/>", xml::xpExpansionLimit},
+      {"general entity of parameter entities", Laughs("% ") + "<!ENTITY g \"%l10;\">]><a>&g;</a>",
+       xml::xpExpansionLimit},
+      {"recursive in text", "<!DOCTYPE a [<!ENTITY a \"x&a;\">]>[&a;]", xml::xpEntityDepth},
+      {"recursive in attribute", "<!DOCTYPE a [<!ENTITY r \"&r;&r;\">]><a b=\"&r;\"/>", xml::xpEntityDepth},
+      {"recursive parameter entity", "<!DOCTYPE a [<!ENTITY % r \"%r;%r;\"> %r;]><a/>", xml::xpEntityDepth},
   };
   for (const Bomb& b : bombs) {
     SCOPED_TRACE(b.what);
@@ -332,6 +335,9 @@ TEST(XmlTokenizer, ExpansionIsBounded) {
     }
     EXPECT_LE(total, static_cast<size_t>(p.ExpansionBudget()) + b.doc.size());
     EXPECT_LT(parts, 100000);
+    // Said, not passed off as the document's text.
+    EXPECT_EQ(p.Problem, b.problem);
+    EXPECT_FALSE(p.Scan());
   }
 }
 
@@ -350,7 +356,7 @@ public:
 
 // A refused expansion spends the budget: the file is not read again for each
 // later reference (thousands of reads of a 16 MiB file would never end), and
-// the references after it stay as written.
+// the scan stops at the part that held it.
 TEST(XmlTokenizer, RefusedExpansionIsNotRetriedForEveryReference) {
   std::string refs;
   for (int i = 0; i < 200; ++i) refs += "&e;";
@@ -358,18 +364,14 @@ TEST(XmlTokenizer, RefusedExpansionIsNotRetriedForEveryReference) {
   struct {
     std::string body;
     size_t part;  // the part that holds the references
-    std::string line;
-  } cases[] = {
-      {"<a>" + refs + "&i;</a>", 2, L("Text", "", "", refs + "&i;")},
-      {"<a b=\"" + refs + "&i;\"/>", 1, L("Empty Tag", "a", "b=\"" + refs + "&i;\"", "")},
-  };
+  } cases[] = {{"<a>" + refs + "&i;</a>", 2}, {"<a b=\"" + refs + "&i;\"/>", 1}};
   for (const auto& c : cases) {
     TOversizeLoader p;
     p.LoadFromBuffer(decl + c.body);
     Lines lines = Parts(p);
     EXPECT_EQ(p.Loads, 1);
-    ASSERT_GT(lines.size(), c.part);
-    EXPECT_EQ(lines[c.part], c.line);
+    EXPECT_EQ(lines.size(), c.part);
+    EXPECT_EQ(p.Problem, xml::xpExpansionLimit);
   }
 }
 

@@ -38,8 +38,11 @@ CASES = [
      "Caf\u00e9 & th\u00e9", "\u20ac 5"),
     ("two subjects: the second", {"OEBPS/content.opf": opf(
         "<dc:subject>First</dc:subject>\n<dc:subject>Second</dc:subject>")}, "Second", ""),
-    ("CDATA description is not shown", {"OEBPS/content.opf": opf(
-        "<dc:subject>S</dc:subject><dc:description><![CDATA[<p>Hidden</p>]]></dc:description>")}, "S", ""),
+    ("CDATA description is shown", {"OEBPS/content.opf": opf(
+        "<dc:subject>S</dc:subject><dc:description><![CDATA[<p>Shown</p>]]></dc:description>")}, "S", "<p>Shown</p>"),
+    ("a text split by a comment, a PI and CDATA is one", {"OEBPS/content.opf": opf(
+        "<dc:subject>Tom<!--x-->my</dc:subject><dc:description>Tom <!-- c --> and\n Jerry<?p?>, "
+        "<![CDATA[together]]></dc:description>")}, "Tommy", "Tom and Jerry, together"),
     ("references in a description", {"OEBPS/content.opf": opf(
         "<dc:description>It&#8217;s Tom &amp; Jerry,\n   twice</dc:description>")}, "",
      "It\u2019s Tom & Jerry, twice"),
@@ -116,7 +119,37 @@ def main():
             if r.returncode == 0 or r.stdout or b"UTF-16" not in r.stderr:
                 failed += 1
                 print("FAIL UTF-16 %r: %r" % (args[1:], r))
-    passed = len(CASES) + 3 - failed
+        # A NUL from a character reference is written as an escape, and the
+        # line goes on after it.
+        with open(doc, "wb") as f:
+            f.write(b'<a t="x&#0;y">p&#0;q</a>')
+        r = subprocess.run([XMLPARTS, doc], capture_output=True, timeout=30)
+        want = ['Start Tag\ta\tt="x\\0y"\t', 'Text\t\t\tp\\0q', 'End Tag\ta\t\t', '']
+        if r.stdout.decode("utf-8").split("\n") != want:
+            failed += 1
+            print("FAIL NUL escape: got %r" % r.stdout)
+        # Documents that cannot be read whole are named with the reason and
+        # exit 1, in both modes; the external UTF-16 file is named too.
+        laughs = '<!DOCTYPE l [<!ENTITY l0 "lollollollol">' + "".join(
+            '<!ENTITY l%d "%s">' % (i, ("&l%d;" % (i - 1)) * 10) for i in range(1, 11)) + ']><l>&l10;</l>'
+        with open(os.path.join(tmp, "utf16.ent"), "wb") as f:
+            f.write("\ufeffabc".encode("utf-16-le"))
+        refusals = [
+            ("bomb.xml", laughs.encode(), "line 1: entities expand to more than"),
+            ("amp.xml", opf("<dc:subject>Tom & Jerry</dc:subject>").encode(), 'line 4: an "&" that begins no reference'),
+            ("ent16.xml", b'<!DOCTYPE r [<!ENTITY e SYSTEM "utf16.ent">]><r>before [&e;] after</r>',
+             'the external file "utf16.ent" is UTF-16'),
+        ]
+        for name, data, reason in refusals:
+            path = os.path.join(tmp, name)
+            with open(path, "wb") as f:
+                f.write(data)
+            for args in ([XMLPARTS, path], [XMLPARTS, "--opf", path]):
+                r = subprocess.run(args, capture_output=True, timeout=60)
+                if r.returncode != 1 or reason.encode() not in r.stderr or b"lollollol" * 100 in r.stdout:
+                    failed += 1
+                    print("FAIL refusal %r: %r" % (args[1:], r))
+    passed = len(CASES) + 4 - failed
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 

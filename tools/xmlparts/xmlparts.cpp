@@ -1,7 +1,11 @@
 // xmlparts FILE: one line per part of an XML document (kind, name,
-// attributes, content; tab-separated, UTF-8).
+// attributes, content; tab-separated, UTF-8, with TAB, CR, LF and NUL
+// written as \t, \r, \n and \0).
 // xmlparts --opf FILE: the subject and the description of a package
 // document, read the way the list of epubs reads them.
+// A document that cannot be read whole (a limit, a refused external file, a
+// bare "&") is named on standard error with the reason, and the exit status
+// is 1.
 #include <cstdio>
 #include <string>
 
@@ -19,6 +23,7 @@ std::string Field(const AnsiString& s) {
     if (c == '\t') out += "\\t";
     else if (c == '\r') out += "\\r";
     else if (c == '\n') out += "\\n";
+    else if (c == '\0') out += "\\0";  // a "&#0;": the line goes on after it
     else out += c;
   }
   return out;
@@ -39,6 +44,14 @@ int CannotRead(const AnsiString& file, const xml::TXmlParser& parser) {
                  xml::AnsiToUtf8(file).c_str());
   else
     std::fprintf(stderr, "xmlparts: cannot read %s\n", xml::AnsiToUtf8(file).c_str());
+  return 1;
+}
+
+// 0, or 1 with the reason when the scan met a problem.
+int Outcome(const AnsiString& file, const xml::TXmlParser& parser) {
+  if (parser.Problem == xml::xpNone) return 0;
+  std::fprintf(stderr, "xmlparts: %s: %s\n", xml::AnsiToUtf8(file).c_str(),
+               xml::AnsiToUtf8(parser.ProblemMessage()).c_str());
   return 1;
 }
 
@@ -66,7 +79,7 @@ int DumpParts(const AnsiString& file) {
                        (attrs ? Attributes(*parser.PartAttributes) : std::string()) + "\t" + Field(content);
     std::printf("%s\n", line.c_str());
   }
-  return 0;
+  return Outcome(file, parser);
 }
 
 int ReadOpf(const AnsiString& file) {
@@ -78,17 +91,34 @@ int ReadOpf(const AnsiString& file) {
     delete scanner;
     return 1;
   }
-  scanner->SetNormalize(true);
-  scanner->OnStartTag = [&](host::TObject*, const AnsiString& tagName, xml::TAttrList*) { lastTag = tagName; };
-  scanner->OnContent = [&](host::TObject*, const AnsiString& content) {
-    if (lastTag == "dc:subject") subject = host::Trim(content);
-    else if (lastTag == "dc:description") description = host::Trim(content);
+  // As the list: the pieces of a run of text (split by a comment, a PI or
+  // CDATA) are joined, and the run normalised whole.
+  scanner->SetNormalize(false);
+  AnsiString run;
+  bool inRun = false;
+  scanner->OnStartTag = [&](host::TObject*, const AnsiString& tagName, xml::TAttrList*) {
+    lastTag = tagName;
+    inRun = false;
   };
+  scanner->OnEndTag = [&](host::TObject*, const AnsiString&) { inRun = false; };
+  scanner->OnEmptyTag = [&](host::TObject*, const AnsiString&, xml::TAttrList*) { inRun = false; };
+  auto text = [&](host::TObject*, const AnsiString& content) {
+    AnsiString* cell = lastTag == "dc:subject" ? &subject : lastTag == "dc:description" ? &description : nullptr;
+    if (!cell) return;
+    if (!inRun) run.clear();
+    inRun = true;
+    run += content;
+    AnsiString whole = host::Trim(xml::TrimWs(xml::ConvertWs(run, true)));
+    if (!whole.empty()) *cell = whole;
+  };
+  scanner->OnContent = text;
+  scanner->OnCData = text;
   scanner->Execute();
   std::printf("subject: %s\ndescription: %s\n", xml::AnsiToUtf8(subject).c_str(),
               xml::AnsiToUtf8(description).c_str());
+  int status = Outcome(file, *scanner->XmlParser());
   delete scanner;
-  return 0;
+  return status;
 }
 
 }  // namespace
