@@ -41,22 +41,8 @@ using TLookupSelectEvent = std::function<void(host::TObject* sender, AnsiString&
 using TLookupIndexSelectEvent = std::function<void(host::TObject* sender, int index, AnsiString& value)>;
 using TURLClickEvent = std::function<void(host::TObject* sender, const AnsiString& url, bool& show)>;
 
-// Number kinds of a text, as the paste rules and type changes ask them.
-enum : int { nkInteger = 0, nkDecimal = 1, nkOther = 2, nkHex = 5 };
-int ClassifyNumber(std::string_view s);
-// The text without the locale's thousand separators.
-AnsiString WithoutThousands(std::string_view s);
-// A value in Format's fixed ("f") or grouped ("n") form with the given
-// decimals; a non-finite value shows as 0.
-AnsiString FormatNumber(const char* kind, int precision, double v);
-// The mixed-case form of a text (McDonald, Henry III).
-AnsiString MixedCase(std::string_view s);
 // Whether a URL may be handed to the desktop (http, https and mail addresses).
 bool OpenableURL(const AnsiString& url);
-// More significant digits than a float keeps.
-bool TooLongForFloat(std::string_view s);
-// The hexadecimal number of a text: other characters count 0, summed in 32 bits.
-int HexToInt(std::string_view s);
 
 // The lookup settings (the edit's Lookup property).
 class TLookupSettings : public host::TPersistent {

@@ -64,6 +64,21 @@ protected:
   ~ITypedInput() = default;
 };
 
+// Number kinds of a text, as the paste rules and type changes ask them.
+enum : int { nkInteger = 0, nkDecimal = 1, nkOther = 2, nkHex = 5 };
+int ClassifyNumber(std::string_view s);
+// The text without the locale's thousand separators.
+AnsiString WithoutThousands(std::string_view s);
+// A value in Format's fixed ("f") or grouped ("n") form with the given
+// decimals; a non-finite value shows as 0.
+AnsiString FormatNumber(const char* kind, int precision, double v);
+// The mixed-case form of a text (McDonald, Henry III).
+AnsiString MixedCase(std::string_view s);
+// More significant digits than a float keeps.
+bool TooLongForFloat(std::string_view s);
+// The hexadecimal number of a text: other characters count 0, summed in 32 bits.
+int HexToInt(std::string_view s);
+
 // WM_CHAR: the character filter of the edit type.
 void TypedChar(ITypedInput& e, host::TMessage& m);
 // An Escape the edit used for its undo (CMWantSpecialKey): the key is

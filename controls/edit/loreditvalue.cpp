@@ -11,99 +11,6 @@ namespace edit {
 
 using namespace host;
 
-namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-}  // namespace
-
-AnsiString WithoutThousands(std::string_view s) {
-  AnsiString r;
-  for (char c : s)
-    if (c != ThousandSeparator) r += c;
-  return r;
-}
-
-AnsiString FormatNumber(const char* kind, int precision, double v) {
-  if (!std::isfinite(v)) v = 0;
-  return Format(AnsiString("%.") + IntToStr(std::max(precision, 0)) + kind, {v});
-}
-
-// "-" counts only in front: a minus inside the digits makes no number.
-int ClassifyNumber(std::string_view s) {
-  if (s.empty()) return nkOther;
-  size_t minus = std::count(s.begin(), s.end(), '-');
-  if (minus > 1 || std::count(s.begin(), s.end(), DecimalSeparator) > 1) return nkOther;
-  if (minus == 1 && s[0] != '-') return nkOther;
-  bool integer = true, decimal = true, hex = true;
-  int lastSep = 0;   // 1-based position of the previous thousand separator, 0 = the start
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    bool digit = IsDigit(c);
-    if (!digit && c != '-') integer = false;
-    if (!digit && c != '-' && c != ',' && c != '.') decimal = false;
-    if (c == ThousandSeparator) {
-      int pos = static_cast<int>(i) + 1;
-      if (pos - lastSep < 3) decimal = false;
-      lastSep = pos;
-    }
-    if (!digit && c != '-' && !((c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'))) hex = false;
-  }
-  if (integer) return nkInteger;
-  if (decimal) return nkDecimal;
-  if (hex) return nkHex;
-  return nkOther;
-}
-
-int HexToInt(std::string_view s) {
-  std::uint32_t r = 0, weight = 1;
-  for (size_t i = s.size(); i-- > 0;) {
-    char c = s[i];
-    std::uint32_t d = IsDigit(c) ? std::uint32_t(c - '0')
-                      : (c >= 'A' && c <= 'F') ? std::uint32_t(c - 'A' + 10)
-                      : (c >= 'a' && c <= 'f') ? std::uint32_t(c - 'a' + 10)
-                                               : 0;
-    r += d * weight;
-    weight *= 16;
-  }
-  return static_cast<int>(r);
-}
-
-namespace {
-bool IsMixedSep(char c) {
-  switch (c) {
-    case ' ': case '"': case '$': case '&': case '\'': case '(': case ')': case '*': case ',': case '-':
-    case '.': case '/': case ':': case '[': case ']': case '\\': return true;
-    default: return false;
-  }
-}
-bool EndsWith(std::string_view s, size_t i, std::string_view tail) {
-  return i >= tail.size() && s.substr(i - tail.size(), tail.size()) == tail;
-}
-}  // namespace
-
-AnsiString MixedCase(std::string_view s) {
-  AnsiString r(s);
-  bool cap = true;
-  size_t n = r.size();
-  for (size_t k = 0; k < n; ++k) {
-    char& c = r[k];
-    if (IsMixedSep(c)) {
-      cap = true;
-    } else if (cap) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-      cap = false;
-    } else if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + 32);
-    }
-    size_t i = k + 1;   // 1-based position of the character just done
-    std::string_view done(r.data(), i);
-    if (done == "Mc" || done == "Mac") cap = true;
-    size_t mc = r.find(" Mc");
-    if (i > 2 && mc != AnsiString::npos && mc + 1 == i - 2) cap = true;
-    if (i + 3 > n && (EndsWith(done, i, " I") || EndsWith(done, i, " II"))) cap = true;
-  }
-  return r;
-}
-
 // The suffix comes off only when the text ends with it: a user who typed
 // over it must not lose the last characters of the value.
 AnsiString TLorEdit::GetText() const {
@@ -113,20 +20,6 @@ AnsiString TLorEdit::GetText() const {
       t.compare(t.size() - FSuffix.size(), FSuffix.size(), FSuffix) == 0)
     t.resize(t.size() - FSuffix.size());
   return t;
-}
-
-// More significant digits than a float keeps: such a money value would come
-// back changed.
-bool TooLongForFloat(std::string_view s) {
-  int digits = 0;
-  bool leading = true;
-  for (char c : s) {
-    if (!IsDigit(c)) continue;
-    if (leading && c == '0') continue;
-    leading = false;
-    ++digits;
-  }
-  return digits > 15;
 }
 
 void TLorEdit::SetText(const AnsiString& valueIn) {

@@ -5,84 +5,15 @@
 #pragma once
 #include <functional>
 
+#include "controls/grid/cellprops.h"
+#include "controls/grid/gridtypes.h"
 #include "host/forms/Graphics.h"
 #include "host/forms/Grids.h"
 
 namespace grid {
 
-using host::AnsiString;
-using host::TColor;
-using host::TRect;
-using host::TPoint;
 using host::TGridRect;
 using host::TGridDrawState;
-using host::WideString;
-
-enum TVAlignment { vtaTop, vtaCenter, vtaBottom };
-enum TCellGradientDirection { GradientVertical, GradientHorizontal };
-enum TGridSelectionStyle { ssDefault, ssVista, ssWin7, ssOffice2007 };
-enum TColumnCalcType { acNONE, acSUM, acAVG, acCOUNT, acMIN, acMAX, acSPREAD, acCUSTOM };
-enum TEditorType {
-  edNormal, edSpinEdit, edComboEdit, edComboList, edEditBtn, edCheckBox, edDateEdit,
-  edDateEditUpDown, edTimeEdit, edButton, edDataCheckBox, edNumeric, edPositiveNumeric, edFloat,
-  edCapital, edMixedCase, edPassword, edUnitEditBtn, edLowerCase, edUpperCase, edFloatSpinEdit,
-  edTimeSpinEdit, edDateSpinEdit, edNumericEditBtn, edFloatEditBtn, edCustom, edRichEdit, edNone,
-  edUniEdit, edUniComboEdit, edUniComboList, edUniEditBtn, edUniMemo, edDateTimeEdit, edValidChars,
-  edTrackbarDropDown, edMemoDropDown, edCalculatorDropDown, edTimePickerDropDown, edDetailDropDown,
-  edGridDropDown, edColorPickerDropDown, edImagePickerDropDown,
-};
-
-class TBaseGrid;
-
-class TCellProperties : public host::TPersistent {
-public:
-  TCellProperties(TBaseGrid* grid, int col, int row);
-  void Assign(host::TPersistent* source) override;
-  TPoint GetBaseCell() const;
-
-  TColor GetBrushColor() const { return FBrushColor; }
-  void SetBrushColor(TColor c);
-  TColor GetBrushColorTo() const { return FBrushColorTo; }
-  void SetBrushColorTo(TColor c);
-  TVAlignment GetVAlignment() const { return FVAlignment; }
-  void SetVAlignment(TVAlignment v);
-  bool GetWordWrap() const { return FWordWrap; }
-  void SetWordWrap(bool v);
-  host::TAlignment GetAlignment() const { return FAlignment; }
-  void SetAlignment(host::TAlignment a) { FAlignment = a; }
-
-  TBaseGrid* FGrid;
-  int OwnerCol, OwnerRow;
-  host::TObject* CellObject = nullptr;      // not owned
-  host::TObject* FCellGraphic = nullptr;
-  host::TBrushStyle BrushStyle = host::bsSolid;
-  int FontSize = 0;
-  TColor FontColor = host::clNone;
-  host::TFontStyles FontStyle = 0;
-  AnsiString FontName;
-  int CellSpanX = -1, CellSpanY = -1;
-  int BorderWidth = 0;
-  TColor BorderColor = 0;
-  int FPaintStamp = 0;
-  bool IsBaseCell = true;
-  TColumnCalcType FFooterCalc = acNONE;
-  int NodeLevel = 0;
-  TEditorType Editor = edNormal;
-  bool ReadOnly = false;
-  TCellGradientDirection GradientDirection = GradientVertical;
-  host::TControl* Control = nullptr;
-
-private:
-  TColor FBrushColor = host::clNone;
-  TColor FBrushColorTo = host::clNone;
-  TVAlignment FVAlignment = vtaTop;
-  bool FWordWrap = true;
-  host::TAlignment FAlignment = host::taLeftJustify;
-};
-
-// Frees a cell graphic together with its property object. The cell kinds
-// (a later layer) register how; until then no graphic is ever set.
-using TCellGraphicFree = void (*)(host::TObject* graphic);
 
 // The undo/redo component told of edits; its grid link is all this layer keeps.
 class TZurIvivUndoRedo : public host::TComponent {

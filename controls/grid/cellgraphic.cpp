@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "controls/grid/vizova.h"
+#include "controls/grid/vizovalists.h"
 
 namespace grid {
 

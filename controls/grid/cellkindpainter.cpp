@@ -9,7 +9,7 @@
 
 #include "controls/common/celldraw.h"
 #include "controls/grid/rotatedtext.h"
-#include "controls/grid/vizova.h"
+#include "controls/grid/vizovalists.h"
 #include "controls/grid/zurivivoptions.h"
 #include "host/gdi/gdi.h"
 

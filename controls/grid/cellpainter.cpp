@@ -6,8 +6,8 @@
 #include "controls/common/celldraw.h"
 #include "controls/common/textutils.h"
 #include "controls/common/texttype.h"
+#include "controls/grid/celltext.h"
 #include "controls/grid/richtext.h"
-#include "controls/grid/zuriviv.h"
 #include "host/forms/Guards.h"
 
 namespace grid {

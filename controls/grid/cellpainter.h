@@ -3,7 +3,7 @@
 // styles, selection, the cell's own colours) and hands it over, so the same
 // painter serves the screen, tests and benchmarks without a window.
 #pragma once
-#include "controls/grid/basegrid.h"
+#include "controls/grid/gridtypes.h"
 #include "host/forms/Graphics.h"
 
 namespace grid {

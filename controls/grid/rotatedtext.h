@@ -2,7 +2,7 @@
 // turned text lands in a rectangle as the cell's alignments say. Used by the
 // cell painter, the measuring and the print painter; knows no grid.
 #pragma once
-#include "controls/grid/basegrid.h"
+#include "controls/grid/gridtypes.h"
 
 namespace grid {
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "controls/grid/basegrid.h"
+#include "controls/grid/cellprops.h"
 #include "controls/grid/cellgraphic.h"
 #include "controls/grid/indexmaps.h"
 

@@ -3,7 +3,8 @@
 // anything the bar shows is reported through OnChange; the search options
 // are read when a search runs.
 #pragma once
-#include "controls/grid/basegrid.h"
+#include "controls/grid/gridtypes.h"
+#include "host/rtl/classes.h"
 
 namespace grid {
 

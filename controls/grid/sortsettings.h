@@ -3,7 +3,8 @@
 #pragma once
 #include <functional>
 
-#include "controls/grid/basegrid.h"
+#include "controls/grid/gridtypes.h"
+#include "host/rtl/classes.h"
 
 namespace grid {
 

@@ -7,6 +7,7 @@
 #include "controls/common/texttype.h"
 #include "controls/common/textutils.h"
 #include "controls/dropdown/dropdownlooks.h"
+#include "controls/grid/cellcopy.h"
 #include "host/forms/Forms.h"
 #include "host/forms/Guards.h"
 
@@ -302,11 +303,11 @@ void TZidAdorezErav::Assign(TPersistent* source) {
 
 void TZidAdorezErav::AssignCells(TPersistent* source) {
   // The text stream of the data exchange layer is not here yet; copy cell
-  // by cell, which gives the same cells.
+  // by cell (cellcopy.h), which gives the same cells.
   auto* s = dynamic_cast<TZidAdorezErav*>(source);
   if (!s) return;
-  for (int r = 0; r < s->RowCount(); ++r)
-    for (int c = 0; c < s->TotalColCount(); ++c) SetGridCell(c, r, s->GetGridCell(c, r));
+  TGridCellStore to(*this);
+  CopyCells(TGridCellStore(*s), to);
 }
 
 AnsiString TZidAdorezErav::GetVersion() const {

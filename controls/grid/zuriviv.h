@@ -6,11 +6,18 @@
 // column stretching).
 //
 // The unit is one header and a source per concern: zuriviv.cpp (life,
-// assignment, notifiers, the form's resize chain), zurivivsize.cpp,
+// defaults, assignment, notifiers, the form's resize chain), zurivivsize.cpp,
 // zurivivhidden.cpp, zurivivrows.cpp, zurivivrowops.cpp, zurivivcells.cpp,
-// zurivivkinds.cpp, zurivivimages.cpp, zurivivcheck.cpp, zurivivevents.cpp, zurivivnodes.cpp, zurivivvalues.cpp,
-// zurivivfooter.cpp, zurivivfooterpanel.cpp, zurivivpaint.cpp, zurivivclip.cpp
-// and zurivivoptions.cpp (the settings objects). Row structure changes go through rowplan.h.
+// zurivivcellstore.cpp (TGridCellStore, the grid as a cell store),
+// zurivivkinds.cpp, zurivivimages.cpp, zurivivkindpaint.cpp, zurivivevents.cpp,
+// zurivivcheck.cpp, zurivivnodes.cpp, zurivivvalues.cpp, zurivivfooter.cpp,
+// zurivivfooterpanel.cpp, zurivivpaint.cpp, zurivivborders.cpp,
+// zurivivlooks.cpp, zurivivclip.cpp, zurivivscroll.cpp, zurivivsizing.cpp
+// and zurivivoptions.cpp (the settings objects, zurivivoptions.h). The
+// grid's collaborators know no grid class: they work on the cell store
+// (cellstore.h; cellcopy.h is the example), plan row changes (rowplan.h,
+// groupplan.h) and paint cells (cellpainter.h, celltext.h,
+// cellkindpainter.h); controls/grid/README.md maps every file.
 //
 // Index conventions: cell storage is addressed by real column and displayed
 // row; ColWidths by displayed column. RemapCol maps displayed to real
@@ -25,6 +32,8 @@
 #include "controls/grid/basegrid.h"
 #include "controls/grid/cellgraphic.h"
 #include "controls/grid/cellgraphics.h"
+#include "controls/grid/cellstore.h"
+#include "controls/grid/celltext.h"
 #include "controls/grid/floatingfooter.h"
 #include "controls/grid/footerpanel.h"
 #include "controls/grid/indexmaps.h"
@@ -53,25 +62,6 @@ extern host::TCursor LinkCursor;
 void InitializeGridModule();
 
 inline constexpr host::UINT_PTR GridTimerId = 111;
-
-// The text a plain cell shows (measured and painted alike): wide text in the
-// ANSI code page, anything else as it stands; zurivivcells.cpp.
-AnsiString ShownText(AnsiString s);
-// What the grid classes as markup is laid out by the markup renderer; a text
-// such as "5 < 6" is no markup and is drawn as it stands.
-bool IsMarkup(const AnsiString& s, bool enableHtml);
-// Where the pictures that markup names come from: addresses, names and
-// shell icons (SSYS:/LSYS:), and the image list (IDX:); null draws none of
-// that kind.
-struct TMarkupPictures {
-  common::IHTMLPictureProvider* Urls = nullptr;
-  common::IHTMLPictureProvider* Named = nullptr;
-  common::IHTMLPictureProvider* Icons = nullptr;
-  host::TCustomImageList* Images = nullptr;
-};
-// Draws, or only measures (draw false), markup in r with the canvas's font.
-host::TSize Markup(host::TCanvas* canvas, const AnsiString& s, host::TRect r, bool wrap, bool draw, bool selected,
-                   host::TColor linkColor, const TMarkupPictures& pictures = {});
 
 class EZurIvivError : public host::Exception {
 public:
@@ -895,12 +885,9 @@ public:
   int FMaxEditLength = 0;
 
   // ---- cell graphics (zurivivpaint.cpp) ----
-  // A painter registered here replaces, for every grid, the painter of the
-  // cell kinds each grid has of its own.
-  static ICellGraphicPainter* GraphicPainter;
-  // The painter graphics go through: the registered one, else the grid's own
-  // (zurivivkindpaint.cpp).
-  ICellGraphicPainter* CellGraphicPainter();
+  // The painter graphics go through: the grid's own painter of the cell
+  // kinds (zurivivkindpaint.cpp); a descendant may hand over another.
+  virtual ICellGraphicPainter* CellGraphicPainter();
   // The cell's graphic with its size and placement; nullptr for none.
   host::TObject* GetGraphicDetails(int aCol, int aRow, TGraphicDetails& d);
 
@@ -1285,6 +1272,40 @@ protected:
   // when loading ends.
   int FMinRowHeight = 0, FMaxRowHeight = 0;
   int FMinColWidth = 0, FMaxColWidth = 0;
+};
+
+// The grid's cells as its collaborators see them (cellstore.h): a view made
+// where a published method hands its work to a collaborator, over the
+// grid's own store and hidden rows (zurivivcellstore.cpp).
+class TGridCellStore final : public ICellStore {
+public:
+  explicit TGridCellStore(TZidAdorezErav& grid) : FGrid(grid) {}
+  int ColCount() const override { return FGrid.TotalColCount(); }
+  int RowCount() const override { return FGrid.RowCount(); }
+  int TotalRowCount() const override { return FGrid.TotalRowCount(); }
+  int FixedRows() const override { return FGrid.FixedRows(); }
+  int FixedCols() const override { return FGrid.FixedCols(); }
+  int FixedFooters() const override { return FGrid.FixedFooters(); }
+  int FixedRightCols() const override { return FGrid.FixedRightCols(); }
+  bool IsHiddenRow(int row) const override { return FGrid.IsHiddenRow(row); }
+  int RealToDispl(int row) const override { return FGrid.RemapRow(row); }
+  int DisplToReal(int displRow) const override { return FGrid.RemapRowInv(displRow); }
+  const AnsiString& CellText(int col, int row) const override;
+  void SetCellText(int col, int row, const AnsiString& text) override;
+  host::TObject* CellObject(int col, int row) const override { return FGrid.GetObjectsEx(col, row); }
+  void SetCellObject(int col, int row, host::TObject* obj) override { FGrid.SetObjectsEx(col, row, obj); }
+  TPoint BaseCell(int col, int row) const override;
+  TPoint CellSpan(int col, int row) const override;
+  int NodeSpan(int row) const override;
+  bool NodeContracted(int row) const override;
+  int NodeLevel(int row) const override;
+  bool IsSummaryRow(int row) const override;
+  void CellsChanged(TRect r) override { FGrid.CellsChanged(r); }
+
+private:
+  // The node or summary mark of a row, hidden or not; null for none.
+  const TCellGraphic* Mark(int row) const;
+  TZidAdorezErav& FGrid;
 };
 
 }  // namespace grid

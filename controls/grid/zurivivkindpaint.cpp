@@ -47,7 +47,6 @@ private:
 }  // namespace
 
 ICellGraphicPainter* TZidAdorezErav::CellGraphicPainter() {
-  if (GraphicPainter) return GraphicPainter;
   if (!FKindPainter) FKindPainter = new TGridKindPainter(this);
   return FKindPainter;
 }

@@ -11,9 +11,8 @@
 #include <climits>
 #include <numeric>
 #include <queue>
-#include <string_view>
-#include <unordered_map>
 
+#include "controls/grid/groupplan.h"
 #include "host/gdi/gdi.h"
 #include "host/forms/Guards.h"
 
@@ -371,51 +370,18 @@ void TZidAdorezErav::SetGroupColumn(int v) {
 void TZidAdorezErav::Group(int aCol) {
   if (aCol < FixedCols()) return;
   if (FGroupColumn != -1) UnGroup();
-  const int f = FixedRows(), l = RowCount() - FFixedFooters - 1;
-  if (l < f) return;
+  const int f = FixedRows();
+  // One plan: the normal rows (sorted by the column when asked), a header
+  // row before each run of equal values and a summary row after it.
+  const bool summary = FGrouping->Summary;
+  const TGroupPlan plan = PlanGroup(TGridCellStore(*this), aCol, FSortSettings->AutoSortForGrouping, summary);
+  if (plan.Src.empty()) return;
   TUpdateLock<TZidAdorezErav> lock(*this);
   FGroupColumn = aCol;
   FGroupColWidth = GetAllColWidths(aCol);
   if (f > 0) FGroupHeaderText = GetGridCell(aCol, 0);
   if (FFixedFooters > 0) FGroupFooterText = GetGridCell(aCol, RowCount() - 1);
-
-  // One plan: the normal rows (sorted by the column when asked), a header
-  // row before each run of equal values and a summary row after it.
-  // The keys are read once; the sort compares them in place.
-  std::vector<std::pair<std::string_view, int>> keyed;
-  keyed.reserve(static_cast<size_t>(l - f + 1));
-  for (int r = f; r <= l; ++r) keyed.emplace_back(GetGridCell(aCol, r), r);
-  if (FSortSettings->AutoSortForGrouping)
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<int> order;
-  order.reserve(keyed.size());
-  for (const auto& k : keyed) order.push_back(k.second);
-  keyed.clear();
-  const bool summary = FGrouping->Summary;
-  std::vector<int> src;
-  src.reserve(static_cast<size_t>(RowCount()) + order.size() / 4 + 2);
-  for (int r = 0; r < f; ++r) src.push_back(r);
-  struct TRun { int Header, Span, First; };
-  std::vector<TRun> runs;
-  std::vector<int> summaries;
-  for (size_t i = 0; i < order.size();) {
-    const AnsiString& v = GetGridCell(aCol, order[i]);
-    size_t j = i + 1;
-    while (j < order.size() && GetGridCell(aCol, order[j]) == v) ++j;
-    runs.push_back({static_cast<int>(src.size()), static_cast<int>(j - i) + 1, order[i]});
-    src.push_back(-1);
-    for (size_t k = i; k < j; ++k) src.push_back(order[k]);
-    if (summary) {
-      summaries.push_back(static_cast<int>(src.size()));
-      src.push_back(-1);
-    }
-    i = j;
-  }
-  for (int r = l + 1; r < RowCount(); ++r) src.push_back(r);
-  std::vector<AnsiString> values;
-  values.reserve(runs.size());
-  for (const TRun& run : runs) values.push_back(GetGridCell(aCol, run.First));
-  ApplyRowPlan(src);
+  ApplyRowPlan(plan.Src);
 
   const int t = aCol == 1 ? 2 : 1;
   TGrouping* g = FGrouping;
@@ -445,9 +411,8 @@ void TZidAdorezErav::Group(int aCol) {
     p->NodeLevel = 1;
     SetGridObject(0, r, p);
   };
-  for (size_t k = 0; k < runs.size(); ++k) {
-    const TRun& run = runs[k];
-    SetGridCell(t, run.Header, values[k]);
+  for (const TGroupPlan::TRun& run : plan.Runs) {
+    SetGridCell(t, run.Header, run.Value);
     TCellGraphic* node = new TCellGraphic();
     node->CellType = ctNode;
     node->CellAngle = run.Header;
@@ -460,13 +425,14 @@ void TZidAdorezErav::Group(int aCol) {
     for (int r = run.Header; r < run.Header + run.Span; ++r) raiseLevel(r);
     if (!g->MergeHeader) CopyRowColors(run.Header, g->HeaderColor, g->HeaderColorTo, g->HeaderTextColor, true);
   }
+  const std::vector<int>& summaries = plan.Summaries;
   for (size_t k = 0; k < summaries.size(); ++k) {
     AddSummary(RemapRowInv(summaries[k]));
     if (!g->MergeSummary)
       CopyRowColors(summaries[k], g->SummaryColor, g->SummaryColorTo, g->SummaryTextColor, k + 1 < summaries.size());
   }
-  if (!runs.empty() && !g->MergeHeader)
-    CopyRowColors(runs.back().Header, g->HeaderColor, g->HeaderColorTo, g->HeaderTextColor, false);
+  if (!plan.Runs.empty() && !g->MergeHeader)
+    CopyRowColors(plan.Runs.back().Header, g->HeaderColor, g->HeaderColorTo, g->HeaderTextColor, false);
   if (Col() == 0 && ColCount() > 1) SetCol(1);
 
   RemoveCols(aCol, 1);
@@ -592,194 +558,45 @@ void TZidAdorezErav::SubGroup(int aCol) {
     }
   };
 
-  // The walk runs over the rows as they stand, and writes down the rows it
-  // would put in, instead of putting each in (a shift of every later row per
-  // sub-group); one row plan puts them all in afterwards. A row the walk
-  // puts in lands at its final place at once, since every later insertion
-  // lies below it.
-  const int n = RowCount(), footers = FFixedFooters;
-  enum : char { kNormal, kNode, kSummary };
-  std::vector<char> mark(static_cast<size_t>(n), kNormal);
-  std::vector<int> nodeRows;
-  bool anyShut = false;
-  for (int r = 0; r < n; ++r) {
-    if (IsNode(r)) {
-      mark[static_cast<size_t>(r)] = kNode;
-      nodeRows.push_back(r);
-      anyShut = anyShut || NodeAt(r)->CellBoolean;
-    } else if (IsSummary(r)) {
-      mark[static_cast<size_t>(r)] = kSummary;
-    }
-  }
-  // The parent row of a row before any insertion, by the rule of
-  // GetParentRow, visiting only the node rows above it.
-  auto parentWalk = [&](int row) {
-    if (nodeRows.empty()) return -1;
-    int ref = INT_MAX, def = -1;
-    if (mark[static_cast<size_t>(row)] == kNode) {
-      ref = GetNodeLevel(row);
-      def = row;
-    }
-    int hiddenSoFar = 0;
-    auto it = std::upper_bound(nodeRows.begin(), nodeRows.end(), std::min(row, n - 1));
-    while (it != nodeRows.begin()) {
-      int i = *--it;
-      if (i < FixedRows()) break;
-      if (GetNodeLevel(i) >= ref) continue;
-      TCellGraphic* node = NodeAt(i);
-      if (node->CellBoolean) hiddenSoFar += node->CellIndex - 1;
-      if (i + node->CellIndex - hiddenSoFar > row) return i;
-    }
-    return def;
-  };
-  // The walk asks for the parents of normal rows in ascending order. With
-  // no node contracted, the parent is the nearest node above whose span
-  // reaches the row: the nodes met so far stand on a stack, and one whose
-  // span ends before a row ends before every later row too.
-  std::vector<int> open;
-  size_t nextNode = 0;
-  auto parentOf = [&](int row) {
-    if (anyShut || mark[static_cast<size_t>(row)] == kNode) return parentWalk(row);
-    for (; nextNode < nodeRows.size() && nodeRows[nextNode] <= row; ++nextNode)
-      if (nodeRows[nextNode] >= FixedRows()) open.push_back(nodeRows[nextNode]);
-    while (!open.empty() && open.back() + NodeAt(open.back())->CellIndex <= row) open.pop_back();
-    return open.empty() ? -1 : open.back();
-  };
-
-  struct THead { int Pos, Parent; AnsiString Value; };
-  std::vector<THead> heads;
-  std::vector<std::pair<int, int>> subNodes;   // new position, span
-  std::vector<int> src;                        // the plan: new row -> old row, -1 new
-  std::vector<char> srcMark;                   // what each planned row is by now
-  src.reserve(static_cast<size_t>(n) + static_cast<size_t>(n) / 8 + 2);
-  srcMark.reserve(src.capacity());
-  int q = 0;   // the old row standing at the walk's position
-  auto pass = [&] {
-    src.push_back(q);
-    srcMark.push_back(mark[static_cast<size_t>(q)]);
-    ++q;
-  };
-  while (q < std::min(FixedRows() + 1, n)) pass();
-  // Rows of the grid as it would stand now; the walk's position p is always
-  // src.size(), standing on old row q.
-  auto rowsNow = [&] { return static_cast<int>(src.size()) + n - q; };
-  auto close = [&](int s, int p) {
-    subNodes.push_back({s, p - s});
-    srcMark[static_cast<size_t>(s)] = kNode;
-  };
-  const AnsiString sentinel("\xFF\xFE", 2);
-  AnsiString prev = sentinel;
-  int s = -1;
-  char lastMet = kNormal;   // what the walk last started a group at or met
-  while (static_cast<int>(src.size()) < rowsNow() - footers) {
-    const int p = static_cast<int>(src.size());
-    const char m = mark[static_cast<size_t>(q)];
-    if (m != kNormal || GetGridCell(aCol, q) != prev) {
-      lastMet = m;
-      if (s != -1 && srcMark[static_cast<size_t>(s)] == kNormal) close(s, p);
-      if (m == kNormal) {
-        heads.push_back({p, parentOf(q), GetGridCell(aCol, q)});
-        src.push_back(-1);
-        srcMark.push_back(kNormal);
-        s = p;
-      }
-    }
-    // A header or summary row met here keeps its text: emptying it would
-    // lose the value of the group that follows.
-    if (q < n && srcMark.back() == kNormal && mark[static_cast<size_t>(q)] == kNormal) {
-      prev = GetGridCell(aCol, q);
-      SetGridCell(aCol, q, AnsiString());
-      pass();
-    } else {
-      prev = sentinel;
-      if (q < n && mark[static_cast<size_t>(q)] != kNormal) pass();
-    }
-  }
-
-  // The end. A walk that ended on the final summary row of the groups is
-  // done; the last sub-header is closed once (a second node on a row would
-  // raise its levels twice and count a node that is not there).
-  const int walkEnd = static_cast<int>(src.size());
-  int summaryAt = -1, lastHead = -1;
-  if (lastMet != kSummary && s != -1) {
-    int p = static_cast<int>(src.size());
-    if (srcMark[static_cast<size_t>(s)] == kNormal) {
-      close(s, p);
-      lastHead = s;
-    }
-    if (p <= rowsNow() - 1 && srcMark.back() == kNormal) {
-      SetGridCell(aCol, q, AnsiString());
-      pass();
-    }
-    if (g->Summary) {
-      summaryAt = static_cast<int>(src.size());
-      src.push_back(-1);
-      srcMark.push_back(kSummary);
-    }
-  }
-  while (q < n) pass();
-
-  if (!heads.empty()) {
-    // What each new row joins: its parent node and the ancestors above it
-    // at lower levels, as a child row put in there would join them.
-    struct TGrow { int Span = 0, Count = 0; };
-    std::unordered_map<int, TGrow> grow;
-    std::vector<int> levels(heads.size(), -1);
-    for (size_t k = 0; k < heads.size(); ++k) {
-      int parent = heads[k].Parent;
-      if (parent == -1) continue;
-      int level = GetNodeLevel(parent);
-      levels[k] = level;
-      auto join = [&](int row) {
-        TGrow& gr = grow[row];
-        if (gr.Count++ == 0) gr.Span = NodeAt(row)->CellIndex;
-      };
-      join(parent);
-      for (int cur = parent, curLevel = level; curLevel > 1 && cur >= FixedRows();) {
-        int a = parentWalk(cur);
-        if (a == -1 || a == cur) break;
-        int al = GetNodeLevel(a);
-        cur = a;
-        if (al >= curLevel) continue;
-        join(a);
-        curLevel = al;
-      }
-    }
-    TRowPlanResult res = ApplyRowPlan(src);
+  // The walk over the rows as they stand plans every sub-header and summary
+  // row at once (groupplan.h); one row plan puts them all in.
+  const TSubGroupPlan plan = PlanSubGroup(TGridCellStore(*this), aCol, g->Summary);
+  for (int r : plan.Cleared) SetGridCell(aCol, r, AnsiString());
+  if (!plan.Heads.empty()) {
+    TRowPlanResult res = ApplyRowPlan(plan.Src);
     // A node the plan did not stretch over a row put in at its end still
     // takes that row, as each child row is counted by its node.
-    for (const auto& [old, gr] : grow) {
-      TCellGraphic* node = NodeAt(res.NewPos[static_cast<size_t>(old)]);
+    for (const TSubGroupPlan::TGrow& gr : plan.Grow) {
+      TCellGraphic* node = NodeAt(res.NewPos[static_cast<size_t>(gr.Node)]);
       if (!node) continue;
       node->CellIndex = std::max(node->CellIndex, gr.Span + gr.Count);
       node->CellErrFrom += gr.Count;
     }
-    for (size_t k = 0; k < heads.size(); ++k) {
-      const THead& h = heads[k];
-      if (levels[k] >= 0)
-        if (TCellProperties* props = GetCellProperties(0, h.Pos)) props->NodeLevel = levels[k];
+    for (const TSubGroupPlan::THead& h : plan.Heads) {
+      if (h.Level >= 0)
+        if (TCellProperties* props = GetCellProperties(0, h.Pos)) props->NodeLevel = h.Level;
       SetGridCell(t, h.Pos, h.Value);
       colourHeader(h.Pos, true);
     }
-  } else if (summaryAt >= 0) {
-    ApplyRowPlan(src);
+  } else if (plan.SummaryAt >= 0) {
+    ApplyRowPlan(plan.Src);
   }
-  for (const auto& [at, span] : subNodes) {
+  for (const auto& [at, span] : plan.SubNodes) {
     AddNode(RemapRowInv(at), span);
     NodeAt(at)->CellTag = aCol;
   }
-  if (lastHead >= 0) colourHeader(lastHead, false);
-  if (summaryAt >= 0) summaryRow(summaryAt);
-  if (!heads.empty() || summaryAt >= 0) {
-    int first = heads.empty() ? summaryAt : heads.front().Pos;
+  if (plan.LastHead >= 0) colourHeader(plan.LastHead, false);
+  if (plan.SummaryAt >= 0) summaryRow(plan.SummaryAt);
+  if (!plan.Heads.empty() || plan.SummaryAt >= 0) {
+    int first = plan.Heads.empty() ? plan.SummaryAt : plan.Heads.front().Pos;
     if (!IsDestroying()) CellsChanged(Rect(0, first, ColCount() - 1, RowCount() - 1));
     if (FCellControlCount > 0) CellControlsUpdate();
   }
 
   // No row to start a sub-group at: the row at the walk's end makes one
   // group of two (nothing was put in, so the walk's rows are the grid's).
-  if (lastMet != kSummary && s == -1) {
-    int p = walkEnd;
+  if (!plan.EndedOnSummary && !plan.Started) {
+    int p = plan.WalkEnd;
     auto isMark = [&](int r) { return IsNode(r) || IsSummary(r); };
     if (p < RowCount()) {
       InsertChildRow(RemapRowInv(p), 0);

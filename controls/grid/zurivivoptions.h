@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "controls/dropdown/dropdownlooks.h"
-#include "controls/grid/basegrid.h"
-#include "controls/grid/vizova.h"
+#include "controls/grid/gridtypes.h"
+#include "controls/grid/vizovalists.h"
 
 namespace grid {
 

@@ -377,8 +377,6 @@ void TZidAdorezErav::PaintFixedEdges(TCanvas* canvas, int aCol, int aRow, TRect 
   (void)aRow;
 }
 
-ICellGraphicPainter* TZidAdorezErav::GraphicPainter = nullptr;
-
 TObject* TZidAdorezErav::GetGraphicDetails(int aCol, int aRow, TGraphicDetails& d) {
   d = TGraphicDetails{};
   TCellProperties* p = HasCellProps() ? Props(aCol, aRow) : nullptr;

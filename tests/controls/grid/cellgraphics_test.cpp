@@ -64,11 +64,18 @@ public:
 
 class CellGraphicsGrid : public testsupport::THeadlessFormTest<> {};
 
+// A grid that hands its graphics to the box painter instead of its own.
+class TBoxGrid : public TZidAdorezErav {
+public:
+  using TZidAdorezErav::TZidAdorezErav;
+  ICellGraphicPainter* CellGraphicPainter() override { return &FBoxes; }
+private:
+  TBoxPainter FBoxes;
+};
+
 TEST_F(CellGraphicsGrid, APluggedPainterDrawsBeforeTheText) {
-  TBoxPainter painter;
-  TZidAdorezErav::GraphicPainter = &painter;
   Form->SetBounds(50, 50, 420, 220);
-  auto* g = New<TZidAdorezErav>(Form);
+  auto* g = New<TBoxGrid>(Form);
   g->SetParent(Form);
   g->SetBounds(0, 0, 400, 200);
   g->SetColWidths(1, 150);
@@ -85,7 +92,6 @@ TEST_F(CellGraphicsGrid, APluggedPainterDrawsBeforeTheText) {
       if (D->Pixel(g->Handle(), x, y) == 0) { firstInk = x; break; }
   EXPECT_GE(firstInk, rc.Left + 12 + 2) << "the text starts after the graphic";
   g->SetGraphicObjectEx(1, 1, nullptr);
-  TZidAdorezErav::GraphicPainter = nullptr;
 }
 
 TEST_F(CellGraphicsGrid, CheckBoxesInEveryStyle) {
