@@ -8,7 +8,7 @@ TTimer::TTimer(TComponent* owner) : TComponent(owner) {}
 
 TTimer::~TTimer() {
   FEnabled = false;
-  if (FRunning) KillTimer(nullptr, reinterpret_cast<UINT_PTR>(FWindow));
+  if (FRunning) KillTimer(nullptr, FTimerId);
 }
 
 void TTimer::SetEnabled(bool v) {
@@ -37,14 +37,14 @@ void TTimer::Loaded() {
 // setting any of them starts its interval anew, as on the platform.
 void TTimer::UpdateTimer() {
   if (FRunning) {
-    KillTimer(nullptr, reinterpret_cast<UINT_PTR>(FWindow));
+    KillTimer(nullptr, FTimerId);
     FRunning = false;
-    FWindow = nullptr;
+    FTimerId = 0;
   }
   if (IsLoading() || IsDestroying() || !FEnabled || FInterval == 0 || !OnTimer) return;
   UINT_PTR id = SetTimer(nullptr, 0, FInterval, [this](HWND, UINT, UINT_PTR, DWORD) { Timer(); });
   if (!id) throw Exception("Not enough timers available");
-  FWindow = reinterpret_cast<HWND>(id);
+  FTimerId = id;
   FRunning = true;
 }
 

@@ -23,7 +23,7 @@ private:
   void UpdateTimer();
   bool FEnabled = true;
   UINT FInterval = 1000;
-  HWND FWindow = nullptr;
+  UINT_PTR FTimerId = 0;   // a thread timer's id: it names no window
   bool FRunning = false;
 };
 

@@ -57,7 +57,7 @@ void CaretErase() {
 
 void CaretDraw() {
   TCaretState& c = WS().Caret;
-  if (WS().CaretDrawn || c.HideCount != 0 || !Alive(c.Wnd) || !VisibleChain(c.Wnd) || c.Wnd->InPaint) return;
+  if (WS().CaretDrawn || c.HideCount != 0 || !Alive(c.Wnd) || !VisibleChain(c.Wnd) || Rec(c.Wnd).InPaint) return;
   InvertCaretRect();
   WS().CaretDrawn = true;
 }

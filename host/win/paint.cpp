@@ -34,8 +34,8 @@ TRect Offset(const TRect& r, int dx, int dy) { return Rect(r.Left + dx, r.Top + 
 // cut by every ancestor's client area.
 TRect VisibleInSurface(HWND w, bool client) {
   TPoint o = client ? ClientOriginInSurface(w) : WindowOriginInSurface(w);
-  TRect r = client ? Offset(ClientRectOf(w), o.X, o.Y) : Rect(o.X, o.Y, o.X + w->Rect.Width(), o.Y + w->Rect.Height());
-  for (HWND p = w->Parent; p; p = p->Parent) {
+  TRect r = client ? Offset(ClientRectOf(w), o.X, o.Y) : Rect(o.X, o.Y, o.X + Rec(w).Rect.Width(), o.Y + Rec(w).Rect.Height());
+  for (HWND p = Rec(w).Parent; p; p = Rec(p).Parent) {
     TPoint po = ClientOriginInSurface(p);
     r = Intersect(r, Offset(ClientRectOf(p), po.X, po.Y));
   }
@@ -57,7 +57,7 @@ HDC MakeWindowDC(HWND w, bool client, const TRect* clientClip) {
   TPoint o = client ? ClientOriginInSurface(w) : WindowOriginInSurface(w);
   TRect vis = VisibleInSurface(w, client);
   if (clientClip) vis = Intersect(vis, Offset(*clientClip, o.X, o.Y));
-  HDC dc = CreateSurfaceDC(root->Surface, o, Empty(vis) ? Rect(0, 0, 0, 0) : vis);
+  HDC dc = CreateSurfaceDC(Rec(root).Surface, o, Empty(vis) ? Rect(0, 0, 0, 0) : vis);
   if (!dc || Empty(vis)) return dc;
   // Siblings share their parent's origin: one lookup per level keeps this
   // linear in the number of windows that could cover w. The covered parts
@@ -67,14 +67,14 @@ HDC MakeWindowDC(HWND w, bool client, const TRect* clientClip) {
   auto excludeAll = [&](const std::vector<HWND>& list, HWND stopAt, TPoint base) {
     for (HWND x : list) {
       if (x == stopAt) break;   // the rest lie behind
-      if (!(x->Style & WS_VISIBLE)) continue;
-      TRect xr = Offset(x->Rect, base.X, base.Y);
+      if (!(Rec(x).Style & WS_VISIBLE)) continue;
+      TRect xr = Offset(Rec(x).Rect, base.X, base.Y);
       if (!Overlaps(xr, vis)) continue;
       covered.push_back(Offset(Intersect(xr, vis), -o.X, -o.Y));
     }
   };
-  if (!w->Children.empty()) excludeAll(w->Children, nullptr, ClientOriginInSurface(w));
-  for (HWND x = w; x->Parent; x = x->Parent) excludeAll(x->Parent->Children, x, ClientOriginInSurface(x->Parent));
+  if (!Rec(w).Children.empty()) excludeAll(Rec(w).Children, nullptr, ClientOriginInSurface(w));
+  for (HWND x = w; Rec(x).Parent; x = Rec(x).Parent) excludeAll(Rec(Rec(x).Parent).Children, x, ClientOriginInSurface(Rec(x).Parent));
   if (!covered.empty()) ExcludeVisibleRects(dc, covered.data(), static_cast<int>(covered.size()));
   return dc;
 }
@@ -82,7 +82,7 @@ HDC MakeWindowDC(HWND w, bool client, const TRect* clientClip) {
 void PresentWindow(HWND w, const TRect& surfaceRect) {
   if (Empty(surfaceRect)) return;
   HWND root = RootOf(w);
-  if (WS().Display && (root->Style & WS_VISIBLE)) WS().Display->Present(root, surfaceRect);
+  if (WS().Display && (Rec(root).Style & WS_VISIBLE)) WS().Display->Present(root, surfaceRect);
 }
 
 BOOL InvalidateRect(HWND wnd, const TRect* r, BOOL erase) {
@@ -91,27 +91,27 @@ BOOL InvalidateRect(HWND wnd, const TRect* r, BOOL erase) {
   TRect a = r ? Intersect(*r, c) : c;
   if (Empty(a)) return TRUE_;
   // One rectangle per window: paints coalesce into their bounding box.
-  wnd->Update = Union(wnd->Update, a);
-  if (erase) wnd->UpdateErase = true;
+  Rec(wnd).Update = Union(Rec(wnd).Update, a);
+  if (erase) Rec(wnd).UpdateErase = true;
   return TRUE_;
 }
 
 BOOL ValidateRect(HWND wnd, const TRect* r) {
   if (!Alive(wnd)) return FALSE_;
   if (!r) {
-    wnd->Update = TRect{};
-    wnd->UpdateErase = false;
+    Rec(wnd).Update = TRect{};
+    Rec(wnd).UpdateErase = false;
     return TRUE_;
   }
-  TRect u = wnd->Update;
+  TRect u = Rec(wnd).Update;
   if (r->Left <= u.Left && r->Top <= u.Top && r->Right >= u.Right && r->Bottom >= u.Bottom) {
-    wnd->Update = TRect{};
-    wnd->UpdateErase = false;
+    Rec(wnd).Update = TRect{};
+    Rec(wnd).UpdateErase = false;
   } else if (r->Left <= u.Left && r->Right >= u.Right) {
     // Whole-width bands shrink the box; anything else keeps it (over-painting is safe).
     if (r->Top <= u.Top && r->Bottom > u.Top) u.Top = r->Bottom;
     else if (r->Bottom >= u.Bottom && r->Top < u.Bottom) u.Bottom = r->Top;
-    wnd->Update = Empty(u) ? TRect{} : u;
+    Rec(wnd).Update = Empty(u) ? TRect{} : u;
   }
   return TRUE_;
 }
@@ -119,23 +119,23 @@ BOOL ValidateRect(HWND wnd, const TRect* r) {
 BOOL GetUpdateRect(HWND wnd, TRect* r, BOOL erase) {
   (void)erase;
   if (!Alive(wnd)) return FALSE_;
-  if (r) *r = wnd->Update;
-  return Empty(wnd->Update) ? FALSE_ : TRUE_;
+  if (r) *r = Rec(wnd).Update;
+  return Empty(Rec(wnd).Update) ? FALSE_ : TRUE_;
 }
 
 namespace {
 void PaintNow(HWND w, bool children) {
   if (!Alive(w) || !VisibleChain(w)) return;
-  if (!Empty(w->Update) || w->NcDirty) {
-    w->PaintCalled = false;
+  if (!Empty(Rec(w).Update) || Rec(w).NcDirty) {
+    Rec(w).PaintCalled = false;
     SendMessage(w, WM_PAINT, 0, 0);
-    if (Alive(w) && !w->PaintCalled) {
-      w->Update = TRect{};
-      w->NcDirty = false;
+    if (Alive(w) && !Rec(w).PaintCalled) {
+      Rec(w).Update = TRect{};
+      Rec(w).NcDirty = false;
     }
   }
   if (!children || !Alive(w)) return;
-  std::vector<HWND> kids(w->Children.rbegin(), w->Children.rend());
+  std::vector<HWND> kids(Rec(w).Children.rbegin(), Rec(w).Children.rend());
   for (HWND c : kids) PaintNow(c, true);
 }
 }  // namespace
@@ -151,12 +151,12 @@ BOOL RedrawWindow(HWND wnd, const TRect* r, void* rgn, UINT flags) {
   if (!Alive(wnd)) return FALSE_;
   if (flags & RDW_INVALIDATE) {
     InvalidateRect(wnd, r, (flags & RDW_ERASE) ? TRUE_ : FALSE_);
-    if (flags & RDW_FRAME) wnd->NcDirty = true;
+    if (flags & RDW_FRAME) Rec(wnd).NcDirty = true;
     if (flags & RDW_ALLCHILDREN) {
       std::function<void(HWND)> all = [&](HWND w) {
-        for (HWND c : w->Children) {
+        for (HWND c : Rec(w).Children) {
           InvalidateRect(c, nullptr, (flags & RDW_ERASE) ? TRUE_ : FALSE_);
-          if (flags & RDW_FRAME) c->NcDirty = true;
+          if (flags & RDW_FRAME) Rec(c).NcDirty = true;
           all(c);
         }
       };
@@ -170,23 +170,23 @@ BOOL RedrawWindow(HWND wnd, const TRect* r, void* rgn, UINT flags) {
 
 HDC BeginPaint(HWND wnd, PAINTSTRUCT* ps) {
   if (!Alive(wnd) || !ps) return nullptr;
-  wnd->PaintCalled = true;
+  Rec(wnd).PaintCalled = true;
   bool caretHere = WS().Caret.Wnd == wnd && WS().CaretDrawn;
   if (caretHere) CaretErase();
-  if (wnd->NcDirty) {
-    wnd->NcDirty = false;
+  if (Rec(wnd).NcDirty) {
+    Rec(wnd).NcDirty = false;
     SendMessage(wnd, WM_NCPAINT, 1, 0);
     if (!Alive(wnd)) return nullptr;
   }
-  TRect u = wnd->Update;
-  bool erase = wnd->UpdateErase;
-  wnd->Update = TRect{};
-  wnd->UpdateErase = false;
+  TRect u = Rec(wnd).Update;
+  bool erase = Rec(wnd).UpdateErase;
+  Rec(wnd).Update = TRect{};
+  Rec(wnd).UpdateErase = false;
   ps->rcPaint = u;
   ps->fErase = FALSE_;
   HDC dc = MakeWindowDC(wnd, true, &u);
   ps->hdc = dc;
-  wnd->InPaint = true;
+  Rec(wnd).InPaint = true;
   if (erase && !Empty(u) && dc) {
     ps->fErase = SendMessage(wnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE_ : TRUE_;
   }
@@ -197,7 +197,7 @@ BOOL EndPaint(HWND wnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE_;
   if (ps->hdc) DeleteDC(ps->hdc);
   if (!Alive(wnd)) return TRUE_;
-  wnd->InPaint = false;
+  Rec(wnd).InPaint = false;
   TPoint o = ClientOriginInSurface(wnd);
   PresentWindow(wnd, Intersect(Offset(ps->rcPaint, o.X, o.Y), VisibleInSurface(wnd, true)));
   if (WS().Caret.Wnd == wnd) CaretDraw();
@@ -226,12 +226,12 @@ BOOL ScrollWindow(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* cl
   if (!Alive(wnd)) return FALSE_;
   // Child windows travel with the contents when the whole client scrolls.
   if (!scroll)
-    for (HWND c : wnd->Children) {
-      c->Rect = Offset(c->Rect, dx, dy);
-      SendMessage(c, WM_MOVE, 0, static_cast<LPARAM>(MakeLong(WORD(c->Rect.Left), WORD(c->Rect.Top))));
+    for (HWND c : Rec(wnd).Children) {
+      Rec(c).Rect = Offset(Rec(c).Rect, dx, dy);
+      SendMessage(c, WM_MOVE, 0, static_cast<LPARAM>(MakeLong(WORD(Rec(c).Rect.Left), WORD(Rec(c).Rect.Top))));
     }
   InvalidateRect(wnd, scroll, TRUE_);
-  for (HWND c : wnd->Children) InvalidateRect(c, nullptr, TRUE_), c->NcDirty = true;
+  for (HWND c : Rec(wnd).Children) InvalidateRect(c, nullptr, TRUE_), Rec(c).NcDirty = true;
   return TRUE_;
 }
 
@@ -253,13 +253,13 @@ struct TBarGeometry {
 TBarGeometry BarGeometry(HWND w, int bar) {
   TBarGeometry g;
   TRect f = FrameInsets(w);
-  int W = w->Rect.Width(), H = w->Rect.Height();
-  const TScrollBarState& sb = bar == SB_VERT ? w->VBar : w->HBar;
+  int W = Rec(w).Rect.Width(), H = Rec(w).Rect.Height();
+  const TScrollBarState& sb = bar == SB_VERT ? Rec(w).VBar : Rec(w).HBar;
   g.Vertical = bar == SB_VERT;
   if (g.Vertical)
-    g.Bar = Rect(W - f.Right - kBar, f.Top, W - f.Right, H - f.Bottom - (w->HBar.Visible ? kBar : 0));
+    g.Bar = Rect(W - f.Right - kBar, f.Top, W - f.Right, H - f.Bottom - (Rec(w).HBar.Visible ? kBar : 0));
   else
-    g.Bar = Rect(f.Left, H - f.Bottom - kBar, W - f.Right - (w->VBar.Visible ? kBar : 0), H - f.Bottom);
+    g.Bar = Rect(f.Left, H - f.Bottom - kBar, W - f.Right - (Rec(w).VBar.Visible ? kBar : 0), H - f.Bottom);
   int len = g.Vertical ? g.Bar.Height() : g.Bar.Width();
   g.Arrow = std::min(kBar, len / 2);
   g.TrackLen = std::max(0, len - 2 * g.Arrow);
@@ -286,7 +286,7 @@ TBarGeometry BarGeometry(HWND w, int bar) {
 
 void DrawBar(HDC dc, HWND w, int bar) {
   TBarGeometry g = BarGeometry(w, bar);
-  const TScrollBarState& sb = bar == SB_VERT ? w->VBar : w->HBar;
+  const TScrollBarState& sb = bar == SB_VERT ? Rec(w).VBar : Rec(w).HBar;
   HBRUSH track = GetSysColorBrush(COLOR_SCROLLBAR);
   FillRect(dc, &g.Bar, track);
   UINT inactive = (g.ThumbLen == 0 || sb.Disabled) ? DFCS_INACTIVE : 0u;
@@ -310,12 +310,12 @@ void DrawNonClient(HWND w) {
   if (!dc) return;
   // The client area is not ours to touch here.
   TRect in = NcInsets(w);
-  TRect whole = Rect(0, 0, w->Rect.Width(), w->Rect.Height());
+  TRect whole = Rect(0, 0, Rec(w).Rect.Width(), Rec(w).Rect.Height());
   ExcludeClipRect(dc, in.Left, in.Top, whole.Right - in.Right, whole.Bottom - in.Bottom);
   TRect f = FrameInsets(w);
   TRect r = whole;
-  bool captioned = !w->Parent && (w->Style & WS_CAPTION) == WS_CAPTION;
-  if (captioned || (w->Style & (WS_THICKFRAME | WS_DLGFRAME))) {
+  bool captioned = !Rec(w).Parent && (Rec(w).Style & WS_CAPTION) == WS_CAPTION;
+  if (captioned || (Rec(w).Style & (WS_THICKFRAME | WS_DLGFRAME))) {
     int fw = f.Left;
     if (fw > 0) {
       FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
@@ -336,30 +336,30 @@ void DrawNonClient(HWND w) {
       HFONT font = CreateFontIndirectA(&lf);
       HGDIOBJ oldFont = SelectObject(dc, font);
       TRect tr = Rect(cr.Left + 4, cr.Top, cr.Right - cap - 2, cr.Bottom);
-      DrawTextA(dc, w->Text.c_str(), static_cast<int>(w->Text.size()), &tr,
+      DrawTextA(dc, Rec(w).Text.c_str(), static_cast<int>(Rec(w).Text.size()), &tr,
                 DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS | DT_NOPREFIX);
       SelectObject(dc, oldFont);
       DeleteObject(font);
-      if (w->Style & WS_SYSMENU) {
+      if (Rec(w).Style & WS_SYSMENU) {
         TRect box = Rect(cr.Right - cap + 2, cr.Top + 2, cr.Right - 2, cr.Bottom - 2);
         DrawFrameControl(dc, &box, DFC_CAPTION, DFCS_CAPTIONCLOSE);
       }
     }
-  } else if (w->Style & WS_BORDER) {
+  } else if (Rec(w).Style & WS_BORDER) {
     FrameRect(dc, &r, GetSysColorBrush(COLOR_WINDOWFRAME));
   }
   TRect inner = Rect(f.Left, f.Top, whole.Right - f.Right, whole.Bottom - f.Bottom);
-  if (w->ExStyle & WS_EX_CLIENTEDGE) {
-    int base = f.Left - 2 - ((w->ExStyle & WS_EX_STATICEDGE) ? 1 : 0);
+  if (Rec(w).ExStyle & WS_EX_CLIENTEDGE) {
+    int base = f.Left - 2 - ((Rec(w).ExStyle & WS_EX_STATICEDGE) ? 1 : 0);
     TRect e = Rect(base, f.Top - (f.Left - base), whole.Right - base, whole.Bottom - base);
     DrawEdge(dc, &e, EDGE_SUNKEN, BF_RECT);
-  } else if (w->ExStyle & WS_EX_STATICEDGE) {
+  } else if (Rec(w).ExStyle & WS_EX_STATICEDGE) {
     TRect e = Rect(f.Left - 1, f.Top - 1, whole.Right - f.Right + 1, whole.Bottom - f.Bottom + 1);
     DrawEdge(dc, &e, BDR_SUNKENOUTER, BF_RECT);
   }
-  if (w->VBar.Visible) DrawBar(dc, w, SB_VERT);
-  if (w->HBar.Visible) DrawBar(dc, w, SB_HORZ);
-  if (w->VBar.Visible && w->HBar.Visible) {
+  if (Rec(w).VBar.Visible) DrawBar(dc, w, SB_VERT);
+  if (Rec(w).HBar.Visible) DrawBar(dc, w, SB_HORZ);
+  if (Rec(w).VBar.Visible && Rec(w).HBar.Visible) {
     TRect grip = Rect(inner.Right - kBar, inner.Bottom - kBar, inner.Right, inner.Bottom);
     FillRect(dc, &grip, GetSysColorBrush(COLOR_BTNFACE));
   }
@@ -370,8 +370,8 @@ void DrawNonClient(HWND w) {
 
 LRESULT ScrollBarHitTest(HWND w, TPoint p) {
   auto in = [](const TRect& r, TPoint q) { return q.X >= r.Left && q.X < r.Right && q.Y >= r.Top && q.Y < r.Bottom; };
-  if (w->VBar.Visible && in(BarGeometry(w, SB_VERT).Bar, p)) return HTVSCROLL;
-  if (w->HBar.Visible && in(BarGeometry(w, SB_HORZ).Bar, p)) return HTHSCROLL;
+  if (Rec(w).VBar.Visible && in(BarGeometry(w, SB_VERT).Bar, p)) return HTVSCROLL;
+  if (Rec(w).HBar.Visible && in(BarGeometry(w, SB_HORZ).Bar, p)) return HTHSCROLL;
   return HTNOWHERE;
 }
 
@@ -459,7 +459,7 @@ void SizeTrackMove(TPoint screenPt) {
 
 void StartScrollTrack(HWND w, int bar, TPoint p) {
   TBarGeometry g = BarGeometry(w, bar);
-  const TScrollBarState& sb = bar == SB_VERT ? w->VBar : w->HBar;
+  const TScrollBarState& sb = bar == SB_VERT ? Rec(w).VBar : Rec(w).HBar;
   if (sb.Disabled) return;
   int c = g.Vertical ? p.Y - g.Bar.Top : p.X - g.Bar.Left;
   int len = g.Vertical ? g.Bar.Height() : g.Bar.Width();
@@ -485,7 +485,7 @@ void StartScrollTrack(HWND w, int bar, TPoint p) {
   } else {
     t.Part = 3;
     t.GrabOffset = c - thumbStart;
-    TScrollBarState& s = bar == SB_VERT ? w->VBar : w->HBar;
+    TScrollBarState& s = bar == SB_VERT ? Rec(w).VBar : Rec(w).HBar;
     s.TrackPos = s.Pos;
   }
   if (WS().Track.Wnd && WS().Track.Part != 3) ArmRepeat(400);
@@ -494,7 +494,7 @@ void StartScrollTrack(HWND w, int bar, TPoint p) {
 namespace {
 int TrackPosFor(HWND w, int bar, TPoint p, int grabOffset) {
   TBarGeometry g = BarGeometry(w, bar);
-  const TScrollBarState& sb = bar == SB_VERT ? w->VBar : w->HBar;
+  const TScrollBarState& sb = bar == SB_VERT ? Rec(w).VBar : Rec(w).HBar;
   int c = (g.Vertical ? p.Y - g.Bar.Top : p.X - g.Bar.Left) - g.Arrow - grabOffset;
   int room = g.TrackLen - g.ThumbLen;
   int range = sb.Max - sb.Min + 1;
@@ -510,7 +510,7 @@ void ScrollTrackMove(TPoint screen) {
   if (!Alive(t.Wnd) || t.Part != 3) return;
   HWND w = t.Wnd;
   int pos = TrackPosFor(w, t.Bar, ToWindow(w, screen), t.GrabOffset);
-  TScrollBarState& s = t.Bar == SB_VERT ? w->VBar : w->HBar;
+  TScrollBarState& s = t.Bar == SB_VERT ? Rec(w).VBar : Rec(w).HBar;
   if (pos == s.TrackPos) return;
   s.TrackPos = pos;
   SendScroll(w, t.Bar, SB_THUMBTRACK, pos);
@@ -522,7 +522,7 @@ void ScrollTrackEnd(TPoint screen) {
   WS().Track.Timer = 0;
   if (Alive(t.Wnd) && t.Part == 3) {
     int pos = TrackPosFor(t.Wnd, t.Bar, ToWindow(t.Wnd, screen), t.GrabOffset);
-    (t.Bar == SB_VERT ? t.Wnd->VBar : t.Wnd->HBar).TrackPos = pos;
+    (t.Bar == SB_VERT ? Rec(t.Wnd).VBar : Rec(t.Wnd).HBar).TrackPos = pos;
     // The track lasts through SB_THUMBPOSITION: its receiver reads where the
     // thumb was let go from nTrackPos, since the message's 16 bits cannot
     // carry a large position and the bar's own position is still the old one.
@@ -537,15 +537,15 @@ void ScrollTrackEnd(TPoint screen) {
 namespace {
 TScrollBarState* BarOf(HWND w, int bar) {
   if (!Alive(w)) return nullptr;
-  if (bar == SB_VERT) return &w->VBar;
-  if (bar == SB_HORZ) return &w->HBar;
+  if (bar == SB_VERT) return &Rec(w).VBar;
+  if (bar == SB_HORZ) return &Rec(w).HBar;
   return nullptr;
 }
 
 void FrameChanged(HWND w) {
-  w->NcDirty = true;
-  if (w->VBar.Visible) w->Style |= WS_VSCROLL; else w->Style &= ~WS_VSCROLL;
-  if (w->HBar.Visible) w->Style |= WS_HSCROLL; else w->Style &= ~WS_HSCROLL;
+  Rec(w).NcDirty = true;
+  if (Rec(w).VBar.Visible) Rec(w).Style |= WS_VSCROLL; else Rec(w).Style &= ~WS_VSCROLL;
+  if (Rec(w).HBar.Visible) Rec(w).Style |= WS_HSCROLL; else Rec(w).Style &= ~WS_HSCROLL;
   TRect c = ClientRectOf(w);
   InvalidateRect(w, nullptr, TRUE_);
   SendMessage(w, WM_SIZE, SIZE_RESTORED, static_cast<LPARAM>(MakeLong(WORD(c.Width()), WORD(c.Height()))));
@@ -578,7 +578,7 @@ int SetScrollInfo(HWND wnd, int bar, const SCROLLINFO* si, BOOL redraw) {
       return s->Pos;
     }
   }
-  wnd->NcDirty = wnd->NcDirty || redraw;
+  Rec(wnd).NcDirty = Rec(wnd).NcDirty || redraw;
   return s->Pos;
 }
 
@@ -601,7 +601,7 @@ int SetScrollPos(HWND wnd, int bar, int pos, BOOL redraw) {
   int old = s->Pos;
   s->Pos = pos;
   ClampPos(*s);
-  if (redraw) wnd->NcDirty = true;
+  if (redraw) Rec(wnd).NcDirty = true;
   return old;
 }
 
@@ -636,8 +636,8 @@ BOOL ShowScrollBar(HWND wnd, int bar, BOOL show) {
       changed = true;
     }
   };
-  if (bar == SB_VERT || bar == SB_BOTH) apply(wnd->VBar);
-  if (bar == SB_HORZ || bar == SB_BOTH) apply(wnd->HBar);
+  if (bar == SB_VERT || bar == SB_BOTH) apply(Rec(wnd).VBar);
+  if (bar == SB_HORZ || bar == SB_BOTH) apply(Rec(wnd).HBar);
   if (changed) FrameChanged(wnd);
   return TRUE_;
 }
@@ -645,9 +645,9 @@ BOOL ShowScrollBar(HWND wnd, int bar, BOOL show) {
 BOOL EnableScrollBar(HWND wnd, UINT bar, UINT arrows) {
   if (!Alive(wnd)) return FALSE_;
   bool dis = arrows == ESB_DISABLE_BOTH;
-  if (bar == SB_VERT || bar == SB_BOTH) wnd->VBar.Disabled = dis;
-  if (bar == SB_HORZ || bar == SB_BOTH) wnd->HBar.Disabled = dis;
-  wnd->NcDirty = true;
+  if (bar == SB_VERT || bar == SB_BOTH) Rec(wnd).VBar.Disabled = dis;
+  if (bar == SB_HORZ || bar == SB_BOTH) Rec(wnd).HBar.Disabled = dis;
+  Rec(wnd).NcDirty = true;
   return TRUE_;
 }
 
@@ -669,26 +669,26 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
     case WM_ERASEBKGND: {
       HDC dc = reinterpret_cast<HDC>(w);
       TRect c = ClientRectOf(wnd);
-      HBRUSH b = CreateSolidBrush(ColorToRGB(wnd->Background));
+      HBRUSH b = CreateSolidBrush(ColorToRGB(Rec(wnd).Background));
       FillRect(dc, &c, b);
       DeleteObject(b);
       return 1;
     }
     case WM_SETTEXT: {
       const AnsiString* t = reinterpret_cast<const AnsiString*>(l);
-      wnd->Text = t ? *t : AnsiString();
-      if (!wnd->Parent) {
-        if (WS().Display) WS().Display->WindowTitle(wnd, wnd->Text);
-        wnd->NcDirty = true;
+      Rec(wnd).Text = t ? *t : AnsiString();
+      if (!Rec(wnd).Parent) {
+        if (WS().Display) WS().Display->WindowTitle(wnd, Rec(wnd).Text);
+        Rec(wnd).NcDirty = true;
       }
       return 1;
     }
     case WM_GETTEXT: {
       AnsiString* t = reinterpret_cast<AnsiString*>(l);
-      if (t) *t = wnd->Text;
-      return static_cast<LRESULT>(wnd->Text.size());
+      if (t) *t = Rec(wnd).Text;
+      return static_cast<LRESULT>(Rec(wnd).Text.size());
     }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(wnd->Text.size());
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(Rec(wnd).Text.size());
     case WM_CLOSE:
       DestroyWindow(wnd);
       return 0;
@@ -696,9 +696,9 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
       if (LoWord(static_cast<DWORD>(w)) != WA_INACTIVE && !IsChild(wnd, GetFocus())) SetFocus(wnd);
       return 0;
     case WM_SETCURSOR: {
-      if (wnd->Parent && SendMessage(wnd->Parent, WM_SETCURSOR, w, l)) return 1;
+      if (Rec(wnd).Parent && SendMessage(Rec(wnd).Parent, WM_SETCURSOR, w, l)) return 1;
       if (LoWord(static_cast<DWORD>(l)) == HTCLIENT) {
-        SetCursor(wnd->Cursor ? wnd->Cursor : LoadCursor(nullptr, IDC_ARROW));
+        SetCursor(Rec(wnd).Cursor ? Rec(wnd).Cursor : LoadCursor(nullptr, IDC_ARROW));
         return 1;
       }
       // The sizing edges a borderless popup answers show the sizing arrows.
@@ -722,9 +722,9 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
       if (p.X >= in.Left && p.Y >= in.Top && p.X < wr.Width() - in.Right && p.Y < wr.Height() - in.Bottom) return HTCLIENT;
       if (LRESULT h = ScrollBarHitTest(wnd, p)) return h;
       TRect f = FrameInsets(wnd);
-      if (!wnd->Parent && (wnd->Style & WS_CAPTION) == WS_CAPTION && p.Y >= f.Left && p.Y < f.Top) {
+      if (!Rec(wnd).Parent && (Rec(wnd).Style & WS_CAPTION) == WS_CAPTION && p.Y >= f.Left && p.Y < f.Top) {
         int cap = f.Top - f.Left;
-        if ((wnd->Style & WS_SYSMENU) && p.X >= wr.Width() - f.Right - cap) return HTCLOSE;
+        if ((Rec(wnd).Style & WS_SYSMENU) && p.X >= wr.Width() - f.Right - cap) return HTCLOSE;
         return HTCAPTION;
       }
       return HTBORDER;
@@ -738,12 +738,12 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
       if (w == HTVSCROLL) StartScrollTrack(wnd, SB_VERT, p);
       else if (w == HTHSCROLL) StartScrollTrack(wnd, SB_HORZ, p);
       else if (w == HTCLOSE) PostMessage(wnd, WM_CLOSE, 0, 0);
-      else if (!wnd->Parent && (w == HTRIGHT || w == HTBOTTOM || w == HTBOTTOMRIGHT))
+      else if (!Rec(wnd).Parent && (w == HTRIGHT || w == HTBOTTOM || w == HTBOTTOMRIGHT))
         StartSizeTrack(wnd, static_cast<LRESULT>(w), WS().Cursor);   // the pointer, as the desktop's loop takes it
       return 0;
     }
     case WM_MOUSEWHEEL:
-      if (wnd->Parent) return SendMessage(wnd->Parent, msg, w, l);
+      if (Rec(wnd).Parent) return SendMessage(Rec(wnd).Parent, msg, w, l);
       return 0;
     case WM_SYSKEYDOWN:
       // Alt+F4 closes the top-level window holding the focus, as the desktop

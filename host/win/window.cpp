@@ -1,5 +1,7 @@
 // The window tree, the message queue, input routing, focus and timers.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cairo.h>
 
 #include "host/gdi/gdi.h"
@@ -23,7 +25,61 @@ TWinState& WS() {
 }
 
 std::uint64_t NowMs() { return Clock().Milliseconds(); }
-bool Alive(HWND w) { return w && WS().Live.count(w) != 0; }
+namespace {
+// A handle packs the slot into its low bits and the slot's generation above
+// them; generations start at 1, so no handle is null or one of the HWND_
+// stacking constants.
+constexpr unsigned kSlotBits = 20;
+constexpr std::uint64_t kSlotMask = (std::uint64_t(1) << kSlotBits) - 1;
+
+HWND MakeHandle(std::uint32_t slot, std::uint64_t generation) {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>((generation << kSlotBits) | slot));
+}
+
+// A new record and its handle; nullptr when every slot is taken.
+HWND NewWnd() {
+  TWinState& s = WS();
+  std::uint32_t slot;
+  if (!s.FreeSlots.empty()) {
+    slot = s.FreeSlots.back();
+    s.FreeSlots.pop_back();
+  } else {
+    if (s.Slots.size() > kSlotMask) return nullptr;
+    slot = static_cast<std::uint32_t>(s.Slots.size());
+    s.Slots.emplace_back();
+  }
+  s.Slots[slot].Wnd = std::make_unique<TWnd>();
+  return MakeHandle(slot, s.Slots[slot].Generation);
+}
+
+// Frees the record; the handle, and every message still naming it, is dead
+// from here on.
+void FreeWnd(HWND w) {
+  TWinState& s = WS();
+  auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(w));
+  auto slot = static_cast<std::uint32_t>(v & kSlotMask);
+  s.Slots[slot].Wnd.reset();
+  ++s.Slots[slot].Generation;
+  s.FreeSlots.push_back(slot);
+  std::erase_if(s.Posted, [w](const MSG& m) { return m.hwnd == w; });
+}
+}  // namespace
+
+TWnd* FindWnd(HWND w) {
+  auto v = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(w));
+  const TWinState& s = WS();
+  std::uint64_t slot = v & kSlotMask;
+  if (slot >= s.Slots.size() || s.Slots[slot].Generation != (v >> kSlotBits)) return nullptr;
+  return s.Slots[slot].Wnd.get();
+}
+
+bool Alive(HWND w) { return FindWnd(w) != nullptr; }
+
+TWnd& Rec(HWND w) {
+  if (TWnd* r = FindWnd(w)) return *r;
+  std::fprintf(stderr, "window system: a destroyed window's handle %p was used\n", static_cast<void*>(w));
+  std::abort();
+}
 
 IDisplay& Display() {
   if (!WS().Display) throw Exception("No display: call UseHeadlessDisplay or Application->Initialize first");
@@ -58,26 +114,26 @@ void ResetWindowSystem() {
 // ---- geometry ----------------------------------------------------------------------
 
 HWND RootOf(HWND w) {
-  while (w && w->Parent) w = w->Parent;
+  while (w && Rec(w).Parent) w = Rec(w).Parent;
   return w;
 }
 
 TRect FrameInsets(HWND w) {
   TRect r;
   int f = 0, cap = 0;
-  if (!w->Parent && (w->Style & WS_CAPTION) == WS_CAPTION) {
-    f = (w->Style & WS_THICKFRAME) ? 4 : 3;
-    cap = (w->ExStyle & WS_EX_TOOLWINDOW) ? 16 : 22;
-  } else if (w->Style & WS_THICKFRAME) {
+  if (!Rec(w).Parent && (Rec(w).Style & WS_CAPTION) == WS_CAPTION) {
+    f = (Rec(w).Style & WS_THICKFRAME) ? 4 : 3;
+    cap = (Rec(w).ExStyle & WS_EX_TOOLWINDOW) ? 16 : 22;
+  } else if (Rec(w).Style & WS_THICKFRAME) {
     f = 4;
-  } else if (w->Style & WS_DLGFRAME) {
+  } else if (Rec(w).Style & WS_DLGFRAME) {
     f = 3;
-  } else if (w->Style & WS_BORDER) {
+  } else if (Rec(w).Style & WS_BORDER) {
     f = 1;
   }
-  if (w->ExStyle & WS_EX_CLIENTEDGE) f += 2;
-  if (w->ExStyle & WS_EX_STATICEDGE) f += 1;
-  if ((w->Style & WS_MAXIMIZE) && !w->Parent && cap) f = 0;
+  if (Rec(w).ExStyle & WS_EX_CLIENTEDGE) f += 2;
+  if (Rec(w).ExStyle & WS_EX_STATICEDGE) f += 1;
+  if ((Rec(w).Style & WS_MAXIMIZE) && !Rec(w).Parent && cap) f = 0;
   r.Left = r.Right = r.Bottom = f;
   r.Top = f + cap;
   return r;
@@ -85,22 +141,22 @@ TRect FrameInsets(HWND w) {
 
 TRect NcInsets(HWND w) {
   TRect r = FrameInsets(w);
-  if (w->VBar.Visible) r.Right += GetSystemMetrics(SM_CXVSCROLL);
-  if (w->HBar.Visible) r.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+  if (Rec(w).VBar.Visible) r.Right += GetSystemMetrics(SM_CXVSCROLL);
+  if (Rec(w).HBar.Visible) r.Bottom += GetSystemMetrics(SM_CYHSCROLL);
   return r;
 }
 
 TRect ClientRectOf(HWND w) {
   TRect in = NcInsets(w);
-  int cw = std::max(0, w->Rect.Width() - in.Left - in.Right);
-  int ch = std::max(0, w->Rect.Height() - in.Top - in.Bottom);
+  int cw = std::max(0, Rec(w).Rect.Width() - in.Left - in.Right);
+  int ch = std::max(0, Rec(w).Rect.Height() - in.Top - in.Bottom);
   return Rect(0, 0, cw, ch);
 }
 
 TPoint WindowOriginInSurface(HWND w) {
-  if (!w->Parent) return Point(0, 0);
-  TPoint p = ClientOriginInSurface(w->Parent);
-  return Point(p.X + w->Rect.Left, p.Y + w->Rect.Top);
+  if (!Rec(w).Parent) return Point(0, 0);
+  TPoint p = ClientOriginInSurface(Rec(w).Parent);
+  return Point(p.X + Rec(w).Rect.Left, p.Y + Rec(w).Rect.Top);
 }
 
 TPoint ClientOriginInSurface(HWND w) {
@@ -110,28 +166,28 @@ TPoint ClientOriginInSurface(HWND w) {
 }
 
 bool VisibleChain(HWND w) {
-  for (; w; w = w->Parent)
-    if (!(w->Style & WS_VISIBLE)) return false;
+  for (; w; w = Rec(w).Parent)
+    if (!(Rec(w).Style & WS_VISIBLE)) return false;
   return true;
 }
 
 TRect GetNonClientInsets(HWND wnd) { return Alive(wnd) ? NcInsets(wnd) : TRect{}; }
 
 void EnsureSurface(HWND w) {
-  if (w->Parent) return;
-  int cw = std::max(1, w->Rect.Width()), ch = std::max(1, w->Rect.Height());
-  if (w->Surface && cairo_image_surface_get_width(w->Surface) == cw &&
-      cairo_image_surface_get_height(w->Surface) == ch)
+  if (Rec(w).Parent) return;
+  int cw = std::max(1, Rec(w).Rect.Width()), ch = std::max(1, Rec(w).Rect.Height());
+  if (Rec(w).Surface && cairo_image_surface_get_width(Rec(w).Surface) == cw &&
+      cairo_image_surface_get_height(Rec(w).Surface) == ch)
     return;
-  if (w->Surface) cairo_surface_destroy(w->Surface);
-  w->Surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cw, ch);
+  if (Rec(w).Surface) cairo_surface_destroy(Rec(w).Surface);
+  Rec(w).Surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cw, ch);
 }
 
 cairo_surface_t* GetWindowSurface(HWND topLevel) {
   if (!Alive(topLevel)) return nullptr;
   HWND r = RootOf(topLevel);
   EnsureSurface(r);
-  return r->Surface;
+  return Rec(r).Surface;
 }
 
 // ---- messages -----------------------------------------------------------------------
@@ -141,8 +197,8 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
   TWinState& s = WS();
   ++s.SendDepth;
   struct Guard { ~Guard() { --WS().SendDepth; } } g;
-  if (wnd->Proc) {
-    WNDPROC proc = wnd->Proc;   // the window may go away while it runs
+  if (Rec(wnd).Proc) {
+    WNDPROC proc = Rec(wnd).Proc;   // the window may go away while it runs
     return proc(wnd, msg, w, l);
   }
   return DefWindowProc(wnd, msg, w, l);
@@ -205,36 +261,36 @@ namespace {
 
 void SendSizeMove(HWND w) {
   TRect c = ClientRectOf(w);
-  WPARAM kind = (w->Style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (w->Style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
+  WPARAM kind = (Rec(w).Style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : (Rec(w).Style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
   SendMessage(w, WM_SIZE, kind, static_cast<LPARAM>(MakeLong(WORD(c.Width()), WORD(c.Height()))));
   if (!Alive(w)) return;
-  TPoint o = w->Parent ? Point(w->Rect.Left, w->Rect.Top) : Point(w->Rect.Left, w->Rect.Top);
+  TPoint o = Rec(w).Parent ? Point(Rec(w).Rect.Left, Rec(w).Rect.Top) : Point(Rec(w).Rect.Left, Rec(w).Rect.Top);
   SendMessage(w, WM_MOVE, 0, static_cast<LPARAM>(MakeLong(WORD(o.X), WORD(o.Y))));
 }
 
 void InvalidateAll(HWND w, bool erase) {
   TRect c = ClientRectOf(w);
   InvalidateRect(w, &c, erase);
-  w->NcDirty = true;
-  for (HWND ch : w->Children) InvalidateAll(ch, erase);
+  Rec(w).NcDirty = true;
+  for (HWND ch : Rec(w).Children) InvalidateAll(ch, erase);
 }
 
 // Invalidates what lies under r (parent client coordinates) in w's parent
 // and the siblings, after w moved or hid.
 void ExposeParentArea(HWND w, const TRect& r) {
-  if (!w->Parent) return;
-  HWND p = w->Parent;
+  if (!Rec(w).Parent) return;
+  HWND p = Rec(w).Parent;
   InvalidateRect(p, &r, TRUE_);
-  for (HWND sib : p->Children) {
-    if (sib == w || !(sib->Style & WS_VISIBLE)) continue;
-    TRect sr = sib->Rect;
+  for (HWND sib : Rec(p).Children) {
+    if (sib == w || !(Rec(sib).Style & WS_VISIBLE)) continue;
+    TRect sr = Rec(sib).Rect;
     if (sr.Left < r.Right && r.Left < sr.Right && sr.Top < r.Bottom && r.Top < sr.Bottom) {
       TRect local = Rect(r.Left - sr.Left, r.Top - sr.Top, r.Right - sr.Left, r.Bottom - sr.Top);
       TRect in = NcInsets(sib);
       local = Rect(local.Left - in.Left, local.Top - in.Top, local.Right - in.Left, local.Bottom - in.Top);
-      sib->NcDirty = true;
+      Rec(sib).NcDirty = true;
       InvalidateRect(sib, &local, TRUE_);
-      for (HWND ch : sib->Children) InvalidateAll(ch, true);
+      for (HWND ch : Rec(sib).Children) InvalidateAll(ch, true);
     }
   }
 }
@@ -251,31 +307,31 @@ HWND CreateWindowEx(const CREATESTRUCT& cs) {
   HWND parent = cs.Parent;
   bool child = (cs.Style & WS_CHILD) != 0;
   if (child && !Alive(parent)) return nullptr;
-  HWND w = new HWND__;
-  w->Style = cs.Style;
-  w->ExStyle = cs.ExStyle;
-  w->ClassStyle = cs.ClassStyle;
-  w->Id = cs.Id;
-  w->Text = cs.Caption;
-  w->Proc = cs.WndProc;
-  w->Cursor = cs.Cursor;
-  w->Background = cs.Background;
-  w->Rect = Rect(cs.X, cs.Y, cs.X + std::max(0, cs.Width), cs.Y + std::max(0, cs.Height));
-  w->NcDirty = true;
-  s.Live.insert(w);
+  HWND w = NewWnd();
+  if (!w) return nullptr;
+  Rec(w).Style = cs.Style;
+  Rec(w).ExStyle = cs.ExStyle;
+  Rec(w).ClassStyle = cs.ClassStyle;
+  Rec(w).Id = cs.Id;
+  Rec(w).Text = cs.Caption;
+  Rec(w).Proc = cs.WndProc;
+  Rec(w).Cursor = cs.Cursor;
+  Rec(w).Background = cs.Background;
+  Rec(w).Rect = Rect(cs.X, cs.Y, cs.X + std::max(0, cs.Width), cs.Y + std::max(0, cs.Height));
+  Rec(w).NcDirty = true;
   if (child) {
-    w->Parent = parent;
-    parent->Children.push_back(w);   // bottom of the z-order, as the platform adds
+    Rec(w).Parent = parent;
+    Rec(parent).Children.push_back(w);   // bottom of the z-order, as the platform adds
   } else {
-    w->Owner = Alive(parent) ? RootOf(parent) : nullptr;
+    Rec(w).Owner = Alive(parent) ? RootOf(parent) : nullptr;
     s.TopLevels.insert(s.TopLevels.begin(), w);
     EnsureSurface(w);
     s.Display->WindowCreated(w);
-    s.Display->WindowTitle(w, w->Text);
-    s.Display->WindowBounds(w, w->Rect);
+    s.Display->WindowTitle(w, Rec(w).Text);
+    s.Display->WindowBounds(w, Rec(w).Rect);
   }
-  bool visible = (w->Style & WS_VISIBLE) != 0;
-  w->Style &= ~WS_VISIBLE;
+  bool visible = (Rec(w).Style & WS_VISIBLE) != 0;
+  Rec(w).Style &= ~WS_VISIBLE;
   if (SendMessage(w, WM_NCCREATE, 0, 0) == -1 || !Alive(w) || SendMessage(w, WM_CREATE, 0, 0) == -1) {
     if (Alive(w)) DestroyWindow(w);
     return nullptr;
@@ -304,30 +360,30 @@ HWND CreateWindowEx(DWORD exStyle, std::string_view caption, DWORD style, int x,
 
 namespace {
 void DestroyTree(HWND w, std::vector<HWND>& order) {
-  w->Destroying = true;
+  Rec(w).Destroying = true;
   SendMessage(w, WM_DESTROY, 0, 0);
   order.push_back(w);
-  std::vector<HWND> kids = w->Children;
+  std::vector<HWND> kids = Rec(w).Children;
   for (HWND c : kids)
-    if (Alive(c) && !c->Destroying) DestroyTree(c, order);
+    if (Alive(c) && !Rec(c).Destroying) DestroyTree(c, order);
 }
 
 bool IsInTree(HWND root, HWND w) {
-  for (; w; w = w->Parent)
+  for (; w; w = Rec(w).Parent)
     if (w == root) return true;
   return false;
 }
 }  // namespace
 
 BOOL DestroyWindow(HWND wnd) {
-  if (!Alive(wnd) || wnd->Destroying) return FALSE_;
+  if (!Alive(wnd) || Rec(wnd).Destroying) return FALSE_;
   TWinState& s = WS();
   // Owned top-level windows (popups, dialogs) go first, as the platform does.
   std::vector<HWND> owned;
   for (HWND t : s.TopLevels)
-    if (t->Owner == wnd) owned.push_back(t);
+    if (Rec(t).Owner == wnd) owned.push_back(t);
   for (HWND t : owned) DestroyWindow(t);
-  if (wnd->Style & WS_VISIBLE) ShowWindow(wnd, SW_HIDE);
+  if (Rec(wnd).Style & WS_VISIBLE) ShowWindow(wnd, SW_HIDE);
   if (!Alive(wnd)) return TRUE_;
   if (IsInTree(wnd, s.Caret.Wnd)) DestroyCaret();
   if (IsInTree(wnd, s.Capture)) ReleaseCapture();
@@ -337,7 +393,6 @@ BOOL DestroyWindow(HWND wnd) {
     if (Alive(*it)) SendMessage(*it, WM_NCDESTROY, 0, 0);
   bool wasActive = s.Active == wnd;
   for (HWND w : order) {
-    s.Live.erase(w);
     std::erase_if(s.Timers, [w](const TTimerEntry& t) { return t.Wnd == w; });
     if (s.Focus == w) s.Focus = nullptr;
     if (s.Active == w) s.Active = nullptr;
@@ -347,21 +402,23 @@ BOOL DestroyWindow(HWND wnd) {
     if (s.Track.Wnd == w) s.Track = TScrollTrack{};
     if (s.Sizing.Wnd == w) s.Sizing = TSizeTrack{};
   }
-  if (wnd->Parent) {
-    RemoveFromList(wnd->Parent->Children, wnd);
+  if (HWND parent = Rec(wnd).Parent) {
+    if (TWnd* p = FindWnd(parent)) RemoveFromList(p->Children, wnd);
   } else {
     RemoveFromList(s.TopLevels, wnd);
     if (s.Display) s.Display->WindowDestroyed(wnd);
   }
   for (HWND t : s.TopLevels)
-    if (t->Owner == wnd) t->Owner = nullptr;
+    if (Rec(t).Owner == wnd) Rec(t).Owner = nullptr;
   for (HWND w : order) {
-    if (w->Surface) cairo_surface_destroy(w->Surface);
-    delete w;
+    TWnd* r = FindWnd(w);
+    if (!r) continue;
+    if (r->Surface) cairo_surface_destroy(r->Surface);
+    FreeWnd(w);
   }
   if (wasActive) {
     for (HWND t : s.TopLevels)
-      if ((t->Style & WS_VISIBLE) && !(t->Style & WS_DISABLED) && !(t->Style & WS_CHILD)) {
+      if ((Rec(t).Style & WS_VISIBLE) && !(Rec(t).Style & WS_DISABLED) && !(Rec(t).Style & WS_CHILD)) {
         SetActiveWindow(t);
         break;
       }
@@ -372,43 +429,43 @@ BOOL DestroyWindow(HWND wnd) {
 BOOL IsWindow(HWND wnd) { return Alive(wnd) ? TRUE_ : FALSE_; }
 BOOL IsChild(HWND parent, HWND wnd) {
   if (!Alive(parent) || !Alive(wnd)) return FALSE_;
-  for (HWND w = wnd->Parent; w; w = w->Parent)
+  for (HWND w = Rec(wnd).Parent; w; w = Rec(w).Parent)
     if (w == parent) return TRUE_;
   return FALSE_;
 }
 HWND GetParent(HWND wnd) {
   if (!Alive(wnd)) return nullptr;
-  return wnd->Parent ? wnd->Parent : wnd->Owner;
+  return Rec(wnd).Parent ? Rec(wnd).Parent : Rec(wnd).Owner;
 }
 HWND GetAncestorRoot(HWND wnd) { return Alive(wnd) ? RootOf(wnd) : nullptr; }
 
 HWND SetParent(HWND wnd, HWND newParent) {
   if (!Alive(wnd)) return nullptr;
   TWinState& s = WS();
-  HWND old = wnd->Parent;
+  HWND old = Rec(wnd).Parent;
   if (old == newParent) return old;
-  bool vis = wnd->Style & WS_VISIBLE;
+  bool vis = Rec(wnd).Style & WS_VISIBLE;
   if (vis) ShowWindow(wnd, SW_HIDE);
   if (old) {
-    RemoveFromList(old->Children, wnd);
+    RemoveFromList(Rec(old).Children, wnd);
   } else {
     RemoveFromList(s.TopLevels, wnd);
     if (s.Display) s.Display->WindowDestroyed(wnd);
-    if (wnd->Surface) cairo_surface_destroy(wnd->Surface);
-    wnd->Surface = nullptr;
+    if (Rec(wnd).Surface) cairo_surface_destroy(Rec(wnd).Surface);
+    Rec(wnd).Surface = nullptr;
   }
   if (Alive(newParent)) {
-    wnd->Parent = newParent;
-    wnd->Style |= WS_CHILD;
-    newParent->Children.insert(newParent->Children.begin(), wnd);
+    Rec(wnd).Parent = newParent;
+    Rec(wnd).Style |= WS_CHILD;
+    Rec(newParent).Children.insert(Rec(newParent).Children.begin(), wnd);
   } else {
-    wnd->Parent = nullptr;
-    wnd->Style &= ~WS_CHILD;
+    Rec(wnd).Parent = nullptr;
+    Rec(wnd).Style &= ~WS_CHILD;
     s.TopLevels.insert(s.TopLevels.begin(), wnd);
     EnsureSurface(wnd);
     if (s.Display) {
       s.Display->WindowCreated(wnd);
-      s.Display->WindowBounds(wnd, wnd->Rect);
+      s.Display->WindowBounds(wnd, Rec(wnd).Rect);
     }
   }
   if (vis) ShowWindow(wnd, SW_SHOWNA);
@@ -417,56 +474,56 @@ HWND SetParent(HWND wnd, HWND newParent) {
 
 HWND GetWindow(HWND wnd, UINT cmd) {
   if (!Alive(wnd)) return nullptr;
-  const std::vector<HWND>& list = wnd->Parent ? wnd->Parent->Children : WS().TopLevels;
+  const std::vector<HWND>& list = Rec(wnd).Parent ? Rec(Rec(wnd).Parent).Children : WS().TopLevels;
   auto it = std::find(list.begin(), list.end(), wnd);
   switch (cmd) {
     case GW_HWNDFIRST: return list.empty() ? nullptr : list.front();
     case GW_HWNDLAST: return list.empty() ? nullptr : list.back();
     case GW_HWNDNEXT: return (it != list.end() && it + 1 != list.end()) ? *(it + 1) : nullptr;
     case GW_HWNDPREV: return (it != list.end() && it != list.begin()) ? *(it - 1) : nullptr;
-    case GW_OWNER: return wnd->Owner;
-    case GW_CHILD: return wnd->Children.empty() ? nullptr : wnd->Children.front();
+    case GW_OWNER: return Rec(wnd).Owner;
+    case GW_CHILD: return Rec(wnd).Children.empty() ? nullptr : Rec(wnd).Children.front();
   }
   return nullptr;
 }
 
 HWND GetTopWindow(HWND parent) {
   if (!parent) return WS().TopLevels.empty() ? nullptr : WS().TopLevels.front();
-  if (!Alive(parent) || parent->Children.empty()) return nullptr;
-  return parent->Children.front();
+  if (!Alive(parent) || Rec(parent).Children.empty()) return nullptr;
+  return Rec(parent).Children.front();
 }
 
 HWND GetDlgItem(HWND parent, int id) {
   if (!Alive(parent)) return nullptr;
-  for (HWND c : parent->Children) {
-    if (c->Id == id) return c;
+  for (HWND c : Rec(parent).Children) {
+    if (Rec(c).Id == id) return c;
     if (HWND d = GetDlgItem(c, id)) return d;
   }
   return nullptr;
 }
 
-int GetDlgCtrlID(HWND wnd) { return Alive(wnd) ? wnd->Id : 0; }
+int GetDlgCtrlID(HWND wnd) { return Alive(wnd) ? Rec(wnd).Id : 0; }
 
 LONG_PTR GetWindowLong(HWND wnd, int index) {
   if (!Alive(wnd)) return 0;
   switch (index) {
-    case GWL_STYLE: return static_cast<LONG_PTR>(wnd->Style);
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(wnd->ExStyle);
-    case GWL_ID: return wnd->Id;
-    case GWL_USERDATA: return wnd->UserData;
+    case GWL_STYLE: return static_cast<LONG_PTR>(Rec(wnd).Style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(Rec(wnd).ExStyle);
+    case GWL_ID: return Rec(wnd).Id;
+    case GWL_USERDATA: return Rec(wnd).UserData;
   }
   return 0;
 }
 
 DWORD GetClassLong(HWND wnd, int index) {
   if (!Alive(wnd) || index != GCL_STYLE) return 0;
-  return wnd->ClassStyle;
+  return Rec(wnd).ClassStyle;
 }
 
 DWORD SetClassLong(HWND wnd, int index, DWORD value) {
   if (!Alive(wnd) || index != GCL_STYLE) return 0;
-  DWORD old = wnd->ClassStyle;
-  wnd->ClassStyle = value;
+  DWORD old = Rec(wnd).ClassStyle;
+  Rec(wnd).ClassStyle = value;
   return old;
 }
 
@@ -476,24 +533,24 @@ LONG_PTR SetWindowLong(HWND wnd, int index, LONG_PTR value) {
   switch (index) {
     case GWL_STYLE: {
       DWORD v = static_cast<DWORD>(value);
-      bool vis = v & WS_VISIBLE, was = wnd->Style & WS_VISIBLE;
-      wnd->Style = (v & ~WS_VISIBLE) | (wnd->Style & WS_VISIBLE);
+      bool vis = v & WS_VISIBLE, was = Rec(wnd).Style & WS_VISIBLE;
+      Rec(wnd).Style = (v & ~WS_VISIBLE) | (Rec(wnd).Style & WS_VISIBLE);
       if (vis != was) ShowWindow(wnd, vis ? SW_SHOWNA : SW_HIDE);
-      wnd->HBar.Visible = wnd->Style & WS_HSCROLL;
-      wnd->VBar.Visible = wnd->Style & WS_VSCROLL;
+      Rec(wnd).HBar.Visible = Rec(wnd).Style & WS_HSCROLL;
+      Rec(wnd).VBar.Visible = Rec(wnd).Style & WS_VSCROLL;
       break;
     }
-    case GWL_EXSTYLE: wnd->ExStyle = static_cast<DWORD>(value); break;
-    case GWL_ID: wnd->Id = static_cast<int>(value); break;
-    case GWL_USERDATA: wnd->UserData = value; break;
+    case GWL_EXSTYLE: Rec(wnd).ExStyle = static_cast<DWORD>(value); break;
+    case GWL_ID: Rec(wnd).Id = static_cast<int>(value); break;
+    case GWL_USERDATA: Rec(wnd).UserData = value; break;
   }
   return old;
 }
 
 WNDPROC SetWindowProc(HWND wnd, WNDPROC proc) {
   if (!Alive(wnd)) return {};
-  WNDPROC old = std::move(wnd->Proc);
-  wnd->Proc = std::move(proc);
+  WNDPROC old = std::move(Rec(wnd).Proc);
+  Rec(wnd).Proc = std::move(proc);
   return old;
 }
 
@@ -502,24 +559,24 @@ WNDPROC SetWindowProc(HWND wnd, WNDPROC proc) {
 BOOL ShowWindow(HWND wnd, int cmd) {
   if (!Alive(wnd)) return FALSE_;
   TWinState& s = WS();
-  bool was = (wnd->Style & WS_VISIBLE) != 0;
+  bool was = (Rec(wnd).Style & WS_VISIBLE) != 0;
   bool show = cmd != SW_HIDE;
-  if (!wnd->Parent) {
-    if (cmd == SW_SHOWMAXIMIZED && !(wnd->Style & WS_MAXIMIZE)) {
-      wnd->RestoreRect = (wnd->Style & WS_MINIMIZE) ? wnd->RestoreRect : wnd->Rect;
-      wnd->Style = (wnd->Style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+  if (!Rec(wnd).Parent) {
+    if (cmd == SW_SHOWMAXIMIZED && !(Rec(wnd).Style & WS_MAXIMIZE)) {
+      Rec(wnd).RestoreRect = (Rec(wnd).Style & WS_MINIMIZE) ? Rec(wnd).RestoreRect : Rec(wnd).Rect;
+      Rec(wnd).Style = (Rec(wnd).Style | WS_MAXIMIZE) & ~WS_MINIMIZE;
       s.Display->WindowMaximized(wnd, true);
       TRect wa = s.Display->WorkArea();
       SetWindowPos(wnd, nullptr, wa.Left, wa.Top, wa.Width(), wa.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    } else if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) && !(wnd->Style & WS_MINIMIZE)) {
-      if (!(wnd->Style & WS_MAXIMIZE)) wnd->RestoreRect = wnd->Rect;
-      wnd->Style |= WS_MINIMIZE;
+    } else if ((cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) && !(Rec(wnd).Style & WS_MINIMIZE)) {
+      if (!(Rec(wnd).Style & WS_MAXIMIZE)) Rec(wnd).RestoreRect = Rec(wnd).Rect;
+      Rec(wnd).Style |= WS_MINIMIZE;
       SendMessage(wnd, WM_SIZE, SIZE_MINIMIZED, 0);
-    } else if ((cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && (wnd->Style & (WS_MAXIMIZE | WS_MINIMIZE))) {
-      bool wasMax = wnd->Style & WS_MAXIMIZE;
-      wnd->Style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    } else if ((cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) && (Rec(wnd).Style & (WS_MAXIMIZE | WS_MINIMIZE))) {
+      bool wasMax = Rec(wnd).Style & WS_MAXIMIZE;
+      Rec(wnd).Style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
       if (wasMax) s.Display->WindowMaximized(wnd, false);
-      TRect r = wnd->RestoreRect;
+      TRect r = Rec(wnd).RestoreRect;
       if (r.Width() > 0 || !wasMax)
         SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
       else
@@ -528,21 +585,21 @@ BOOL ShowWindow(HWND wnd, int cmd) {
   }
   if (!Alive(wnd)) return FALSE_;
   if (show == was) {
-    if (show && !wnd->Parent && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) SetActiveWindow(wnd);
+    if (show && !Rec(wnd).Parent && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE) SetActiveWindow(wnd);
     return was ? TRUE_ : FALSE_;
   }
   SendMessage(wnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
   if (!Alive(wnd)) return FALSE_;
   if (show) {
-    wnd->Style |= WS_VISIBLE;
+    Rec(wnd).Style |= WS_VISIBLE;
     InvalidateAll(wnd, true);
   } else {
-    wnd->Style &= ~WS_VISIBLE;
+    Rec(wnd).Style &= ~WS_VISIBLE;
     if (IsInTree(wnd, s.Capture)) ReleaseCapture();
     if (IsInTree(wnd, s.Caret.Wnd)) CaretErase();
   }
-  if (wnd->Parent) {
-    if (!show) ExposeParentArea(wnd, wnd->Rect);
+  if (Rec(wnd).Parent) {
+    if (!show) ExposeParentArea(wnd, Rec(wnd).Rect);
   } else {
     s.Display->WindowVisibility(wnd, show);
     if (show) {
@@ -557,17 +614,17 @@ BOOL ShowWindow(HWND wnd, int cmd) {
         s.Active = nullptr;
         SendMessage(wnd, WM_ACTIVATE, WA_INACTIVE, 0);
         HWND next = nullptr;
-        if (wnd->Owner && (wnd->Owner->Style & WS_VISIBLE) && !(wnd->Owner->Style & WS_DISABLED))
-          next = wnd->Owner;
+        if (Rec(wnd).Owner && (Rec(Rec(wnd).Owner).Style & WS_VISIBLE) && !(Rec(Rec(wnd).Owner).Style & WS_DISABLED))
+          next = Rec(wnd).Owner;
         for (HWND t : s.TopLevels)
-          if (!next && t != wnd && (t->Style & WS_VISIBLE) && !(t->Style & WS_DISABLED) &&
-              !(t->Style & WS_POPUP && !(t->Style & WS_CAPTION)))
+          if (!next && t != wnd && (Rec(t).Style & WS_VISIBLE) && !(Rec(t).Style & WS_DISABLED) &&
+              !(Rec(t).Style & WS_POPUP && !(Rec(t).Style & WS_CAPTION)))
             next = t;
         if (next) SetActiveWindow(next);
       }
     }
   }
-  if (!show && IsInTree(wnd, s.Focus) && wnd->Parent) {
+  if (!show && IsInTree(wnd, s.Focus) && Rec(wnd).Parent) {
     // A hidden child cannot keep the keyboard: it goes to the top-level.
     HWND root = RootOf(wnd);
     SetFocus(root);
@@ -576,13 +633,13 @@ BOOL ShowWindow(HWND wnd, int cmd) {
 }
 
 BOOL IsWindowVisible(HWND wnd) { return Alive(wnd) && VisibleChain(wnd) ? TRUE_ : FALSE_; }
-BOOL IsWindowEnabled(HWND wnd) { return Alive(wnd) && !(wnd->Style & WS_DISABLED) ? TRUE_ : FALSE_; }
-BOOL IsIconic(HWND wnd) { return Alive(wnd) && (wnd->Style & WS_MINIMIZE) ? TRUE_ : FALSE_; }
-BOOL IsZoomed(HWND wnd) { return Alive(wnd) && (wnd->Style & WS_MAXIMIZE) ? TRUE_ : FALSE_; }
+BOOL IsWindowEnabled(HWND wnd) { return Alive(wnd) && !(Rec(wnd).Style & WS_DISABLED) ? TRUE_ : FALSE_; }
+BOOL IsIconic(HWND wnd) { return Alive(wnd) && (Rec(wnd).Style & WS_MINIMIZE) ? TRUE_ : FALSE_; }
+BOOL IsZoomed(HWND wnd) { return Alive(wnd) && (Rec(wnd).Style & WS_MAXIMIZE) ? TRUE_ : FALSE_; }
 
 BOOL EnableWindow(HWND wnd, BOOL enable) {
   if (!Alive(wnd)) return FALSE_;
-  bool wasDisabled = wnd->Style & WS_DISABLED;
+  bool wasDisabled = Rec(wnd).Style & WS_DISABLED;
   if (wasDisabled == !enable) return wasDisabled ? TRUE_ : FALSE_;
   TWinState& s = WS();
   if (!enable) {
@@ -590,9 +647,9 @@ BOOL EnableWindow(HWND wnd, BOOL enable) {
       SendMessage(wnd, WM_CANCELMODE, 0, 0);
       ReleaseCapture();
     }
-    wnd->Style |= WS_DISABLED;
+    Rec(wnd).Style |= WS_DISABLED;
   } else {
-    wnd->Style &= ~WS_DISABLED;
+    Rec(wnd).Style &= ~WS_DISABLED;
   }
   SendMessage(wnd, WM_ENABLE, enable ? 1 : 0, 0);
   return wasDisabled ? TRUE_ : FALSE_;
@@ -604,7 +661,7 @@ BOOL MoveWindow(HWND wnd, int x, int y, int w, int h, BOOL repaint) {
 
 namespace {
 void Restack(HWND wnd, HWND after) {
-  std::vector<HWND>& list = wnd->Parent ? wnd->Parent->Children : WS().TopLevels;
+  std::vector<HWND>& list = Rec(wnd).Parent ? Rec(Rec(wnd).Parent).Children : WS().TopLevels;
   RemoveFromList(list, wnd);
   if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
     list.insert(list.begin(), wnd);
@@ -614,11 +671,11 @@ void Restack(HWND wnd, HWND after) {
     auto it = std::find(list.begin(), list.end(), after);
     list.insert(it == list.end() ? list.end() : it + 1, wnd);
   }
-  if (after == HWND_TOPMOST) wnd->ExStyle |= WS_EX_TOPMOST;
-  if (after == HWND_NOTOPMOST) wnd->ExStyle &= ~WS_EX_TOPMOST;
-  if (!wnd->Parent) {
+  if (after == HWND_TOPMOST) Rec(wnd).ExStyle |= WS_EX_TOPMOST;
+  if (after == HWND_NOTOPMOST) Rec(wnd).ExStyle &= ~WS_EX_TOPMOST;
+  if (!Rec(wnd).Parent) {
     // Topmost windows stay in front of the others.
-    std::stable_partition(list.begin(), list.end(), [](HWND t) { return (t->ExStyle & WS_EX_TOPMOST) != 0; });
+    std::stable_partition(list.begin(), list.end(), [](HWND t) { return (Rec(t).ExStyle & WS_EX_TOPMOST) != 0; });
     if (WS().Display && list.front() == wnd) WS().Display->WindowRaised(wnd);
   }
 }
@@ -626,7 +683,7 @@ void Restack(HWND wnd, HWND after) {
 
 BOOL SetWindowPos(HWND wnd, HWND after, int x, int y, int w, int h, UINT flags) {
   if (!Alive(wnd)) return FALSE_;
-  TRect old = wnd->Rect;
+  TRect old = Rec(wnd).Rect;
   TRect r = old;
   if (!(flags & SWP_NOMOVE)) {
     r.Right = x + old.Width();
@@ -640,23 +697,23 @@ BOOL SetWindowPos(HWND wnd, HWND after, int x, int y, int w, int h, UINT flags) 
   }
   if (!(flags & SWP_NOZORDER)) {
     Restack(wnd, after);
-    if (wnd->Parent && (wnd->Style & WS_VISIBLE)) InvalidateAll(wnd, true);
+    if (Rec(wnd).Parent && (Rec(wnd).Style & WS_VISIBLE)) InvalidateAll(wnd, true);
   }
   bool moved = r.Left != old.Left || r.Top != old.Top;
   bool sized = r.Width() != old.Width() || r.Height() != old.Height();
   if (moved || sized) {
-    wnd->Rect = r;
-    if (!wnd->Parent) {
+    Rec(wnd).Rect = r;
+    if (!Rec(wnd).Parent) {
       EnsureSurface(wnd);
       if (sized) InvalidateAll(wnd, true);
       if (WS().Display) WS().Display->WindowBounds(wnd, r);
-    } else if (wnd->Style & WS_VISIBLE) {
+    } else if (Rec(wnd).Style & WS_VISIBLE) {
       ExposeParentArea(wnd, old);
       InvalidateAll(wnd, true);
     }
     if (sized) {
       TRect c = ClientRectOf(wnd);
-      WPARAM kind = (wnd->Style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+      WPARAM kind = (Rec(wnd).Style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
       SendMessage(wnd, WM_SIZE, kind, static_cast<LPARAM>(MakeLong(WORD(c.Width()), WORD(c.Height()))));
     }
     if (moved && Alive(wnd))
@@ -667,7 +724,7 @@ BOOL SetWindowPos(HWND wnd, HWND after, int x, int y, int w, int h, UINT flags) 
   if (flags & SWP_HIDEWINDOW) ShowWindow(wnd, SW_HIDE);
   if (flags & SWP_FRAMECHANGED) {
     TRect c = ClientRectOf(wnd);
-    wnd->NcDirty = true;
+    Rec(wnd).NcDirty = true;
     SendMessage(wnd, WM_SIZE, SIZE_RESTORED, static_cast<LPARAM>(MakeLong(WORD(c.Width()), WORD(c.Height()))));
     if (Alive(wnd)) InvalidateAll(wnd, true);
   }
@@ -678,13 +735,13 @@ BOOL BringWindowToTop(HWND wnd) { return SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0,
 
 BOOL GetWindowRect(HWND wnd, TRect* r) {
   if (!Alive(wnd) || !r) return FALSE_;
-  if (!wnd->Parent) {
-    *r = wnd->Rect;
+  if (!Rec(wnd).Parent) {
+    *r = Rec(wnd).Rect;
     return TRUE_;
   }
-  TPoint o = Point(wnd->Rect.Left, wnd->Rect.Top);
-  ClientToScreen(wnd->Parent, &o);
-  *r = Rect(o.X, o.Y, o.X + wnd->Rect.Width(), o.Y + wnd->Rect.Height());
+  TPoint o = Point(Rec(wnd).Rect.Left, Rec(wnd).Rect.Top);
+  ClientToScreen(Rec(wnd).Parent, &o);
+  *r = Rect(o.X, o.Y, o.X + Rec(wnd).Rect.Width(), o.Y + Rec(wnd).Rect.Height());
   return TRUE_;
 }
 
@@ -698,8 +755,8 @@ BOOL ClientToScreen(HWND wnd, TPoint* pt) {
   if (!Alive(wnd) || !pt) return FALSE_;
   TPoint o = ClientOriginInSurface(wnd);
   HWND root = RootOf(wnd);
-  pt->X += o.X + root->Rect.Left;
-  pt->Y += o.Y + root->Rect.Top;
+  pt->X += o.X + Rec(root).Rect.Left;
+  pt->Y += o.Y + Rec(root).Rect.Top;
   return TRUE_;
 }
 
@@ -707,8 +764,8 @@ BOOL ScreenToClient(HWND wnd, TPoint* pt) {
   if (!Alive(wnd) || !pt) return FALSE_;
   TPoint o = ClientOriginInSurface(wnd);
   HWND root = RootOf(wnd);
-  pt->X -= o.X + root->Rect.Left;
-  pt->Y -= o.Y + root->Rect.Top;
+  pt->X -= o.X + Rec(root).Rect.Left;
+  pt->Y -= o.Y + Rec(root).Rect.Top;
   return TRUE_;
 }
 
@@ -727,12 +784,12 @@ bool PtIn(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p
 HWND ChildAt(HWND w, TPoint p) {
   TRect c = ClientRectOf(w);
   if (!PtIn(c, p)) return w;
-  for (HWND ch : w->Children) {
-    if (!(ch->Style & WS_VISIBLE) || (ch->ExStyle & WS_EX_TRANSPARENT)) continue;
-    if (!PtIn(ch->Rect, p)) continue;
-    if (ch->Style & WS_DISABLED) return w;
+  for (HWND ch : Rec(w).Children) {
+    if (!(Rec(ch).Style & WS_VISIBLE) || (Rec(ch).ExStyle & WS_EX_TRANSPARENT)) continue;
+    if (!PtIn(Rec(ch).Rect, p)) continue;
+    if (Rec(ch).Style & WS_DISABLED) return w;
     TRect in = NcInsets(ch);
-    return ChildAt(ch, Point(p.X - ch->Rect.Left - in.Left, p.Y - ch->Rect.Top - in.Top));
+    return ChildAt(ch, Point(p.X - Rec(ch).Rect.Left - in.Left, p.Y - Rec(ch).Rect.Top - in.Top));
   }
   return w;
 }
@@ -740,10 +797,10 @@ HWND ChildAt(HWND w, TPoint p) {
 
 HWND WindowFromPoint(TPoint screenPt) {
   for (HWND t : WS().TopLevels) {
-    if (!(t->Style & WS_VISIBLE) || (t->Style & WS_MINIMIZE)) continue;
-    if (!PtIn(t->Rect, screenPt)) continue;
+    if (!(Rec(t).Style & WS_VISIBLE) || (Rec(t).Style & WS_MINIMIZE)) continue;
+    if (!PtIn(Rec(t).Rect, screenPt)) continue;
     TRect in = NcInsets(t);
-    return ChildAt(t, Point(screenPt.X - t->Rect.Left - in.Left, screenPt.Y - t->Rect.Top - in.Top));
+    return ChildAt(t, Point(screenPt.X - Rec(t).Rect.Left - in.Left, screenPt.Y - Rec(t).Rect.Top - in.Top));
   }
   return nullptr;
 }
@@ -754,17 +811,17 @@ namespace {
 // manager raised another window), and must not send the event elsewhere.
 HWND WindowFromPointIn(HWND top, TPoint screenPt) {
   if (!top) return WindowFromPoint(screenPt);
-  if (!Alive(top) || !(top->Style & WS_VISIBLE) || !PtIn(top->Rect, screenPt)) return nullptr;
+  if (!Alive(top) || !(Rec(top).Style & WS_VISIBLE) || !PtIn(Rec(top).Rect, screenPt)) return nullptr;
   TRect in = NcInsets(top);
-  return ChildAt(top, Point(screenPt.X - top->Rect.Left - in.Left, screenPt.Y - top->Rect.Top - in.Top));
+  return ChildAt(top, Point(screenPt.X - Rec(top).Rect.Left - in.Left, screenPt.Y - Rec(top).Rect.Top - in.Top));
 }
 }  // namespace
 
 HWND ChildWindowFromPoint(HWND parent, TPoint clientPt) {
   if (!Alive(parent)) return nullptr;
   if (!PtIn(ClientRectOf(parent), clientPt)) return nullptr;
-  for (HWND ch : parent->Children)
-    if (PtIn(ch->Rect, clientPt)) return ch;
+  for (HWND ch : Rec(parent).Children)
+    if (PtIn(Rec(ch).Rect, clientPt)) return ch;
   return parent;
 }
 
@@ -790,10 +847,10 @@ HWND SetFocus(HWND wnd) {
   HWND old = s.Focus;
   if (wnd && !Alive(wnd)) return old;
   if (wnd == old) return old;
-  if (wnd && ((RootOf(wnd)->Style & WS_DISABLED) || (wnd->Style & WS_DISABLED))) return old;
+  if (wnd && ((Rec(RootOf(wnd)).Style & WS_DISABLED) || (Rec(wnd).Style & WS_DISABLED))) return old;
   if (wnd) {
     HWND root = RootOf(wnd);
-    if (root != s.Active && (root->Style & WS_VISIBLE)) {
+    if (root != s.Active && (Rec(root).Style & WS_VISIBLE)) {
       SetActiveWindow(root);
       if (s.Focus == wnd) return old;
       old = s.Focus;
@@ -817,11 +874,11 @@ HWND SetActiveWindow(HWND wnd) {
   if (wnd && !Alive(wnd)) return old;
   if (wnd) wnd = RootOf(wnd);
   if (wnd == old) return old;
-  if (wnd && (wnd->Style & WS_DISABLED)) return old;
+  if (wnd && (Rec(wnd).Style & WS_DISABLED)) return old;
   s.Active = wnd;
   if (Alive(old)) {
     SendMessage(old, WM_NCACTIVATE, 0, 0);
-    old->NcDirty = true;
+    Rec(old).NcDirty = true;
     SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(wnd));
     if (Alive(s.Focus) && RootOf(s.Focus) == old) {
       HWND f = s.Focus;
@@ -830,8 +887,8 @@ HWND SetActiveWindow(HWND wnd) {
     }
   }
   if (Alive(wnd) && s.Active == wnd) {
-    if (!(wnd->ExStyle & WS_EX_TOPMOST)) Restack(wnd, HWND_TOP);
-    wnd->NcDirty = true;
+    if (!(Rec(wnd).ExStyle & WS_EX_TOPMOST)) Restack(wnd, HWND_TOP);
+    Rec(wnd).NcDirty = true;
     SendMessage(wnd, WM_NCACTIVATE, 1, 0);
     SendMessage(wnd, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(old));
   }
@@ -1036,7 +1093,7 @@ namespace {
 void SetKey(WORD vk, bool down) { SetInputKeyState(vk, down); }
 
 bool DeliveredToDisabled(const TRawInput& in) {
-  return in.Wnd && Alive(in.Wnd) && !in.Wnd->Parent && (in.Wnd->Style & WS_DISABLED);
+  return in.Wnd && Alive(in.Wnd) && !Rec(in.Wnd).Parent && (Rec(in.Wnd).Style & WS_DISABLED);
 }
 
 // Converts one raw event into a message for the window it concerns. Answers
@@ -1069,7 +1126,7 @@ bool Translate(const TRawInput& in, MSG& m) {
       }
       if (in.K == TRawInput::Wheel) {
         HWND target = s.Focus ? s.Focus : WindowFromPointIn(in.Wnd, in.Pt);
-        if (!target || (RootOf(target)->Style & WS_DISABLED)) return false;
+        if (!target || (Rec(RootOf(target)).Style & WS_DISABLED)) return false;
         m.hwnd = target;
         m.message = WM_MOUSEWHEEL;
         m.wParam = static_cast<WPARAM>(MakeLong(static_cast<WORD>(MouseKeys()), static_cast<WORD>(static_cast<short>(in.Delta))));
@@ -1079,12 +1136,12 @@ bool Translate(const TRawInput& in, MSG& m) {
       HWND target = s.Capture ? s.Capture : WindowFromPointIn(in.Wnd, in.Pt);
       SetHover(target);
       if (!target) return false;
-      if (!s.Capture && (RootOf(target)->Style & WS_DISABLED)) {
+      if (!s.Capture && (Rec(RootOf(target)).Style & WS_DISABLED)) {
         if (in.K == TRawInput::Press && in.Down) {
           MessageBeep(0);
           // A click on a window a modal form disabled brings the modal one forward.
           for (HWND t : s.TopLevels)
-            if ((t->Style & WS_VISIBLE) && !(t->Style & WS_DISABLED)) {
+            if ((Rec(t).Style & WS_VISIBLE) && !(Rec(t).Style & WS_DISABLED)) {
               SetActiveWindow(t);
               break;
             }
@@ -1103,7 +1160,7 @@ bool Translate(const TRawInput& in, MSG& m) {
         msgBase = in.Down ? downs[int(in.Button)] : ups[int(in.Button)];
         if (in.Down) {
           HWND root = RootOf(target);
-          if (root != s.Active && !(root->Style & WS_POPUP && !(root->Style & WS_CAPTION))) SetActiveWindow(root);
+          if (root != s.Active && !(Rec(root).Style & WS_POPUP && !(Rec(root).Style & WS_CAPTION))) SetActiveWindow(root);
           if (!Alive(target)) return false;
         }
       } else {
@@ -1114,7 +1171,7 @@ bool Translate(const TRawInput& in, MSG& m) {
           SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), static_cast<LPARAM>(MakeLong(WORD(hit), WORD(msgBase))));
         if (!Alive(target)) return false;
         if (in.K == TRawInput::Press && in.Down) {
-          bool dbl = (target->ClassStyle & CS_DBLCLKS) && s.LastClickWnd == target &&
+          bool dbl = (Rec(target).ClassStyle & CS_DBLCLKS) && s.LastClickWnd == target &&
                      s.LastClickMsg == msgBase && NowMs() - s.LastClickTime <= GetDoubleClickTime() &&
                      std::abs(in.Pt.X - s.LastClickPt.X) <= 2 && std::abs(in.Pt.Y - s.LastClickPt.Y) <= 2;
           if (dbl) {
@@ -1181,7 +1238,7 @@ bool Translate(const TRawInput& in, MSG& m) {
       if (in.Vk == VK_LCONTROL || in.Vk == VK_RCONTROL) SetKey(VK_CONTROL, in.Down);
       if (in.Vk == VK_LMENU || in.Vk == VK_RMENU) SetKey(VK_MENU, in.Down);
       HWND target = s.Focus ? s.Focus : s.Active;
-      if (!target || (RootOf(target)->Style & WS_DISABLED) || (target->Style & WS_DISABLED)) return false;
+      if (!target || (Rec(RootOf(target)).Style & WS_DISABLED) || (Rec(target).Style & WS_DISABLED)) return false;
       bool ctrl = s.Keys[VK_CONTROL] & 0x80;
       bool sys = alt && !ctrl;
       m.hwnd = target;
@@ -1198,7 +1255,7 @@ bool Translate(const TRawInput& in, MSG& m) {
     case TRawInput::Char: {
       if (DeliveredToDisabled(in)) return false;
       HWND target = s.Focus ? s.Focus : s.Active;
-      if (!target || (RootOf(target)->Style & WS_DISABLED) || (target->Style & WS_DISABLED)) return false;
+      if (!target || (Rec(RootOf(target)).Style & WS_DISABLED) || (Rec(target).Style & WS_DISABLED)) return false;
       bool alt = s.Keys[VK_MENU] & 0x80, ctrl = s.Keys[VK_CONTROL] & 0x80;
       m.hwnd = target;
       m.message = (alt && !ctrl) ? WM_SYSCHAR : WM_CHAR;
@@ -1208,21 +1265,21 @@ bool Translate(const TRawInput& in, MSG& m) {
       return true;
     }
     case TRawInput::Bounds:
-      if (Alive(in.Wnd) && !in.Wnd->Parent)
+      if (Alive(in.Wnd) && !Rec(in.Wnd).Parent)
         SetWindowPos(in.Wnd, nullptr, in.R.Left, in.R.Top, in.R.Width(), in.R.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
       return false;
     case TRawInput::Close:
-      if (Alive(in.Wnd) && !(in.Wnd->Style & WS_DISABLED)) {
+      if (Alive(in.Wnd) && !(Rec(in.Wnd).Style & WS_DISABLED)) {
         m.hwnd = in.Wnd;
         m.message = WM_CLOSE;
         return true;
       }
       return false;
     case TRawInput::Activate:
-      if (Alive(in.Wnd) && !(in.Wnd->Style & WS_DISABLED)) SetActiveWindow(in.Wnd);
+      if (Alive(in.Wnd) && !(Rec(in.Wnd).Style & WS_DISABLED)) SetActiveWindow(in.Wnd);
       return false;
     case TRawInput::Maximize:
-      if (Alive(in.Wnd) && !in.Wnd->Parent && in.Down != bool(in.Wnd->Style & WS_MAXIMIZE))
+      if (Alive(in.Wnd) && !Rec(in.Wnd).Parent && in.Down != bool(Rec(in.Wnd).Style & WS_MAXIMIZE))
         ShowWindow(in.Wnd, in.Down ? SW_SHOWMAXIMIZED : SW_RESTORE);
       return false;
   }
@@ -1232,10 +1289,10 @@ bool Translate(const TRawInput& in, MSG& m) {
 // Depth first, parents before children: the first visible window that
 // waits for WM_PAINT.
 HWND FindPaint(HWND w) {
-  if (!(w->Style & WS_VISIBLE)) return nullptr;
-  if (w->Update.Width() > 0 && w->Update.Height() > 0) return w;
-  if (w->NcDirty) return w;
-  for (auto it = w->Children.rbegin(); it != w->Children.rend(); ++it)
+  if (!(Rec(w).Style & WS_VISIBLE)) return nullptr;
+  if (Rec(w).Update.Width() > 0 && Rec(w).Update.Height() > 0) return w;
+  if (Rec(w).NcDirty) return w;
+  for (auto it = Rec(w).Children.rbegin(); it != Rec(w).Children.rend(); ++it)
     if (HWND p = FindPaint(*it)) return p;
   return nullptr;
 }
@@ -1333,12 +1390,12 @@ LRESULT DispatchMessage(const MSG* msg) {
   if (!Alive(msg->hwnd)) return 0;
   if (msg->message == WM_PAINT) {
     HWND w = msg->hwnd;
-    w->PaintCalled = false;
+    Rec(w).PaintCalled = false;
     LRESULT r = SendMessage(w, WM_PAINT, 0, 0);
     // A window procedure that does not paint must not be asked forever.
-    if (Alive(w) && !w->PaintCalled) {
-      w->Update = TRect{};
-      w->NcDirty = false;
+    if (Alive(w) && !Rec(w).PaintCalled) {
+      Rec(w).Update = TRect{};
+      Rec(w).NcDirty = false;
     }
     return r;
   }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "host/win/display.h"
@@ -19,9 +19,8 @@ struct TScrollBarState {
   bool Disabled = false;
 };
 
-}  // namespace host
-
-struct host::HWND__ {
+// A window's record. Its handle is not its address: see TWinState::Slots.
+struct TWnd {
   DWORD Style = 0;
   DWORD ExStyle = 0;
   UINT ClassStyle = 0;
@@ -45,8 +44,6 @@ struct host::HWND__ {
   host::TScrollBarState HBar, VBar;
   TRect RestoreRect;                  // top-level bounds before maximising
 };
-
-namespace host {
 
 struct TTimerEntry {
   HWND Wnd = nullptr;
@@ -86,7 +83,19 @@ struct TSizeTrack {
 
 struct TWinState {
   IDisplay* Display = nullptr;
-  std::unordered_set<HWND> Live;
+  // The records of the live windows. A handle names a slot and the slot's
+  // generation at the window's creation; destroying the window frees the
+  // record and moves the generation on, so the handle is never given out
+  // again in this process and every later lookup of it fails, whatever the
+  // allocator does with the record's memory. (Handles used to be the
+  // records' addresses: a message posted to a destroyed window reached the
+  // next window made at the same address.)
+  struct TSlot {
+    std::uint64_t Generation = 1;
+    std::unique_ptr<TWnd> Wnd;
+  };
+  std::vector<TSlot> Slots;
+  std::vector<std::uint32_t> FreeSlots;
   std::vector<HWND> TopLevels;        // front first
   std::deque<MSG> Posted;
   std::deque<TRawInput> Input;
@@ -127,7 +136,13 @@ struct TWinState {
 
 TWinState& WS();
 std::uint64_t NowMs();
+// The record of a live window, nullptr for a null, destroyed or made-up handle.
+TWnd* FindWnd(HWND w);
 bool Alive(HWND w);
+// The record of a window the caller knows is alive (checked: a destroyed
+// window's handle used inside the window system stops the program at once
+// rather than touching freed memory).
+TWnd& Rec(HWND w);
 // Geometry helpers in the top-level surface's coordinates.
 HWND RootOf(HWND w);
 TPoint WindowOriginInSurface(HWND w);   // the outer top-left

@@ -16,6 +16,11 @@ typedef struct _cairo_surface cairo_surface_t;
 
 namespace host {
 
+// A window handle is a number the window system gives out once per process
+// run, dressed as a pointer so that it passes through WPARAM and LPARAM and
+// compares with nullptr as the platform's does. HWND__ is never defined: a
+// handle cannot be followed to a window, only looked up, and the lookup of a
+// destroyed window's handle fails.
 struct HWND__;
 using HWND = HWND__*;
 struct TDeviceContext;

@@ -548,11 +548,13 @@ TEST_F(LorEditPersist, ExactKeysWrittenOnceAndReadBack) {
   e->Lookup()->DisplayList()->Add("alpha");
   e->Lookup()->ValueList()->Add("A");
   // The focus leaving (the window is made again) adds the value to the
-  // history; the value list keeps its pairs. A new window (as a focus alignment makes) writes nothing.
+  // history; the value list keeps its pairs. A new window (as a change of
+  // alignment makes) writes nothing.
   ShowForm();
   HWND before = e->Handle();
   e->SetEditAlign(eaRight);
-  EXPECT_NE(e->Handle(), before);
+  EXPECT_FALSE(IsWindow(before)) << "the window was made anew";
+  EXPECT_TRUE(IsWindow(e->Handle()));
   EXPECT_EQ(Ini(), "");
   Free(e);
   EXPECT_EQ(Ini(), "[Folder]\r\nFolder=/data/boeken\r\nLOOKUPCOUNT=3\r\nLOOKUPDISPL1=/data/boeken\r\n"

@@ -79,18 +79,22 @@ TEST_F(Kinds, AddedKindsReplaceAndOwnAsTheirNamesSay) {
 
 // Changing a kind in place must not strand what the old kind owned.
 TEST_F(Kinds, SetRotatedFreesWhatTheFormerKindOwned) {
-  int freed = 0;
-  TCellGraphic* g = G->CreateCellGraphic(1, 1);
+  int freed = 0, objectsFreed = 0;
+  auto* g = new ProbeGraphic(&objectsFreed);
+  G->SetGraphicObjectEx(1, 1, g);
   g->SetBitmap(new ProbeBitmap(&freed), false, haLeft, vaTop);
   g->CellCreated = true;
   G->SetRotated(1, 1, -30);
   EXPECT_EQ(freed, 1);
+  EXPECT_EQ(objectsFreed, 0) << "the same object, its kind changed";
   int angle = 0;
   EXPECT_TRUE(G->IsRotated(1, 1, angle));
   EXPECT_EQ(angle, 330);
-  EXPECT_EQ(G->GetCellGraphic(1, 1), g) << "the same object, its kind changed";
+  EXPECT_EQ(G->GetCellGraphic(1, 1), g);
+  // Added anew: a new object in the cell, the former one freed. (Its
+  // address says nothing: the new object may well be put where it was.)
   G->AddRotated(1, 1, 720, "text");
-  EXPECT_NE(G->GetCellGraphic(1, 1), g);
+  EXPECT_EQ(objectsFreed, 1);
   EXPECT_TRUE(G->IsRotated(1, 1, angle));
   EXPECT_EQ(angle, 360);
   EXPECT_EQ(G->Cells(1, 1), "text");

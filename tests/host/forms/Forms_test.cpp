@@ -241,6 +241,37 @@ TEST_F(FormsTest, AFreedWindowedChildLeavesTheTabOrder) {
   EXPECT_TRUE(c->Focused());
 }
 
+// The edits post Enter, Escape and Tab to controls whose windows can be freed
+// or made anew before the key runs. The key goes with the window: neither a
+// control made after it (which the allocator may place where the old one
+// was) nor the same control's new window gets it, and the old handle leads
+// to no control.
+TEST_F(FormsTest, AKeyPostedToAGoneWindowReachesNoControl) {
+  Form->Show();
+  D->Flush();
+  for (int round = 0; round < 20; ++round) {
+    auto* old = Add<TRecorder>("old", 10, 10, 50, 20);
+    HWND h = old->Handle();
+    PostMessage(h, WM_KEYDOWN, VK_RETURN, 0);
+    Free(old);
+    auto* next = Add<TRecorder>("next", 10, 10, 50, 20);
+    next->HandleNeeded();
+    EXPECT_EQ(FindControl(h), nullptr);
+    gLog.clear();
+    Application->ProcessMessages();
+    EXPECT_EQ(gLog, std::vector<std::string>{});
+    h = next->Handle();
+    PostMessage(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    next->RecreateWnd();
+    EXPECT_NE(next->Handle(), h);
+    EXPECT_EQ(FindControl(h), nullptr);
+    EXPECT_EQ(FindControl(next->Handle()), next);
+    Application->ProcessMessages();
+    EXPECT_EQ(gLog, std::vector<std::string>{});
+    Free(next);
+  }
+}
+
 TEST_F(FormsTest, KeyPreviewSeesKeysFirstAndMaySwallowThem) {
   auto* a = Add<TRecorder>("a", 10, 10, 50, 20);
   (void)a;

@@ -2,6 +2,7 @@
 // keyboard state, timers, scroll bars in the frame, painting rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,47 @@ TEST_F(WinTest, PostedMessagesKeepTheirOrderAndSentOnesRunAtOnce) {
   Seen.clear();
   D->Flush();
   EXPECT_TRUE(Msgs(child, {WM_USER + 3}).empty());
+}
+
+// The edits and drop-downs post Enter, Escape and Tab to windows that can be
+// destroyed and made again before the message runs. A message for a window
+// that is gone leaves the queue with it: it reaches neither the window made
+// next (which the allocator may well put where the old one was) nor the
+// program's message loop, and every look-up of the old handle fails.
+TEST_F(WinTest, AMessageForADestroyedWindowReachesNoWindowMadeAfter) {
+  HWND top = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100);
+  D->Flush();
+  std::vector<HWND> given{top};
+  for (DWORD style : {DWORD(WS_CHILD | WS_VISIBLE), DWORD(WS_POPUP | WS_VISIBLE)}) {
+    for (int round = 0; round < 20; ++round) {
+      HWND old = Make(style, 0, 0, 10, 10, top);
+      SetWindowLong(old, GWL_USERDATA, 7);
+      ASSERT_TRUE(PostMessage(old, WM_KEYDOWN, VK_RETURN, 0));
+      DestroyWindow(old);
+      MSG m{};
+      EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE) && m.hwnd == old) << "still queued";
+      HWND next = Make(style, 0, 0, 10, 10, top);
+      EXPECT_EQ(std::find(given.begin(), given.end(), next), given.end()) << "a handle given out again";
+      given.push_back(old);
+      given.push_back(next);
+      EXPECT_FALSE(IsWindow(old));
+      EXPECT_EQ(GetWindowLong(old, GWL_USERDATA), 0);
+      EXPECT_EQ(GetParent(old), nullptr);
+      EXPECT_FALSE(IsChild(top, old));
+      EXPECT_FALSE(PostMessage(old, WM_KEYDOWN, VK_ESCAPE, 0));
+      Seen.clear();
+      EXPECT_EQ(SendMessage(old, WM_KEYDOWN, VK_TAB, 0), 0);
+      D->Flush();
+      EXPECT_TRUE(Msgs(next, {WM_KEYDOWN}).empty());
+      EXPECT_TRUE(Seen.empty());
+      DestroyWindow(next);
+    }
+  }
+  // Made-up handles are not windows either.
+  for (HWND odd : {HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST, reinterpret_cast<HWND>(&Seen)}) {
+    EXPECT_FALSE(IsWindow(odd));
+    EXPECT_EQ(GetWindowLong(odd, GWL_STYLE), 0);
+  }
 }
 
 TEST_F(WinTest, FocusMessagesNameTheOtherWindow) {
