@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 #include "host/rtl/classes.h"
 #include "zip/zipdir.h"
@@ -32,6 +33,7 @@ enum TSkipReason {
   srUnsupportedEncryption,  // AES or the strong encryption, not the traditional scheme
   srTooLarge,               // sizes or offset of 4 GiB or more (zip64 fields)
   srNameTaken,              // an earlier entry of this run was written under the same name
+  srWrongSize,              // decoded with the right CRC to another size than the archive states
 };
 
 using TStartUnzipInfo = std::function<void(TObject* sender, int numFiles, double totalBytes, bool& stopNow)>;
@@ -154,6 +156,18 @@ public:
   std::int64_t ZipSize();
   void FillList(host::TStrings& list);
 
+  // Why the last entry skipped or failed did so, where more is known than
+  // its reason or event says: the system's cause of a file that could not be
+  // made or written ("no space left on the device"), or the sizes that
+  // disagree. Empty otherwise; cleared as each entry starts.
+  const AnsiString& FailureCause() const { return FFailureCause; }
+  // The central records the end record counts, and how many of them were
+  // read: fewer when the directory ends early (a damaged record, a count
+  // above what is there, a name running past the end). The entries read
+  // stand; the caller says what is missing.
+  int RecordsExpected() const { return FRecordsExpected; }
+  int RecordsFound() const { return FRecordsFound; }
+
   // Single-entry extraction: the entry named exactly (not a pattern).
   int UnZipToStream(host::TStream& stream, const AnsiString& entryName);
   // A given block must hold bufferSize bytes and is never written past; with
@@ -167,6 +181,8 @@ private:
   void GetFileInfo();
   void RebuildFromLocalHeaders();
   void ReadCentralRecords();
+  void DropEntries();
+  void CheckSpans();
   void ProcessMessages();
   void CheckCancel();
   void OpenArchiveFile();
@@ -199,6 +215,12 @@ private:
   bool FExactName = false;
   int FOnlyIndex = -1;
   AnsiString FLastMessage;
+  AnsiString FFailureCause;
+  int FRecordsExpected = 0, FRecordsFound = 0;
+  // Where each entry's data must end (the next entry's local header or the
+  // central directory), known once the entries were found not to overlap.
+  std::unordered_map<const TZipHeaderInfo*, std::int64_t> FDataLimit;
+  bool FSpansChecked = false;
   std::unique_ptr<TInflater> FInflater;
 };
 

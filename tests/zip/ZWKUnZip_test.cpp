@@ -177,7 +177,7 @@ TEST(Names, CollapsedNamesDoNotOverwriteEachOther) {
   EXPECT_EQ(skipped, std::vector<std::string>{"??.txt:" + std::to_string(zip::srNameTaken)});
   EXPECT_EQ(ReadFile(t / "out/??.txt"), "first");
   EXPECT_EQ(RunShell(std::string(ZWKUNZIP_TOOL) + " -d " + t / "out2 " + t / "n.zip 2> " + t / "err"), 2);
-  EXPECT_EQ(ReadFile(t / "err"), "zwkunzip: skipped " + t / "out2/??.txt" + ": another entry was written under this name\n");
+  EXPECT_EQ(ReadFile(t / "err"), "zwkunzip: skipped ??.txt: another entry was written under this name\n");
   // A second run over the same folder replaces as the overwrite mode says.
   EXPECT_EQ(z->UnZip(), 2);
 }
