@@ -407,12 +407,13 @@ void TZWKUnZip::ReadCentralRecords() {
   // that is missing loses none of them.
   FRecordsExpected = FRebuilt ? 0 : FEndCentral->num_entries;
   FRecordsFound = 0;
-  for (int i = 0; i < FEndCentral->num_entries; i++) {
+  // Reads one record; false when none could be read.
+  auto readOne = [&]() -> bool {
     auto e = std::make_unique<TZipHeaderInfo>();
     host::TStream* s = FArchive;
     const bool ok = e->ReadCentralFromStream(s, newDisk, this);
     if (s) FArchive = s;
-    if (!ok) break;
+    if (!ok) return false;
     if (FRebuilt) {
       // Merge into the entry the scan found at that place, keeping the
       // scan's offset. Behind a stub that was never accounted for (zip -A)
@@ -434,7 +435,7 @@ void TZWKUnZip::ReadCentralRecords() {
         local->Assign(e.get());
         local->relative_offset = offset;
       }
-      continue;
+      return true;
     }
     // Sizes and offset left to a zip64 field (as some writers do under a
     // classic end record): every such record names the same impossible
@@ -459,6 +460,20 @@ void TZWKUnZip::ReadCentralRecords() {
     }
     e.release();
     FRecordsFound++;
+    return true;
+  };
+  for (int i = 0; i < FEndCentral->num_entries; i++)
+    if (!readOne()) break;
+  // An end record counting fewer records than the directory holds left the
+  // rest unread and unmentioned; unzip and Python's zipfile read them all.
+  // They are read too, and the counts tell the caller.
+  if (FRebuilt || multi || FRecordsFound < FEndCentral->num_entries) return;
+  while (FRecordsFound < kMaxEntries) {
+    std::uint8_t sig[4] = {};
+    const std::int64_t at = FArchive->GetPosition();
+    const bool more = FArchive->Read(sig, 4) == 4 && GetU32(sig) == CENTRAL_FILE_HEADER_SIGNATURE;
+    FArchive->Seek(at, host::soBeginning);
+    if (!more || !readOne()) break;
   }
 }
 

@@ -161,10 +161,11 @@ public:
   // made or written ("no space left on the device"), or the sizes that
   // disagree. Empty otherwise; cleared as each entry starts.
   const AnsiString& FailureCause() const { return FFailureCause; }
-  // The central records the end record counts, and how many of them were
-  // read: fewer when the directory ends early (a damaged record, a count
-  // above what is there, a name running past the end). The entries read
-  // stand; the caller says what is missing.
+  // The central records the end record counts, and how many were read:
+  // fewer when the directory ends early (a damaged record, a count above
+  // what is there, a name running past the end), more when the directory
+  // holds records beyond the count (those are read too). The entries read
+  // stand; the caller says what does not match.
   int RecordsExpected() const { return FRecordsExpected; }
   int RecordsFound() const { return FRecordsFound; }
 

@@ -123,6 +123,11 @@ def cut_by_count():
     return archive(three(), total=5)
 
 
+def count_too_low():
+    # The end record counts two records; three are there.
+    return archive(three(), total=2)
+
+
 def cut_by_signature():
     # The second record's signature is damaged.
     def damage(records):
@@ -152,6 +157,7 @@ if __name__ == '__main__':
     write('overlap.zip', overlapping())
     write('overlap-central.zip', into_central())
     write('cut-count.zip', cut_by_count())
+    write('count-low.zip', count_too_low())
     write('cut-signature.zip', cut_by_signature())
     write('cut-name.zip', cut_by_name())
     write('colons.zip', colons())

@@ -191,6 +191,9 @@ TEST(UnzipCorpus, CraftedArchivesLoseNothingUnsaid) {
        {}, Differs},
       {"cut-count.zip", 2, 2, "zwkunzip: the central directory ends early: 5 records expected, 3 found",
        {"one.txt", "two.txt", "three.txt"}, SameTree},
+      {"count-low.zip", 2, 2,
+       "zwkunzip: the central directory holds more records than its end record counts: 2 records expected, 3 found",
+       {"one.txt", "two.txt", "three.txt"}, SameTree},
       {"cut-signature.zip", 2, 2, "zwkunzip: the central directory ends early: 3 records expected, 1 found",
        {"one.txt"}, SameTree},
       // unzip reads the name on into the end record ("three.txtPK...").

@@ -58,11 +58,12 @@ std::string Shown(const host::AnsiString& name) {
   return host::AnsiToUtf8(s);
 }
 
-// Entries missing from a directory that ends early are said, never passed
-// over: the run then ends with exit code 2.
+// A directory that ends early, or holds more records than its end record
+// counts, is said, never passed over: the run then ends with exit code 2.
 bool DirectoryWhole(zip::TZWKUnZip& z) {
-  if (z.RecordsFound() >= z.RecordsExpected()) return true;
-  std::fprintf(stderr, "zwkunzip: the central directory ends early: %d records expected, %d found\n",
+  if (z.RecordsFound() == z.RecordsExpected()) return true;
+  std::fprintf(stderr, "zwkunzip: the central directory %s: %d records expected, %d found\n",
+               z.RecordsFound() < z.RecordsExpected() ? "ends early" : "holds more records than its end record counts",
                z.RecordsExpected(), z.RecordsFound());
   return false;
 }
