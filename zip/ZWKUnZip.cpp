@@ -159,7 +159,7 @@ void TZWKUnZip::ClearZip() {
   FSortedView.reset();
   FMaster.reset();
   FSpansChecked = false;
-  FDataLimit.clear();
+  FSpanStarts.clear();
   FRecordsExpected = FRecordsFound = 0;
   if (FEndCentral) FEndCentral->Clear();
   FRebuilt = false;
@@ -497,7 +497,7 @@ void TZWKUnZip::GetFileInfo() {
   FRebuildShift = 0;
   FRecordsExpected = FRecordsFound = 0;
   FSpansChecked = false;
-  FDataLimit.clear();
+  FSpanStarts.clear();
   // No end record, but not an incomplete part of a set either.
   if (FArchive->GetSize() == 0) {
     ClearZip();

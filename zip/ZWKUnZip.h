@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "host/rtl/classes.h"
 #include "zip/zipdir.h"
@@ -184,6 +184,7 @@ private:
   void ReadCentralRecords();
   void DropEntries();
   void CheckSpans();
+  std::int64_t DataLimit(const TZipHeaderInfo& e) const;
   void ProcessMessages();
   void CheckCancel();
   void OpenArchiveFile();
@@ -218,9 +219,9 @@ private:
   AnsiString FLastMessage;
   AnsiString FFailureCause;
   int FRecordsExpected = 0, FRecordsFound = 0;
-  // Where each entry's data must end (the next entry's local header or the
-  // central directory), known once the entries were found not to overlap.
-  std::unordered_map<const TZipHeaderInfo*, std::int64_t> FDataLimit;
+  // Where each local header and the central directory start, in archive
+  // order, once the entries were found not to overlap.
+  std::vector<std::uint64_t> FSpanStarts;
   bool FSpansChecked = false;
   std::unique_ptr<TInflater> FInflater;
 };

@@ -332,9 +332,8 @@ void TUnzipRun::ExtractOne(int index) {
     localExtra = std::uint32_t(GetU16(h + 26)) + GetU16(h + 28);
     // The check before the run counted the shortest local header; this one
     // knows its real length, so no two entries' data ever share a byte.
-    const auto limit = Z.FDataLimit.find(&Z.Entry(index));
     const std::int64_t end = std::int64_t(W.relative_offset) + LOCAL_HEADER_SIZE + localExtra + W.compressed_size;
-    if (W.compressed_size != 0xFFFFFFFF && limit != Z.FDataLimit.end() && end > limit->second)
+    if (W.compressed_size != 0xFFFFFFFF && end > Z.DataLimit(W))
       throw EBadZipFile("The data of " + Shown(W.FullName()) +
                         " run into the next entry or the central directory (a zip bomb or a damaged archive): "
                         "extraction stopped");
@@ -583,48 +582,78 @@ void TUnzipRun::ExtractOne(int index) {
   if (!Retry) Selected--;
 }
 
+namespace {
+
+// Where a local header or the central directory starts: disk and offset in
+// one number that sorts in archive order.
+std::uint64_t SpanKey(std::uint32_t disk, std::uint32_t offset) { return (std::uint64_t(disk) << 32) | offset; }
+
+std::int64_t SpanEnd(const TZipHeaderInfo& e) {
+  // A size left to a zip64 field is skipped with its reason, never read.
+  const std::int64_t data = e.compressed_size == 0xFFFFFFFF ? 0 : e.compressed_size;
+  return std::int64_t(e.relative_offset) + LOCAL_HEADER_SIZE + data;
+}
+
+}  // namespace
+
 // Entries whose data share bytes of the archive with another's, or with
 // the central directory, are how a small archive writes far more than it
 // holds (250 entries over one compressed kernel: 28 KB writing 1 GB). Such
 // an archive is refused before anything is written. Each entry is taken
-// from its local header on, at least 30 bytes, to the end of its data; the
-// master list is already in archive order, so one pass over neighbours
-// does, and what each entry's data may reach is kept for the exact check
-// once its local header has been read.
+// from its local header on, at least 30 bytes, to the end of its data, and
+// must end before the next place anything starts. Only those places are
+// kept (8 bytes an entry, sorted), for the exact check once an entry's
+// local header has been read.
 void TZWKUnZip::CheckSpans() {
   if (FSpansChecked || !FMaster) return;
-  struct TSpan {
-    std::uint32_t Disk;
-    std::int64_t Start, End;
-    const TZipHeaderInfo* Entry;  // null: the central directory
+  std::vector<std::uint64_t>& starts = FSpanStarts;
+  starts.clear();
+  starts.reserve(static_cast<std::size_t>(FMaster->Count()) + 1);
+  for (int i = 0; i < FMaster->Count(); i++)
+    starts.push_back(SpanKey(FMaster->Entry(i)->disk_number_start, FMaster->Entry(i)->relative_offset));
+  // After a rebuild the directory's place is only where the scan stopped.
+  const bool directory = !FRebuilt && FEndCentral->size_central_dir > 0;
+  const std::uint64_t cd = SpanKey(FEndCentral->start_central_dir, FEndCentral->offset_central_dir);
+  if (directory) starts.push_back(cd);
+  std::sort(starts.begin(), starts.end());
+  auto nameAt = [this](std::uint64_t key, const TZipHeaderInfo* besides) {
+    for (int i = 0; i < FMaster->Count(); i++) {
+      const TZipHeaderInfo* e = FMaster->Entry(i);
+      if (e != besides && SpanKey(e->disk_number_start, e->relative_offset) == key) return Shown(e->FullName());
+    }
+    return AnsiString("the central directory");
   };
-  std::vector<TSpan> spans;
-  spans.reserve(static_cast<std::size_t>(FMaster->Count()) + 1);
+  auto refuse = [&](const AnsiString& a, const AnsiString& b) {
+    starts.clear();
+    throw EBadZipFile("Overlapping entries (a zip bomb or a damaged archive): " + a + " and " + b +
+                      " share bytes of the archive; nothing was extracted");
+  };
+  // What starts after a place on its disk: from there on the span must have ended.
+  auto overlaps = [&](std::uint64_t key, std::int64_t end, std::uint64_t& next) {
+    const auto it = std::upper_bound(starts.begin(), starts.end(), key);
+    if (it != starts.begin() + 1 && *(it - 2) == key) {  // another span starts at the same place
+      next = key;
+      return true;
+    }
+    next = it == starts.end() ? 0 : *it;
+    return it != starts.end() && (*it >> 32) == (key >> 32) && std::int64_t(*it & 0xFFFFFFFF) < end;
+  };
+  std::uint64_t next = 0;
   for (int i = 0; i < FMaster->Count(); i++) {
     const TZipHeaderInfo* e = FMaster->Entry(i);
-    // A size left to a zip64 field is skipped with its reason, never read.
-    const std::int64_t data = e->compressed_size == 0xFFFFFFFF ? 0 : e->compressed_size;
-    spans.push_back({e->disk_number_start, e->relative_offset, std::int64_t(e->relative_offset) + LOCAL_HEADER_SIZE + data, e});
+    const std::uint64_t key = SpanKey(e->disk_number_start, e->relative_offset);
+    if (overlaps(key, SpanEnd(*e), next)) refuse(Shown(e->FullName()), nameAt(next, e));
   }
-  // After a rebuild the directory's place is only where the scan stopped.
-  if (!FRebuilt && FEndCentral->size_central_dir > 0)
-    spans.push_back({FEndCentral->start_central_dir, FEndCentral->offset_central_dir,
-                     std::int64_t(FEndCentral->offset_central_dir) + FEndCentral->size_central_dir, nullptr});
-  std::sort(spans.begin(), spans.end(), [](const TSpan& a, const TSpan& b) {
-    return a.Disk != b.Disk ? a.Disk < b.Disk : a.Start < b.Start;
-  });
-  auto name = [](const TSpan& s) { return s.Entry ? Shown(s.Entry->FullName()) : AnsiString("the central directory"); };
-  for (std::size_t i = 1; i < spans.size(); i++)
-    if (spans[i].Disk == spans[i - 1].Disk && spans[i - 1].End > spans[i].Start)
-      throw EBadZipFile("Overlapping entries (a zip bomb or a damaged archive): " + name(spans[i - 1]) + " and " +
-                        name(spans[i]) + " share bytes of the archive; nothing was extracted");
-  FDataLimit.clear();
-  for (std::size_t i = 0; i < spans.size(); i++) {
-    if (!spans[i].Entry) continue;
-    const bool next = i + 1 < spans.size() && spans[i + 1].Disk == spans[i].Disk;
-    FDataLimit[spans[i].Entry] = next ? spans[i + 1].Start : INT64_MAX;
-  }
+  if (directory && overlaps(cd, std::int64_t(FEndCentral->offset_central_dir) + FEndCentral->size_central_dir, next))
+    refuse("the central directory", nameAt(next, nullptr));
   FSpansChecked = true;
+}
+
+// Where the data of an entry must have ended: the next local header or
+// the central directory on its disk.
+std::int64_t TZWKUnZip::DataLimit(const TZipHeaderInfo& e) const {
+  const auto it = std::upper_bound(FSpanStarts.begin(), FSpanStarts.end(), SpanKey(e.disk_number_start, e.relative_offset));
+  return it != FSpanStarts.end() && (*it >> 32) == e.disk_number_start ? std::int64_t(*it & 0xFFFFFFFF) : INT64_MAX;
 }
 
 int TZWKUnZip::UnZipFiles() {
