@@ -114,6 +114,19 @@ def into_central():
     return archive(entries, patch=grow)
 
 
+def inside_header():
+    # The second entry's local header and data sit inside the first one's
+    # local extra field: counted from the shortest header the entries are
+    # apart, but the first one's data start only after the second's.
+    a, b = b'alpha\n', b'bravo\n'
+    hb = local(b'b.txt', zlib.crc32(b), len(b), len(b)) + b
+    extra = b'\0\0\0\0' + hb
+    body = local(b'a.txt', zlib.crc32(a), len(a), len(a), extra=extra) + a
+    inner = 30 + len(b'a.txt') + 4
+    cd = central(b'a.txt', zlib.crc32(a), len(a), len(a), 0) + central(b'b.txt', zlib.crc32(b), len(b), len(b), inner)
+    return body + cd + end(2, len(cd), len(body))
+
+
 def three():
     return [stored(b'one.txt', b'one\n'), stored(b'two.txt', b'two\n'), stored(b'three.txt', b'three\n')]
 
@@ -156,6 +169,7 @@ if __name__ == '__main__':
     write('duplicate-central.zip', duplicate_central())
     write('overlap.zip', overlapping())
     write('overlap-central.zip', into_central())
+    write('overlap-header.zip', inside_header())
     write('cut-count.zip', cut_by_count())
     write('count-low.zip', count_too_low())
     write('cut-signature.zip', cut_by_signature())

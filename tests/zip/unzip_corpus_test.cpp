@@ -189,6 +189,12 @@ TEST(UnzipCorpus, CraftedArchivesLoseNothingUnsaid) {
        "Overlapping entries (a zip bomb or a damaged archive): b.txt and the central directory share bytes of the "
        "archive; nothing was extracted",
        {}, Differs},
+      // Apart when counted from the shortest local header; the first one's
+      // real header holds the second entry, found as it is read.
+      {"overlap-header.zip", 1, 0,
+       "The data of a.txt run into the next entry or the central directory (a zip bomb or a damaged archive): "
+       "extraction stopped",
+       {}, BothRefuse},
       {"cut-count.zip", 2, 2, "zwkunzip: the central directory ends early: 5 records expected, 3 found",
        {"one.txt", "two.txt", "three.txt"}, SameTree},
       {"count-low.zip", 2, 2,
