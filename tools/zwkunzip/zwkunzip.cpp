@@ -3,8 +3,9 @@
 //   zwkunzip [-P PASSWORD] -d DIR ARCHIVE extracts every entry under DIR, folders included
 // Exit code 0 on success, 1 on a fatal error (its message on standard
 // error), 2 when entries were skipped or failed their CRC (each named there
-// with the reason) or when the central directory ends before the records
-// its end record counts (listing too: the entries read are listed).
+// with the reason) or when the central directory holds fewer or more
+// records than its end record counts (listing too: the entries read are
+// listed).
 #include <cstdio>
 #include <cstring>
 #include <string>
