@@ -158,6 +158,9 @@ void TZWKUnZip::ClearZip() {
   }
   FSortedView.reset();
   FMaster.reset();
+  FSpansChecked = false;
+  FSpanStarts.clear();
+  FRecordsExpected = FRecordsFound = 0;
   if (FEndCentral) FEndCentral->Clear();
   FRebuilt = false;
   FHaveDate = false;
@@ -400,12 +403,17 @@ void TZWKUnZip::ReadCentralRecords() {
   const bool multi = FEndCentral->this_disk != 0 && !FRebuilt;
   TNewDiskEvent newDisk;
   if (multi) newDisk = [this](TObject* sender, host::TStream*& s) { NewDiskEvent(sender, s); };
-  for (int i = 0; i < FEndCentral->num_entries; i++) {
+  // After a rebuild the entries come from the local headers, and a record
+  // that is missing loses none of them.
+  FRecordsExpected = FRebuilt ? 0 : FEndCentral->num_entries;
+  FRecordsFound = 0;
+  // Reads one record; false when none could be read.
+  auto readOne = [&]() -> bool {
     auto e = std::make_unique<TZipHeaderInfo>();
     host::TStream* s = FArchive;
     const bool ok = e->ReadCentralFromStream(s, newDisk, this);
     if (s) FArchive = s;
-    if (!ok) break;
+    if (!ok) return false;
     if (FRebuilt) {
       // Merge into the entry the scan found at that place, keeping the
       // scan's offset. Behind a stub that was never accounted for (zip -A)
@@ -427,19 +435,53 @@ void TZWKUnZip::ReadCentralRecords() {
         local->Assign(e.get());
         local->relative_offset = offset;
       }
-      continue;
+      return true;
     }
-    int index = 0;
-    if (FMaster->Search(e.get(), index)) continue;  // a second record for the same local header
-    // Added first and let go after: a list that refuses it must not leak it.
+    // Sizes and offset left to a zip64 field (as some writers do under a
+    // classic end record): every such record names the same impossible
+    // place, and all but the first went unmentioned as duplicates of it.
+    if (e->relative_offset == 0xFFFFFFFF) {
+      DropEntries();
+      throw EBadZipFile("Zip64 archives are not supported");
+    }
     if (multi && e->HasComment()) {
       const std::int64_t back = FArchive->GetPosition();
       if (back > e->central_offset) e->filecomment = e->Getfilecomment(*FArchive);
       FArchive->Seek(back, host::soBeginning);
     }
-    FMaster->AddObject(e.get());
+    // Added first and let go after: a list that refuses it must not leak it.
+    // A second record for a local header already listed raises: merged
+    // silently, a hundred records over one header extracted as one file.
+    try {
+      FMaster->AddObject(e.get());
+    } catch (...) {
+      DropEntries();
+      throw;
+    }
     e.release();
+    FRecordsFound++;
+    return true;
+  };
+  for (int i = 0; i < FEndCentral->num_entries; i++)
+    if (!readOne()) break;
+  // An end record counting fewer records than the directory holds left the
+  // rest unread and unmentioned; unzip and Python's zipfile read them all.
+  // They are read too, and the counts tell the caller.
+  if (FRebuilt || multi || FRecordsFound < FEndCentral->num_entries) return;
+  while (FRecordsFound < kMaxEntries) {
+    std::uint8_t sig[4] = {};
+    const std::int64_t at = FArchive->GetPosition();
+    const bool more = FArchive->Read(sig, 4) == 4 && GetU32(sig) == CENTRAL_FILE_HEADER_SIGNATURE;
+    FArchive->Seek(at, host::soBeginning);
+    if (!more || !readOne()) break;
   }
+}
+
+// What was read of a directory that is then refused is not kept: the next
+// operation reads it again and refuses it again, rather than work on part.
+void TZWKUnZip::DropEntries() {
+  FSortedView.reset();
+  FMaster.reset();
 }
 
 void TZWKUnZip::GetFileInfo() {
@@ -453,6 +495,14 @@ void TZWKUnZip::GetFileInfo() {
   FMaster.reset();
   FRebuilt = false;
   FRebuildShift = 0;
+  FRecordsExpected = FRecordsFound = 0;
+  FSpansChecked = false;
+  FSpanStarts.clear();
+  // No end record, but not an incomplete part of a set either.
+  if (FArchive->GetSize() == 0) {
+    ClearZip();
+    throw EBadZipFile("The file is empty (0 bytes): not a zip archive");
+  }
   if (FEndCentral->ReadFromStream(*FArchive)) {
     // Half-read, such an archive looked like one entry and success.
     if (FEndCentral->Zip64) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "host/rtl/classes.h"
 #include "zip/zipdir.h"
@@ -32,6 +33,7 @@ enum TSkipReason {
   srUnsupportedEncryption,  // AES or the strong encryption, not the traditional scheme
   srTooLarge,               // sizes or offset of 4 GiB or more (zip64 fields)
   srNameTaken,              // an earlier entry of this run was written under the same name
+  srWrongSize,              // decoded with the right CRC to another size than the archive states
 };
 
 using TStartUnzipInfo = std::function<void(TObject* sender, int numFiles, double totalBytes, bool& stopNow)>;
@@ -154,6 +156,19 @@ public:
   std::int64_t ZipSize();
   void FillList(host::TStrings& list);
 
+  // Why the last entry skipped or failed did so, where more is known than
+  // its reason or event says: the system's cause of a file that could not be
+  // made or written ("no space left on the device"), or the sizes that
+  // disagree. Empty otherwise; cleared as each entry starts.
+  const AnsiString& FailureCause() const { return FFailureCause; }
+  // The central records the end record counts, and how many were read:
+  // fewer when the directory ends early (a damaged record, a count above
+  // what is there, a name running past the end), more when the directory
+  // holds records beyond the count (those are read too). The entries read
+  // stand; the caller says what does not match.
+  int RecordsExpected() const { return FRecordsExpected; }
+  int RecordsFound() const { return FRecordsFound; }
+
   // Single-entry extraction: the entry named exactly (not a pattern).
   int UnZipToStream(host::TStream& stream, const AnsiString& entryName);
   // A given block must hold bufferSize bytes and is never written past; with
@@ -167,6 +182,9 @@ private:
   void GetFileInfo();
   void RebuildFromLocalHeaders();
   void ReadCentralRecords();
+  void DropEntries();
+  void CheckSpans();
+  std::int64_t DataLimit(const TZipHeaderInfo& e) const;
   void ProcessMessages();
   void CheckCancel();
   void OpenArchiveFile();
@@ -199,6 +217,12 @@ private:
   bool FExactName = false;
   int FOnlyIndex = -1;
   AnsiString FLastMessage;
+  AnsiString FFailureCause;
+  int FRecordsExpected = 0, FRecordsFound = 0;
+  // Where each local header and the central directory start, in archive
+  // order, once the entries were found not to overlap.
+  std::vector<std::uint64_t> FSpanStarts;
+  bool FSpansChecked = false;
   std::unique_ptr<TInflater> FInflater;
 };
 

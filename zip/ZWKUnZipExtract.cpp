@@ -1,6 +1,7 @@
 // The extraction run: selection, target paths, overwrite policy, passwords,
 // decoding, CRC and the events; and the single-entry operations over it.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,11 +28,13 @@ bool IsDrivePart(const AnsiString& c) {
 }
 
 // The folders of an entry path that stay inside the destination: a leading
-// drive, empty parts, "." and ".." are dropped, as the common unzip tools do.
-std::vector<AnsiString> SafeComponents(const AnsiString& path) {
+// drive (of a folder path), empty parts, "." and ".." are dropped, as the
+// common unzip tools do. A path already below the destination has no drive:
+// its first part is a name, and "a:b.txt" is that name.
+std::vector<AnsiString> SafeComponents(const AnsiString& path, bool dropDrive = true) {
   std::vector<AnsiString> parts;
   AnsiString cur;
-  bool first = true;
+  bool first = dropDrive;
   auto flush = [&] {
     if (first && IsDrivePart(cur)) cur.erase(0, 2);
     first = false;
@@ -59,13 +62,40 @@ bool BelievableSize(const TZipHeaderInfo& e, std::uint64_t available) {
   }
 }
 
+// An entry's name as messages show it, with the archive's own delimiter.
+AnsiString Shown(const AnsiString& fullName) {
+  AnsiString s = fullName;
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+AnsiString CauseOf(int err) {
+  switch (err) {
+    case ENOSPC: return "no space left on the device";
+    case EDQUOT: return "the disk quota is used up";
+    case EROFS: return "the file system is read-only";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EFBIG: return "the file is too large for the file system";
+    default: return err ? AnsiString(std::strerror(err)) : AnsiString("the system gave no reason");
+  }
+}
+
+// A failed write of an extracted file, with the system's errno: the entry
+// is skipped with its cause, where the stream's "Stream write error" ended
+// the whole run without saying which entry or why.
+struct TWriteFailed {
+  int Errno;
+};
+
 }  // namespace
 
 bool HasLinkOnTheWay(const AnsiString& base, const AnsiString& relative) {
   // The entry's own names are taken as written below the destination: one
   // spelled in another case is another file, never this one.
   std::string path = host::NativePathBelow(base.empty() ? AnsiString(".") : base, "");
-  for (const AnsiString& part : SafeComponents(relative)) {
+  for (const AnsiString& part : SafeComponents(relative, false)) {
     path += '/';
     path += host::AnsiToUtf8(part);
     struct stat st {};
@@ -136,6 +166,8 @@ struct TUnzipRun : IDecoderIO {
   int Selected = 0, Extracted = 0;
   double Total = 0, Done = 0;
   host::TStream* Out = nullptr;
+  int OutFd = -1;         // the extracted file, written directly so that a failure keeps its errno
+  bool Overflow = false;  // the data decode to more than the entry's stated size
   std::uint8_t* Mem = nullptr;
   std::size_t Room = 0;
   bool Retry = false;
@@ -165,7 +197,7 @@ void TUnzipRun::ReadArchive(std::uint8_t* dst, std::uint32_t n) {
   std::int32_t got = std::max(Z.FArchive->Read(dst, static_cast<std::int32_t>(n)), 0);
   while (static_cast<std::uint32_t>(got) < n) {
     if (Z.FMultiMode == mmNone || !Z.OnGetNextDisk || Z.FCurrentDisk + 1 >= Z.FNumDisks)
-      throw EFatalUnzipError("Premature end of file reached");
+      throw EFatalUnzipError("Premature end of file reached while reading " + Shown(W.FullName()));
     Z.SwapDisk(Z.FCurrentDisk + 2);
     got += std::max(Z.FArchive->Read(dst + got, static_cast<std::int32_t>(n) - got), 0);
   }
@@ -186,12 +218,22 @@ std::size_t TUnzipRun::ReadInput(std::uint8_t* dst, std::size_t max) {
 // block): the excess ends the decoding and the entry fails its check.
 void TUnzipRun::FlushOutput(const std::uint8_t* p, std::size_t n) {
   if (n == 0) return;
-  if (Written + n > W.uncompressed_size) throw EBiggerThanUncompressed("File is larger than uncompressed size!");
+  if (Written + n > W.uncompressed_size) {
+    Overflow = true;
+    throw EBiggerThanUncompressed("File is larger than uncompressed size!");
+  }
   if (Z.FDestMode == TZWKUnZip::dmMemory) {
     if (Room < n) throw EBiggerThanUncompressed("File is larger than uncompressed size!");
     if (!Z.FTesting) std::memcpy(Mem, p, n);
     Mem += Z.FTesting ? 0 : n;
     Room -= n;
+  } else if (OutFd >= 0) {
+    for (std::size_t done = 0; done < n;) {
+      const ssize_t w = ::write(OutFd, p + done, n - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) throw TWriteFailed{w < 0 ? errno : ENOSPC};
+      done += static_cast<std::size_t>(w);
+    }
   } else if (Out) {
     Out->WriteBuffer(p, static_cast<std::int32_t>(n));
   }
@@ -274,6 +316,8 @@ bool TUnzipRun::Decode() {
 
 void TUnzipRun::ExtractOne(int index) {
   Retry = false;
+  Overflow = false;
+  Z.FFailureCause.clear();
   W.Assign(&Z.Entry(index));
   const bool isFolder = W.filename.empty();
   std::uint32_t localExtra = 0;
@@ -286,6 +330,13 @@ void TUnzipRun::ExtractOne(int index) {
       return;
     }
     localExtra = std::uint32_t(GetU16(h + 26)) + GetU16(h + 28);
+    // The check before the run counted the shortest local header; this one
+    // knows its real length, so no two entries' data ever share a byte.
+    const std::int64_t end = std::int64_t(W.relative_offset) + LOCAL_HEADER_SIZE + localExtra + W.compressed_size;
+    if (W.compressed_size != 0xFFFFFFFF && end > Z.DataLimit(W))
+      throw EBadZipFile("The data of " + Shown(W.FullName()) +
+                        " run into the next entry or the central directory (a zip bomb or a damaged archive): "
+                        "extraction stopped");
   }
   const bool toFile = Z.FDestMode == TZWKUnZip::dmFile;
   AnsiString target;
@@ -325,7 +376,7 @@ void TUnzipRun::ExtractOne(int index) {
     return;
   }
   if (toFile && !Z.FTesting && Taken.Contains(target)) {
-    Skip(srNameTaken, target, index);
+    Skip(srNameTaken, W.FullName(), index);
     return;
   }
   // Where the file goes: below the destination by the entry's names as
@@ -342,13 +393,17 @@ void TUnzipRun::ExtractOne(int index) {
       }
       nativeTarget = host::NativePathBelow(Z.FDestDir.empty() ? AnsiString(".") : Z.FDestDir, rel + W.filename);
       const std::string dir = nativeTarget.substr(0, nativeTarget.rfind('/'));
+      errno = 0;
       if (!host::ForceDirectoriesNative(dir)) {
+        Z.FFailureCause = "its folder cannot be made: " + CauseOf(errno);
         Skip(srCreateError, target, index);
         return;
       }
     } else {
       const AnsiString dir = host::ExtractFileDir(target);
+      errno = 0;
       if (!dir.empty() && !host::DirectoryExists(dir) && !host::ForceDirectories(dir)) {
+        Z.FFailureCause = "its folder cannot be made: " + CauseOf(errno);
         Skip(srCreateError, target, index);
         return;
       }
@@ -389,8 +444,8 @@ void TUnzipRun::ExtractOne(int index) {
   // The decoded bytes go to a new file beside the target, which replaces the
   // target only once its CRC is right: a failed entry leaves the old file.
   host::TAtomicFile temp;
-  std::unique_ptr<host::THandleStream> tempStream;
   Out = nullptr;
+  OutFd = -1;
   Mem = nullptr;
   Room = 0;
   if (Z.FDestMode == TZWKUnZip::dmStream) {
@@ -441,12 +496,17 @@ void TUnzipRun::ExtractOne(int index) {
       }
     }
     const bool readOnly = exists && !(existing.st_mode & S_IWUSR);
-    if ((readOnly && !Z.ReplaceReadOnly) || temp.Open(nativeTarget, 0666, true, false) != 0) {
+    if (readOnly && !Z.ReplaceReadOnly) {
+      Z.FFailureCause = "cannot be replaced: the file there is read-only";
       Skip(srCreateError, target, index);
       return;
     }
-    tempStream = std::make_unique<host::THandleStream>(temp.Fd());
-    Out = tempStream.get();
+    if (const int err = temp.Open(nativeTarget, 0666, true, false)) {
+      Z.FFailureCause = "cannot be created: " + CauseOf(err);
+      Skip(srCreateError, target, index);
+      return;
+    }
+    OutFd = temp.Fd();
   }
 
   CrcReg = 0xFFFFFFFF;
@@ -456,18 +516,27 @@ void TUnzipRun::ExtractOne(int index) {
     finished = Decode();
   } catch (const EBiggerThanUncompressed&) {
     finished = false;
+  } catch (const TWriteFailed& f) {
+    // The partial file goes; the next entries are still tried: on a full
+    // disk a smaller one may fit, and each that fails is named with why.
+    OutFd = -1;
+    temp.Discard();
+    Z.FFailureCause = "cannot be written: " + CauseOf(f.Errno);
+    Skip(srCreateError, target, index);
+    return;
   }
+  OutFd = -1;
   const std::uint32_t crc = ~CrcReg;
   const bool good = finished && crc == W.crc32 && Written == W.uncompressed_size;
   if (temp.Fd() >= 0) {
-    tempStream.reset();
     if (good) {
       host::FileSetDate(temp.Fd(), static_cast<int>(W.last_mod_file_date_time));
       if (Z.RetainAttributes) {
         const int keep = host::faReadOnly | host::faHidden | host::faSysFile | host::faArchive;
         host::FileSetAttr(temp.Fd(), static_cast<int>(W.external_file_attributes) & keep);
       }
-      if (temp.Commit(false) != 0) {
+      if (const int err = temp.Commit(false)) {
+        Z.FFailureCause = "cannot be put in place: " + CauseOf(err);
         Skip(srCreateError, target, index);
         return;
       }
@@ -485,6 +554,18 @@ void TUnzipRun::ExtractOne(int index) {
     Extracted++;
     return;
   }
+  // The data are whole and right (the CRC says so) but not as long as the
+  // archive states: that was once reported as a bad CRC, which it is not.
+  if (finished && crc == W.crc32) {
+    Z.FFailureCause = host::Format("decoded to %d bytes with the right CRC; the archive states %d",
+                                   {static_cast<std::int64_t>(Written), static_cast<std::int64_t>(W.uncompressed_size)});
+    if (Z.OnSkippingFile) Z.OnSkippingFile(&Z, srWrongSize, W.FullName(), index);
+    Selected--;
+    return;
+  }
+  if (Overflow)
+    Z.FFailureCause = host::Format("its data decode to more than the %d bytes the archive states",
+                                   {static_cast<std::int64_t>(W.uncompressed_size)});
   if (Encrypted) {
     if (Z.OnBadPassword) {
       AnsiString pw = Z.Password;
@@ -501,9 +582,89 @@ void TUnzipRun::ExtractOne(int index) {
   if (!Retry) Selected--;
 }
 
+namespace {
+
+// Where a local header or the central directory starts: disk and offset in
+// one number that sorts in archive order.
+std::uint64_t SpanKey(std::uint32_t disk, std::uint32_t offset) { return (std::uint64_t(disk) << 32) | offset; }
+
+std::int64_t SpanEnd(const TZipHeaderInfo& e) {
+  // A size left to a zip64 field is skipped with its reason, never read.
+  const std::int64_t data = e.compressed_size == 0xFFFFFFFF ? 0 : e.compressed_size;
+  return std::int64_t(e.relative_offset) + LOCAL_HEADER_SIZE + data;
+}
+
+}  // namespace
+
+// Entries whose data share bytes of the archive with another's, or with
+// the central directory, are how a small archive writes far more than it
+// holds (250 entries over one compressed kernel: 28 KB writing 1 GB). Such
+// an archive is refused before anything is written. Each entry is taken
+// from its local header on, at least 30 bytes, to the end of its data, and
+// must end before the next place anything starts. Only those places are
+// kept (8 bytes an entry, sorted), for the exact check once an entry's
+// local header has been read.
+void TZWKUnZip::CheckSpans() {
+  if (FSpansChecked || !FMaster) return;
+  std::vector<std::uint64_t>& starts = FSpanStarts;
+  starts.clear();
+  starts.reserve(static_cast<std::size_t>(FMaster->Count()) + 1);
+  for (int i = 0; i < FMaster->Count(); i++)
+    starts.push_back(SpanKey(FMaster->Entry(i)->disk_number_start, FMaster->Entry(i)->relative_offset));
+  // After a rebuild the directory's place is only where the scan stopped.
+  const bool directory = !FRebuilt && FEndCentral->size_central_dir > 0;
+  const std::uint64_t cd = SpanKey(FEndCentral->start_central_dir, FEndCentral->offset_central_dir);
+  if (directory) starts.push_back(cd);
+  std::sort(starts.begin(), starts.end());
+  auto nameAt = [this](std::uint64_t key, const TZipHeaderInfo* besides) {
+    for (int i = 0; i < FMaster->Count(); i++) {
+      const TZipHeaderInfo* e = FMaster->Entry(i);
+      if (e != besides && SpanKey(e->disk_number_start, e->relative_offset) == key) return Shown(e->FullName());
+    }
+    return AnsiString("the central directory");
+  };
+  auto refuse = [&](const AnsiString& a, const AnsiString& b) {
+    starts.clear();
+    throw EBadZipFile("Overlapping entries (a zip bomb or a damaged archive): " + a + " and " + b +
+                      " share bytes of the archive; nothing was extracted");
+  };
+  // What starts after a place on its disk: from there on the span must have ended.
+  auto overlaps = [&](std::uint64_t key, std::int64_t end, std::uint64_t& next) {
+    const auto it = std::upper_bound(starts.begin(), starts.end(), key);
+    if (it != starts.begin() + 1 && *(it - 2) == key) {  // another span starts at the same place
+      next = key;
+      return true;
+    }
+    next = it == starts.end() ? 0 : *it;
+    return it != starts.end() && (*it >> 32) == (key >> 32) && std::int64_t(*it & 0xFFFFFFFF) < end;
+  };
+  std::uint64_t next = 0;
+  for (int i = 0; i < FMaster->Count(); i++) {
+    const TZipHeaderInfo* e = FMaster->Entry(i);
+    const std::uint64_t key = SpanKey(e->disk_number_start, e->relative_offset);
+    if (overlaps(key, SpanEnd(*e), next)) refuse(Shown(e->FullName()), nameAt(next, e));
+  }
+  if (directory && overlaps(cd, std::int64_t(FEndCentral->offset_central_dir) + FEndCentral->size_central_dir, next))
+    refuse("the central directory", nameAt(next, nullptr));
+  FSpansChecked = true;
+}
+
+// Where the data of an entry must have ended: the next local header or
+// the central directory on its disk.
+std::int64_t TZWKUnZip::DataLimit(const TZipHeaderInfo& e) const {
+  const auto it = std::upper_bound(FSpanStarts.begin(), FSpanStarts.end(), SpanKey(e.disk_number_start, e.relative_offset));
+  return it != FSpanStarts.end() && (*it >> 32) == e.disk_number_start ? std::int64_t(*it & 0xFFFFFFFF) : INT64_MAX;
+}
+
 int TZWKUnZip::UnZipFiles() {
   if (!FInflater) FInflater = std::make_unique<TInflater>();
   TUnzipRun run(*this);
+  try {
+    CheckSpans();
+  } catch (...) {
+    if (OnUnZipComplete) OnUnZipComplete(this, 0);
+    throw;
+  }
   // A set of parts makes its destination only once it can be read (the
   // folder of each target is made before writing it): a set whose first
   // part is missing left an empty folder behind.

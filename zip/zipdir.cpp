@@ -173,8 +173,12 @@ void TZipHeaderInfo::Clear() {
   FileIsOK = 0;
 }
 
+// Only "\" divides a name. A ":" is an ordinary character of a file name
+// here ("Dpkg::Compression.3perl.gz", "a:b.txt"): taken for a delimiter, it
+// made folders of such names or cut them short. A drive ("C:\...") stays
+// in the folder part, where the extraction removes it.
 void TZipHeaderInfo::SetNames(std::string_view fullName) {
-  const auto cut = fullName.find_last_of("\\:");
+  const auto cut = fullName.find_last_of('\\');
   if (cut == std::string_view::npos) {
     directory.clear();
     filename = AnsiString(fullName);

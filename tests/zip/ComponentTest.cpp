@@ -85,7 +85,7 @@ TEST(UnZip, DirectoryReading) {
     const char* File;
     Bytes Archive;
     zip::TIncompleteZipMode Mode;
-    int Count;  // -1: EIncompleteZip
+    int Count;  // -1: EIncompleteZip; -2: EListError, two records for one local header
   } cases[] = {
       {"plain", "p.zip", MakeZip(entries), zip::izAssumeMulti, 2},
       {"descriptors", "d.zip", MakeZip(withDescriptors), zip::izAssumeMulti, 5},
@@ -95,7 +95,7 @@ TEST(UnZip, DirectoryReading) {
       {"bad central offset", "o.zip", MakeZip(entries, badOffset), zip::izAssumeMulti, 2},
       {"sfx stub", "s.exe", MakeZip(entries, sfx), zip::izAssumeMulti, 2},
       {"sfx without end record", "s.exe", MakeZip(entries, sfxNoEnd), zip::izAssumeBad, 2},
-      {"duplicate central record", "u.zip", MakeZip(entries, dup), zip::izAssumeMulti, 2},
+      {"duplicate central record", "u.zip", MakeZip(entries, dup), zip::izAssumeMulti, -2},
       {"trailing junk", "j.zip", MakeZip(entries, junk), zip::izAssumeMulti, 2},
       {"no entries", "e.zip", MakeZip({}), zip::izAssumeMulti, 0},
   };
@@ -107,7 +107,13 @@ TEST(UnZip, DirectoryReading) {
     z->IncompleteZipMode = c.Mode;
     if (c.Count < 0) {
       z->SetZipName(d / c.File);
-      EXPECT_THROW(z->ReadZip(), zip::EIncompleteZip);
+      if (c.Count == -1) {
+        EXPECT_THROW(z->ReadZip(), zip::EIncompleteZip);
+      } else {
+        EXPECT_THROW(z->ReadZip(), host::EListError);
+        EXPECT_THROW(z->ReadZip(), host::EListError);  // refused again, not taken as read
+        EXPECT_EQ(z->Count(), 0);
+      }
       continue;
     }
     int infoFiles = -1, complete = -1;
@@ -318,7 +324,7 @@ TEST(UnZip, HostileNamesStayInside) {
   EXPECT_EQ(top, (std::set<std::string>{"outside", "dest", "h.zip"}));
   const std::string abs = fs::relative(t / "evil3.txt", "/").string();
   for (const std::string& inside : {std::string("evil1.txt"), std::string("evil2.txt"), abs, std::string("evil4.txt"),
-                                    std::string("evil5.txt"), std::string("a/evil6.txt"), std::string("sub/evil8.txt"),
+                                    std::string("C:evil5.txt"), std::string("a/evil6.txt"), std::string("sub/evil8.txt"),
                                     std::string("ok.txt"), std::string("outside/keep.txt"), std::string("nul")})
     EXPECT_TRUE(fs::is_regular_file(t / ("dest/" + inside))) << inside;
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(t / "dest/symlink")));

@@ -94,6 +94,24 @@ TEST(Entry, SplitsNameAndFolder) {
   e.Setdirectory("META-INF");
   EXPECT_EQ(e.directory, "META-INF\\");
   EXPECT_EQ(e.filename_length, 18);
+  // ":" belongs to the name; only "\" divides, and a drive stays in the
+  // folder part for the extraction to remove.
+  struct {
+    const char* Full;
+    const char* Directory;
+    const char* Filename;
+  } cases[] = {
+      {"Dpkg::Compression.3perl.gz", "", "Dpkg::Compression.3perl.gz"},
+      {"a:b.txt", "", "a:b.txt"},
+      {"dir\\x:y.txt", "dir\\", "x:y.txt"},
+      {"C:\\evil.txt", "C:\\", "evil.txt"},
+      {"c:dir\\drive.txt", "c:dir\\", "drive.txt"},
+  };
+  for (const auto& c : cases) {
+    e.SetFromLocal(h, c.Full);
+    EXPECT_EQ(e.directory, c.Directory) << c.Full;
+    EXPECT_EQ(e.filename, c.Filename) << c.Full;
+  }
 }
 
 TEST(BufferStream, SeekAndShortReads) {

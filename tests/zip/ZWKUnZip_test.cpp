@@ -169,7 +169,7 @@ TEST(Names, CollapsedNamesDoNotOverwriteEachOther) {
   EXPECT_EQ(skipped, std::vector<std::string>{"??.txt:" + std::to_string(zip::srNameTaken)});
   EXPECT_EQ(ReadFile(t / "out/??.txt"), "first");
   EXPECT_EQ(RunShell(std::string(ZWKUNZIP_TOOL) + " -d " + t / "out2 " + t / "n.zip 2> " + t / "err"), 2);
-  EXPECT_EQ(ReadFile(t / "err"), "zwkunzip: skipped " + t / "out2/??.txt" + ": another entry was written under this name\n");
+  EXPECT_EQ(ReadFile(t / "err"), "zwkunzip: skipped ??.txt: another entry was written under this name\n");
   // A second run over the same folder replaces as the overwrite mode says.
   EXPECT_EQ(z->UnZip(), 2);
 }
@@ -271,4 +271,102 @@ TEST(Bounds, PathologicalInputsFinishInSeconds) {
   zip::TOldMethodError result = zip::oeBadCode;
   EXPECT_LT(Seconds([&] { result = zip::UnShrink(io); }), 5.0);
   EXPECT_EQ(result, zip::oeOk);
+}
+
+// A file that cannot be written is skipped with the system's cause, its
+// partial file removed, and the run goes on: on a full disk a later, smaller
+// entry may still fit. A small file system of its own (a private mount
+// namespace) makes the disk full and then read-only.
+TEST(WriteFailures, FullDiskAndReadOnlyFileSystemSayWhy) {
+  TTempDir t;
+  if (RunShell("unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs " + t.Str() + "'") != 0)
+    GTEST_SKIP() << "no private mount namespace here";
+  fs::create_directories(t / "m");
+  WriteFile(t / "a.zip", MakeZip({Stored("small1.txt", "first"), Stored("big.bin", Random(200000, 3)),
+                                  Deflated("dir/small2.txt", Text(3000, 4))}));
+  const std::string tool = ZWKUNZIP_TOOL, m = t / "m";
+  struct {
+    const char* Name;
+    std::string Prepare;  // inside the namespace, before the run
+    std::vector<std::string> Messages;
+    std::string Left;  // what the folder holds after the run
+  } cases[] = {
+      {"full", "mount -t tmpfs -o size=64k tmpfs " + m,
+       {"zwkunzip: skipped " + m + "/out/big.bin: cannot be written: no space left on the device"},
+       "big.bin? no\ndir\ndir/small2.txt\nsmall1.txt\n"},
+      {"read-only", "mount -t tmpfs -o size=64k tmpfs " + m + " && mkdir " + m + "/out && mount -o remount,ro " + m,
+       {"zwkunzip: skipped " + m + "/out/small1.txt: cannot be created: the file system is read-only",
+        "zwkunzip: skipped " + m + "/out/big.bin: cannot be created: the file system is read-only",
+        "zwkunzip: skipped " + m + "/out/dir/small2.txt: its folder cannot be made: the file system is read-only"},
+       "big.bin? no\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string script = c.Prepare + " && { " + tool + " -d " + m + "/out " + t / "a.zip" + " 2> " + t / "err" +
+                               "; echo \\$? > " + t / "rc; cd " + m + "/out && { test -e big.bin && echo 'big.bin? yes' "
+                               "|| echo 'big.bin? no'; find . -mindepth 1 | sed 's|^./||' | LC_ALL=C sort; } > " + t / "left; }";
+    ASSERT_EQ(RunShell("unshare -m sh -c \"" + script + "\""), 0);
+    EXPECT_EQ(ReadFile(t / "rc"), "2\n");
+    Bytes expected;
+    for (const std::string& line : c.Messages) expected += line + "\n";
+    EXPECT_EQ(ReadFile(t / "err"), expected);
+    EXPECT_EQ(ReadFile(t / "left"), c.Left);
+  }
+}
+
+// Messages name the entry and say which of its facts is wrong.
+TEST(Messages, SayWhichEntryAndWhat) {
+  TTempDir t;
+  TEntry shortOne = Stored("short.txt", "12345");
+  shortOne.Size = 9;  // the data and their CRC are right, the stated size is not
+  const Bytes text = Text(100, 6);
+  TEntry longOne = Deflated("long.txt", text);
+  longOne.Size = 99;
+  WriteFile(t / "sizes.zip", MakeZip({shortOne, longOne, Stored("fine.txt", "fine")}));
+  const std::string tool = ZWKUNZIP_TOOL;
+  EXPECT_EQ(RunShell(tool + " -d " + t / "out " + t / "sizes.zip 2> " + t / "err"), 2);
+  EXPECT_EQ(ReadFile(t / "err"),
+            "zwkunzip: skipped short.txt: decoded to 5 bytes with the right CRC; the archive states 9\n"
+            "zwkunzip: bad CRC long.txt (its data decode to more than the 99 bytes the archive states)\n");
+  EXPECT_EQ(ReadFile(t / "out/fine.txt"), "fine");
+  EXPECT_FALSE(fs::exists(t / "out/short.txt"));
+  {
+    TUnzipper z;
+    std::vector<std::string> events;
+    z->OnSkippingFile = [&](host::TObject*, zip::TSkipReason r, const AnsiString& name, int) {
+      events.push_back("skip " + name + " " + std::to_string(r) + ": " + z->FailureCause());
+    };
+    z->OnBadCRC = [&](host::TObject*, std::uint32_t, std::uint32_t, int i) {
+      events.push_back("crc " + z->FullName(i) + ": " + z->FailureCause());
+    };
+    z->SetZipName(t / "sizes.zip");
+    z->SetDestDir(t / "out2");
+    z->DoAll = true;
+    EXPECT_EQ(z->UnZip(), 1);
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "skip short.txt " + std::to_string(zip::srWrongSize) +
+                              ": decoded to 5 bytes with the right CRC; the archive states 9",
+                          "crc long.txt: its data decode to more than the 99 bytes the archive states"}));
+  }
+  // An archive cut short in an entry's data names that entry.
+  Bytes cut = MakeZip({Stored("a.txt", "alpha"), Stored("dir/b.txt", Random(5000, 7))}, [] {
+    TArchiveOptions o;
+    o.NoCentral = o.NoEndRecord = true;
+    return o;
+  }());
+  cut.resize(cut.size() - 100);
+  WriteFile(t / "cut.zip", cut);
+  TUnzipper z;
+  z->IncompleteZipMode = zip::izAssumeBad;
+  z->SetZipName(t / "cut.zip");
+  z->SetDestDir(t / "out3");
+  z->DoAll = true;
+  try {
+    z->UnZip();
+    ADD_FAILURE() << "a cut archive extracted";
+  } catch (const zip::EFatalUnzipError& e) {
+    EXPECT_EQ(e.Message, "Premature end of file reached while reading dir/b.txt");
+  }
+  EXPECT_EQ(ReadFile(t / "out3/a.txt"), "alpha");
+  EXPECT_FALSE(fs::exists(t / "out3/dir/b.txt"));
 }

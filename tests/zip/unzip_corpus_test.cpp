@@ -1,9 +1,14 @@
 // Archives made at test time by the common archivers (Info-ZIP zip at every
 // level, streamed, encrypted and with the longest comment; 7-Zip; Python's
-// zipfile; bsdtar), each extracted by zwkunzip and by Info-ZIP unzip and
-// compared as trees. What the reader does not do is refused with its own
-// message, never extracted half or reported as damage.
+// zipfile, seekable and streamed; bsdtar, to a file and to a pipe; jar
+// where a JDK is installed), each extracted by zwkunzip and by Info-ZIP
+// unzip and compared as trees. What the reader does not do is refused with
+// its own message, never extracted half or reported as damage. Crafted
+// damaged and hostile archives (tests/data/zip) lose no entry unsaid.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 #include "tests/zip/ZipFixture.h"
 
@@ -40,6 +45,18 @@ const char* const kPython =
     "  for n in sorted(ds)+sorted(fs):\n"
     "   p=os.path.join(d,n); z.write(p,os.path.relpath(p,src),compress_type=methods[i%len(methods)]); i+=1\n";
 
+// Written to a pipe through ZipFile.open(..., 'w'): sizes and CRCs follow
+// the data in descriptors, as a program streaming its output writes them.
+const char* const kPythonStreamed =
+    "import zipfile,os,sys\n"
+    "src=sys.argv[1]\n"
+    "with zipfile.ZipFile(sys.stdout.buffer,'w',zipfile.ZIP_DEFLATED) as z:\n"
+    " for d,ds,fs in sorted(os.walk(src)):\n"
+    "  for n in sorted(ds)+sorted(fs):\n"
+    "   p=os.path.join(d,n); a=os.path.relpath(p,src)\n"
+    "   if os.path.isdir(p): z.write(p,a); continue\n"
+    "   with open(p,'rb') as f, z.open(a,'w') as w: w.write(f.read())\n";
+
 }  // namespace
 
 TEST(UnzipCorpus, EveryArchiverAgreesWithUnzip) {
@@ -47,6 +64,7 @@ TEST(UnzipCorpus, EveryArchiverAgreesWithUnzip) {
   const std::string src = t / "src";
   MakeCorpusTree(src);
   WriteFile(t / "mk.py", kPython);
+  WriteFile(t / "stream.py", kPythonStreamed);
   // Sets the comment in the end record itself; zipfile's append mode would
   // also rewrite the names of the central records.
   WriteFile(t / "comment.py",
@@ -58,6 +76,9 @@ TEST(UnzipCorpus, EveryArchiverAgreesWithUnzip) {
   const std::string in = "cd " + src + " && ";
   struct TMaker {
     std::string Name, Command, Password;
+    // unzip reads a name flagged as UTF-8 (bit 11) as code page 437 when its
+    // writer is not Unix: Python's zipfile is the peer for those.
+    bool Utf8Flagged = false;
   };
   std::vector<TMaker> makers;
   for (int level = 0; level <= 9; level++)
@@ -78,14 +99,21 @@ TEST(UnzipCorpus, EveryArchiverAgreesWithUnzip) {
       {"py-mixed.zip", "python3 " + t / "mk.py " + src + " " + t / "py-mixed.zip mixed"},
       {"bsdtar.zip", in + "bsdtar --format zip -cf ../bsdtar.zip ."},
       {"bsdtar-store.zip", in + "bsdtar --format zip --options zip:compression=store -cf ../bsdtar-store.zip ."},
+      {"py-streamed.zip", "python3 " + t / "stream.py " + src + " | cat > " + t / "py-streamed.zip"},
+      {"bsdtar-streamed.zip", in + "bsdtar --format zip -cf - . | cat > ../bsdtar-streamed.zip"},
   });
+  // jar is only there with a JDK, which the build does not need.
+  if (RunShell("command -v jar") == 0) makers.push_back({"jar.zip", in + "jar cfM ../jar.zip .", "", true});
   for (const TMaker& m : makers) {
     SCOPED_TRACE(m.Name);
     ASSERT_EQ(RunShell(m.Command), 0) << m.Command;
     const std::string archive = t / m.Name, ours = t / ("ours-" + m.Name), theirs = t / ("unzip-" + m.Name);
     const std::string pw = m.Password.empty() ? "" : " -P " + m.Password;
     EXPECT_EQ(RunShell(std::string(ZWKUNZIP_TOOL) + pw + " -d " + ours + " " + archive), 0);
-    ASSERT_EQ(RunShell("unzip -qo" + pw + " " + archive + " -d " + theirs), 0);
+    if (m.Utf8Flagged)
+      ASSERT_EQ(RunShell("python3 -m zipfile -e " + archive + " " + theirs), 0);
+    else
+      ASSERT_EQ(RunShell("unzip -qo" + pw + " " + archive + " -d " + theirs), 0);
     EXPECT_EQ(RunShell("diff -r " + ours + " " + theirs), 0);
   }
 }
@@ -129,4 +157,90 @@ TEST(UnzipCorpus, WhatTheReaderDoesNotDoIsSaidClearly) {
     EXPECT_EQ(err.substr(err.rfind('\n') == Bytes::npos ? 0 : err.rfind('\n') + 1), c.Message);
     EXPECT_FALSE(fs::exists(out + "/a.txt"));
   }
+}
+
+// Crafted archives (written by tests/tools/make_zip_fixtures.py) where the
+// reader once dropped entries without a word, or wrote far more than the
+// archive holds. Each is refused before anything is written, or extracts
+// what it can and says what is missing; where unzip is right, its tree is
+// the same, and where it refuses too, so does the exit code's sense.
+TEST(UnzipCorpus, CraftedArchivesLoseNothingUnsaid) {
+  TTempDir t;
+  const std::string data = std::string(LORVIND_TEST_DATA) + "/zip/";
+  const std::string tool = ZWKUNZIP_TOOL;
+  enum TPeer { Differs, SameTree, BothRefuse };
+  struct {
+    const char* Name;
+    int Exit, ListExit;
+    std::string Message;  // the last line on standard error
+    std::set<std::string> Files;
+    TPeer Peer;
+  } cases[] = {
+      // unzip reads the zip64 fields; here such an archive is the documented limit.
+      {"zip64-extras.zip", 1, 1, "Zip64 archives are not supported", {}, Differs},
+      {"duplicate-central.zip", 1, 1, "Duplicate Object index", {}, BothRefuse},
+      // unzip writes the first entry before it sees the overlap.
+      {"overlap.zip", 1, 0,
+       "Overlapping entries (a zip bomb or a damaged archive): bomb00.bin and bomb01.bin share bytes of the "
+       "archive; nothing was extracted",
+       {}, Differs},
+      // unzip takes the local header's size; the central record's runs over the directory.
+      {"overlap-central.zip", 1, 0,
+       "Overlapping entries (a zip bomb or a damaged archive): b.txt and the central directory share bytes of the "
+       "archive; nothing was extracted",
+       {}, Differs},
+      // Apart when counted from the shortest local header; the first one's
+      // real header holds the second entry, found as it is read.
+      {"overlap-header.zip", 1, 0,
+       "The data of a.txt run into the next entry or the central directory (a zip bomb or a damaged archive): "
+       "extraction stopped",
+       {}, BothRefuse},
+      {"cut-count.zip", 2, 2, "zwkunzip: the central directory ends early: 5 records expected, 3 found",
+       {"one.txt", "two.txt", "three.txt"}, SameTree},
+      {"count-low.zip", 2, 2,
+       "zwkunzip: the central directory holds more records than its end record counts: 2 records expected, 3 found",
+       {"one.txt", "two.txt", "three.txt"}, SameTree},
+      {"cut-signature.zip", 2, 2, "zwkunzip: the central directory ends early: 3 records expected, 1 found",
+       {"one.txt"}, SameTree},
+      // unzip reads the name on into the end record ("three.txtPK...").
+      {"cut-name.zip", 2, 2, "zwkunzip: the central directory ends early: 3 records expected, 2 found",
+       {"one.txt", "two.txt"}, Differs},
+      // The drive forms lose their drive here and keep it as a folder with unzip.
+      {"colons.zip", 0, 0, "",
+       {"Dpkg::Compression.3perl.gz", "a:b.txt", "dir/x:y.txt", "evil.txt", "dir/drive.txt"}, Differs},
+      {"empty.zip", 1, 1, "The file is empty (0 bytes): not a zip archive", {}, BothRefuse},
+  };
+  auto lastLine = [](Bytes text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const size_t nl = text.rfind('\n');
+    return nl == Bytes::npos ? text : text.substr(nl + 1);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string archive = data + c.Name, ours = t / (std::string("ours-") + c.Name),
+                      theirs = t / (std::string("unzip-") + c.Name);
+    EXPECT_EQ(RunShell(tool + " -d " + ours + " " + archive + " 2> " + t / "err"), c.Exit);
+    EXPECT_EQ(lastLine(ReadFile(t / "err")), c.Message);
+    std::set<std::string> files;
+    if (fs::exists(ours))
+      for (const auto& e : fs::recursive_directory_iterator(ours))
+        if (e.is_regular_file()) files.insert(fs::relative(e.path(), ours).string());
+    EXPECT_EQ(files, c.Files);
+    // The listing names the entries read and says the same about the rest.
+    EXPECT_EQ(RunShell(tool + " -l " + archive + " > " + t / "list 2> " + t / "err"), c.ListExit);
+    if (c.ListExit == 2) {
+      EXPECT_EQ(lastLine(ReadFile(t / "err")), c.Message);
+      const Bytes list = ReadFile(t / "list");
+      EXPECT_EQ(static_cast<size_t>(std::count(list.begin(), list.end(), '\n')), c.Files.size());
+    }
+    const int peer = RunShell("unzip -qo " + archive + " -d " + theirs);
+    if (c.Peer == SameTree) {
+      EXPECT_EQ(RunShell("diff -r " + ours + " " + theirs), 0);
+    } else if (c.Peer == BothRefuse) {
+      EXPECT_NE(peer, 0);
+    }
+  }
+  // The colons unzip keeps as they are come out alike.
+  for (const char* name : {"Dpkg::Compression.3perl.gz", "a:b.txt", "dir/x:y.txt"})
+    EXPECT_EQ(ReadFile(t / "ours-colons.zip/" + name), ReadFile(t / "unzip-colons.zip/" + name)) << name;
 }

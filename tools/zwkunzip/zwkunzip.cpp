@@ -3,7 +3,9 @@
 //   zwkunzip [-P PASSWORD] -d DIR ARCHIVE extracts every entry under DIR, folders included
 // Exit code 0 on success, 1 on a fatal error (its message on standard
 // error), 2 when entries were skipped or failed their CRC (each named there
-// with the reason).
+// with the reason) or when the central directory holds fewer or more
+// records than its end record counts (listing too: the entries read are
+// listed).
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -45,6 +47,7 @@ std::string Reason(zip::TZWKUnZip& z, zip::TSkipReason r, int index) {
     case zip::srUnsupportedEncryption: return "AES or strong encryption is not supported";
     case zip::srTooLarge: return "sizes of 4 GiB or more (zip64) are not supported";
     case zip::srNameTaken: return "another entry was written under this name";
+    case zip::srWrongSize: return "its size is wrong";
   }
   return "skipped";
 }
@@ -56,11 +59,27 @@ std::string Shown(const host::AnsiString& name) {
   return host::AnsiToUtf8(s);
 }
 
+// A directory that ends early, or holds more records than its end record
+// counts, is said, never passed over: the run then ends with exit code 2.
+bool DirectoryWhole(zip::TZWKUnZip& z) {
+  if (z.RecordsFound() == z.RecordsExpected()) return true;
+  std::fprintf(stderr, "zwkunzip: the central directory %s: %d records expected, %d found\n",
+               z.RecordsFound() < z.RecordsExpected() ? "ends early" : "holds more records than its end record counts",
+               z.RecordsExpected(), z.RecordsFound());
+  return false;
+}
+
 int List(zip::TZWKUnZip& z) {
   z.ReadZip();
   for (int i = 0; i < z.Count(); i++)
     std::printf("%u\t%s\n", static_cast<unsigned>(z.UnCompressedSize(i)), Shown(z.FullName(i)).c_str());
-  return 0;
+  return DirectoryWhole(z) ? 0 : 2;
+}
+
+// The reason, or what more the reader knows of it (the system's cause, the
+// sizes that disagree).
+std::string Why(zip::TZWKUnZip& z, zip::TSkipReason r, int index) {
+  return z.FailureCause().empty() ? Reason(z, r, index) : host::AnsiToUtf8(z.FailureCause());
 }
 
 int Extract(zip::TZWKUnZip& z, const host::AnsiString& dir) {
@@ -82,15 +101,16 @@ int Extract(zip::TZWKUnZip& z, const host::AnsiString& dir) {
     }
   };
   z.OnSkippingFile = [&](host::TObject*, zip::TSkipReason r, const host::AnsiString& name, int index) {
-    std::fprintf(stderr, "zwkunzip: skipped %s: %s\n", Shown(name).c_str(), Reason(z, r, index).c_str());
+    std::fprintf(stderr, "zwkunzip: skipped %s: %s\n", Shown(name).c_str(), Why(z, r, index).c_str());
     failures++;
   };
   z.OnBadCRC = [&](host::TObject*, std::uint32_t, std::uint32_t, int index) {
-    std::fprintf(stderr, "zwkunzip: bad CRC %s\n", Shown(z.FullName(index)).c_str());
+    const std::string more = z.FailureCause().empty() ? "" : " (" + host::AnsiToUtf8(z.FailureCause()) + ")";
+    std::fprintf(stderr, "zwkunzip: bad CRC %s%s\n", Shown(z.FullName(index)).c_str(), more.c_str());
     failures++;
   };
   z.UnZip();
-  return failures ? 2 : 0;
+  return DirectoryWhole(z) && !failures ? 0 : 2;
 }
 
 }  // namespace
@@ -124,7 +144,7 @@ int main(int argc, char** argv) {
     z->Password = password;
     return list ? List(*z) : Extract(*z, dir);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "%s\n", host::AnsiToUtf8(e.what()).c_str());
     return 1;
   }
 }
