@@ -215,14 +215,17 @@ void TDorIreruvUvovAzer::BandLookChanged(TObject*) {
 
 // ---- layout ----
 
+// Measured on a memory DC: there is no screen DC here, and the window may not
+// exist yet (a stored form sizes the control while loading).
 int TDorIreruvUvovAzer::GetMinHeight() {
-  HDC dc = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return 0;
   TEXTMETRICA sys{}, own{};
   GetTextMetrics(dc, &sys);
-  HFONT old = static_cast<HFONT>(SelectObject(dc, Font()->GetHandle()));
+  HGDIOBJ old = SelectObject(dc, Font()->GetHandle());
   GetTextMetrics(dc, &own);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
+  DeleteDC(dc);
   return own.tmHeight + std::min(sys.tmHeight, own.tmHeight) / 4;
 }
 
