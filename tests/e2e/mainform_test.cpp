@@ -446,6 +446,15 @@ TEST_F(MainWindow, FolderFieldsAreNormalised) {
     EXPECT_EQ(fMain->eDoelmap->GetText(), c.Shown);
     EXPECT_EQ(fMain->TargetFolder, c.Shown);
   }
+  // After a paste over the whole text the caret stands at its end with
+  // nothing selected: the next key adds to the path, it does not replace it.
+  for (app::TLorDirectoryEdit* e : {fMain->eBeginmap, fMain->eDoelmap}) {
+    PasteInto(e, "/tmp/boeken/");
+    EXPECT_EQ(e->SelLength(), 0);
+    EXPECT_EQ(e->SelStart(), static_cast<int>(e->GetText().size()));
+    Display->TypeText("sub");
+    EXPECT_EQ(e->GetText(), "/TMP/BOEKEN/SUB/");
+  }
   // Typing keeps the caret where the user types.
   PasteInto(fMain->eBeginmap, "/");
   Display->PressKey(VK_END);
