@@ -483,7 +483,16 @@ void TfEpubs::bWissenClick(TObject*) {
   if (Application->MessageBox("Wilt u '" + name + "' echt wissen?", "Waarschuwing",
                               MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
     return;
-  if (!DeleteFile(EpubPath)) return;
+  if (!DeleteFile(EpubPath)) {
+    // The book stays listed; without a word the user would think the click
+    // went astray and try again.
+    constexpr DWORD AccessDenied = 5;   // the platform's ERROR_ACCESS_DENIED
+    const AnsiString why = GetLastError() == AccessDenied ? "het bestand of de map is alleen-lezen"
+                                                                 : "het bestand is er niet meer of de schijf weigert";
+    Application->MessageBox("'" + EpubPath + "'\r\nkon niet worden gewist: " + why, "Mededeling",
+                            MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   // The last book's row is emptied rather than removed, so that the list
   // keeps its header row and one data row, as an empty collection shows.
   if (BookCount() <= 1) Grid->Rows(row)->Clear();
@@ -491,7 +500,21 @@ void TfEpubs::bWissenClick(TObject*) {
   Application->MessageBox("'" + EpubPath + "'\r\nwerd succesvol gewist", "Mededeling", MB_OK | MB_ICONINFORMATION);
   ShowBookCount();
   if (BookCount() > 0) Grid->AutoNumberCol(0);
+  ShowCurrentRow();
   if (Grid->CanFocus()) Grid->SetFocus();
+}
+
+// The next KOPIEREN or WISSEN acts on the current row, so it shows whole: a
+// delete near the end of a list of rows of different heights leaves the
+// grid's top row where it was and the new current row partly below the edge.
+void TfEpubs::ShowCurrentRow() {
+  const int row = Grid->Row();
+  if (row < Grid->TopRow()) Grid->SetTopRow(row);
+  for (int top = Grid->TopRow(); top < row; ++top) {
+    const TRect r = Grid->CellRect(1, row);
+    if (r.Height() > 0 && r.Bottom <= Grid->ClientHeight()) break;
+    Grid->SetTopRow(top + 1);
+  }
 }
 
 }  // namespace app

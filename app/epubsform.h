@@ -71,6 +71,7 @@ private:
   int BookCount();
   void FitColumns();
   void ShowBookCount();
+  void ShowCurrentRow();
   bool FFilling = false;
   // Books of this fill whose entries could not be written, and where.
   bool FBookNotWritten = false;

@@ -532,6 +532,54 @@ TEST_F(EpubList, DeleteRenumbersAndARefillShowsWhatIsLeft) {
   });
 }
 
+// After a delete the new current row is the one the next KOPIEREN or WISSEN
+// acts on: it must show whole, wherever in a long list the delete was.
+TEST_F(EpubList, TheCurrentRowShowsAfterADelete) {
+  // Rows of different heights: every third book has a long name.
+  for (int i = 0; i < 40; ++i)
+    Put((i % 3 ? "boek" : std::string(120, 'n') + " lange naam ") + std::to_string(100 + i) + ".epub",
+        Book("Onderwerp", "Beschrijving"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    Display->Flush();
+    ASSERT_GT(g->RowCount(), g->VisibleRowCount() + 1);
+    for (int from : {g->RowCount() - 1, g->RowCount() - 3, g->VisibleRowCount() + 2}) {
+      SCOPED_TRACE(from);
+      g->SetRow(from);
+      Display->Flush();
+      ASSERT_LE(g->CellRect(1, from).Bottom, g->ClientHeight()) << "before the delete";
+      Press(fEpubs->bWissen, {IDYES, IDOK});
+      Display->Flush();
+      const int row = g->Row();
+      EXPECT_GE(row, g->TopRow());
+      const TRect r = g->CellRect(1, row);
+      EXPECT_GT(r.Height(), 0) << "row " << row << " top row " << g->TopRow();
+      EXPECT_LE(r.Bottom, g->ClientHeight()) << "row " << row << " top row " << g->TopRow();
+    }
+  });
+}
+
+// A book that cannot be deleted (its folder or the file is read-only) is
+// not taken from the list, and the user is told why.
+TEST_F(EpubList, AFailedDeleteIsReported) {
+  Put("vast.epub", Book("Vast", "Blijft"));
+  Open();
+  InList([&] {
+    fs::permissions(Root / "coll" / "vast.epub", fs::perms::owner_write, fs::perm_options::remove);
+    Display->Dialogs.clear();
+    Press(fEpubs->bWissen, {IDYES, IDOK});
+    ASSERT_EQ(Display->Dialogs.size(), 2u);
+    EXPECT_EQ(Display->Dialogs[1].Caption, "Mededeling");
+    EXPECT_EQ(Display->Dialogs[1].Text, "'" + Coll + "vast.epub'\r\nkon niet worden gewist: het bestand of de map is "
+                                        "alleen-lezen");
+    EXPECT_EQ(Cell(1, 1), "vast.epub");
+    EXPECT_EQ(Status(), "1 epubs");
+  });
+  fs::permissions(Root / "coll" / "vast.epub", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(fs::exists(Root / "coll" / "vast.epub"));
+}
+
 TEST_F(EpubList, DeletingTheLastBookKeepsTheHeader) {
   Put("enig.epub", Book("Alleen", "Laatste"));
   Open();
