@@ -70,6 +70,8 @@ private:
   // The number of books the grid lists.
   int BookCount();
   void FitColumns();
+  void FitRows();
+  void LayOutList();
   void ShowBookCount();
   void ShowCurrentRow();
   bool FFilling = false;

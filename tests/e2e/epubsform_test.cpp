@@ -723,6 +723,56 @@ TEST_F(EpubList, AMissingCollectionFolderIsSaidSo) {
   EXPECT_FALSE(fs::exists(Root / "weg"));
 }
 
+// One very long name among ordinary ones: its own row wraps it within a
+// bounded name column and grows, the other rows keep one line, the
+// description column keeps its room, heights follow the window's size, and
+// a small window still shows a whole row.
+TEST_F(EpubList, ALongNameMakesOnlyItsOwnRowTall) {
+  std::string longName;
+  while (longName.size() < 191) longName += "een lange naam ";
+  longName.resize(191);
+  longName += ".epub";
+  for (int i = 0; i < 29; ++i) Put("boek" + std::to_string(10 + i) + ".epub", Book("Onderwerp", "Een beschrijving"));
+  Put(longName, Book("Lang", "Een beschrijving"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    auto heights = [&] {
+      std::map<std::string, int> h;
+      for (int r = 1; r < g->RowCount(); ++r) h[Cell(1, r)] = g->RowHeights(r);
+      return h;
+    };
+    auto expectSane = [&](const char* when) {
+      SCOPED_TRACE(when);
+      std::map<std::string, int> h = heights();
+      const int shortRow = h["boek10.epub"];
+      for (auto& [name, height] : h)
+        if (name != longName) EXPECT_EQ(height, shortRow) << name;
+      EXPECT_LT(shortRow, 2 * g->DefaultRowHeight()) << "an ordinary row keeps one line";
+      EXPECT_GT(h[longName], shortRow) << "the long name wraps in its own row";
+      EXPECT_GT(g->ColWidths(3), g->ColWidths(1) / 2) << "the description keeps its room";
+      const TRect first = g->CellRect(1, g->TopRow());
+      EXPECT_GT(first.Height(), 0);
+      EXPECT_LE(first.Bottom, g->ClientHeight()) << "a whole row shows";
+    };
+    Display->Flush();
+    expectSane("maximised");
+    fEpubs->SetWindowState(wsNormal);
+    fEpubs->SetBounds(0, 0, 600, 400);
+    Display->Flush();
+    expectSane("600 x 400");
+    const int narrow = heights()[longName];
+    fEpubs->SetBounds(0, 0, 1200, 700);
+    Display->Flush();
+    expectSane("1200 x 700");
+    EXPECT_LT(heights()[longName], narrow) << "a wider window needs fewer lines";
+    g->SetRow(g->RowCount() - 1);
+    fEpubs->SetBounds(0, 0, 600, 400);
+    Display->Flush();
+    EXPECT_EQ(Status(), "30 epubs");
+  });
+}
+
 // A very long file name narrows to the pane: the subject and description
 // stay reachable (the list has no sideways scroll bar), and each showing
 // starts at the first column again.
@@ -747,7 +797,7 @@ TEST_F(EpubList, ALongNameLeavesEveryColumnReachable) {
     Clipboard()->SetAsText("");
     ClickCell(3, 1);
     EXPECT_EQ(Clipboard()->AsText(), "Beschrijving");
-    EXPECT_GT(g->LeftCol(), 1);
+    EXPECT_EQ(g->LeftCol(), 1) << "every column fits the pane: nothing scrolls sideways";
   });
   InList([&] { EXPECT_EQ(fEpubs->Grid->LeftCol(), fEpubs->Grid->FixedCols()); });
 }
