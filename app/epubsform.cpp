@@ -238,18 +238,41 @@ void TfEpubs::FormShow(TObject*) {
 
 void TfEpubs::FormResize(TObject*) {
   if (Stat) Stat->Panels()->Items(0)->SetWidth(Width() - 300);
-  if (Grid && !FFilling) FitColumns();
+  if (Grid && !FFilling) LayOutList();
 }
 
-// The grid scrolls only up and down: a column wider than the pane beside
-// the numbers (a very long file name) would push the subject and the
-// description out of reach. Such a column is narrowed to the pane; its text
-// is cut off at the edge.
+// The grid scrolls only up and down, so every column must fit the pane: the
+// name and subject columns take their text's width up to two fifths and one
+// fifth of it, a longer text wrapping in its own row, and the description
+// column takes the rest. Left at its text's width, one very long name would
+// squeeze the description into a sliver that wraps every row to many lines.
 void TfEpubs::FitColumns() {
-  int room = Grid->ClientWidth() - Grid->ColWidths(0);
-  if (room <= 0) return;
-  for (int c = 1; c < Grid->ColCount(); ++c)
-    if (Grid->ColWidths(c) > room) Grid->SetColWidths(c, room);
+  const int room = Grid->ClientWidth() - Grid->ColWidths(0);
+  if (room <= 0 || Grid->ColCount() < 4) return;
+  const int most[] = {0, room * 2 / 5, room / 5};
+  for (int c = 1; c <= 2; ++c)
+    if (Grid->ColWidths(c) > most[c]) Grid->SetColWidths(c, most[c]);
+  Grid->StretchColumn(3);
+}
+
+// Each row as high as its own cells at the current column widths, and none
+// higher than the pane below the header, so at least one whole book shows
+// however small the window and however long its description.
+void TfEpubs::FitRows() {
+  Grid->AutoSizeRows(true, 1);
+  const int most = Grid->ClientHeight() - Grid->RowHeights(0) - Grid->GridLineWidth();
+  if (most < Grid->DefaultRowHeight()) return;
+  for (int r = Grid->FixedRows(); r < Grid->RowCount(); ++r)
+    if (Grid->RowHeights(r) > most) Grid->SetRowHeights(r, most);
+}
+
+// Column widths and row heights depend on the pane's size: laid out anew on
+// every resize, not only when the list is filled.
+void TfEpubs::LayOutList() {
+  Grid->AutoSizeColumns(true, 1);
+  FitColumns();
+  FitRows();
+  ShowCurrentRow();
 }
 
 void TfEpubs::eDropboxChange(TObject*) {
@@ -432,9 +455,7 @@ void TfEpubs::FillEpubList() {
     if (Grid->RowCount() > 2) Grid->SetRowCountEx(Grid->RowCount() - 1);
     // The one empty row of an empty collection is no book and gets no number.
     if (BookCount() > 0) Grid->AutoNumberCol(0);
-    Grid->AutoSizeColumns(true, 1);
-    FitColumns();
-    Grid->AutoSizeRows(true, 1);
+    LayOutList();
     // Each showing starts at the first book's name, however far the last
     // one was scrolled.
     Grid->SetLeftCol(Grid->FixedCols());
@@ -530,7 +551,16 @@ void TfEpubs::bWissenClick(TObject*) {
   if (Application->MessageBox("Wilt u '" + name + "' echt wissen?", "Waarschuwing",
                               MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
     return;
-  if (!DeleteFile(EpubPath)) return;
+  if (!DeleteFile(EpubPath)) {
+    // The book stays listed; without a word the user would think the click
+    // went astray and try again.
+    constexpr DWORD AccessDenied = 5;   // the platform's ERROR_ACCESS_DENIED
+    const AnsiString why = GetLastError() == AccessDenied ? "het bestand of de map is alleen-lezen"
+                                                                 : "het bestand is er niet meer of de schijf weigert";
+    Application->MessageBox("'" + EpubPath + "'\r\nkon niet worden gewist: " + why, "Mededeling",
+                            MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   // The last book's row is emptied rather than removed, so that the list
   // keeps its header row and one data row, as an empty collection shows.
   if (BookCount() <= 1) Grid->Rows(row)->Clear();
@@ -538,7 +568,21 @@ void TfEpubs::bWissenClick(TObject*) {
   Application->MessageBox("'" + EpubPath + "'\r\nwerd succesvol gewist", "Mededeling", MB_OK | MB_ICONINFORMATION);
   ShowBookCount();
   if (BookCount() > 0) Grid->AutoNumberCol(0);
+  ShowCurrentRow();
   if (Grid->CanFocus()) Grid->SetFocus();
+}
+
+// The next KOPIEREN or WISSEN acts on the current row, so it shows whole: a
+// delete near the end of a list of rows of different heights leaves the
+// grid's top row where it was and the new current row partly below the edge.
+void TfEpubs::ShowCurrentRow() {
+  const int row = Grid->Row();
+  if (row < Grid->TopRow()) Grid->SetTopRow(row);
+  for (int top = Grid->TopRow(); top < row; ++top) {
+    const TRect r = Grid->CellRect(1, row);
+    if (r.Height() > 0 && r.Bottom <= Grid->ClientHeight()) break;
+    Grid->SetTopRow(top + 1);
+  }
 }
 
 }  // namespace app

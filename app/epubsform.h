@@ -70,7 +70,10 @@ private:
   // The number of books the grid lists.
   int BookCount();
   void FitColumns();
+  void FitRows();
+  void LayOutList();
   void ShowBookCount();
+  void ShowCurrentRow();
   bool FFilling = false;
   // The text read since the last tag: a comment or a PI inside a description
   // splits it into several events, which make one text.

@@ -2,6 +2,7 @@
 
 #include "app/epubsform.h"
 #include "app/versioninfo.h"
+#include <algorithm>
 #include <cstdio>
 
 #include "host/forms/Dialogs.h"
@@ -358,11 +359,26 @@ void TfMain::LoadSettings() {
   SetHeight(ini.ReadInteger("Scherm", "Height", 615));
   SetTop(ini.ReadInteger("Scherm", "Top", 111));
   SetLeft(ini.ReadInteger("Scherm", "Left", 191));
+  KeepTitleBarOnScreen();
   SetWindowState(state == 1 ? wsMinimized : state == 2 ? wsMaximized : wsNormal);
   if (fEpubs) fEpubs->DropboxFolder = ini.ReadString("Mappen", "DROPBOX", "");
   BeginFolder = ini.ReadString("Mappen", "BEGINMAP", "");
   TargetFolder = ini.ReadString("Mappen", "DOELMAP", "");
   cbWissen->SetChecked(ini.ReadBool("Mappen", "Wissen", false));
+}
+
+// A place stored while another monitor was attached can lie off every
+// screen now, leaving a corner or nothing to grab. Unless the whole title bar
+// is on the work area, the window moves onto it as far as its size allows;
+// the size stays as stored.
+void TfMain::KeepTitleBarOnScreen() {
+  const TRect work = Screen->WorkAreaRect();
+  const int title = GetSystemMetrics(SM_CYCAPTION);
+  if (Left() >= work.Left && Left() + Width() <= work.Right && Top() >= work.Top && Top() + title <= work.Bottom)
+    return;
+  const int left = std::clamp(Left(), work.Left, std::max(work.Left, work.Right - Width()));
+  const int top = std::clamp(Top(), work.Top, std::max(work.Top, work.Bottom - Height()));
+  SetBounds(left, top, Width(), Height());
 }
 
 void TfMain::SaveSettings() {

@@ -54,6 +54,7 @@ public:
   void bStopClick(host::TObject* sender);
 
   void LoadSettings();
+  void KeepTitleBarOnScreen();
   void SaveSettings();
   host::AnsiString SettingsFile() const;
 

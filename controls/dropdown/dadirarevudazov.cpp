@@ -38,6 +38,11 @@ void TDadIrarEvudAzov::SetMemoPopup(TPopupMenu* v) {
   if (v) v->FreeNotification(this);
 }
 
+void TDadIrarEvudAzov::CreateWnd() {
+  TDorIreruvUvovAzer::CreateWnd();
+  MemoTextChanged(FMemoText);
+}
+
 void TDadIrarEvudAzov::Notification(TComponent* c, TOperation op) {
   TDorIreruvUvovAzer::Notification(c, op);
   if (op != opRemove || c != FMemoPopup) return;
@@ -118,27 +123,33 @@ void TDadIrarEvudAzov::MemoChanged(TObject*) {
   if (OnMemoChange) OnMemoChange(this);
 }
 
+AnsiString TDadIrarEvudAzov::FirstLineToShow(const AnsiString& line, bool more) {
+  if (!HandleAllocated()) return more ? line + "..." : line;
+  TWindowDC dc(Handle());
+  if (!dc.DC()) return more ? line + "..." : line;
+  TCanvas canvas;
+  canvas.SetHandle(dc.DC());
+  canvas.Font->Assign(Font());
+  TRect r = GetEditRect();
+  int width = r.Width() > 0 ? r.Width() : ClientWidth();
+  AnsiString s = line;
+  if (GetTextSize(&canvas, s).cx < width) {
+    if (more) s = s + "...";
+  } else {
+    s = GetTextOfSize(&canvas, s, width, true);
+  }
+  canvas.SetHandle(nullptr);
+  return s;
+}
+
 // The edit shows the first line: with "..." when it fits and more lines
-// follow, shortened with an ellipsis when it does not fit.
+// follow, shortened with an ellipsis when it does not fit. The width is the
+// window's: lines set before the window exists (a stored form sets them while
+// loading) are shown whole until CreateWnd measures them, since drawing on a
+// window that is not there yet ends the program.
 void TDadIrarEvudAzov::MemoTextChanged(TObject*) {
   AnsiString s;
-  if (FMemoText->Count() > 0) {
-    s = FMemoText->Get(0);
-    TWindowDC dc(HandleAllocated() ? Handle() : nullptr);
-    {
-      TCanvas canvas;
-      canvas.SetHandle(dc.DC());
-      canvas.Font->Assign(Font());
-      TRect r = GetEditRect();
-      int width = r.Width() > 0 ? r.Width() : ClientWidth();
-      if (GetTextSize(&canvas, s).cx < width) {
-        if (FMemoText->Count() > 1) s = s + "...";
-      } else {
-        s = GetTextOfSize(&canvas, s, width, true);
-      }
-      canvas.SetHandle(nullptr);
-    }
-  }
+  if (FMemoText->Count() > 0) s = FirstLineToShow(FMemoText->Get(0), FMemoText->Count() > 1);
   FShownText = s;
   // Rewriting an unchanged text would put the caret of someone typing in the
   // edit back to the start.

@@ -51,10 +51,12 @@ public:
   void Change() override;
 
 protected:
+  void CreateWnd() override;
   void Notification(host::TComponent* c, host::TOperation op) override;
 
 private:
   void MemoTextChanged(host::TObject* sender);
+  AnsiString FirstLineToShow(const AnsiString& line, bool more);
   void MemoChanged(host::TObject* sender);
 
   host::TStringList* FMemoText = nullptr;

@@ -15,8 +15,6 @@ namespace dropdown {
 using host::AnsiString;
 using host::TColor;
 
-// Where a button's caption stands against its picture.
-enum TItemLayout : std::uint8_t { ilCaptionLeft, ilCaptionRight, ilCaptionTop, ilCaptionBottom };
 enum TButtonPanelType : std::uint8_t { plCalculator, plCustom };
 
 class TButtonItem : public host::TCollectionItem {

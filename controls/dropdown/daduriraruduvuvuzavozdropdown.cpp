@@ -93,6 +93,16 @@ void TDadUriraruduvUvuzavoz::OnLorButtonClick(TObject*, int Index) {
 // next calculation. "-" is the subtraction, never a character of the
 // display: the sign is the +/- key's.
 void TDadUriraruduvUvuzavoz::CalcKeyPress(char& Key) {
+  // Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z arrive as control characters;
+  // they are the edit's, as in every other edit, and a pasted number is
+  // taken over at the next calculation like one typed mid-text.
+  // The number filter behind would drop Ctrl+A's, so it is done here.
+  if (Key == 1) {
+    SelectAll();
+    Key = 0;
+    return;
+  }
+  if (Key == 3 || Key == 22 || Key == 24 || Key == 26) return;
   bool hidden = DropDownForm() && !DropDownForm()->Visible();
   if (FFirstUse || hidden) {
     switch (Key) {

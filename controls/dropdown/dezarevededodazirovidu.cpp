@@ -291,8 +291,9 @@ void TDezAreveDedodaZiroVidu::DoHideDropDown(bool cancelled) {
   // Keys step the value while the popup is open; a cancelled close gives
   // back the value it opened with, the colour as well as the list entry (a
   // colour that is no entry of the list has index -1, which restores none).
+  // An unchanged value is no choice: restoring it reports nothing.
   if (FStyle == csList) {
-    SetItemIndex(FSavedIndex);
+    if (FItemIndex != FSavedIndex) SetItemIndex(FSavedIndex);
   } else if (FStyle == csDiscrete && FBoxPanel) {
     FBoxPanel->SetSelectedColor(FSavedColor);
   }

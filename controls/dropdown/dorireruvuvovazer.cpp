@@ -216,12 +216,15 @@ void TDorIreruvUvovAzer::BandLookChanged(TObject*) {
 
 // ---- layout ----
 
+// Measured on a memory DC: there is no screen DC here, and the window may not
+// exist yet (a stored form sizes the control while loading).
 int TDorIreruvUvovAzer::GetMinHeight() {
-  TWindowDC screen(nullptr);
-  HDC dc = screen.DC();
+  TMemoryDC memory(nullptr);
+  HDC dc = memory.DC();
+  if (!dc) return 0;
   TEXTMETRICA sys{}, own{};
   GetTextMetrics(dc, &sys);
-  HFONT old = static_cast<HFONT>(SelectObject(dc, Font()->GetHandle()));
+  HGDIOBJ old = SelectObject(dc, Font()->GetHandle());
   GetTextMetrics(dc, &own);
   SelectObject(dc, old);
   return own.tmHeight + std::min(sys.tmHeight, own.tmHeight) / 4;

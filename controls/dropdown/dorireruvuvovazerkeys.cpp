@@ -34,6 +34,14 @@ void TDorIreruvUvovAzer::WMKeyDown(TMessage& m) {
   }
   FAltToggled = false;
   WORD key = static_cast<WORD>(m.WParam);
+  // Escape that closes the popup is used up here: the form's key preview,
+  // its Cancel button and the picker's own key handling would otherwise
+  // take it as well and close a dialog or report a choice nobody made.
+  if (key == VK_ESCAPE && FDroppedDown && !AltHeld()) {
+    DoHideDropDown(true);
+    edit::TypedEscapeUsedUp(m);
+    return;
+  }
   if (AltHeld() && (key == VK_UP || key == VK_DOWN)) {
     FAltToggled = true;
     ToggleDropDown();

@@ -8,6 +8,10 @@ namespace dropdown {
 // gradient with its mirror, inner lines and outline.
 enum TSelectionColorStyle { scCustom, scOffice2007, scWindowsVista, scWindows7 };
 
+// Where an item's or a keypad button's caption stands against its picture;
+// one type, so a form may hold the list pickers and the calculator together.
+enum TItemLayout { ilCaptionLeft, ilCaptionRight, ilCaptionTop, ilCaptionBottom };
+
 // One step of a list picker's selection keys. With nothing selected, Next
 // and Previous both take the first item.
 enum TSelectStep { ssFirst, ssLast, ssNext, ssPrevious };

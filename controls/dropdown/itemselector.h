@@ -20,7 +20,6 @@ using host::TRect;
 using host::TSize;
 
 enum TSelectorType { stImage, stColor };
-enum TItemLayout { ilCaptionLeft, ilCaptionRight, ilCaptionTop, ilCaptionBottom };
 
 using TDrawItemEvent = std::function<void(host::TObject* Sender, TCanvas* Canvas, TRect R, int Index)>;
 using TItemSizeEvent = std::function<void(host::TObject* Sender, TSize& ASize)>;

@@ -66,6 +66,13 @@ void TRuzUdodeDiviviVizoVada::SetItemIndex(int index) {
   SetText(text);
 }
 
+// The open popup's highlight is what Enter there takes, so it follows the
+// value however the value moved (typing completes it in the edit).
+void TRuzUdodeDiviviVizoVada::ShowIndexInPopup() {
+  if (!FGrid || !DroppedDown() || FItemIndex < 0 || FItemIndex + 1 >= FGrid->RowCount()) return;
+  if (FGrid->Row() != FItemIndex + 1) FGrid->SetRow(FItemIndex + 1);
+}
+
 void TRuzUdodeDiviviVizoVada::SelectFirst() {
   if (int i = SteppedIndex(FItemIndex, FItems->Count(), ssFirst); i >= 0) SetItemIndex(i);
 }
@@ -103,6 +110,7 @@ void TRuzUdodeDiviviVizoVada::Change() {
   const TCompletion c = FLookup.Complete(WindowText(), SelStart());
   if (c.Index < 0) return;
   FItemIndex = c.Index;
+  ShowIndexInPopup();
   FCompletionIndex = c.Index;
   FCompletionStart = c.SelStart;
   {

@@ -95,6 +95,7 @@ protected:
   void ColGridAltArrow(host::WORD key) override;
 
 private:
+  void ShowIndexInPopup();
   void UpdateLookupList();
   void SyncColWidths();
   void OnColGridSelectCell(host::TObject* sender, int aCol, int aRow, bool& canSelect);

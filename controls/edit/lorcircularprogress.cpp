@@ -26,6 +26,9 @@ void TLorCircularProgress::Create() {
   FTimer->SetEnabled(false);
   FTimer->SetInterval(100);
   FTimer->OnTimer = [this](TObject* s) { OnTimer(s); };
+  // Enabled from creation, it spins: a control made in code gets no Loaded
+  // to start its timer. A stored form's Enabled false stops it again.
+  FTimer->SetEnabled(!(ComponentState & csDesigning) && Enabled());
   SetBounds(Left(), Top(), 60, 60);
 }
 

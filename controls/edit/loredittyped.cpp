@@ -391,10 +391,11 @@ void TypedPaste(ITypedInput& e) {
   AnsiString value = e.TypedValue();
   int s = std::clamp(ed.SelStart() - pre, 0, int(value.size()));
   int l = std::min(ed.SelLength(), int(value.size()) - s);
-  bool hadSelection = l > 0;
   AnsiString now = value.substr(0, size_t(s)) + clip + value.substr(size_t(s + l));
-  int selStart = pre + s, selLen = hadSelection ? int(clip.size()) : 0;
-  if (!hadSelection) selStart += int(clip.size());
+  // The caret ends after the pasted text with nothing selected, also when the
+  // paste replaced a selection: left selected, the paste would be replaced
+  // by the next key typed (Ctrl+A, Ctrl+V, then a letter lost the path).
+  const int caret = pre + s + int(clip.size());
   if (!e.TypedAllowPaste(now)) return;
   if (ed.MaxLength() > 0 && int(clip.size()) + int(value.size()) - l > ed.MaxLength()) return;
   // The length limit holds for pasted text as it does for typed text.
@@ -437,8 +438,8 @@ void TypedPaste(ITypedInput& e) {
   }
   if (R.EditType == etMoney && e.TypedValue().size() > 3) e.TypedSelectAll();
   else {
-    ed.SetSelStart(selStart);
-    ed.SetSelLength(selLen);
+    ed.SetSelStart(caret);
+    ed.SetSelLength(0);
   }
   if (R.EditType == etString || R.EditType == etUppercase || R.EditType == etMixedCase ||
       R.EditType == etLowerCase || R.EditType == etPassword)

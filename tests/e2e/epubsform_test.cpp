@@ -546,6 +546,54 @@ TEST_F(EpubList, DeleteRenumbersAndARefillShowsWhatIsLeft) {
   });
 }
 
+// After a delete the new current row is the one the next KOPIEREN or WISSEN
+// acts on: it must show whole, wherever in a long list the delete was.
+TEST_F(EpubList, TheCurrentRowShowsAfterADelete) {
+  // Rows of different heights: every third book has a long name.
+  for (int i = 0; i < 40; ++i)
+    Put((i % 3 ? "boek" : std::string(120, 'n') + " lange naam ") + std::to_string(100 + i) + ".epub",
+        Book("Onderwerp", "Beschrijving"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    Display->Flush();
+    ASSERT_GT(g->RowCount(), g->VisibleRowCount() + 1);
+    for (int from : {g->RowCount() - 1, g->RowCount() - 3, g->VisibleRowCount() + 2}) {
+      SCOPED_TRACE(from);
+      g->SetRow(from);
+      Display->Flush();
+      ASSERT_LE(g->CellRect(1, from).Bottom, g->ClientHeight()) << "before the delete";
+      Press(fEpubs->bWissen, {IDYES, IDOK});
+      Display->Flush();
+      const int row = g->Row();
+      EXPECT_GE(row, g->TopRow());
+      const TRect r = g->CellRect(1, row);
+      EXPECT_GT(r.Height(), 0) << "row " << row << " top row " << g->TopRow();
+      EXPECT_LE(r.Bottom, g->ClientHeight()) << "row " << row << " top row " << g->TopRow();
+    }
+  });
+}
+
+// A book that cannot be deleted (its folder or the file is read-only) is
+// not taken from the list, and the user is told why.
+TEST_F(EpubList, AFailedDeleteIsReported) {
+  Put("vast.epub", Book("Vast", "Blijft"));
+  Open();
+  InList([&] {
+    fs::permissions(Root / "coll" / "vast.epub", fs::perms::owner_write, fs::perm_options::remove);
+    Display->Dialogs.clear();
+    Press(fEpubs->bWissen, {IDYES, IDOK});
+    ASSERT_EQ(Display->Dialogs.size(), 2u);
+    EXPECT_EQ(Display->Dialogs[1].Caption, "Mededeling");
+    EXPECT_EQ(Display->Dialogs[1].Text, "'" + Coll + "vast.epub'\r\nkon niet worden gewist: het bestand of de map is "
+                                        "alleen-lezen");
+    EXPECT_EQ(Cell(1, 1), "vast.epub");
+    EXPECT_EQ(Status(), "1 epubs");
+  });
+  fs::permissions(Root / "coll" / "vast.epub", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_TRUE(fs::exists(Root / "coll" / "vast.epub"));
+}
+
 TEST_F(EpubList, DeletingTheLastBookKeepsTheHeader) {
   Put("enig.epub", Book("Alleen", "Laatste"));
   Open();
@@ -689,6 +737,56 @@ TEST_F(EpubList, AMissingCollectionFolderIsSaidSo) {
   EXPECT_FALSE(fs::exists(Root / "weg"));
 }
 
+// One very long name among ordinary ones: its own row wraps it within a
+// bounded name column and grows, the other rows keep one line, the
+// description column keeps its room, heights follow the window's size, and
+// a small window still shows a whole row.
+TEST_F(EpubList, ALongNameMakesOnlyItsOwnRowTall) {
+  std::string longName;
+  while (longName.size() < 191) longName += "een lange naam ";
+  longName.resize(191);
+  longName += ".epub";
+  for (int i = 0; i < 29; ++i) Put("boek" + std::to_string(10 + i) + ".epub", Book("Onderwerp", "Een beschrijving"));
+  Put(longName, Book("Lang", "Een beschrijving"));
+  Open();
+  InList([&] {
+    grid::TZidAdorezErav* g = fEpubs->Grid;
+    auto heights = [&] {
+      std::map<std::string, int> h;
+      for (int r = 1; r < g->RowCount(); ++r) h[Cell(1, r)] = g->RowHeights(r);
+      return h;
+    };
+    auto expectSane = [&](const char* when) {
+      SCOPED_TRACE(when);
+      std::map<std::string, int> h = heights();
+      const int shortRow = h["boek10.epub"];
+      for (auto& [name, height] : h)
+        if (name != longName) EXPECT_EQ(height, shortRow) << name;
+      EXPECT_LT(shortRow, 2 * g->DefaultRowHeight()) << "an ordinary row keeps one line";
+      EXPECT_GT(h[longName], shortRow) << "the long name wraps in its own row";
+      EXPECT_GT(g->ColWidths(3), g->ColWidths(1) / 2) << "the description keeps its room";
+      const TRect first = g->CellRect(1, g->TopRow());
+      EXPECT_GT(first.Height(), 0);
+      EXPECT_LE(first.Bottom, g->ClientHeight()) << "a whole row shows";
+    };
+    Display->Flush();
+    expectSane("maximised");
+    fEpubs->SetWindowState(wsNormal);
+    fEpubs->SetBounds(0, 0, 600, 400);
+    Display->Flush();
+    expectSane("600 x 400");
+    const int narrow = heights()[longName];
+    fEpubs->SetBounds(0, 0, 1200, 700);
+    Display->Flush();
+    expectSane("1200 x 700");
+    EXPECT_LT(heights()[longName], narrow) << "a wider window needs fewer lines";
+    g->SetRow(g->RowCount() - 1);
+    fEpubs->SetBounds(0, 0, 600, 400);
+    Display->Flush();
+    EXPECT_EQ(Status(), "30 epubs");
+  });
+}
+
 // A very long file name narrows to the pane: the subject and description
 // stay reachable (the list has no sideways scroll bar), and each showing
 // starts at the first column again.
@@ -713,7 +811,7 @@ TEST_F(EpubList, ALongNameLeavesEveryColumnReachable) {
     Clipboard()->SetAsText("");
     ClickCell(3, 1);
     EXPECT_EQ(Clipboard()->AsText(), "Beschrijving");
-    EXPECT_GT(g->LeftCol(), 1);
+    EXPECT_EQ(g->LeftCol(), 1) << "every column fits the pane: nothing scrolls sideways";
   });
   InList([&] { EXPECT_EQ(fEpubs->Grid->LeftCol(), fEpubs->Grid->FixedCols()); });
 }

@@ -309,6 +309,38 @@ TEST_F(MainWindow, MaximisedWindowKeepsTheStoredBounds) {
   EXPECT_EQ(ini.ReadString("Mappen", "BEGINMAP", ""), "/TMP/A/");
 }
 
+// A stored place off the screen (a monitor taken away since) brings the
+// window back with its title bar on the screen and its size kept; a place on
+// the screen stays as stored.
+TEST_F(MainWindow, AStoredPlaceOffTheScreenComesBack) {
+  struct {
+    int Left, Top;
+  } cases[] = {{1839, 1039}, {3000, 200}, {-2000, -900}, {400, 2000}, {191, 111}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Left) + "," + std::to_string(c.Top));
+    WriteIni("[Scherm]\r\nWindowstate=0\r\nWidth=800\r\nHeight=600\r\nTop=" + std::to_string(c.Top) +
+             "\r\nLeft=" + std::to_string(c.Left) + "\r\n");
+    Open();
+    const TRect work = Screen->WorkAreaRect();
+    EXPECT_EQ(fMain->Width(), 800);
+    EXPECT_EQ(fMain->Height(), 600);
+    EXPECT_GE(fMain->Left(), work.Left);
+    EXPECT_LE(fMain->Left() + fMain->Width(), work.Right);
+    EXPECT_GE(fMain->Top(), work.Top);
+    EXPECT_LE(fMain->Top() + GetSystemMetrics(SM_CYCAPTION), work.Bottom);
+    if (c.Left == 191) {
+      EXPECT_EQ(fMain->Left(), 191);
+      EXPECT_EQ(fMain->Top(), 111);
+    }
+    Application->DestroyComponents();
+    Application->Clear();
+    fMain = nullptr;
+    fEpubs = nullptr;
+    ResetWindowSystem();
+    Display = &UseHeadlessDisplay();
+  }
+}
+
 // A start or collection folder whose upper-cased name fits two folders
 // that differ only in case starts nothing; a notice names the folder.
 TEST_F(MainWindow, AnAmbiguousFolderStartsNothing) {
@@ -445,6 +477,15 @@ TEST_F(MainWindow, FolderFieldsAreNormalised) {
     EXPECT_EQ(fMain->BeginFolder, c.Shown);
     EXPECT_EQ(fMain->eDoelmap->GetText(), c.Shown);
     EXPECT_EQ(fMain->TargetFolder, c.Shown);
+  }
+  // After a paste over the whole text the caret stands at its end with
+  // nothing selected: the next key adds to the path, it does not replace it.
+  for (app::TLorDirectoryEdit* e : {fMain->eBeginmap, fMain->eDoelmap}) {
+    PasteInto(e, "/tmp/boeken/");
+    EXPECT_EQ(e->SelLength(), 0);
+    EXPECT_EQ(e->SelStart(), static_cast<int>(e->GetText().size()));
+    Display->TypeText("sub");
+    EXPECT_EQ(e->GetText(), "/TMP/BOEKEN/SUB/");
   }
   // Typing keeps the caret where the user types.
   PasteInto(fMain->eBeginmap, "/");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/dropdown/daduriraruduvuvuzavoz.h"
+#include "host/forms/Clipbrd.h"
 #include "host/forms/StdCtrls.h"
 #include "tests/support/HeadlessForm.h"
 
@@ -254,6 +255,31 @@ TEST_F(CalcDropDownTest, DeleteOnErrorShowsZero) {
   Flush();
   EXPECT_EQ(Text(), "0.00");
   EXPECT_EQ(C->GetValue(), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+A, Ctrl+C, Ctrl+V and Ctrl+X in the edit do what they do in every
+// other edit of the library, beside Ctrl+Insert and Shift+Insert.
+TEST_F(CalcDropDownTest, ClipboardShortcutsInTheEdit) {
+  C->SetText("42.50");
+  C->SetSelStart(0);
+  C->SetSelLength(0);
+  D->PressKey('A', false, true);
+  EXPECT_EQ(C->SelLength(), static_cast<int>(C->GetText().size())) << "Ctrl+A selects the whole number";
+  Clipboard()->SetAsText("");
+  D->PressKey('C', false, true);
+  EXPECT_EQ(Clipboard()->AsText(), "42.50");
+  EXPECT_EQ(Text(), "42.50") << "Ctrl+C is no clear key";
+  Clipboard()->SetAsText("17");
+  D->PressKey('A', false, true);
+  D->PressKey('V', false, true);
+  EXPECT_EQ(Text(), "17.00") << "the pasted number shown as the display shows numbers";
+  D->PressKey('A', false, true);
+  D->PressKey('X', false, true);
+  EXPECT_EQ(Clipboard()->AsText(), "17.00");
 }
 
 }  // namespace

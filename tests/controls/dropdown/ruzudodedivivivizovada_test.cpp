@@ -337,6 +337,24 @@ TEST_F(MultiColumn, PopupChoosesByKeysAndMouseAndCancelRestores) {
   EXPECT_EQ(d->ItemIndex(), 1);
 }
 
+// Typing with the popup open completes the text and moves the popup's
+// highlight with it, so Enter takes the completed row and not the one the
+// popup opened on.
+TEST_F(MultiColumn, PopupHighlightFollowsCompletion) {
+  auto* d = Make({"Appel\nrood", "Banaan\ngeel", "Kiwi\ngroen", "Mango\ngeel"});
+  d->SetItemIndex(0);
+  D->PressKey(VK_F4);
+  ASSERT_TRUE(Shown(d));
+  D->TypeText("ki");
+  EXPECT_EQ(d->GetText(), "kiwi");
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_EQ(d->Grid()->Row(), 3) << "the highlight is on the completed row";
+  D->PressKey(VK_RETURN);
+  EXPECT_FALSE(Shown(d));
+  EXPECT_EQ(d->ItemIndex(), 2);
+  EXPECT_EQ(d->GetText(), "Kiwi");
+}
+
 // Column widths follow the popup's width with the rounding error carried
 // on, so the columns fill it without a gap or a pixel too many.
 TEST_F(MultiColumn, ColumnsFollowThePopupWidth) {

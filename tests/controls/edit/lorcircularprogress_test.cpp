@@ -151,6 +151,15 @@ TEST_F(CircularProgress, EachTickRepaintsTheHalfOrQuarterOfItsSegment) {
   EXPECT_EQ(std::tuple(update.Left, update.Top, update.Right, update.Bottom), std::tuple(48, 20, 87, 97));
 }
 
+// Made in code, with no stored form to call Loaded, an enabled indicator
+// spins from the start.
+TEST_F(CircularProgress, EnabledFromCreationSpins) {
+  ShowForm();
+  EXPECT_TRUE(P->Timer()->Enabled());
+  D->Advance(300);
+  EXPECT_EQ(Updates, 3);
+}
+
 TEST_F(CircularProgress, DisabledStopsTheTimer) {
   ShowForm();
   P->Loaded();

@@ -141,7 +141,7 @@ const ScriptCase kScripts[] = {
     {"TypingOverAllIsAChange", Type(etString, [](TLorEdit* e) { e->SetText("old"); }),
      {K(VK_END), K(VK_HOME, true), T("x")}, "x", 1, 0, 1, true},
     {"PastingOverAllIsAChange", Type(etString, [](TLorEdit* e) { e->SetText("/old/folder"); }),
-     {K(VK_END), K(VK_HOME, true), P("/new/folder")}, "/new/folder", 0, 11, 1, true},
+     {K(VK_END), K(VK_HOME, true), P("/new/folder")}, "/new/folder", 11, 0, 1, true},
     {"PasteTakesTheFirstLine", Type(etString), {P("one\r\ntwo\nthree")}, "one", 3, 0, 1, true},
     {"PasteIntoHexChangesNothing", Type(etHex, [](TLorEdit* e) { e->SetText("AB"); }), {P("12")}, "AB", 2, 0, 0, false},
     {"PasteIntoRangeChangesNothing", Type(etRange, [](TLorEdit* e) { e->SetText("1-2"); }), {K(VK_END), P("3")}, "1-2", 3, 0, 0, false},
