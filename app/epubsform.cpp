@@ -88,6 +88,12 @@ private:
   HANDLE FHandle;
 };
 
+// A name in the list is a name the folder listing gave; joined to the
+// collection it must lead back to that one file. A "\" in it would be read
+// as a folder delimiter and lead to another file (a book "a\b.epub" to the
+// book b.epub in the folder a), which a copy or a delete must never reach.
+bool NamesOneFile(const AnsiString& name) { return name.find('\\') == AnsiString::npos; }
+
 }  // namespace
 
 // ---- the stored form ----------------------------------------------------------------
@@ -399,7 +405,9 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
     Grid->SetCellEx(2, row, "(onleesbaar)");
     Grid->SetCellEx(3, row, "Het pakketdocument is niet te lezen: " + unreadable + ".");
   }
-  Grid->SetCellEx(1, row, ExtractFileName(EpubPath));
+  // The name as the listing gave it: cut again from the path, a "\" in it
+  // would be taken for a delimiter and the row would name another book.
+  Grid->SetCellEx(1, row, name);
   Grid->SetRowCountEx(row + 2);
   // A lowered row count keeps the texts of the rows it dropped.
   Grid->Rows(row + 1)->Clear();
@@ -508,6 +516,11 @@ void TfEpubs::eKopierenClick(TObject*) {
   if (FFilling) return;
   AnsiString name = Grid->GetCellEx(1, Grid->Row());
   if (name.empty()) return;
+  if (!NamesOneFile(name)) {
+    Application->MessageBox("De naam '" + name + "' kan hier niet worden gebruikt, dus er werd niets gekopieerd.",
+                            "Mededeling", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
   try {
     NativePathUnambiguous(DropboxFolder);
@@ -547,6 +560,11 @@ void TfEpubs::bWissenClick(TObject*) {
   int row = Grid->Row();
   AnsiString name = Grid->GetCellEx(1, row);
   if (name.empty()) return;
+  if (!NamesOneFile(name)) {
+    Application->MessageBox("De naam '" + name + "' kan hier niet worden gebruikt, dus er werd niets gewist.",
+                            "Mededeling", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   EpubPath = (fMain ? fMain->TargetFolder : AnsiString()) + name;
   if (Application->MessageBox("Wilt u '" + name + "' echt wissen?", "Waarschuwing",
                               MB_YESNO | MB_ICONEXCLAMATION) != IDYES)

@@ -18,6 +18,16 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  if (!host::ChooseDesktopDisplay()) return 1;
+  try {
+    host::ChooseDisplayFromEnvironment();
+  } catch (const host::Exception& e) {
+    // Set, but no desktop answers there (a closed session, a wrong number):
+    // the same advice, with the host's reason for whoever looks further.
+    std::fprintf(stderr,
+                 "Lorvind heeft een bureaublad nodig om zijn vensters te tonen, maar het bureaublad '%s' "
+                 "(DISPLAY) is niet bereikbaar.\nStart het programma vanuit een grafische sessie. (%s)\n",
+                 display, e.what());
+    return 1;
+  }
   return app::LorvindMain(argc, argv);
 }

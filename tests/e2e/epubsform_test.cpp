@@ -594,6 +594,29 @@ TEST_F(EpubList, AFailedDeleteIsReported) {
   EXPECT_TRUE(fs::exists(Root / "coll" / "vast.epub"));
 }
 
+// A "\\" is an ordinary letter of a name here, but a folder delimiter in the
+// list's paths: the book "a\\b.epub" is listed under its own name, and must
+// not make WISSEN or KOPIEREN reach the book b.epub beside it or in the
+// folder a.
+TEST_F(EpubList, ANameWithABackslashReachesNoOtherBook) {
+  Put("a\\b.epub", Book("Schuin", "Streep"));
+  Put("a/b.epub", Book("Ander", "Boek"));
+  Put("b.epub", Book("Derde", "Boek"));
+  Open();
+  InList([&] {
+    ASSERT_EQ(Cell(1, 1), "a\\b.epub");
+    ASSERT_EQ(Cell(1, 2), "b.epub");
+    for (auto* button : {fEpubs->bWissen, fEpubs->eKopieren}) {
+      Display->Dialogs.clear();
+      // Were it asked, the user would say yes.
+      Press(button, {IDYES, IDOK});
+      ASSERT_GE(Display->Dialogs.size(), 1u);
+      EXPECT_NE(Display->Dialogs[0].Text.find("kan hier niet worden gebruikt"), std::string::npos);
+    }
+  });
+  for (const char* book : {"a/b.epub", "a\\b.epub", "b.epub"}) EXPECT_TRUE(fs::exists(Root / "coll" / book)) << book;
+}
+
 TEST_F(EpubList, DeletingTheLastBookKeepsTheHeader) {
   Put("enig.epub", Book("Alleen", "Laatste"));
   Open();
