@@ -320,10 +320,7 @@ void TDazSpinEdit::WMSize(TMessage& m) {
     SetHeight(min);
     return;
   }
-  if (FButton) {
-    int extra = FBorderStyle == bsSingle ? 0 : 4;
-    FButton->SetBounds(Width() - FButton->Width() - 5 + extra, 0, FButton->Width(), Height() - 5 + extra);
-  }
+  if (FButton) PlaceEditButton(this, FButton, FButton->Width(), FBorderStyle == bsSingle);
   SetEditRect();
 }
 

@@ -634,6 +634,9 @@ public:
   TComboListWindow* ListWindow() const { return FList; }
   // Where the drop button sits (client coordinates); empty for csSimple.
   TRect ButtonRect() const;
+  // A sunken edge, or a plain frame without.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool v);
 
   TNotifyEvent OnChange, OnSelect, OnDropDown, OnCloseUp;
   TDrawItemEvent OnDrawItem;
@@ -651,7 +654,7 @@ public:
 protected:
   friend class TComboBoxEdit;
   friend class TComboListWindow;
-  void CreateParams(TCreateParams& params) override;
+  virtual int DropButtonWidth() const;
   void CreateWnd() override;
   void Dispatch(TMessage& m) override;
   void Paint() override;
@@ -664,6 +667,10 @@ protected:
   void WMSize(TMessage& m) override;
   void CMEnabledChanged(TMessage& m) override;
   void CMFontChanged(TMessage& m) override;
+  // Once for the combo and its edit together.
+  void CMMouseEnter(TMessage& m) override;
+  void CMMouseLeave(TMessage& m) override;
+  bool PointerInside() const;
   void CNCommand(TMessage& m) override;
   bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
   virtual void CBMessage(TMessage& m);
@@ -698,6 +705,7 @@ protected:
   int FDroppedWidth = 0;
   bool FDroppedDown = false;
   bool FSettingText = false;
+  bool FCtl3D = true;
   AnsiString FTyped;       // what the list styles' typing searches for
   std::uint64_t FTypedAt = 0;
 };

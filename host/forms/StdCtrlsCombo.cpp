@@ -140,10 +140,13 @@ TCustomComboBox::~TCustomComboBox() {
   delete FItems;
 }
 
-void TCustomComboBox::CreateParams(TCreateParams& params) {
-  TCustomControl::CreateParams(params);
-  params.ExStyle |= WS_EX_CLIENTEDGE;
+void TCustomComboBox::SetCtl3D(bool v) {
+  if (v == FCtl3D) return;
+  FCtl3D = v;
+  Invalidate();
 }
+
+int TCustomComboBox::DropButtonWidth() const { return GetSystemMetrics(SM_CXVSCROLL); }
 
 void TCustomComboBox::CreateWnd() {
   TCustomControl::CreateWnd();
@@ -173,18 +176,18 @@ void TCustomComboBox::SetItemHeight(int h) {
 
 TRect TCustomComboBox::ButtonRect() const {
   if (FStyle == csSimple) return Rect(0, 0, 0, 0);
-  int w = GetSystemMetrics(SM_CXVSCROLL);
-  int h = ClientHeight();
-  return Rect(ClientWidth() - w, 0, ClientWidth(), h);
+  // The combo draws its own border inside its window, as the platform's
+  // does, so its client and window rectangles are one.
+  return Rect(ClientWidth() - 2 - DropButtonWidth(), 2, ClientWidth() - 2, ClientHeight() - 2);
 }
 
 void TCustomComboBox::PlaceEdit() {
   if (!FEdit) return;
   FEdit->SetVisible(HasEdit());
   if (!HasEdit()) return;
-  int h = FStyle == csSimple ? ItemHeight() + 4 : ClientHeight() - 2;
-  int right = FStyle == csSimple ? ClientWidth() - 1 : ButtonRect().Left - 1;
-  FEdit->SetBounds(2, 1, std::max(0, right - 2), std::max(0, h));
+  int h = FStyle == csSimple ? ItemHeight() + 2 : ClientHeight() - 6;
+  int right = FStyle == csSimple ? ClientWidth() - 3 : ButtonRect().Left - 1;
+  FEdit->SetBounds(3, 3, std::max(0, right - 3), std::max(0, h));
 }
 
 void TCustomComboBox::SetStyle(TComboBoxStyle s) {
@@ -511,6 +514,16 @@ void TCustomComboBox::EditWndProc(TMessage& m) {
       FEdit->DefaultWndProc(m);
       CloseList(false);
       return;
+    // The pointer over the edit is over the combo: the combo hears of it
+    // coming and going as if the edit were part of its own window.
+    case CM_MOUSEENTER:
+      FEdit->DefaultWndProc(m);
+      Perform(CM_MOUSEENTER, 0, 0);
+      return;
+    case CM_MOUSELEAVE:
+      FEdit->DefaultWndProc(m);
+      Perform(CM_MOUSELEAVE, 0, 0);
+      return;
     case WM_MOUSEWHEEL:
       if (!FDroppedDown) break;
       if (FList) FList->Perform(m.Msg, m.WParam, m.LParam);
@@ -541,6 +554,25 @@ bool TCustomComboBox::DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mou
   if (TCustomControl::DoMouseWheel(shift, wheelDelta, mousePos)) return true;
   if (FDroppedDown && FList) return FList->Perform(WM_MOUSEWHEEL, MakeLong(0, WORD(short(wheelDelta))), 0), true;
   return false;
+}
+
+bool TCustomComboBox::PointerInside() const {
+  if (!HandleAllocated()) return false;
+  TPoint p;
+  GetCursorPos(&p);
+  TRect r;
+  GetWindowRect(FHandle, &r);
+  return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom;
+}
+
+void TCustomComboBox::CMMouseEnter(TMessage& m) {
+  if (FMouseInControl) return;
+  TCustomControl::CMMouseEnter(m);
+}
+
+void TCustomComboBox::CMMouseLeave(TMessage& m) {
+  if (!FMouseInControl || PointerInside()) return;
+  TCustomControl::CMMouseLeave(m);
 }
 
 void TCustomComboBox::WMGetDlgCode(TMessage& m) { m.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; }
@@ -593,16 +625,23 @@ void TCustomComboBox::Paint() {
   c->Font->Assign(Font());
   c->Brush->SetColor(Enabled() ? FColor : clBtnFace);
   c->FillRect(ClientRect());
+  TRect edge = ClientRect();
+  if (FCtl3D) {
+    DrawEdge(c->GetHandle(), &edge, EDGE_SUNKEN, BF_RECT);
+  } else {
+    c->Brush->SetColor(clWindowFrame);
+    c->FrameRect(edge);
+  }
   if (FStyle == csSimple) {
     int top = ItemHeight() + 6;
     for (int i = 0; i < FItems->Count() && top < ClientHeight(); ++i, top += ItemHeight()) {
       TCanvasSaver one(c);
-      DrawItem(i, Rect(1, top, ClientWidth() - 1, top + ItemHeight()), i == FItemIndex ? TOwnerDrawState(odSelected) : 0u);
+      DrawItem(i, Rect(2, top, ClientWidth() - 2, top + ItemHeight()), i == FItemIndex ? TOwnerDrawState(odSelected) : 0u);
     }
     return;
   }
   if (!HasEdit()) {
-    TRect r = Rect(2, 2, ButtonRect().Left - 2, ClientHeight() - 2);
+    TRect r = Rect(3, 3, ButtonRect().Left - 1, ClientHeight() - 3);
     bool focused = Focused() && !FDroppedDown;
     TOwnerDrawState st = odComboBoxEdit | (focused ? TOwnerDrawState(odSelected | odFocused) : 0u);
     if (FItemIndex >= 0) {
