@@ -6,7 +6,10 @@ namespace host {
 
 void TSpeedButton::Create() {
   TGraphicControl::Create();
+  // The button clicks itself on a release inside it (MouseUp); the
+  // control's own click on release would make every click count twice.
   ControlStyle |= csCaptureMouse | csDoubleClicks;
+  ControlStyle &= ~csClickEvents;
   FGlyph = new TBitmap();
   SetBounds(Left(), Top(), 23, 22);
 }

@@ -10,6 +10,8 @@
 // TCustomMemo keeps its text as lines, so appending a line costs the same
 // however long the memo already is.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "host/forms/Forms.h"
@@ -410,6 +412,320 @@ protected:
 class TMemo : public TCustomMemo {
 public:
   explicit TMemo(TComponent* owner) : TCustomMemo(owner) {}
+};
+
+// ---- list box and combo box -----------------------------------------------------
+//
+// Both keep their items in a string list of their own that tells the control
+// of each insert and delete, so the selection follows its item the way the
+// platform's list moves its selection. Notifications (LBN_, CBN_) go to the
+// parent as WM_COMMAND and come back reflected as CN_COMMAND, where the
+// Click, Change, DropDown and CloseUp events fire, as for the edit.
+
+inline constexpr UINT LB_ADDSTRING = 0x0180, LB_INSERTSTRING = 0x0181, LB_DELETESTRING = 0x0182;
+inline constexpr UINT LB_SETSEL = 0x0185, LB_SETCURSEL = 0x0186, LB_GETSEL = 0x0187;
+inline constexpr UINT LB_GETCURSEL = 0x0188, LB_GETTEXT = 0x0189, LB_GETTEXTLEN = 0x018A;
+inline constexpr UINT LB_GETCOUNT = 0x018B, LB_GETTOPINDEX = 0x018E, LB_FINDSTRING = 0x018F;
+inline constexpr UINT LB_GETSELCOUNT = 0x0190, LB_SETTOPINDEX = 0x0197, LB_GETITEMRECT = 0x0198;
+inline constexpr UINT LB_RESETCONTENT = 0x0184, LB_SETITEMHEIGHT = 0x01A0, LB_GETITEMHEIGHT = 0x01A1;
+inline constexpr UINT LB_FINDSTRINGEXACT = 0x01A2, LB_ITEMFROMPOINT = 0x01A9;
+inline constexpr int LB_ERR = -1;
+inline constexpr WORD LBN_SELCHANGE = 1, LBN_DBLCLK = 2, LBN_SELCANCEL = 3, LBN_SETFOCUS = 4,
+                      LBN_KILLFOCUS = 5;
+
+inline constexpr UINT CB_GETEDITSEL = 0x0140, CB_LIMITTEXT = 0x0141, CB_SETEDITSEL = 0x0142;
+inline constexpr UINT CB_ADDSTRING = 0x0143, CB_DELETESTRING = 0x0144, CB_GETCOUNT = 0x0146;
+inline constexpr UINT CB_GETCURSEL = 0x0147, CB_GETLBTEXT = 0x0148, CB_GETLBTEXTLEN = 0x0149;
+inline constexpr UINT CB_INSERTSTRING = 0x014A, CB_RESETCONTENT = 0x014B, CB_FINDSTRING = 0x014C;
+inline constexpr UINT CB_SETCURSEL = 0x014E, CB_SHOWDROPDOWN = 0x014F, CB_SETITEMHEIGHT = 0x0153;
+inline constexpr UINT CB_GETITEMHEIGHT = 0x0154, CB_GETDROPPEDSTATE = 0x0157;
+inline constexpr UINT CB_FINDSTRINGEXACT = 0x0158, CB_GETDROPPEDWIDTH = 0x015F;
+inline constexpr UINT CB_SETDROPPEDWIDTH = 0x0160;
+inline constexpr int CB_ERR = -1;
+inline constexpr WORD CBN_SELCHANGE = 1, CBN_DBLCLK = 2, CBN_SETFOCUS = 3, CBN_KILLFOCUS = 4,
+                      CBN_EDITCHANGE = 5, CBN_EDITUPDATE = 6, CBN_DROPDOWN = 7, CBN_CLOSEUP = 8,
+                      CBN_SELENDOK = 9, CBN_SELENDCANCEL = 10;
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+enum TComboBoxStyle { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+enum TOwnerDrawStateFlag : unsigned {
+  odSelected = 1, odGrayed = 2, odDisabled = 4, odChecked = 8, odFocused = 16, odComboBoxEdit = 4096,
+};
+using TOwnerDrawState = unsigned;
+using TDrawItemEvent =
+    std::function<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
+using TMeasureItemEvent = std::function<void(TWinControl* control, int index, int& height)>;
+
+// A string list that reports where it changed: the list box and the combo
+// box keep their selection on the item it belongs to.
+class TListControlItems : public TStringList {
+public:
+  int Add(const AnsiString& s) override;
+  void Insert(int i, const AnsiString& s) override;
+  void Delete(int i) override;
+  void Clear() override;
+  void Put(int i, const AnsiString& s) override;
+  void Exchange(int a, int b) override;
+  std::function<void(int index)> OnInserted;   // index now holds the new item
+  std::function<void(int index)> OnDeleted;    // the item at index is gone
+  std::function<void()> OnReset;               // cleared, or the order changed
+  std::function<void()> OnRepaint;             // a text changed in place
+};
+
+// The default look of one row: the highlight for a selected one, the text
+// left-aligned with a small margin, and the focus rectangle.
+// The height of a row in a font: its text height and a pixel either side.
+int ListRowHeight(TFont* font);
+void DrawListRow(TCanvas* c, const TRect& r, const AnsiString& text, TOwnerDrawState state,
+                 TColor back, TColor fore);
+
+class TCustomListBox : public TCustomControl {
+public:
+  explicit TCustomListBox(TComponent* owner);
+  void Create() override;
+  ~TCustomListBox() override;
+
+  TStrings* Items() const { return FItems; }
+  void SetItems(TStrings* s) { FItems->Assign(s); }
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int i);
+  bool MultiSelect() const { return FMultiSelect; }
+  void SetMultiSelect(bool v);
+  bool ExtendedSelect = true;   // with MultiSelect: Shift and Ctrl extend, a plain click selects one
+  bool Selected(int i) const;
+  void SetSelected(int i, bool v);
+  int SelCount() const;
+  void ClearSelection();
+  void SelectAll();
+  int TopIndex() const { return FTopIndex; }
+  void SetTopIndex(int i);
+  int ItemHeight() const;
+  void SetItemHeight(int h);
+  TListBoxStyle Style() const { return FStyle; }
+  void SetStyle(TListBoxStyle s);
+  bool Sorted() const { return FItems->GetSorted(); }
+  void SetSorted(bool v) { FItems->SetSorted(v); }
+  // The item under a client point; with existing false, the index one past
+  // the last item for a point below the items.
+  int ItemAtPos(TPoint p, bool existing) const;
+  TRect ItemRect(int i) const;
+  // How many whole rows the client area shows.
+  int VisibleRows() const;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void Dispatch(TMessage& m) override;
+  void Paint() override;
+  virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char& key) override;
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void MouseMove(TShiftState s, int x, int y) override;
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+  void WMGetDlgCode(TMessage& m) override;
+  void WMVScroll(TMessage& m) override;
+  void WMSize(TMessage& m) override;
+  void WMSetFocus(TMessage& m) override;
+  void WMKillFocus(TMessage& m) override;
+  void WMLButtonDblClk(TMessage& m) override;
+  void CMFontChanged(TMessage& m) override;
+  void CNCommand(TMessage& m) override;
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  virtual void LBMessage(TMessage& m);
+  // A change by the user: the selection moves to index (with Shift from the
+  // anchor, with Ctrl toggling), and LBN_SELCHANGE tells of it.
+  void UserSelect(int index, TShiftState shift, bool toggle);
+  void Notify(WORD code);
+  void MakeVisible(int index);
+  void UpdateScrollBar();
+  void ItemInserted(int index);
+  void ItemDeleted(int index);
+  void ItemsReset();
+
+  TListControlItems* FItems = nullptr;
+  std::vector<bool> FSelected;   // MultiSelect: one flag per item
+  int FItemIndex = -1;           // the focused item (single selection: the selected one)
+  int FAnchor = -1;
+  int FTopIndex = 0;
+  int FItemHeight = 0;           // 0: from the font
+  mutable int FFontRowHeight = 0;
+  TListBoxStyle FStyle = lbStandard;
+  bool FMultiSelect = false;
+  bool FTracking = false;
+};
+
+class TListBox : public TCustomListBox {
+public:
+  explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
+};
+
+class TCustomComboBox;
+class TComboBoxEdit;
+
+// The list a combo box drops down: a popup of its own holding the capture
+// while it shows, so a click outside closes it as Escape does. The combo
+// keeps the focus (and its edit the caret) all the while.
+class TComboListWindow : public THintWindow {
+public:
+  TComboListWindow(TComponent* owner, TCustomComboBox* combo) : THintWindow(owner), FCombo(combo) {}
+  int HotIndex = -1;
+  int TopIndex = 0;
+  int Rows = 1;                  // rows shown
+  int RowAt(int y) const;        // the item under a client y, -1 outside the items
+  void MakeVisible(int index);
+protected:
+  void CreateParams(TCreateParams& params) override;
+  void Paint() override;
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void MouseMove(TShiftState s, int x, int y) override;
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  void WMNCHitTest(TMessage& m) override;
+private:
+  friend class TCustomComboBox;
+  TCustomComboBox* FCombo;
+  bool FArmed = false;
+};
+
+class TCustomComboBox : public TCustomControl {
+public:
+  explicit TCustomComboBox(TComponent* owner);
+  void Create() override;
+  ~TCustomComboBox() override;
+
+  TStrings* Items() const { return FItems; }
+  void SetItems(TStrings* s) { FItems->Assign(s); }
+  int ItemIndex() const { return FItemIndex; }
+  void SetItemIndex(int i);
+  TComboBoxStyle Style() const { return FStyle; }
+  void SetStyle(TComboBoxStyle s);
+  // The drop-down list styles show the selected item and type no text.
+  bool HasEdit() const { return FStyle == csDropDown || FStyle == csSimple; }
+  bool OwnerDraw() const { return FStyle == csOwnerDrawFixed || FStyle == csOwnerDrawVariable; }
+  AnsiString GetText() const override;
+  void SetText(const AnsiString& s) override;
+  int SelStart() const;
+  void SetSelStart(int v);
+  int SelLength() const;
+  void SetSelLength(int v);
+  AnsiString SelText() const;
+  void SetSelText(const AnsiString& s);
+  void SelectAll();
+  int MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int v);
+  bool Sorted() const { return FItems->GetSorted(); }
+  void SetSorted(bool v) { FItems->SetSorted(v); }
+  int DropDownCount = 8;
+  int ItemHeight() const;
+  void SetItemHeight(int h);
+  int DroppedWidth() const { return FDroppedWidth; }
+  bool DroppedDown() const { return FDroppedDown; }
+  void SetDroppedDown(bool v);
+  // Typing in the list styles selects the item the typed letters begin;
+  // typing in the edit completes the text with the first item it begins.
+  bool AutoComplete = true;
+  bool AutoDropDown = false;
+  HWND EditHandle() const;
+  HWND ListHandle() const;
+  TComboBoxEdit* EditControl() const { return FEdit; }
+  TComboListWindow* ListWindow() const { return FList; }
+  // Where the drop button sits (client coordinates); empty for csSimple.
+  TRect ButtonRect() const;
+  // A sunken edge, or a plain frame without.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool v);
+
+  TNotifyEvent OnChange, OnSelect, OnDropDown, OnCloseUp;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+  // Messages of the edit child pass here first; the default runs the
+  // combo's key events for them and the edit's own handling after.
+  virtual void ComboWndProc(TMessage& m, HWND childWnd);
+  void EditWndProc(TMessage& m);
+  // From the list window.
+  void ListChoose(int index);
+  void ListCancel();
+  virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
+
+protected:
+  friend class TComboBoxEdit;
+  friend class TComboListWindow;
+  virtual int DropButtonWidth() const;
+  void CreateWnd() override;
+  void Dispatch(TMessage& m) override;
+  void Paint() override;
+  void KeyDown(WORD& key, TShiftState shift) override;
+  void KeyPress(char& key) override;
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void WMGetDlgCode(TMessage& m) override;
+  void WMSetFocus(TMessage& m) override;
+  void WMKillFocus(TMessage& m) override;
+  void WMSize(TMessage& m) override;
+  void CMEnabledChanged(TMessage& m) override;
+  void CMFontChanged(TMessage& m) override;
+  // Once for the combo and its edit together.
+  void CMMouseEnter(TMessage& m) override;
+  void CMMouseLeave(TMessage& m) override;
+  bool PointerInside() const;
+  void CNCommand(TMessage& m) override;
+  bool DoMouseWheel(TShiftState shift, int wheelDelta, TPoint mousePos) override;
+  virtual void CBMessage(TMessage& m);
+  virtual void Change();
+  virtual void Select();
+  virtual void DropDown();
+  virtual void CloseUp();
+  void Notify(WORD code);
+  // The edit's text changed by the user (CBN_EDITCHANGE).
+  void EditChanged();
+  // Handles the keys common to both kinds; true when the key was used.
+  bool ComboKey(WORD key, TShiftState shift);
+  // Moves the selection by the user, telling CBN_SELCHANGE.
+  void UserSelect(int index);
+  void CloseList(bool accept);
+  void PlaceEdit();
+  void ShowSelectedInEdit();
+  int FindPrefix(const AnsiString& prefix, int from) const;
+  void ItemInserted(int index);
+  void ItemDeleted(int index);
+  void ItemsReset();
+
+  TListControlItems* FItems = nullptr;
+  TComboBoxEdit* FEdit = nullptr;
+  TComboListWindow* FList = nullptr;
+  TComboBoxStyle FStyle = csDropDown;
+  int FItemIndex = -1;
+  int FDropIndex = -1;     // the item selected when the list dropped
+  int FItemHeight = 0;
+  mutable int FFontRowHeight = 0;
+  int FMaxLength = 0;
+  int FDroppedWidth = 0;
+  bool FDroppedDown = false;
+  bool FSettingText = false;
+  bool FCtl3D = true;
+  AnsiString FTyped;       // what the list styles' typing searches for
+  std::uint64_t FTypedAt = 0;
+};
+
+// The edit part of a drop-down or simple combo box.
+class TComboBoxEdit : public TCustomEdit {
+public:
+  TComboBoxEdit(TComponent* owner, TCustomComboBox* combo) : TCustomEdit(owner), FCombo(combo) {}
+  void WndProc(TMessage& m) override;
+  void DefaultWndProc(TMessage& m) { TCustomEdit::WndProc(m); }
+protected:
+  void Change() override;
+  void CreateParams(TCreateParams& params) override;
+private:
+  TCustomComboBox* FCombo;
+};
+
+class TComboBox : public TCustomComboBox {
+public:
+  explicit TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
 };
 
 }  // namespace host
