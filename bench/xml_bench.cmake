@@ -3,4 +3,4 @@
 find_package(benchmark REQUIRED)
 find_package(EXPAT REQUIRED)
 add_executable(bench_xml_scan ${CMAKE_CURRENT_LIST_DIR}/xml_scan.cpp)
-target_link_libraries(bench_xml_scan PRIVATE xml benchmark::benchmark EXPAT::EXPAT)
+target_link_libraries(bench_xml_scan PRIVATE Lorvind::xml benchmark::benchmark EXPAT::EXPAT)
