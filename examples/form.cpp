@@ -26,6 +26,8 @@ public:
   edit::TLorEdit* eAmount = nullptr;
   edit::TRurArarErodUdezor* dtDue = nullptr;
   dropdown::TDezAreveDedodaZiroVidu* cbColour = nullptr;
+  TLabel* lDue = nullptr;
+  TLabel* lColour = nullptr;
   TLabel* lChoice = nullptr;
 
 protected:
@@ -44,12 +46,20 @@ protected:
     eAmount->SetEditType(edit::etMoney);
     eAmount->SetPrecision(2);
     eAmount->SetLabelCaption("Amount");
-    eAmount->SetLabelPosition(edit::lpLeftCenter);
+    eAmount->SetLabelPosition(edit::lpLeftCenter);   // the edit's own label
     eAmount->SetFloat(1234.5);
 
+    build.Make(lDue, "lDue", this);
+    lDue->SetBounds(20, 64, 94, 20);
+    lDue->SetCaption("Due");
+    lDue->SetAlignment(taRightJustify);
     build.Make(dtDue, "dtDue", this);
     dtDue->SetBounds(120, 60, 200, 24);
 
+    build.Make(lColour, "lColour", this);
+    lColour->SetBounds(20, 104, 94, 20);
+    lColour->SetCaption("Colour");
+    lColour->SetAlignment(taRightJustify);
     build.Make(cbColour, "cbColour", this);
     cbColour->SetBounds(120, 100, 160, 24);
 
