@@ -5,7 +5,7 @@ find_package(benchmark REQUIRED)
 find_package(Qt5 COMPONENTS Widgets QUIET)
 if(Qt5Widgets_FOUND)
   add_executable(bench_dropdown_completion ${CMAKE_CURRENT_LIST_DIR}/dropdown_completion.cpp)
-  target_link_libraries(bench_dropdown_completion PRIVATE controls_dropdown host_display benchmark::benchmark
+  target_link_libraries(bench_dropdown_completion PRIVATE Lorvind::dropdown Lorvind::host_display benchmark::benchmark
                         Qt5::Widgets)
 else()
   message(STATUS "bench: bench_dropdown_completion skipped, Qt5 Widgets not installed")

@@ -2,4 +2,4 @@
 # plain Cairo drawing the same visible text.
 find_package(benchmark REQUIRED)
 add_executable(bench_edit_keystroke ${CMAKE_CURRENT_LIST_DIR}/edit_keystroke.cpp)
-target_link_libraries(bench_edit_keystroke PRIVATE controls_edit host_display benchmark::benchmark)
+target_link_libraries(bench_edit_keystroke PRIVATE Lorvind::edit Lorvind::host_display benchmark::benchmark)

@@ -2,4 +2,4 @@
 # same picture.
 find_package(benchmark REQUIRED)
 add_executable(bench_forms_repaint ${CMAKE_CURRENT_LIST_DIR}/forms_repaint.cpp)
-target_link_libraries(bench_forms_repaint PRIVATE host_forms host_display benchmark::benchmark)
+target_link_libraries(bench_forms_repaint PRIVATE Lorvind::host_forms Lorvind::host_display benchmark::benchmark)

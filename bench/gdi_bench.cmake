@@ -2,4 +2,4 @@
 # drawing the same strings with the same font.
 find_package(benchmark REQUIRED)
 add_executable(bench_gdi_text ${CMAKE_CURRENT_LIST_DIR}/gdi_text.cpp)
-target_link_libraries(bench_gdi_text PRIVATE host_gdi benchmark::benchmark)
+target_link_libraries(bench_gdi_text PRIVATE Lorvind::host_gdi benchmark::benchmark)

@@ -4,4 +4,4 @@
 # work on plain standard containers.
 find_package(benchmark REQUIRED)
 add_executable(bench_grid_model ${CMAKE_CURRENT_LIST_DIR}/grid_model.cpp)
-target_link_libraries(bench_grid_model PRIVATE controls_grid host_display benchmark::benchmark)
+target_link_libraries(bench_grid_model PRIVATE Lorvind::grid Lorvind::host_display benchmark::benchmark)

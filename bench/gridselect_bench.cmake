@@ -3,4 +3,4 @@
 # selection lookup the painter makes per cell against the plain list walk.
 find_package(benchmark REQUIRED)
 add_executable(bench_grid_select ${CMAKE_CURRENT_LIST_DIR}/gridselect_paint.cpp)
-target_link_libraries(bench_grid_select PRIVATE controls_grid host_display benchmark::benchmark)
+target_link_libraries(bench_grid_select PRIVATE Lorvind::grid Lorvind::host_display benchmark::benchmark)
