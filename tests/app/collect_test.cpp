@@ -540,7 +540,8 @@ TEST_F(TreeTest, ABookFilledWhileItIsCopiedIsNotCollected) {
   run.TargetFolder = Up("coll/");
   run.Wipe = true;
   run.Collect();
-  EXPECT_EQ(Read("dl/a/x.epub"), book);
+  // Compared as a whole: a failure should not print megabytes.
+  EXPECT_TRUE(Read("dl/a/x.epub") == book) << "the book is no longer at its place";
   EXPECT_FALSE(fs::exists(Root / "coll/x.epub"));
   EXPECT_GE(run.Log.IndexOf("'" + Up("dl/a/") + "x.epub' niet gekopieerd..."), 0);
   EXPECT_GE(run.Log.IndexOf("    het bestand wordt nog geschreven"), 0);
