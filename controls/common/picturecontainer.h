@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/forms/Controls.h"
+#include "host/rtl/classes.h"
 #include "host/forms/Graphics.h"
 
 namespace common {
@@ -159,29 +159,6 @@ public:
   void SetVersion(const AnsiString&) {}
 private:
   TPictureCollection* FItems;
-};
-
-enum TPicturePosition { bpTopLeft, bpTopRight, bpBottomLeft, bpBottomRight, bpCenter, bpTiled, bpStretched };
-
-class THTMLImage : public host::TGraphicControl {
-public:
-  explicit THTMLImage(host::TComponent* owner) : TGraphicControl(owner) {}
-  void Create() override;
-  ~THTMLImage() override;
-  void Loaded() override;
-  THTMLPicture* HTMLPicture() const { return FHTMLPicture; }
-  void SetHTMLPicture(THTMLPicture* p);
-  TPicturePosition GetPicturePosition() const { return FPicturePosition; }
-  void SetPicturePosition(TPicturePosition p);
-  TDownLoadProgressEvent OnDownLoadProgress;
-  TDownLoadCancelEvent OnDownLoadCancel;
-  host::TNotifyEvent OnDownLoadComplete;
-  TDownLoadErrorEvent OnDownLoadError;
-protected:
-  void Paint() override;
-private:
-  THTMLPicture* FHTMLPicture = nullptr;
-  TPicturePosition FPicturePosition = bpTopLeft;
 };
 
 }  // namespace common

@@ -2,17 +2,11 @@
 // of 127 colour cells, the spectrum image and the grid of theme colour
 // boxes; and the texts a colour value reads as.
 #pragma once
+#include "controls/dropdown/colortext.h"
 #include "controls/dropdown/itemselector.h"
 #include "host/forms/Graphics.h"
 
 namespace dropdown {
-
-enum TColorValueText { cvtNone, cvtHex, cvtWebName, cvtRGB, cvtHTML };
-
-// The text of a colour in the given form. The web name and the HTML form
-// both read "#" + RRGGBB; clNone, which is no colour, reads empty in every
-// form but the raw hexadecimal one.
-AnsiString ColorValueText(TColor c, TColorValueText form);
 
 // The picture shown by the spectrum panel: 128 x 128, the hue running
 // along x (red at 0), white at the top, the full hues in rows 63 to 65,

@@ -1,7 +1,8 @@
 // The named colours of the colour picker's list style, and the text the
 // picker's value reads as.
 #pragma once
-#include "controls/dropdown/colorselector.h"
+#include "controls/dropdown/colortext.h"
+#include "host/rtl/classes.h"
 
 namespace dropdown {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "controls/common/lorgdip.h"
-#include "controls/common/picturecontainer.h"
+#include "controls/common/htmlimage.h"
 #include "host/display/choose.h"
 #include "host/forms/Forms.h"
 #include "tests/host/gdi/gif_maker.h"

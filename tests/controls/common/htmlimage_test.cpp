@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "controls/common/celldraw.h"
-#include "controls/common/picturecontainer.h"
+#include "controls/common/htmlimage.h"
 #include "host/display/headless.h"
 #include "host/forms/Forms.h"
 #include "tests/host/gdi/gif_maker.h"
