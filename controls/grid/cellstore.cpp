@@ -9,12 +9,10 @@ namespace grid {
 
 using namespace host;
 
-namespace {
-const AnsiString& NoText() {
+const AnsiString& NoCellText() {
   static const AnsiString empty;
   return empty;
 }
-}  // namespace
 
 void TPlainCellStore::SetSize(int cols, int rows) {
   FCols = std::max(cols, 0);
@@ -44,9 +42,9 @@ void TPlainCellStore::SetNode(int row, int span, bool contracted) {
 }
 
 const AnsiString& TPlainCellStore::CellText(int col, int row) const {
-  if (!InCell(col, row)) return NoText();
+  if (!InCell(col, row)) return NoCellText();
   const TRowCells& r = FRows[static_cast<size_t>(row)];
-  return static_cast<size_t>(col) < r.Texts.size() ? r.Texts[static_cast<size_t>(col)] : NoText();
+  return static_cast<size_t>(col) < r.Texts.size() ? r.Texts[static_cast<size_t>(col)] : NoCellText();
 }
 
 void TPlainCellStore::SetCellText(int col, int row, const AnsiString& text) {

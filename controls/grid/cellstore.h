@@ -17,6 +17,10 @@
 
 namespace grid {
 
+// The text a store answers for a cell it does not hold: one empty string
+// for every store, so a reference to it stays valid.
+const AnsiString& NoCellText();
+
 class ICellStore {
 public:
   virtual ~ICellStore() = default;

@@ -6,17 +6,10 @@ namespace grid {
 
 using namespace host;
 
-namespace {
-const AnsiString& NoText() {
-  static const AnsiString empty;
-  return empty;
-}
-}  // namespace
-
 const AnsiString& TGridCellStore::CellText(int col, int row) const {
-  if (col < 0 || row < 0) return NoText();
+  if (col < 0 || row < 0) return NoCellText();
   if (const TGridRowData* h = FGrid.HiddenRow(row))
-    return h->Texts && col < h->Count ? h->Texts[col] : NoText();
+    return h->Texts && col < h->Count ? h->Texts[col] : NoCellText();
   return FGrid.GetGridCell(col, FGrid.RemapRow(row));
 }
 

@@ -152,38 +152,38 @@ std::vector<TRowM> Applied(const ICellStore& cells, int aCol, const TSubGroupPla
 TPlainCellStore MakeGrouped(unsigned seed, int groups, bool summary) {
   unsigned x = seed * 2654435761u + 1;
   auto next = [&] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7fff; };
-  struct TRowSpec { std::string A, T; int Span = -1, Level = 0; bool Summary = false, Shut = false, Hidden = false; };
-  std::vector<TRowSpec> spec(1, TRowSpec{"H1", "H2"});
+  struct TRowLayout { std::string A, T; int Span = -1, Level = 0; bool Summary = false, Shut = false, Hidden = false; };
+  std::vector<TRowLayout> layout(1, TRowLayout{"H1", "H2"});
   int sub = 0;
   for (int g = 0; g < groups; ++g) {
     const int members = 1 + static_cast<int>(next() % 6);
     const bool shut = seed % 4 == 3 && g == 1;
-    spec.push_back({"g" + std::to_string(g), "", members + 1, 1, false, shut, false});
-    const size_t first = spec.size();
+    layout.push_back({"g" + std::to_string(g), "", members + 1, 1, false, shut, false});
+    const size_t first = layout.size();
     for (int m = 0; m < members; ++m) {
       if (next() % 3 == 0) sub = static_cast<int>(next() % 3);
-      spec.push_back({"s" + std::to_string(sub), std::to_string(m), -1, 1, false, false, shut});
+      layout.push_back({"s" + std::to_string(sub), std::to_string(m), -1, 1, false, false, shut});
     }
     if (!shut && members >= 3 && next() % 2 == 0) {
       // An inner node over the group's second and third rows.
-      spec[first + 1].Span = 2;
-      spec[first + 1].Level = spec[first + 2].Level = 2;
+      layout[first + 1].Span = 2;
+      layout[first + 1].Level = layout[first + 2].Level = 2;
     }
-    if (summary) spec.push_back({"", "", -1, 0, true});
+    if (summary) layout.push_back({"", "", -1, 0, true});
   }
-  if (seed % 6 == 1) spec.push_back({"F", "F"});
-  if (seed % 6 == 2 && spec.size() > 4 && !spec[3].Hidden && spec[3].Span == -1 && !spec[3].Summary)
-    spec[3].Hidden = true;   // a filter hides a row the walk would meet
-  TPlainCellStore cells(3, static_cast<int>(spec.size()));
+  if (seed % 6 == 1) layout.push_back({"F", "F"});
+  if (seed % 6 == 2 && layout.size() > 4 && !layout[3].Hidden && layout[3].Span == -1 && !layout[3].Summary)
+    layout[3].Hidden = true;   // a filter hides a row the walk would meet
+  TPlainCellStore cells(3, static_cast<int>(layout.size()));
   cells.SetFixed(1, 1, seed % 6 == 1 ? 1 : 0);
-  for (size_t r = 0; r < spec.size(); ++r) {
+  for (size_t r = 0; r < layout.size(); ++r) {
     const int row = static_cast<int>(r);
-    cells.SetCellText(1, row, spec[r].A);
-    cells.SetCellText(2, row, spec[r].T);
-    if (spec[r].Span != -1) cells.SetNode(row, spec[r].Span, spec[r].Shut);
-    cells.SetNodeLevel(row, spec[r].Level);
-    cells.SetSummary(row, spec[r].Summary);
-    if (spec[r].Hidden) cells.HideRow(row);
+    cells.SetCellText(1, row, layout[r].A);
+    cells.SetCellText(2, row, layout[r].T);
+    if (layout[r].Span != -1) cells.SetNode(row, layout[r].Span, layout[r].Shut);
+    cells.SetNodeLevel(row, layout[r].Level);
+    cells.SetSummary(row, layout[r].Summary);
+    if (layout[r].Hidden) cells.HideRow(row);
   }
   return cells;
 }
