@@ -96,6 +96,8 @@ public:
   TDate Month = 0;      // any day of the month shown
   TDate Selected = 0;
   static constexpr int CellW = 26, CellH = 18, HeaderH = 22;
+  // The previous- and next-month buttons at the header's ends.
+  TRect MonthButtonRect(bool next) const;
   // The day cell under a client point, or 0 outside the days.
   TDate DayAt(int x, int y) const;
   TRect DayRect(TDate day) const;   // client coordinates

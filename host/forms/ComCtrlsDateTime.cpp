@@ -48,6 +48,12 @@ TRect TMonthCalendarPopup::DayRect(TDate day) const {
   return Rect(x, y, x + CellW, y + CellH);
 }
 
+TRect TMonthCalendarPopup::MonthButtonRect(bool next) const {
+  int w = HeaderH - 4;
+  int left = next ? ClientWidth() - 2 - w : 2;
+  return Rect(left, 2, left + w, 2 + w);
+}
+
 TDate TMonthCalendarPopup::DayAt(int x, int y) const {
   x -= 2;
   y -= HeaderH + CellH;
@@ -63,17 +69,20 @@ void TMonthCalendarPopup::Paint() {
   c->FillRect(ClientRect());
   int y, m, d;
   DecodeDate(Month, y, m, d);
-  static const char* const kMonths[] = {"januari", "februari", "maart", "april", "mei", "juni",
-                                        "juli", "augustus", "september", "oktober", "november",
-                                        "december"};
+  // The names are the run-time library's, which follow the user's locale.
   c->Brush->SetStyle(bsClear);
-  AnsiString title = AnsiString(kMonths[m - 1]) + " " + IntToStr(y);
+  AnsiString title = LongMonthNames[m - 1] + " " + IntToStr(y);
   TRect r = Rect(0, 0, ClientWidth(), HeaderH);
   DrawTextA(c->GetHandle(), title.c_str(), int(title.size()), &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-  static const char* const kDays[] = {"ma", "di", "wo", "do", "vr", "za", "zo"};
+  // The header's outer ends page by a month; their arrows say so.
+  TRect prev = MonthButtonRect(false), next = MonthButtonRect(true);
+  DrawFrameControl(c->GetHandle(), &prev, DFC_SCROLL, DFCS_SCROLLLEFT | DFCS_FLAT);
+  DrawFrameControl(c->GetHandle(), &next, DFC_SCROLL, DFCS_SCROLLRIGHT | DFCS_FLAT);
   for (int i = 0; i < 7; ++i) {
     TRect h = Rect(2 + i * CellW, HeaderH, 2 + (i + 1) * CellW, HeaderH + CellH);
-    DrawTextA(c->GetHandle(), kDays[i], 2, &h, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // The weeks start on Monday; the day names start on Sunday.
+    const AnsiString& day = ShortDayNames[(i + 1) % 7];
+    DrawTextA(c->GetHandle(), day.c_str(), int(day.size()), &h, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
   TDate first = FirstCell();
   for (int i = 0; i < 42; ++i) {
@@ -96,12 +105,10 @@ void TMonthCalendarPopup::MouseDown(TMouseButton b, TShiftState s, int x, int y)
   THintWindow::MouseDown(b, s, x, y);
   FArmed = true;
   if (y >= 0 && y < HeaderH && x >= 0 && x < Width()) {
-    // The header's outer thirds page by a month, like the arrows of the
-    // system's calendar.
     int yy, mm, dd;
     DecodeDate(Month, yy, mm, dd);
-    if (x < Width() / 3) mm -= 1;
-    else if (x >= 2 * Width() / 3) mm += 1;
+    if (x < MonthButtonRect(false).Right) mm -= 1;
+    else if (x >= MonthButtonRect(true).Left) mm += 1;
     else return;
     if (mm < 1) { mm = 12; --yy; }
     if (mm > 12) { mm = 1; ++yy; }
@@ -213,8 +220,9 @@ TRect TDateTimePicker::CheckboxRect() const {
 }
 
 TRect TDateTimePicker::ButtonRect() const {
+  // Inside the field's edges, as a combo box's button is.
   int w = FKind == dtkDate ? 17 : 15;
-  return Rect(ClientWidth() - w, 0, ClientWidth(), ClientHeight());
+  return Rect(ClientWidth() - 2 - w, 2, ClientWidth() - 2, ClientHeight() - 2);
 }
 
 void TDateTimePicker::Dispatch(TMessage& m) {
@@ -350,7 +358,7 @@ void TDateTimePicker::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
   TRect btn = ButtonRect();
   if (Inside(btn, p)) {
     if (FKind == dtkDate) DropDown();
-    else StepField(y < btn.Height() / 2 ? 1 : -1);
+    else StepField(y < (btn.Top + btn.Bottom) / 2 ? 1 : -1);
     return;
   }
   // A click on a field selects it: fields are laid out as the text is.
@@ -392,6 +400,7 @@ void TDateTimePicker::DropDown() {
   TPoint p = ClientToScreen(TPoint{0, Height()});
   FCalendar->ActivateHint(Rect(p.X, p.Y, p.X + w, p.Y + h), "");
   FDroppedDown = true;
+  Invalidate();   // the button shows pressed while the calendar is down
   SetCapture(FCalendar->Handle());
   ::host::SetFocus(FCalendar->Handle());
 }
@@ -401,6 +410,7 @@ void TDateTimePicker::DropDown() {
 void TDateTimePicker::CloseUp(bool accept, TDate day) {
   if (!FCalendar || !FDroppedDown) return;
   FDroppedDown = false;
+  Invalidate();
   if (GetCapture() == FCalendar->Handle()) ReleaseCapture();
   ShowWindow(FCalendar->Handle(), SW_HIDE);
   if (HandleAllocated()) ::host::SetFocus(FHandle);
@@ -414,11 +424,14 @@ void TDateTimePicker::Paint() {
   TRect all = ClientRect();
   c->Brush->SetColor(Enabled() ? Color() : clBtnFace);
   c->FillRect(all);
+  // The field's edges and the button's face are the other edits' and the
+  // combo box's.
+  TRect edge = all;
   if (FCtl3D) {
-    c->Pen->SetColor(clBtnShadow);
-    c->MoveTo(0, all.Bottom - 1);
-    c->LineTo(0, 0);
-    c->LineTo(all.Right, 0);
+    DrawEdge(c->GetHandle(), &edge, EDGE_SUNKEN, BF_RECT);
+  } else {
+    c->Brush->SetColor(clWindowFrame);
+    c->FrameRect(edge);
   }
   c->Font->Assign(Font());
   if (!Enabled()) c->Font->SetColor(clGrayText);
@@ -454,16 +467,14 @@ void TDateTimePicker::Paint() {
     DrawTextA(c->GetHandle(), f.c_str(), int(f.size()), &fr, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   TRect b = ButtonRect();
-  c->Brush->SetStyle(bsSolid);
-  c->Brush->SetColor(clBtnFace);
-  c->FillRect(b);
-  c->Pen->SetColor(Enabled() ? clWindowText : clGrayText);
-  int cx = (b.Left + b.Right) / 2, cy = b.Height() / 2;
+  UINT state = (Enabled() ? 0u : UINT(DFCS_INACTIVE));
   if (FKind == dtkDate) {
-    for (int i = 0; i < 4; ++i) { c->MoveTo(cx - 3 + i, cy - 1 + i); c->LineTo(cx + 4 - i, cy - 1 + i); }
+    DrawFrameControl(c->GetHandle(), &b, DFC_SCROLL, DFCS_SCROLLCOMBOBOX | state | (FDroppedDown ? UINT(DFCS_PUSHED) : 0u));
   } else {
-    for (int i = 0; i < 3; ++i) { c->MoveTo(cx - 2 + i, cy - 2 - i); c->LineTo(cx + 3 - i, cy - 2 - i); }
-    for (int i = 0; i < 3; ++i) { c->MoveTo(cx - 2 + i, cy + 2 + i); c->LineTo(cx + 3 - i, cy + 2 + i); }
+    TRect up = Rect(b.Left, b.Top, b.Right, (b.Top + b.Bottom) / 2);
+    TRect down = Rect(b.Left, up.Bottom, b.Right, b.Bottom);
+    DrawFrameControl(c->GetHandle(), &up, DFC_SCROLL, DFCS_SCROLLUP | state);
+    DrawFrameControl(c->GetHandle(), &down, DFC_SCROLL, DFCS_SCROLLDOWN | state);
   }
 }
 

@@ -169,8 +169,7 @@ int MessageBox(HWND owner, const AnsiString& text, const AnsiString& caption, UI
   // nothing (the box stays until a button is pressed).
   int closeAnswer = hasCancel ? IDCANCEL : specs.size() == 1 ? specs[0].Result : 0;
 
-  TMessageForm* form = new TMessageForm(nullptr);
-  static_cast<TObject*>(form)->Create();
+  TMessageForm* form = New<TMessageForm>(nullptr);
   int result = closeAnswer ? closeAnswer : specs[static_cast<size_t>(defIndex)].Result;
   try {
     form->SetBorderStyle(bsDialog);

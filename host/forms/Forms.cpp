@@ -11,8 +11,8 @@
 
 namespace host {
 
-TApplication* Application = new TApplication(nullptr);
-TScreen* Screen = new TScreen(nullptr);
+TApplication* Application = New<TApplication>(nullptr);
+TScreen* Screen = New<TScreen>(nullptr);
 
 int FormFrameWidth(TFormBorderStyle style) {
   switch (style) {

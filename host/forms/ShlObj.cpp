@@ -323,11 +323,10 @@ HWND BrowseForFolderWindow() { return gBrowseWindow; }
 
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
   if (!bi) return nullptr;
-  TBrowseForm* form = new TBrowseForm(Application);
+  TBrowseForm* form = New<TBrowseForm>(Application);
   LPITEMIDLIST result = nullptr;
   HWND previous = gBrowseWindow;
   try {
-    form->Create();
     form->Info = bi;
     if (bi->pidlRoot) form->Root = BareFolder(bi->pidlRoot->Path);
     form->Build();

@@ -101,7 +101,18 @@ public:
   void FreeNotification(TComponent* comp);
   void RemoveFreeNotification(TComponent* comp);
 
+  // A component made with a plain `new` would miss its second construction
+  // step and fail later, far from the cause (a control whose settings objects
+  // were never made crashes when its form is shown). Only New<T> may allocate
+  // one, so the wrong path does not compile.
+  static void operator delete(void* p) noexcept { ::operator delete(p); }
+  static void operator delete(void* p, std::size_t n) noexcept { ::operator delete(p, n); }
+
 protected:
+  static void* operator new(std::size_t n) { return ::operator new(n); }
+  template <class T, class... A>
+  friend T* New(A&&... args);
+
   virtual void Notification(TComponent* comp, TOperation op);
 
 private:

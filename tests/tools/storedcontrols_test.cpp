@@ -245,4 +245,20 @@ TEST_F(StoredControls, EveryControlLoadsWithItsPropertiesBeforeItsWindowExists) 
   EXPECT_GE(calc->Height(), 18) << "a drop-down is never lower than its font needs";
 }
 
+// A component made with a plain `new` skips its second construction step and
+// used to crash only when its form was shown (a grid without its settings
+// objects). That path no longer compiles; New<T> is the only way in.
+template <class T>
+concept PlainNewCompiles = requires(TComponent* owner) { new T(owner); };
+template <class T>
+concept NewCompiles = requires(TComponent* owner) { New<T>(owner); };
+
+template <class... T>
+constexpr bool OnlyNewMakes = ((!PlainNewCompiles<T> && NewCompiles<T>) && ...);
+
+static_assert(OnlyNewMakes<TForm, TButton, TEdit, TComboBox, TListBox, grid::TZidAdorezErav, edit::TLorEdit,
+                           dropdown::TDadIrarEvudAzov, edit::TLorDirectoryEdit>);
+// Plain objects that are not components keep their ordinary construction.
+static_assert(requires { new TStringList(); });
+
 }  // namespace

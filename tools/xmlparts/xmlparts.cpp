@@ -83,12 +83,12 @@ int DumpParts(const AnsiString& file) {
 }
 
 int ReadOpf(const AnsiString& file) {
-  auto* scanner = new xml::TXmlScanner(nullptr);
+  auto* scanner = host::New<xml::TXmlScanner>(nullptr);
   AnsiString lastTag, subject, description;
   scanner->LoadFromFile(file);
   if (!scanner->XmlParser()->DocText) {
     CannotRead(file, *scanner->XmlParser());
-    delete scanner;
+    host::Free(scanner);
     return 1;
   }
   // As the list: the pieces of a run of text (split by a comment, a PI or
@@ -117,7 +117,7 @@ int ReadOpf(const AnsiString& file) {
   std::printf("subject: %s\ndescription: %s\n", xml::AnsiToUtf8(subject).c_str(),
               xml::AnsiToUtf8(description).c_str());
   int status = Outcome(file, *scanner->XmlParser());
-  delete scanner;
+  host::Free(scanner);
   return status;
 }
 

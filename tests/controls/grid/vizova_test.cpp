@@ -127,8 +127,7 @@ TEST_F(ArrowWindow, PointsPerDirection) {
   struct Case { TArrowDirection Dir; host::TPoint First, Last; } cases[] = {
       {arrUp, {5, 0}, {0, 5}}, {arrDown, {3, 0}, {3, 4}}, {arrLeft, {0, 3}, {4, 3}}, {arrRight, {0, 5}, {4, 0}}};
   for (const Case& c : cases) {
-    auto* a = new TArrowWindow(Form, c.Dir);
-    a->Create();
+    auto* a = host::New<TArrowWindow>(Form, c.Dir);
     EXPECT_EQ(a->Points()[0], c.First);
     EXPECT_EQ(a->Points()[6], c.Last);
     EXPECT_FALSE(a->Visible());

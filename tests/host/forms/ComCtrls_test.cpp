@@ -3,6 +3,8 @@
 // its check box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/forms/ComCtrls.h"
 #include "tests/support/HeadlessForm.h"
 
@@ -182,6 +184,84 @@ TEST_F(DateTimePickerTest, FocusedFieldAndChosenDayShowSelected) {
   EXPECT_EQ(D->Pixel(cal->Handle(), day.Left + 1, day.Top + 1), ColorToRGB(clHighlight));
   TRect other = cal->DayRect(EncodeDate(2024, 3, 6));
   EXPECT_EQ(D->Pixel(cal->Handle(), other.Left + 1, other.Top + 1), ColorToRGB(clWindow));
+}
+
+// The calendar's month and day names are the run-time library's (set from the
+// user's locale), and its header's arrows page by a month.
+class CalendarNamesTest : public DateTimePickerTest {
+public:
+  void TearDown() override {
+    LongMonthNames[2] = FSavedMonth;
+    ShortDayNames[1] = FSavedDay;
+    DateTimePickerTest::TearDown();
+  }
+  // How wide the ink is inside r of the calendar.
+  int InkWidth(TMonthCalendarPopup* cal, TRect r) {
+    int left = r.Right, right = r.Left - 1;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (D->Pixel(cal->Handle(), x, y) == ColorToRGB(clWindowText)) left = std::min(left, x), right = std::max(right, x);
+    return right - left + 1;
+  }
+  int TitleAndMondayInk(const AnsiString& month, const AnsiString& monday, TRect& title, TRect& head) {
+    LongMonthNames[2] = month;
+    ShortDayNames[1] = monday;
+    P->Calendar()->Invalidate();
+    Flush();
+    TMonthCalendarPopup* cal = P->Calendar();
+    title = Rect(cal->MonthButtonRect(false).Right, 0, cal->MonthButtonRect(true).Left, TMonthCalendarPopup::HeaderH);
+    head = Rect(2, TMonthCalendarPopup::HeaderH, 2 + TMonthCalendarPopup::CellW,
+                TMonthCalendarPopup::HeaderH + TMonthCalendarPopup::CellH);
+    return InkWidth(cal, title) * 1000 + InkWidth(cal, head);
+  }
+  AnsiString FSavedMonth = LongMonthNames[2], FSavedDay = ShortDayNames[1];
+};
+
+TEST_F(CalendarNamesTest, NamesFollowTheRunTimeLibraryAndArrowsPageByAMonth) {
+  P->SetDateTime(EncodeDate(2024, 3, 5));
+  Key(VK_F4);
+  ASSERT_TRUE(P->DroppedDown());
+  TRect title, head;
+  int narrow = TitleAndMondayInk("i", "i", title, head);
+  int wide = TitleAndMondayInk("WWWWWWWW", "WW", title, head);
+  EXPECT_GT(wide / 1000, narrow / 1000 + 40) << "the title shows LongMonthNames";
+  EXPECT_GT(wide % 1000, narrow % 1000 + 8) << "the first column is headed by Monday's ShortDayNames";
+
+  TMonthCalendarPopup* cal = P->Calendar();
+  TRect prev = cal->MonthButtonRect(false), next = cal->MonthButtonRect(true);
+  EXPECT_GT(InkWidth(cal, prev), 0) << "the previous-month arrow is drawn";
+  EXPECT_GT(InkWidth(cal, next), 0) << "the next-month arrow is drawn";
+  struct Step { TRect Button; TDate Month; } steps[] = {
+      {prev, EncodeDate(2024, 2, 1)}, {prev, EncodeDate(2024, 1, 1)}, {prev, EncodeDate(2023, 12, 1)},
+      {next, EncodeDate(2024, 1, 1)}};
+  for (const Step& s : steps) {
+    D->Click(cal->Handle(), s.Button.Left + 3, s.Button.Top + 3);
+    Flush();
+    ASSERT_TRUE(P->DroppedDown()) << "paging keeps the calendar open";
+    int y1, m1, d1, y2, m2, d2;
+    DecodeDate(cal->Month, y1, m1, d1);
+    DecodeDate(s.Month, y2, m2, d2);
+    EXPECT_EQ(y1 * 100 + m1, y2 * 100 + m2);
+  }
+  EXPECT_DOUBLE_EQ(P->DateTime(), EncodeDate(2024, 3, 5)) << "paging changes no value";
+}
+
+// The picker looks like the other edits: a sunken field and a drop button with
+// a raised face, which presses while the calendar is down.
+TEST_F(DateTimePickerTest, FieldHasEdgesAndTheButtonAFace) {
+  P->SetDateTime(EncodeDate(2024, 3, 5));
+  Flush();
+  int w = P->Width(), h = P->Height();
+  TRect b = P->ButtonRect();
+  EXPECT_EQ(Pixel(P, 0, 0), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(Pixel(P, 1, 1), ColorToRGB(cl3DDkShadow));
+  EXPECT_EQ(Pixel(P, w - 1, h - 1), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(Pixel(P, b.Left + 2, b.Top + 2), ColorToRGB(clBtnFace));
+  EXPECT_EQ(Pixel(P, b.Right - 1, b.Bottom - 1), ColorToRGB(cl3DDkShadow));
+  DWORD raised = Pixel(P, b.Left, b.Top);
+  Key(VK_F4);
+  ASSERT_TRUE(P->DroppedDown());
+  EXPECT_NE(Pixel(P, b.Left, b.Top), raised) << "pressed while the calendar is down";
 }
 
 }  // namespace
