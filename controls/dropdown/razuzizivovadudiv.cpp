@@ -299,6 +299,18 @@ void TRazUzizivOvadUdiv::RowSize(TSize& size) {
   if (FSelector && FSelector->VertScrollBarVisible()) w -= GetSystemMetrics(SM_CXVSCROLL);
   size.cx = w - 2 * GetSystemMetrics(SM_CXBORDER) - 4;
   size.cy = ItemHeight;
+  // A row with notes shows at least its caption and a whole first line of
+  // notes: the default height fits only the caption of a larger font.
+  bool anyNotes = false;
+  for (int i = 0; i < FItems->Count() && !anyNotes; ++i) anyNotes = !FItems->Items(i)->Notes.empty();
+  if (!anyNotes) return;
+  TBitmap* probe = New<TBitmap>();
+  probe->GetCanvas()->SetFont(FCaptionFont);
+  int need = 2 + probe->GetCanvas()->TextHeight("gh");
+  probe->GetCanvas()->SetFont(FNotesFont);
+  need += probe->GetCanvas()->TextHeight("gh") + 2;
+  Free(probe);
+  size.cy = std::max(size.cy, need);
 }
 
 void TRazUzizivOvadUdiv::DrawRow(TCanvas* canvas, TRect r, int index) {

@@ -181,6 +181,29 @@ TEST_F(DetailPicker, RowsShowCaptionAndNotes) {
   D->PressKey(VK_ESCAPE);
 }
 
+// At the default item height a row still shows its caption and its notes'
+// first line whole, even with a larger caption font.
+TEST_F(DetailPicker, DefaultHeightShowsTheNotesLine) {
+  auto* p = Make({"Boek", "Tijdschrift"});
+  p->CaptionFont()->SetHeight(-16);
+  p->Items()->Items(0)->Notes = "<font color=\"#FF0000\">ggg yyy</font>";
+  Open(p);
+  TCustomItemSelector* panel = p->Selector()->Panel();
+  const TRect r = p->Selector()->Items()->Items(0)->ItemRect;
+  const TRect next = p->Selector()->Items()->Items(1)->ItemRect;
+  D->Flush();
+  int notesBottom = -1;
+  for (int y = r.Top; y < next.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      const DWORD c = D->Pixel(panel->Handle(), x, y);
+      if (GetRValue(c) > 0xF0 && GetGValue(c) < 0xC0 && GetBValue(c) < 0xC0) notesBottom = std::max(notesBottom, y);
+    }
+  ASSERT_GE(notesBottom, 0) << "the notes show";
+  EXPECT_LT(notesBottom, r.Bottom) << "the notes' descenders fit in their own row";
+  EXPECT_GE(r.Height(), 22) << "never lower than ItemHeight";
+  D->PressKey(VK_ESCAPE);
+}
+
 TEST_F(DetailPicker, PopupPixelsInTwoLooks) {
   auto* p = Make({"Een", "Twee", "Drie"});
   auto chosen = [&](common::TQORStyle style) {
