@@ -65,108 +65,49 @@ AnsiString Join(const AnsiString& folder, const AnsiString& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// The subfolders of one folder, one a row; ".." leads up.
-class TFolderList : public TCustomControl {
+// The subfolders of one folder, one a row; ".." leads up. The host list box
+// gives it the scroll bar, the wheel and type-ahead by first letter.
+class TFolderList : public TCustomListBox {
 public:
-  explicit TFolderList(TComponent* owner) : TCustomControl(owner) {}
-  void Create() override {
-    TCustomControl::Create();
-    FTabStop = true;
-    FParentColor = false;
-    FColor = clWindow;
-    ControlStyle |= csDoubleClicks;
-  }
-  std::vector<AnsiString> Items;
-  int ItemIndex = -1;
+  explicit TFolderList(TComponent* owner) : TCustomListBox(owner) {}
   std::function<void()> OnSelect;
   std::function<void()> OnOpen;
 
-  void SetItems(std::vector<AnsiString> items) {
-    Items = std::move(items);
-    ItemIndex = -1;
-    FTop = 0;
-    Invalidate();
+  void SetItems(const std::vector<AnsiString>& names) {
+    TStrings* items = Items();
+    items->BeginUpdate();
+    items->Clear();
+    for (const AnsiString& n : names) items->Add(n);
+    items->EndUpdate();
+    SetItemIndex(-1);
+    SetTopIndex(0);
   }
-  void Select(int i) {
-    i = std::clamp(i, -1, static_cast<int>(Items.size()) - 1);
-    if (i == ItemIndex) return;
-    ItemIndex = i;
-    int rows = std::max(1, Height() / RowHeight());
-    if (i >= 0 && i < FTop) FTop = i;
-    if (i >= FTop + rows) FTop = i - rows + 1;
-    Invalidate();
-    if (OnSelect) OnSelect();
-  }
+  AnsiString Item(int i) const { return Items()->Get(i); }
 
 protected:
-  void CreateParams(TCreateParams& params) override {
-    TCustomControl::CreateParams(params);
-    params.ExStyle |= WS_EX_CLIENTEDGE;
-  }
-  int RowHeight() {
-    Canvas()->Font->Assign(Font());
-    return Canvas()->TextHeight("Wg") + 2;
-  }
-  void Paint() override {
-    TCanvas* c = Canvas();
-    c->Brush->SetColor(Color());
-    c->FillRect(ClientRect());
-    c->Font->Assign(Font());
-    int rh = RowHeight();
-    for (int i = FTop, y = 0; i < static_cast<int>(Items.size()) && y < Height(); ++i, y += rh) {
-      bool sel = i == ItemIndex;
-      c->Brush->SetColor(sel ? clHighlight : Color());
-      c->Font->SetColor(sel ? clHighlightText : clWindowText);
-      c->FillRect(Rect(0, y, ClientWidth(), y + rh));
-      c->Brush->SetStyle(bsClear);
-      c->TextOut(4, y + 1, Items[size_t(i)]);
-      c->Brush->SetStyle(bsSolid);
-    }
+  void Click() override {
+    TCustomListBox::Click();
+    if (OnSelect) OnSelect();
   }
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override {
-    if (CanFocus() && !Focused()) SetFocus();
     // The press of a double click comes after the double click has opened
     // a folder; it must not select whatever row of the new list now lies
     // under the pointer, or OK would answer that row instead.
-    if (b == mbLeft && !(s & ssDouble)) {
-      int i = FTop + y / RowHeight();
-      if (i < static_cast<int>(Items.size())) Select(i);
-    }
-    TCustomControl::MouseDown(b, s, x, y);
+    if (b == mbLeft && (s & ssDouble)) return;
+    TCustomListBox::MouseDown(b, s, x, y);
   }
   void DblClick() override {
-    if (ItemIndex >= 0 && OnOpen) OnOpen();
-    TCustomControl::DblClick();
+    if (ItemIndex() >= 0 && OnOpen) OnOpen();
+    TCustomListBox::DblClick();
   }
   void KeyDown(WORD& key, TShiftState shift) override {
-    TCustomControl::KeyDown(key, shift);
-    switch (key) {
-      case VK_UP: Select(std::max(0, ItemIndex - 1)); break;
-      case VK_DOWN: Select(ItemIndex + 1); break;
-      case VK_HOME: Select(0); break;
-      case VK_END: Select(static_cast<int>(Items.size()) - 1); break;
-      case VK_RETURN:
-        if (ItemIndex >= 0 && OnOpen) OnOpen();
-        break;
-      default: return;
+    if (key == VK_RETURN && ItemIndex() >= 0 && OnOpen) {
+      OnOpen();
+      key = 0;
+      return;
     }
-    key = 0;
+    TCustomListBox::KeyDown(key, shift);
   }
-  void WMGetDlgCode(TMessage& m) override { m.Result = DLGC_WANTARROWS; }
-  bool DoMouseWheel(TShiftState shift, int delta, TPoint p) override {
-    if (TCustomControl::DoMouseWheel(shift, delta, p)) return true;
-    int rows = std::max(1, Height() / RowHeight());
-    FTop = std::clamp(FTop - 3 * delta / WHEEL_DELTA, 0, std::max(0, static_cast<int>(Items.size()) - rows));
-    Invalidate();
-    return true;
-  }
-  void CMFocusChanged(TMessage& m) override {
-    TCustomControl::CMFocusChanged(m);
-    Invalidate();
-  }
-
-private:
-  int FTop = 0;
 };
 
 class TBrowseForm : public TForm {
@@ -241,7 +182,7 @@ public:
     std::sort(names.begin(), names.end(),
               [](const AnsiString& a, const AnsiString& b) { return AnsiCompareText(a, b) < 0; });
     if (Folder != Root && Folder != "/") names.insert(names.begin(), "..");
-    List->SetItems(std::move(names));
+    List->SetItems(names);
     SetPath(Folder);
   }
 
@@ -286,13 +227,13 @@ private:
     }
   }
   AnsiString ItemPath(int i) const {
-    const AnsiString& name = List->Items[size_t(i)];
+    const AnsiString name = List->Item(i);
     return name == ".." ? ParentFolder(Folder) : Join(Folder, name);
   }
   void Selected() {
-    if (List->ItemIndex >= 0) SetPath(ItemPath(List->ItemIndex));
+    if (List->ItemIndex() >= 0) SetPath(ItemPath(List->ItemIndex()));
   }
-  void Open() { ShowFolder(ItemPath(List->ItemIndex)); }
+  void Open() { ShowFolder(ItemPath(List->ItemIndex())); }
   void PathTyped() {
     if (FSettingPath) return;
     bOK->SetEnabled(!ePath->GetText().empty());

@@ -602,6 +602,28 @@ TEST_F(FolderBrowser, StartsInTheGivenFolderAndAnswersTheChosenOne) {
   EXPECT_GE(fontHeight, 15);
 }
 
+// A folder with more subfolders than the list shows: a scroll bar reaches
+// them, and a typed letter goes to the next one that begins with it.
+TEST_F(FolderBrowser, LongListsScrollAndFindByFirstLetter) {
+  for (int i = 0; i < 40; ++i) fs::create_directories(Root / "Boeken" / ("a" + std::to_string(100 + i)));
+  fs::create_directories(Root / "Boeken" / "Zomer");
+  SCROLLINFO si{};
+  int top = -1;
+  AnsiString got = Browse((Root / "Boeken").string(), [&](HWND dlg) {
+    HWND list = GetDlgItem(dlg, 0x3741);
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(list, SB_VERT, &si);
+    D->Click(list, 10, 2);
+    D->TypeText("z");
+    if (auto* lb = dynamic_cast<TCustomListBox*>(FindControl(list))) top = lb->TopIndex();
+    Press(dlg, IDOK);
+  });
+  EXPECT_GT(si.nMax - si.nMin + 1, int(si.nPage)) << "the list has more rows than it shows, and a bar to reach them";
+  EXPECT_GT(top, 0) << "the found folder is scrolled into view";
+  EXPECT_EQ(got, (Root / "Boeken" / "Zomer").string());
+}
+
 TEST_F(FolderBrowser, TypedPathCancelAndMissingFolders) {
   std::string muziek = (Root / "Muziek").string();
   EXPECT_EQ(Browse(Root.string(), [&](HWND dlg) {
