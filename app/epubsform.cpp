@@ -238,12 +238,12 @@ void TfEpubs::FormShow(TObject*) {
     // Raised out of the showing, it would leave a window that cannot close.
     Application->ShowException(e);
   }
-  Stat->Panels()->Items(0)->SetWidth(Width() - 300);
   Stat->Panels()->Items(2)->SetText(MakerNotice());
+  FitStatusPanels(Stat, Width());
 }
 
 void TfEpubs::FormResize(TObject*) {
-  if (Stat) Stat->Panels()->Items(0)->SetWidth(Width() - 300);
+  if (Stat) FitStatusPanels(Stat, Width());
   if (Grid && !FFilling) LayOutList();
 }
 
@@ -491,7 +491,10 @@ int TfEpubs::BookCount() {
   return rows;
 }
 
-void TfEpubs::ShowBookCount() { Stat->Panels()->Items(1)->SetText(IntToStr(BookCount()) + " epubs"); }
+void TfEpubs::ShowBookCount() {
+  Stat->Panels()->Items(1)->SetText(IntToStr(BookCount()) + " epubs");
+  FitStatusPanels(Stat, Width());
+}
 
 // ---- copy and delete ---------------------------------------------------------------------------
 

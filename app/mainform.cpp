@@ -19,6 +19,24 @@ TfMain* fMain = nullptr;
 
 AnsiString MakerNotice() { return "Lorvind, gemaakt voor eigen gebruik"; }
 
+void FitStatusPanels(TStatusBar* bar, int windowWidth) {
+  static const int kDesigned[] = {100, 200};
+  TCanvas* c = bar->Canvas();
+  c->Font->Assign(bar->Font());
+  int notices = 0;
+  for (int i = 1; i <= 2 && i < bar->Panels()->Count(); ++i) {
+    TStatusPanel* p = bar->Panels()->Items(i);
+    // The panel's edges and the text's margins take about a dozen pixels.
+    int want = p->Text().empty() ? 0 : c->TextWidth(p->Text()) + 14;
+    p->SetWidth(std::max(kDesigned[i - 1], want));
+    notices += p->Width();
+  }
+  // The last panel reaches the bar's right edge, which lies inside the
+  // window's frame: measured from the bar, the notices keep their widths.
+  int width = bar->ClientWidth() > 0 ? bar->ClientWidth() : windowWidth;
+  bar->Panels()->Items(0)->SetWidth(std::max(0, width - notices));
+}
+
 AnsiString AmbiguousFolderNotice(const AnsiString& folder, const AnsiString& name) {
   AnsiString holder = IncludeTrailingPathDelimiter(folder);
   return "De map '" + holder + name + "' is niet eenduidig: in '" + holder +
@@ -208,6 +226,7 @@ void TfMain::FormShow(TObject*) {
   Application->SetTitle(version.empty() ? ProgramName : ProgramName + " (" + version + ")");
   Stat->Panels()->Items(1)->SetText(version.empty() ? AnsiString("-") : version);
   Stat->Panels()->Items(2)->SetText(MakerNotice());
+  FitStatusPanels(Stat, Width());
   LoadSettings();
   eBeginmap->SetText(IncludeTrailingPathDelimiter(UpperCase(BeginFolder)));
   eDoelmap->SetText(IncludeTrailingPathDelimiter(UpperCase(TargetFolder)));
@@ -220,7 +239,7 @@ void TfMain::FormResize(TObject*) {
   if (!Stat || !eDoelmap) return;
   int w = Width(), h = Height();
   int half = (w - 60) / 2;
-  Stat->Panels()->Items(0)->SetWidth(w - 300);
+  FitStatusPanels(Stat, w);
   eBeginmap->SetBounds(15, 100, half, eBeginmap->Height());
   eDoelmap->SetBounds(half + 30, 100, half, eDoelmap->Height());
   bStart->SetBounds(15, 145, bStart->Width(), bStart->Height());

@@ -80,6 +80,12 @@ extern TfMain* fMain;
 // The maker's one-line notice in the status bars.
 host::AnsiString MakerNotice();
 
+// Lays out the three panels of a status bar as both windows have them: the
+// notices in panels 1 and 2 keep their designed widths (100 and 200) unless
+// their text needs more, so they are never cut, and panel 0, for the hints,
+// takes what is left of the bar's width.
+void FitStatusPanels(host::TStatusBar* bar, int windowWidth);
+
 // Says in one Dutch sentence which chosen folder can mean more than one
 // folder, because names that differ only in case stand side by side.
 host::AnsiString AmbiguousFolderNotice(const host::AnsiString& folder, const host::AnsiString& name);

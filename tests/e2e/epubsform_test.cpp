@@ -325,7 +325,9 @@ TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
     EXPECT_EQ(fEpubs->Grid->RowCount(), 2);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(Cell(c, 1), "") << c;
     EXPECT_EQ(Status(), "0 epubs");
-    EXPECT_EQ(fEpubs->Stat->Panels()->Items(0)->Width(), fEpubs->Width() - 300);
+    EXPECT_EQ(fEpubs->Stat->Panels()->Items(0)->Width(), fEpubs->Stat->ClientWidth() - fEpubs->Stat->Panels()->Items(1)->Width() -
+                                                              fEpubs->Stat->Panels()->Items(2)->Width());
+    EXPECT_GE(fEpubs->Stat->Panels()->Items(2)->Width(), 200);
     EXPECT_EQ(fEpubs->Stat->Panels()->Items(2)->Text(), app::MakerNotice());
   });
 }

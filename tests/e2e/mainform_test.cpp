@@ -269,6 +269,15 @@ TEST_F(MainWindow, FirstStartWithoutSettingsFile) {
   EXPECT_FALSE(fMain->bOnderbreek->Visible());
   EXPECT_EQ(fMain->Memo->Lines()->Count(), 0);
   EXPECT_EQ(fMain->Stat->Panels()->Items(2)->Text(), app::MakerNotice());
+  // The notices are never cut: each fits its panel, and the hints' panel
+  // takes the rest of the width.
+  TCanvas* c = fMain->Stat->Canvas();
+  c->Font->Assign(fMain->Stat->Font());
+  for (int i = 1; i <= 2; ++i)
+    EXPECT_LE(c->TextWidth(fMain->Stat->Panels()->Items(i)->Text()) + 8, fMain->Stat->PanelRect(i).Width()) << i;
+  EXPECT_EQ(fMain->Stat->Panels()->Items(0)->Width() + fMain->Stat->Panels()->Items(1)->Width() +
+                fMain->Stat->Panels()->Items(2)->Width(),
+            fMain->Stat->ClientWidth());
   // The hint of what lies under the mouse shows in the first status panel,
   // the folder field's own when the mouse is over its inner edit.
   for (auto [c, hint] : {std::pair<TWinControl*, const char*>{fMain->eBeginmap,
@@ -502,7 +511,8 @@ TEST_F(MainWindow, LayoutOfAWindowAThousandPixelsWide) {
     const char* What;
     int Got, Want;
   } cases[] = {
-      {"status panel 0", fMain->Stat->Panels()->Items(0)->Width(), 700},
+      {"status panel 0", fMain->Stat->Panels()->Items(0)->Width(),
+       fMain->Stat->ClientWidth() - fMain->Stat->Panels()->Items(1)->Width() - fMain->Stat->Panels()->Items(2)->Width()},
       {"eBeginmap left", fMain->eBeginmap->Left(), 15},
       {"eBeginmap width", fMain->eBeginmap->Width(), 470},
       {"eDoelmap left", fMain->eDoelmap->Left(), 500},
