@@ -235,11 +235,31 @@ void TfMain::FormShow(TObject*) {
   if (Memo->CanFocus()) Memo->SetFocus();
 }
 
+// The help text keeps its designed size while it fits the top panel; in a
+// narrower window it steps down a pixel at a time until every line shows.
+void TfMain::FitHelpText() {
+  if (!lHulp || lHulp->Width() <= 0) return;
+  const AnsiString& text = lHulp->Caption();
+  TBitmap* probe = New<TBitmap>();
+  TCanvas* c = probe->GetCanvas();
+  c->Font->Assign(lHulp->Font());
+  int height = 22;
+  for (; height > 10; --height) {
+    c->Font->SetHeight(-height);
+    TRect r = Rect(0, 0, lHulp->Width(), 0);
+    DrawTextA(c->GetHandle(), text.c_str(), int(text.size()), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    if (r.Height() <= lHulp->Height() - 4) break;
+  }
+  Free(probe);
+  if (lHulp->Font()->GetHeight() != -height) lHulp->Font()->SetHeight(-height);
+}
+
 void TfMain::FormResize(TObject*) {
   if (!Stat || !eDoelmap) return;
   int w = Width(), h = Height();
   int half = (w - 60) / 2;
   FitStatusPanels(Stat, w);
+  FitHelpText();
   eBeginmap->SetBounds(15, 100, half, eBeginmap->Height());
   eDoelmap->SetBounds(half + 30, 100, half, eDoelmap->Height());
   bStart->SetBounds(15, 145, bStart->Width(), bStart->Height());

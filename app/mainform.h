@@ -71,6 +71,7 @@ protected:
 
 private:
   void FolderChanged(TLorDirectoryEdit* edit, host::AnsiString& field);
+  void FitHelpText();
   bool FShownOnce = false;
   bool FCloseAfterRun = false;
 };

@@ -529,6 +529,30 @@ TEST_F(MainWindow, LayoutOfAWindowAThousandPixelsWide) {
   for (const auto& c : cases) EXPECT_EQ(c.Got, c.Want) << c.What;
 }
 
+// The help text at the top shows whole: no line cut at the panel's top or
+// bottom edge, at the default size and in a narrower window.
+TEST_F(MainWindow, HelpTextShowsWhole) {
+  Open();
+  for (int width : {fMain->Width(), 700, 560}) {
+    SCOPED_TRACE(width);
+    fMain->SetBounds(fMain->Left(), fMain->Top(), width, fMain->Height());
+    Display->Flush();
+    TPanel* top = fMain->pBoven;
+    DWORD back = ColorToRGB(top->Color());
+    int first = -1, last = -1;
+    for (int y = 0; y < top->ClientHeight(); ++y)
+      for (int x = 0; x < top->ClientWidth(); ++x)
+        if (Display->Pixel(top->Handle(), x, y) != back) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    ASSERT_GE(first, 0) << "the help text shows";
+    EXPECT_GT(first, 1) << "no line cut at the top";
+    EXPECT_LT(last, top->ClientHeight() - 2) << "no line cut at the bottom";
+  }
+}
+
 TEST_F(MainWindow, LogPaneScrollsToTheLastCopy) {
   std::vector<std::string> tree = {"coll/"};
   for (int i = 0; i < 60; ++i) tree.push_back("dl/a/s" + std::to_string(i) + "/b" + std::to_string(i) + ".epub");
