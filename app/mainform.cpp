@@ -266,10 +266,26 @@ void TfMain::FormResize(TObject*) {
   bOnderbreek->SetBounds(half - bOnderbreek->Width() + 15, 145, bOnderbreek->Width(), bOnderbreek->Height());
   bStop->SetBounds(w - bStop->Width() - 30, 145, bStop->Width(), bStop->Height());
   bEpubs->SetBounds(bStop->Left() - bEpubs->Width() - 30, 145, bEpubs->Width(), bEpubs->Height());
-  Progress->SetBounds(eDoelmap->Left(), eDoelmap->GetHeightEx() + eDoelmap->Top() + 15, Progress->Width(),
-                      Progress->Height());
   cbWissen->SetTop(bEpubs->Top() + bEpubs->Height() + 10);
   pOnder->SetHeight(h - cbWissen->Top() - cbWissen->Height() - 60);
+  // The indicator stands under the target folder; when the window is too
+  // narrow for it to clear the EPUBS button there, it moves below the
+  // buttons, beside the wipe option, as large as the room above the log.
+  const int size = 77;
+  TRect place = Rect(eDoelmap->Left(), eDoelmap->GetHeightEx() + eDoelmap->Top() + 15, 0, 0);
+  place.Right = place.Left + size;
+  place.Bottom = place.Top + size;
+  TRect button = bEpubs->BoundsRect();
+  bool covered = place.Left < button.Right && button.Left < place.Right && place.Top < button.Bottom &&
+                 button.Top < place.Bottom;
+  if (covered) {
+    int top = button.Bottom + 4;
+    int room = std::clamp(pOnder->Top() - 4 - top, 24, size);
+    place = Rect(std::max(eDoelmap->Left(), cbWissen->Left() + cbWissen->Width() + 8), top, 0, 0);
+    place.Right = place.Left + room;
+    place.Bottom = place.Top + room;
+  }
+  Progress->SetBounds(place.Left, place.Top, place.Width(), place.Height());
 }
 
 // A run that goes on holds the window open: closing now would pull the

@@ -553,6 +553,26 @@ TEST_F(MainWindow, HelpTextShowsWhole) {
   }
 }
 
+// The spinning indicator is never under a button, an edit or the log, at
+// any width the window can be given.
+TEST_F(MainWindow, IndicatorIsNeverCovered) {
+  Open();
+  for (int width : {fMain->Width(), 1000, 760, 640}) {
+    SCOPED_TRACE(width);
+    fMain->SetBounds(fMain->Left(), fMain->Top(), width, fMain->Height());
+    Display->Flush();
+    TRect p = fMain->Progress->BoundsRect();
+    EXPECT_GE(p.Width(), 24);
+    for (TControl* c : std::initializer_list<TControl*>{fMain->bStart, fMain->bOnderbreek, fMain->bEpubs, fMain->bStop,
+                                                        fMain->eBeginmap, fMain->eDoelmap, fMain->cbWissen,
+                                                        fMain->pOnder}) {
+      TRect r = c->BoundsRect();
+      bool overlap = r.Left < p.Right && p.Left < r.Right && r.Top < p.Bottom && p.Top < r.Bottom;
+      EXPECT_FALSE(overlap) << c->Name.c_str();
+    }
+  }
+}
+
 TEST_F(MainWindow, LogPaneScrollsToTheLastCopy) {
   std::vector<std::string> tree = {"coll/"};
   for (int i = 0; i < 60; ++i) tree.push_back("dl/a/s" + std::to_string(i) + "/b" + std::to_string(i) + ".epub");
