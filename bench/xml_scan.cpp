@@ -5,12 +5,18 @@
 //   mixes ASCII with multi-byte UTF-8 (Greek, CJK), entity and character
 //   references, comments and CDATA;
 // - package: a package document as an epub carries it, read whole each time
-//   (the list of epubs reads one per book).
+//   (the list of epubs reads one per book);
+// - system: the real XML documents of this system (every *.xml under
+//   /usr/share, up to 64 MB in all), each read whole; a document expat
+//   refuses, and one in UTF-16 (which the scanner refuses by design), is
+//   left out of all three.
 // Expat and the scanner count their events in their handlers; pugixml builds
 // its tree in a copy of the document made before its clock starts (its best
 // way) and the tree is walked. Each run's element count is checked against
 // the others': a run that reads a different document counts as a failure.
-// The scanner reads the caller's buffer (SetBuffer) as expat does. Runs are
+// The scanner reads the caller's buffer (SetBuffer) as expat does, and both
+// reuse one parser from document to document (expat through
+// XML_ParserReset), as a reader of many books does. Runs are
 // interleaved, and the median of the per-round ratios is printed, with the
 // share of the scanner's time that the UTF-8 to Windows-1252 translation
 // takes (the peers translate nothing). The memory line measures
@@ -24,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #ifndef LORVIND_HAVE_PUGIXML
@@ -202,11 +209,28 @@ const std::string& Package() {
   return doc;
 }
 
+std::vector<std::string> SystemDocuments();
+
 struct TDoc {
   const char* Name;
-  const std::string& (*Text)();
+  const std::string& (*Text)();   // one document, or nullptr
+  const std::vector<std::string>& Docs() const {
+    if (!Text) {
+      static const std::vector<std::string> system = SystemDocuments();
+      return system;
+    }
+    static std::map<const std::string& (*)(), std::vector<std::string>> one;
+    auto it = one.find(Text);
+    if (it == one.end()) it = one.emplace(Text, std::vector<std::string>{Text()}).first;
+    return it->second;
+  }
+  std::size_t Bytes() const {
+    std::size_t n = 0;
+    for (const std::string& d : Docs()) n += d.size();
+    return n;
+  }
 };
-const TDoc kDocs[] = {{"catalogue", Catalogue}, {"mixed", Mixed}, {"package", Package}};
+const TDoc kDocs[] = {{"catalogue", Catalogue}, {"mixed", Mixed}, {"package", Package}, {"system", nullptr}};
 
 struct TCounts {
   size_t Events = 0;
@@ -238,15 +262,47 @@ void XMLCALL ExpatEnd(void* ud, const XML_Char*) { ++static_cast<TCounts*>(ud)->
 void XMLCALL ExpatText(void* ud, const XML_Char*, int) { ++static_cast<TCounts*>(ud)->Events; }
 void XMLCALL ExpatComment(void* ud, const XML_Char*) { ++static_cast<TCounts*>(ud)->Events; }
 
-bool RunExpat(const std::string& doc, TCounts& counts) {
-  XML_Parser p = XML_ParserCreate(nullptr);
+// One expat parser reused from document to document, as ours is.
+bool RunExpat(XML_Parser p, const std::string& doc, TCounts& counts) {
+  XML_ParserReset(p, nullptr);
   XML_SetUserData(p, &counts);
   XML_SetElementHandler(p, ExpatStart, ExpatEnd);
   XML_SetCharacterDataHandler(p, ExpatText);
   XML_SetCommentHandler(p, ExpatComment);
-  bool ok = XML_Parse(p, doc.data(), static_cast<int>(doc.size()), 1) == XML_STATUS_OK;
-  XML_ParserFree(p);
-  return ok;
+  return XML_Parse(p, doc.data(), static_cast<int>(doc.size()), 1) == XML_STATUS_OK;
+}
+
+struct TExpat {
+  XML_Parser P = XML_ParserCreate(nullptr);
+  ~TExpat() { XML_ParserFree(P); }
+};
+
+// Every *.xml under /usr/share that expat reads, in a fixed order, up to
+// 64 MB in all; none in UTF-16 (its NUL bytes end a C string).
+std::vector<std::string> SystemDocuments() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> paths;
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator("/usr/share", fs::directory_options::skip_permission_denied, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    std::error_code e2;
+    if (it->path().extension() == ".xml" && it->is_regular_file(e2) && !it->is_symlink(e2)) paths.push_back(it->path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<std::string> docs;
+  std::size_t total = 0;
+  TExpat judge;
+  for (const fs::path& p : paths) {
+    std::ifstream f(p, std::ios::binary);
+    std::string d((std::istreambuf_iterator<char>(f)), {});
+    TCounts c;
+    const bool utf16 = d.find('\0') != std::string::npos;
+    if (d.empty() || utf16 || total + d.size() > (64u << 20) || !RunExpat(judge.P, d, c)) continue;
+    total += d.size();
+    docs.push_back(std::move(d));
+  }
+  return docs;
 }
 
 #if LORVIND_HAVE_PUGIXML
@@ -275,38 +331,41 @@ bool RunPugi(std::vector<char>& buffer, TCounts& counts) {
 bool RunPugi(std::vector<char>&, TCounts&) { return true; }
 #endif
 
-void BM_Lorvind(benchmark::State& state, const std::string& (*text)()) {
-  const std::string& doc = text();
+void BM_Lorvind(benchmark::State& state, const TDoc* d) {
   xml::TXmlScanner scanner(nullptr);
   TCounts counts;
   Bind(scanner, counts);
   for (auto _ : state)
-    if (!RunLorvind(scanner, doc)) state.SkipWithError("lorvind");
+    for (const std::string& doc : d->Docs())
+      if (!RunLorvind(scanner, doc)) state.SkipWithError("lorvind");
   benchmark::DoNotOptimize(counts);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d->Bytes()));
 }
 
-void BM_Expat(benchmark::State& state, const std::string& (*text)()) {
-  const std::string& doc = text();
+void BM_Expat(benchmark::State& state, const TDoc* d) {
+  TExpat expat;
   TCounts counts;
   for (auto _ : state)
-    if (!RunExpat(doc, counts)) state.SkipWithError("expat");
+    for (const std::string& doc : d->Docs())
+      if (!RunExpat(expat.P, doc, counts)) state.SkipWithError("expat");
   benchmark::DoNotOptimize(counts);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d->Bytes()));
 }
 
-[[maybe_unused]] void BM_Pugixml(benchmark::State& state, const std::string& (*text)()) {
-  const std::string& doc = text();
-  std::vector<char> buffer(doc.size());
+[[maybe_unused]] void BM_Pugixml(benchmark::State& state, const TDoc* d) {
+  std::vector<std::vector<char>> buffers;
+  for (const std::string& doc : d->Docs()) buffers.emplace_back(doc.size());
   TCounts counts;
   for (auto _ : state) {
     state.PauseTiming();
-    std::memcpy(buffer.data(), doc.data(), doc.size());
+    for (std::size_t i = 0; i < buffers.size(); ++i)
+      std::memcpy(buffers[i].data(), d->Docs()[i].data(), buffers[i].size());
     state.ResumeTiming();
-    if (!RunPugi(buffer, counts)) state.SkipWithError("pugixml");
+    for (std::vector<char>& buffer : buffers)
+      if (!RunPugi(buffer, counts)) state.SkipWithError("pugixml");
   }
   benchmark::DoNotOptimize(counts);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * d->Bytes()));
 }
 
 // The scanner's peak C++ memory while it loads the document from a file and
@@ -347,31 +406,41 @@ double Median(std::vector<double> v) {
 // untranslated. False when a run failed or the readers disagree on the
 // element count.
 bool Interleaved(const TDoc& d, int rounds) {
-  const std::string& doc = d.Text();
-  std::string untranslated = doc;
-  const std::string utf8 = "encoding=\"UTF-8\"";
-  untranslated.replace(untranslated.find(utf8), utf8.size(), "encoding=\"ISO-8859-1\"");
-  std::vector<char> buffer(doc.size());
+  const std::vector<std::string>& docs = d.Docs();
+  // The same documents declared as ISO-8859-1: read with the same work but
+  // their bytes copied untranslated.
+  std::vector<std::string> untranslated;
+  for (std::string u : docs) {
+    const std::string utf8 = "encoding=\"UTF-8\"";
+    std::size_t at = u.find(utf8);
+    if (at == std::string::npos) at = u.find("encoding=\"utf-8\"");
+    if (at != std::string::npos) u.replace(at, utf8.size(), "encoding=\"ISO-8859-1\"");
+    untranslated.push_back(std::move(u));
+  }
+  std::vector<std::vector<char>> buffers;
+  for (const std::string& doc : docs) buffers.emplace_back(doc.size());
   std::vector<double> vsExpat, vsPugi, translation;
   xml::TXmlScanner scanner(nullptr), raw(nullptr);
+  TExpat expatParser;
   TCounts ours, rawCounts;
   Bind(scanner, ours);
   Bind(raw, rawCounts);
   for (int i = 0; i < rounds; ++i) {
     TCounts expat, pugi;
     ours = TCounts();
+    bool ok = true;
     auto t = std::chrono::steady_clock::now();
-    bool ok = RunLorvind(scanner, doc);
+    for (const std::string& doc : docs) ok = RunLorvind(scanner, doc) && ok;
     double tOurs = Seconds(t);
     t = std::chrono::steady_clock::now();
-    ok = RunExpat(doc, expat) && ok;
+    for (const std::string& doc : docs) ok = RunExpat(expatParser.P, doc, expat) && ok;
     double tExpat = Seconds(t);
-    std::memcpy(buffer.data(), doc.data(), doc.size());
+    for (std::size_t k = 0; k < docs.size(); ++k) std::memcpy(buffers[k].data(), docs[k].data(), docs[k].size());
     t = std::chrono::steady_clock::now();
-    ok = RunPugi(buffer, pugi) && ok;
+    for (std::vector<char>& buffer : buffers) ok = RunPugi(buffer, pugi) && ok;
     double tPugi = Seconds(t);
     t = std::chrono::steady_clock::now();
-    ok = RunLorvind(raw, untranslated) && ok;
+    for (const std::string& doc : untranslated) ok = RunLorvind(raw, doc) && ok;
     double tRaw = Seconds(t);
     if (!kHavePugi) pugi.Elements = ours.Elements;
     if (!ok || ours.Elements != expat.Elements || ours.Elements != pugi.Elements) {
@@ -386,9 +455,13 @@ bool Interleaved(const TDoc& d, int rounds) {
   char pugiRatio[64] = "(pugixml not installed: skipped)";
   if (kHavePugi) std::snprintf(pugiRatio, sizeof pugiRatio, "%.2fx pugixml's", Median(vsPugi));
   std::printf("xml scan %-9s: Lorvind is %.2fx expat's and %s throughput (median of %d interleaved rounds, %zu "
-              "bytes); the UTF-8 to Windows-1252 translation takes %.0f%% of its time; peak memory %.2fx the "
-              "document\n",
-              d.Name, Median(vsExpat), pugiRatio, rounds, doc.size(), 100 * Median(translation), PeakMemoryRatio(doc));
+              "documents, %zu bytes); the UTF-8 to Windows-1252 translation takes %.0f%% of its time; peak memory "
+              "%.2fx the largest document\n",
+              d.Name, Median(vsExpat), pugiRatio, rounds, docs.size(), d.Bytes(), 100 * Median(translation),
+              PeakMemoryRatio(*std::max_element(docs.begin(), docs.end(),
+                                                [](const std::string& x, const std::string& y) {
+                                                  return x.size() < y.size();
+                                                })));
   return true;
 }
 
@@ -401,15 +474,15 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   for (const TDoc& d : kDocs) {
-    d.Text();  // made before any timing
-    benchmark::RegisterBenchmark((std::string("lorvind/") + d.Name).c_str(), BM_Lorvind, d.Text)
+    d.Docs();  // made before any timing
+    benchmark::RegisterBenchmark((std::string("lorvind/") + d.Name).c_str(), BM_Lorvind, &d)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(2.0);
-    benchmark::RegisterBenchmark((std::string("expat/") + d.Name).c_str(), BM_Expat, d.Text)
+    benchmark::RegisterBenchmark((std::string("expat/") + d.Name).c_str(), BM_Expat, &d)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(2.0);
 #if LORVIND_HAVE_PUGIXML
-    benchmark::RegisterBenchmark((std::string("pugixml/") + d.Name).c_str(), BM_Pugixml, d.Text)
+    benchmark::RegisterBenchmark((std::string("pugixml/") + d.Name).c_str(), BM_Pugixml, &d)
         ->Unit(benchmark::kMillisecond)
         ->MinTime(2.0);
 #endif
@@ -418,7 +491,7 @@ int main(int argc, char** argv) {
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   bool ok = true;
-  for (const TDoc& d : kDocs) ok = Interleaved(d, std::strcmp(d.Name, "package") == 0 ? 2001 : 15) && ok;
+  for (const TDoc& d : kDocs) ok = Interleaved(d, std::strcmp(d.Name, "package") == 0 ? 2001 : std::strcmp(d.Name, "system") == 0 ? 31 : 15) && ok;
   benchmark::Shutdown();
   return ok ? 0 : 1;
 }
