@@ -1,14 +1,21 @@
-// The list window's fill against the shell doing the same work book by book:
-//   unzip -qq -o BOOK -d tmp; xmllint --xpath (subject, description); rm -rf tmp
-// over 500 generated epubs of about 1 MB each (a deflated text part and a
-// stored picture-like part, as real books have). Ours is the real window on
-// the headless display, grid and all. The ratio (ours / shell) is printed at
-// the end.
+// The list window's fill against two peers doing the same reading book by
+// book, over 500 generated epubs of about 1 MB each (a deflated text part and
+// a stored picture-like part, as real books have):
+// - one process with libzip and expat: the package document (OEBPS/content.opf
+//   or content.opf, as ours looks for it) read out of each book in memory and
+//   parsed for its last subject and description;
+// - the shell: unzip -qq -o BOOK -d tmp; xmllint --xpath (subject,
+//   description); rm -rf tmp.
+// Ours is the real window on the headless display, grid and all. Every run
+// checks that each book's description was found. The ratios (ours / peer)
+// are printed at the end; without libzip its pair is skipped, and said so.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +31,10 @@
 #include "bench/ratio_reporter.h"
 
 namespace fs = std::filesystem;
+
+// The peer's loop (epubs_fill_libzip.cpp: libzip's header cannot meet our
+// zip namespace): how many books' package documents give a description.
+int CountDescribedWithLibzip(const std::vector<std::string>& books);
 
 namespace {
 
@@ -155,6 +166,18 @@ void BM_FillEpubList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillEpubList)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
 
+#ifdef LORVIND_HAVE_LIBZIP
+void BM_LibzipExpatLoop(benchmark::State& state) {
+  std::vector<std::string> books;
+  for (const auto& e : fs::directory_iterator(gRoot / "coll"))
+    if (e.path().extension() == ".epub") books.push_back(e.path().string());
+  std::sort(books.begin(), books.end());
+  for (auto _ : state)
+    if (CountDescribedWithLibzip(books) != kBooks) state.SkipWithError("libzip and expat did not read every book");
+}
+BENCHMARK(BM_LibzipExpatLoop)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(2);
+#endif
+
 void BM_UnzipXmllintLoop(benchmark::State& state) {
   std::string coll = (gRoot / "coll").string();
   std::string cmd =
@@ -179,12 +202,15 @@ int main(int argc, char** argv) {
   MakeCollection();
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ours = 0, peer = 0;
+  double ours = 0, shell = 0, inProcess = 0;
   for (const auto& [name, t] : reporter.Times) {
     if (name.rfind("BM_FillEpubList", 0) == 0) ours = t;
-    if (name.rfind("BM_UnzipXmllintLoop", 0) == 0) peer = t;
+    if (name.rfind("BM_UnzipXmllintLoop", 0) == 0) shell = t;
+    if (name.rfind("BM_LibzipExpatLoop", 0) == 0) inProcess = t;
   }
-  if (ours > 0 && peer > 0) std::printf("epub list fill / unzip+xmllint loop: %.2fx\n", ours / peer);
+  if (ours > 0 && inProcess > 0) std::printf("epub list fill / libzip+expat in one process: %.2fx\n", ours / inProcess);
+  else std::printf("epub list fill against libzip+expat: skipped (libzip-dev not installed: scripts/install-bench-deps)\n");
+  if (ours > 0 && shell > 0) std::printf("epub list fill / unzip+xmllint loop: %.2fx\n", ours / shell);
   fs::remove_all(gRoot);
   return 0;
 }
