@@ -103,6 +103,8 @@ void TZidAdorezErav::HideRowList(const std::vector<int>& rows) {
 
 void TZidAdorezErav::HideRowListAt(const std::vector<int>& rows, int level) {
   if (rows.empty()) return;
+  // An open edit ends first, so that its value lands in its own row.
+  if (FEditorShown && !FHidingEditControl) HideInplaceEdit();
   std::vector<char> mark(static_cast<size_t>(RowCount()), 0);
   std::vector<TGridItem> items;
   auto& store = FStore.Rows();

@@ -311,6 +311,7 @@ void TInplaceEdit::Move(const TRect& rect) {
     return;
   }
   SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  BoundsChanged();
   Show();
   if (FGrid && FGrid->Focused()) SetFocus();
 }
@@ -321,6 +322,7 @@ void TInplaceEdit::UpdateLoc(const TRect& rect) {
     return;
   }
   SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  BoundsChanged();
 }
 
 void TInplaceEdit::UpdateContents() {
