@@ -25,6 +25,7 @@
 #include "controls/grid/lgrspin.h"
 #include "controls/grid/zuriviv.h"
 #include "host/forms/ComCtrls.h"
+#include "host/forms/Forms.h"
 
 namespace grid {
 
@@ -173,6 +174,17 @@ void TZidAdorezErav::CreateGridEditors() {
 namespace {
 
 void Place(TWinControl* c, const TRect& r, int w, int h) { c->SetBounds(r.Left, r.Top, w, h); }
+
+// A hidden editor that had the focus hands it back to the grid rather than
+// leave it nowhere.
+void CloseEditor(TZidAdorezErav* g, TWinControl* c) {
+  if (!c) return;
+  TWinControl* active = Screen ? Screen->ActiveControl() : nullptr;
+  const bool hadFocus = c->Focused() || (active && c->ContainsControl(active));
+  c->SetEnabled(false);
+  c->Hide();
+  if (hadFocus && g->CanFocus()) g->SetFocus();
+}
 
 void ShowFocused(TWinControl* c) {
   c->SetEnabled(true);
@@ -381,6 +393,8 @@ void TZidAdorezErav::ShowEditControl(int aCol, int aRow) {
       break;
     case egInplace:
     case egNone:
+      // Nothing to show: the grid stays as if no edit had begun.
+      FEditorShown = FEditing = FEditControlShown = FEditDonePending = false;
       break;
   }
   if (editor && row.Key && FPendingChar && editor->HandleAllocated())
@@ -466,11 +480,7 @@ void TZidAdorezErav::HideEditControl(int aCol, int aRow) {
   auto write = [&](const AnsiString& v) {
     if (keep) UpdateEditingCell(realCol, aRow, v);
   };
-  auto close = [&](TWinControl* c) {
-    if (!c) return;
-    c->SetEnabled(false);
-    c->Hide();
-  };
+  auto close = [this](TWinControl* c) { CloseEditor(this, c); };
   // The guarded types write back only while their editor is up.
   const bool shown = FEditorShown;
   switch (row.Group) {
@@ -572,8 +582,7 @@ void TZidAdorezErav::HideDropDownEditor(int realCol, int aRow, bool keep) {
         if (GetCellType(realCol, aRow) == ctShape) SetShapeColor(realCol, aRow, c);
         else SetColors(realCol, aRow, c);
       }
-      d->SetEnabled(false);
-      d->Hide();
+      CloseEditor(this, d);
       return;
     }
     default: {
@@ -585,14 +594,12 @@ void TZidAdorezErav::HideDropDownEditor(int realCol, int aRow, bool keep) {
         if (t == ctImageList) SetImageIdx(realCol, aRow, index);
         else if (t == ctDataImage) UpdateEditingCell(realCol, aRow, IntToStr(index));
       }
-      d->SetEnabled(false);
-      d->Hide();
+      CloseEditor(this, d);
       return;
     }
   }
   if (keep) UpdateEditingCell(realCol, aRow, v);
-  d->SetEnabled(false);
-  d->Hide();
+  CloseEditor(this, d);
 }
 
 void TZidAdorezErav::ShowCellEdit() { Perform(WM_KEYDOWN, VK_F2, 0); }

@@ -412,18 +412,22 @@ void TZidAdorezErav::RestoreCache() {
 // ---- the combo item list ------------------------------------------------------------------------
 
 void TZidAdorezErav::ClearComboString() {
+  CreateGridEditors();
   if (FGridCombo) FGridCombo->Items()->Clear();
 }
 
 void TZidAdorezErav::AddComboString(const AnsiString& s) {
+  CreateGridEditors();
   if (FGridCombo) FGridCombo->Items()->Add(s);
 }
 
 void TZidAdorezErav::AddComboStringObject(const AnsiString& s, TObject* aObject) {
+  CreateGridEditors();
   if (FGridCombo) FGridCombo->Items()->AddObject(s, aObject);
 }
 
 bool TZidAdorezErav::RemoveComboString(const AnsiString& s) {
+  CreateGridEditors();
   if (!FGridCombo) return false;
   const int i = FGridCombo->Items()->IndexOf(s);
   if (i < 0) return false;
@@ -432,6 +436,7 @@ bool TZidAdorezErav::RemoveComboString(const AnsiString& s) {
 }
 
 bool TZidAdorezErav::SetComboSelectionString(const AnsiString& s) {
+  CreateGridEditors();
   if (!FGridCombo) return false;
   const int i = FGridCombo->Items()->IndexOf(s);
   if (i < 0) return false;

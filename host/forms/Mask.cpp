@@ -411,8 +411,11 @@ void TCustomGrid::ShowEditorChar(char ch) {
   if (!(FOptions & goEditing)) return;
   ShowEditor();
   if (FInplaceEdit && FInplaceEdit->Visible()) {
-    FInplaceEdit->SetText(AnsiString(1, ch));
-    FInplaceEdit->SetSelStart(1);
+    // The character is typed over the whole text, so that whatever the
+    // editor does with a typed character (filters, masks) applies to the
+    // first one as well.
+    FInplaceEdit->SelectAll();
+    FInplaceEdit->Perform(WM_CHAR, static_cast<unsigned char>(ch), 0);
     FInplaceEdit->SetModified(true);
   }
 }
