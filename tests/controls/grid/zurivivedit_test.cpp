@@ -533,3 +533,103 @@ TEST_F(Editing, EnterInAGridWhereNoCellTakesTheEditorStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- which cells take an editor ---------------------------------------------------------------------
+
+TEST_F(Editing, ReadOnlyCellsSwitchEditingOffWhileCurrentAndTheHandlerDecidesLast) {
+  G->SetReadOnly(3, 2, true);
+  std::vector<std::string> asked;
+  bool answer = true;
+  G->OnCanEditCell = [&](TObject*, int r, int c, bool& can) {
+    asked.push_back(S(c) + "," + S(r) + (can ? "+" : "-"));
+    if (c == 4) can = answer;
+  };
+  Go(2, 2);
+  Press(VK_RIGHT);
+  EXPECT_EQ(G->Col(), 3);
+  EXPECT_EQ(asked.back(), "3,2-") << "the handler sees the cell's read-only state";
+  EXPECT_FALSE(G->Options() & goEditing) << "a read-only cell takes editing away";
+  EXPECT_TRUE(G->FPasteAsEdit);
+  EXPECT_TRUE(G->IsEditable(2, 2)) << "other cells stay editable meanwhile";
+  Type("q");
+  EXPECT_FALSE(EditVisible());
+  Press(VK_RIGHT);
+  EXPECT_TRUE(G->Options() & goEditing) << "an editable cell gives it back";
+  answer = false;
+  EXPECT_FALSE(G->IsEditable(4, 5));
+  answer = true;
+  EXPECT_TRUE(G->IsEditable(4, 5));
+}
+
+TEST_F(Editing, FooterRowsAndRightColumnsAreFixedWhateverTheHandlerSays) {
+  G->SetFixedFooters(1);
+  G->SetFixedRightCols(1);
+  G->OnIsFixedCell = [](TObject*, int, int, bool& fixed) { fixed = false; };
+  EXPECT_TRUE(G->IsFixed(2, 7));
+  EXPECT_TRUE(G->IsFixed(4, 3));
+  EXPECT_FALSE(G->IsFixed(2, 3));
+  G->OnIsFixedCell = [](TObject*, int r, int c, bool& fixed) { fixed = c == 2 && r == 3; };
+  EXPECT_TRUE(G->IsFixed(2, 3));
+  EXPECT_FALSE(G->IsEditable(2, 3));
+}
+
+// ---- how an edit ends -------------------------------------------------------------------------------
+
+TEST_F(Editing, LosingTheFocusToAnotherControlEndsTheEditOnce) {
+  auto* other = Add<TEdit>(10, 405, 100, 10);
+  std::vector<std::string> seen;
+  G->OnEditingDone = [&](TObject*) { seen.push_back("editingdone"); };
+  G->OnEditCellDone = [&](TObject*, int c, int r) { seen.push_back("celldone " + S(c) + "," + S(r)); };
+  Go(2, 2);
+  Type("new");
+  other->SetFocus();
+  D->Flush();
+  EXPECT_FALSE(EditVisible());
+  EXPECT_EQ(G->Cells(2, 2), "new");
+  EXPECT_EQ(seen, (std::vector<std::string>{"editingdone", "celldone 2,2"}));
+  EXPECT_FALSE(G->Editing());
+}
+
+TEST_F(Editing, AControlEditorLeftWithEnterAdvancesAndDownOnTheLastRowAppends) {
+  G->Navigation()->AdvanceOnEnter = true;
+  G->Navigation()->AdvanceAutoEdit = false;
+  G->Navigation()->AppendOnArrowDown = true;
+  std::vector<std::string> seen;
+  G->OnEditingDone = [&](TObject*) { seen.push_back("editingdone"); };
+  G->OnEditCellDone = [&](TObject*, int c, int r) { seen.push_back("celldone " + S(c) + "," + S(r)); };
+  G->OnAutoAddRow = [&](TObject*, int r) { seen.push_back("added " + S(r)); };
+  G->DefaultEditor = edEditBtn;
+  Go(2, 3);
+  Press(VK_F2);
+  dynamic_cast<TDazEditBtn*>(G->EditControl())->SetText("one");
+  G->DoneInplaceEdit(VK_RETURN, 0);
+  D->Flush();
+  EXPECT_EQ(G->Cells(2, 3), "one");
+  EXPECT_EQ(G->Col(), 3);
+  EXPECT_EQ(G->Row(), 3);
+  Go(2, 7);
+  Press(VK_F2);
+  dynamic_cast<TDazEditBtn*>(G->EditControl())->SetText("two");
+  G->DoneInplaceEdit(VK_DOWN, 0);
+  D->Flush();
+  EXPECT_EQ(G->Cells(2, 7), "two");
+  EXPECT_EQ(G->RowCount(), 9);
+  EXPECT_EQ(seen, (std::vector<std::string>{"editingdone", "celldone 2,3", "editingdone", "added 7",
+                                            "celldone 2,7"}));
+}
+
+TEST_F(Editing, TheDateTimeEditorWritesTheShortFormats) {
+  G->DefaultEditor = edDateTimeEdit;
+  const TDateTime when = EncodeDate(2020, 5, 6) + EncodeTime(7, 8, 0, 0);
+  G->SetCells(2, 2, FormatDateTime("yyyy-mm-dd hh:nn", when));
+  Go(2, 2);
+  Press(VK_F2);
+  ASSERT_TRUE(G->FGridDateTimePicker);
+  G->FGridDateTimePicker->SetDateTimeEx(when);
+  G->HideInplaceEdit();
+  EXPECT_EQ(G->Cells(2, 2), FormatDateTime(ShortDateFormat + " " + ShortTimeFormat, when));
+}
+
+}  // namespace
