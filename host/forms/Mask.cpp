@@ -422,6 +422,9 @@ void TCustomGrid::ShowEditorChar(char ch) {
 
 void TCustomGrid::HideEditor() {
   if (!FEditorMode && !(FInplaceEdit && FInplaceEdit->Visible())) return;
+  // An editor whose cell scrolled out of view is hidden but still holds
+  // the edit: its text goes back all the same.
+  if (FInplaceEdit && FEditorMode && !FInplaceEdit->Visible()) UpdateText();
   if (FInplaceEdit && FInplaceEdit->Visible()) {
     UpdateText();
     bool hadFocus = FInplaceEdit->Focused();
@@ -442,8 +445,11 @@ void TCustomGrid::UpdateEdit() {
 }
 
 void TCustomGrid::UpdateText() {
-  if (FInplaceEdit && FInplaceEdit->Visible() && FInplaceEdit->Modified())
+  if (FInplaceEdit && (FInplaceEdit->Visible() || FEditorMode) && FInplaceEdit->Modified()) {
+    // Written once: a later call must not carry the text to another cell.
+    FInplaceEdit->SetModified(false);
     SetEditText(FCurrent.X, FCurrent.Y, FInplaceEdit->Text());
+  }
 }
 
 void TCustomGrid::InvalidateEditor() {

@@ -413,6 +413,20 @@ TEST_F(Editing, AnEditorsValueLandsInItsOwnCellOrNowhere) {
   }
 }
 
+// The default editor hides when its cell scrolls out of view; the edit it
+// holds is not over, and its text must still reach the cell.
+TEST_F(Editing, AnEditScrolledOutOfViewStillEndsInItsCell) {
+  G->SetRowCount(40);
+  Go(2, 2);
+  Press(VK_F2);
+  Type("Q");
+  G->SetTopRow(20);
+  ASSERT_EQ(G->TopRow(), 20);
+  G->HideInplaceEdit();
+  EXPECT_EQ(G->Cells(2, 2), "Q");
+  EXPECT_EQ(G->Cells(2, 5), "c2r5");
+}
+
 TEST_F(Editing, HidingTheEditedRowEndsTheEditInItsOwnRow) {
   Go(2, 4);
   Press(VK_F2);
@@ -630,6 +644,111 @@ TEST_F(Editing, TheDateTimeEditorWritesTheShortFormats) {
   G->FGridDateTimePicker->SetDateTimeEx(when);
   G->HideInplaceEdit();
   EXPECT_EQ(G->Cells(2, 2), FormatDateTime(ShortDateFormat + " " + ShortTimeFormat, when));
+}
+
+}  // namespace
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+// Random sequences of edits, commits, cancels, row swaps, row removals,
+// scrolling and moves of the current cell, against a plain list of the
+// rows: every row keeps its own text, and only the edited row may take the
+// typed value (or keep its text when the edit was cancelled or its row
+// went).
+TEST_F(Editing, RandomEditsNeverWriteIntoAnotherCell) {
+  std::mt19937 rng(20261213);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (TEditorType type : {edEditBtn, edNormal}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    G->DefaultEditor = type;
+    G->SetRowCount(30);
+    std::vector<std::string> rows(30);   // the text each displayed row must show
+    for (int r = 1; r < 30; ++r) {
+      rows[static_cast<size_t>(r)] = "id" + S(r);
+      G->SetCells(2, r, rows[static_cast<size_t>(r)]);
+    }
+    int edited = -1;   // displayed row of the open edit, -2 once its row went
+    std::string typed;
+    int serial = 0;
+    for (int step = 0; step < 250; ++step) {
+      const int n = G->RowCount();
+      if (edited == -1) {
+        edited = pick(1, n - 1);
+        Go(2, edited);
+        Press(VK_F2);
+        typed = "t" + S(++serial);
+        if (type == edEditBtn) {
+          auto* e = dynamic_cast<TDazEditBtn*>(G->EditControl());
+          ASSERT_TRUE(e);
+          e->SetText(typed);
+        } else {
+          ASSERT_TRUE(EditVisible());
+          Type(typed.c_str());
+        }
+        continue;
+      }
+      switch (pick(0, 5)) {
+        case 0:   // commit
+          G->HideInplaceEdit();
+          if (edited >= 0) rows[static_cast<size_t>(edited)] = typed;
+          edited = -1;
+          break;
+        case 1:   // cancel, where the editor knows Escape
+          if (type == edNormal && edited >= 0 && EditVisible()) {
+            Press(VK_ESCAPE);
+            edited = -1;
+          }
+          break;
+        case 2: {   // a sort's row exchange
+          const int a = pick(1, n - 1), b = pick(1, n - 1);
+          if (a == b) break;
+          if (type == edNormal && edited >= 0 && EditVisible()) break;   // the default editor sits on its cell
+          G->SortSwapRows(a, b);
+          std::swap(rows[static_cast<size_t>(a)], rows[static_cast<size_t>(b)]);
+          if (edited == a) edited = b;
+          else if (edited == b) edited = a;
+          break;
+        }
+        case 3: {   // a row removed
+          if (n <= 6) break;
+          const int a = pick(1, n - 1);
+          const bool inplaceOpen = type == edNormal && edited >= 0 && EditVisible();
+          G->RemoveRows(a, 1);
+          // The default editor's edit ends before rows go, in its own row.
+          if (inplaceOpen) {
+            rows[static_cast<size_t>(edited)] = typed;
+          }
+          rows.erase(rows.begin() + a);
+          if (inplaceOpen) edited = -1;
+          else if (edited == a) edited = -2;
+          else if (edited > a) --edited;
+          break;
+        }
+        case 4:   // scrolled
+          G->SetTopRow(pick(1, std::max(1, n - 5)));
+          break;
+        default: {   // the current cell moved without the edit ending
+          if (type == edNormal) break;
+          G->FocusCell(pick(1, 4), pick(1, n - 1), true);
+          break;
+        }
+      }
+      if (edited == -2 && !G->FEditorShown) edited = -1;
+      if (edited == -2 && pick(0, 1)) {
+        G->HideInplaceEdit();   // the value has nowhere to go
+        edited = -1;
+      }
+      if (edited == -1) {
+        ASSERT_EQ(G->RowCount(), static_cast<int>(rows.size()));
+        for (int r = 1; r < G->RowCount(); ++r)
+          ASSERT_EQ(G->Cells(2, r), rows[static_cast<size_t>(r)]) << "step " << step << " row " << r;
+      }
+    }
+    G->HideInplaceEdit();
+  }
 }
 
 }  // namespace
