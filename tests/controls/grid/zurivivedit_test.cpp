@@ -427,6 +427,18 @@ TEST_F(Editing, AnEditScrolledOutOfViewStillEndsInItsCell) {
   EXPECT_EQ(G->Cells(2, 5), "c2r5");
 }
 
+TEST_F(Editing, ScrollingEndsAControlEditorsEdit) {
+  G->SetRowCount(40);
+  G->DefaultEditor = edEditBtn;
+  Go(2, 2);
+  Press(VK_F2);
+  dynamic_cast<TDazEditBtn*>(G->EditControl())->SetText("kept");
+  G->SetTopRow(20);
+  EXPECT_FALSE(G->FEditorShown);
+  EXPECT_FALSE(G->EditControl()->Visible());
+  EXPECT_EQ(G->Cells(2, 2), "kept");
+}
+
 TEST_F(Editing, HidingTheEditedRowEndsTheEditInItsOwnRow) {
   Go(2, 4);
   Press(VK_F2);
