@@ -764,3 +764,40 @@ TEST_F(Editing, RandomEditsNeverWriteIntoAnotherCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Editing, ClosingTheDateDropDownWithDirectDateCloseEndsTheEdit) {
+  G->MouseActions()->DirectDateClose = true;
+  std::vector<std::string> seen;
+  G->OnDatePickerCloseUp = [&](TObject*, int r, int c) { seen.push_back("closeup " + S(c) + "," + S(r)); };
+  G->OnEditingDone = [&](TObject*) { seen.push_back("editingdone"); };
+  G->DefaultEditor = edDateEdit;
+  G->SetCells(2, 2, DateToStr(EncodeDate(2024, 2, 3)));
+  Go(2, 2);
+  Press(VK_F2);
+  TDateTimePicker* p = G->GetDateTimePicker();
+  ASSERT_TRUE(p && p->Visible());
+  p->Perform(WM_KEYDOWN, VK_F4, 0);
+  ASSERT_TRUE(p->DroppedDown());
+  p->CloseUp(true, EncodeDate(2024, 2, 10));
+  D->Flush();
+  EXPECT_FALSE(p->Visible());
+  EXPECT_EQ(G->Cells(2, 2), DateToStr(EncodeDate(2024, 2, 10)));
+  EXPECT_EQ(seen, (std::vector<std::string>{"closeup 2,2", "editingdone"}));
+}
+
+// A character typed on the grid that opens a control editor arrives in it.
+TEST_F(Editing, ThePendingCharacterLandsInTheOpenedEditor) {
+  G->DefaultEditor = edEditBtn;
+  G->SetCells(2, 2, "");
+  Go(2, 2);
+  G->FPendingChar = 'k';
+  Press(VK_F2);
+  EXPECT_EQ(G->FPendingChar, 0);
+  auto* e = dynamic_cast<TDazEditBtn*>(G->EditControl());
+  ASSERT_TRUE(e);
+  EXPECT_NE(e->Text().find('k'), AnsiString::npos);
+}
+
+}  // namespace
