@@ -23,6 +23,7 @@
 // row; ColWidths by displayed column. RemapCol maps displayed to real
 // columns, RemapRow maps real to displayed rows.
 #pragma once
+#include <bitset>
 #include <memory>
 #include <vector>
 
@@ -42,10 +43,26 @@
 #include "controls/grid/searchfooter.h"
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
+#include "host/forms/ComCtrls.h"
 #include "host/forms/ImgList.h"
 #include "controls/grid/zurivivoptions.h"
 #include "host/forms/ScrollBar.h"
 #include "host/forms/Timer.h"
+
+namespace edit {
+class TRurArarErodUdezor;
+}
+namespace dropdown {
+class TDorIreruvUvovAzer;
+class TRevArodaZodAzezEziv;
+class TDadIrarEvudAzov;
+class TDadUriraruduvUvuzavoz;
+class TVurUzudUvovadOvorEviz;
+class TRazUzizivOvadUdiv;
+class TRuzUdodeDiviviVizoVada;
+class TDezAreveDedodaZiroVidu;
+class TRazUdoriVuderuDovaDeva;
+}  // namespace dropdown
 
 namespace grid {
 
@@ -90,6 +107,59 @@ using TRadioButtonClickEvent = std::function<void(host::TObject* sender, int aCo
 using TButtonClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow)>;
 using TNodeAllowEvent = std::function<void(host::TObject* sender, int aRow, int aRowReal, bool& allow)>;
 using TNodeClickEvent = std::function<void(host::TObject* sender, int aRow, int aRowReal)>;
+
+class TDarOzovuzuDeze;
+class TDazSpinEdit;
+class TDazEditBtn;
+class TDazUnitEditBtn;
+class TLgrCustomCombo;
+class TEditLink;
+
+// What an editor type is served by; the ten text types go to the default
+// inplace editor, the others to a control editor of the grid.
+bool IsInplaceEditorType(TEditorType t);
+
+using TGetEditorTypeEvent = std::function<void(host::TObject* sender, int aCol, int aRow, TEditorType& aEditor)>;
+using TCanEditCellEvent = std::function<void(host::TObject* sender, int aRow, int aCol, bool& canEdit)>;
+using TIsFixedCellEvent = std::function<void(host::TObject* sender, int aRow, int aCol, bool& isFixed)>;
+using TIsPasswordCellEvent = std::function<void(host::TObject* sender, int aRow, int aCol, bool& isPassword)>;
+using TGetWordWrapEvent = std::function<void(host::TObject* sender, int aCol, int aRow, bool& wordWrap)>;
+using THasComboBoxEvent = std::function<void(host::TObject* sender, int aCol, int aRow, bool& hasComboBox)>;
+using THasSpinEditEvent = std::function<void(host::TObject* sender, int aCol, int aRow, bool& hasSpinEdit)>;
+using TGetEditorPropEvent = std::function<void(host::TObject* sender, int aCol, int aRow, TEditLink* aEditLink)>;
+using TEllipsClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& s)>;
+using TRowChangingEvent = std::function<void(host::TObject* sender, int oldRow, int newRow, bool& allow)>;
+using TColChangingEvent = std::function<void(host::TObject* sender, int oldCol, int newCol, bool& allow)>;
+using TCellChangingEvent =
+    std::function<void(host::TObject* sender, int oldRow, int oldCol, int newRow, int newCol, bool& allow)>;
+using TEditCellDoneEvent = std::function<void(host::TObject* sender, int aCol, int aRow)>;
+using TEditChangeEvent = std::function<void(host::TObject* sender, int aCol, int aRow, const AnsiString& value)>;
+using TDateTimeChangeEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, host::TDateTime aDateTime)>;
+using TDatePickerEvent = std::function<void(host::TObject* sender, int aRow, int aCol)>;
+using TCustomStrToDateEvent =
+    std::function<void(host::TObject* sender, const AnsiString& value, host::TDateTime& aDate)>;
+using TGetEditWideTextEvent = std::function<void(host::TObject* sender, int aCol, int aRow, WideString& value)>;
+using TSetEditWideTextEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, const WideString& value)>;
+using TColorSelectedEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, TColor& color, AnsiString& value)>;
+using TImageSelectedEvent = std::function<void(host::TObject* sender, int aCol, int aRow, int& index)>;
+using TComboChangeEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, int aItemIndex, const AnsiString& aSelection)>;
+using TComboObjectChangeEvent = std::function<void(host::TObject* sender, int aCol, int aRow, int aItemIndex,
+                                                   const AnsiString& aSelection, host::TObject* aObject)>;
+using TClipboardEvent = std::function<void(host::TObject* sender, bool& allow)>;
+using TClipboardBeforePasteCellEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value, bool& allow)>;
+using TClipboardAfterPasteCellEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, const AnsiString& value)>;
+using TCanAddRowEvent = std::function<void(host::TObject* sender, bool& canAdd)>;
+using TCanInsertRowEvent = std::function<void(host::TObject* sender, int aRow, bool& canInsert)>;
+using TAutoAddRowEvent = std::function<void(host::TObject* sender, int aRow)>;
+using TAutoInsertColEvent = std::function<void(host::TObject* sender, int aCol)>;
+using TAutoAdvanceEvent =
+    std::function<void(host::TObject* sender, int oldRow, int oldCol, int& newRow, int& newCol, bool& allow)>;
 
 class TGridChangeNotifier : public TComponent {
 public:
@@ -613,9 +683,6 @@ public:
   bool HasButton(int aCol, int aRow);
   TRect ButtonRect(int aCol, int aRow);
   virtual bool DoRatingChange(int aCol, int aRow, double& newRate);
-  // The editability question of the editors; here every cell may change
-  // unless it is read-only.
-  virtual void GetCellReadOnly(int aCol, int aRow, bool& canEdit);
   AnsiString FCheckTrue = "Y";
   AnsiString FCheckFalse = "N";
   TGetCheckEvent OnGetCheckTrue;
@@ -1052,6 +1119,183 @@ public:
   // the plain value instead of stopping the paint that asked for it.
   AnsiString SafeFormat(const AnsiString& fmt, const host::TVarRec& value) const;
 
+  // ---- inplace editing: the life cycle (zurivivedit.cpp), the editor of
+  //      each type (zurivivdispatch.cpp), the default inplace editor
+  //      (darozovuzudeze.h) and Tab and Enter advance (zurivivadvance.cpp) ----
+  // The default editor works the grid's edit from inside.
+  friend class TDarOzovuzuDeze;
+  TEditorType DefaultEditor = edNormal;
+  bool EditWithTags = false;
+  AnsiString ValidChars;
+  std::bitset<256> FValidCharSet;
+  bool Lookup = false, LookupCaseSensitive = false, LookupHistory = false;
+  bool ExcelStyleDecimalSeparator = false;
+  int MaxComboLength = 0;
+  TEditLink* EditLink = nullptr;
+  virtual void UpdateEditingCell(int aCol, int aRow, const AnsiString& value);
+  virtual void RestoreCache();
+  virtual void DoGetEditorProp(int aCol, int aRow, TEditLink* aEditLink);
+  virtual void EllipsClick(const AnsiString& s, AnsiString& result);
+  virtual void DoCanEditCell(int aCol, int aRow, bool& canEdit);
+  virtual void GetStaticCellEditor(int aCol, int aRow, TEditorType& aEditor);
+  virtual void GetCellEditor(int aCol, int aRow, TEditorType& aEditor);
+  virtual void GetCellFixed(int aCol, int aRow, bool& isFixed);
+  virtual void GetCellReadOnly(int aCol, int aRow, bool& value);
+  virtual void GetCellPassword(int aCol, int aRow, bool& isPassword);
+  virtual void GetCellWordWrap(int aCol, int aRow, bool& wordWrap);
+  virtual bool HasCombo(int aCol, int aRow);
+  virtual bool HasSpinEdit(int aCol, int aRow);
+  virtual void DoCellChanging(int aCol, int aRow, bool& allow);
+  virtual void UpdateOnSelection(TGridRect selection) { (void)selection; }
+  void ShowInplaceEdit();
+  void HideInplaceEdit();
+  void DoneEditing(int aCol, int aRow);
+  void DoneInplaceEdit(WORD key, host::TShiftState shift);
+  bool IsEditable(int aCol, int aRow);
+  bool IsFixed(int aCol, int aRow) override;
+  bool IsPassword(int aCol, int aRow);
+  bool ShouldHandleTab();
+  void UpdateActiveCells(int oldCol, int oldRow, int newRow, int newCol);
+  host::TDateTimePicker* GetDateTimePicker();
+  void ClearComboString();
+  void AddComboString(const AnsiString& s);
+  void AddComboStringObject(const AnsiString& s, host::TObject* aObject);
+  bool RemoveComboString(const AnsiString& s);
+  void SetComboSelection(int index) { FComboSelection = index; }
+  bool SetComboSelectionString(const AnsiString& s);
+  int GetComboCount() const;
+  void DateTimePickerChange(host::TObject* sender);
+  void DatePickerChange(host::TObject* sender);
+  void DatePickerCloseUp(host::TObject* sender);
+  void DatePickerDropDown(host::TObject* sender);
+  // The posted end of an edit, as the window procedure hands it over.
+  void GridEditDone(int aCol, int aRow);
+  // The editor of the current cell's type: filled, placed, shown, focused.
+  void ShowEditControl(int aCol, int aRow);
+  // Its value written back in the form the type stores, then hidden.
+  void HideEditControl(int aCol, int aRow);
+  void ShowCellEdit();
+  void HideCellEdit() { HideEditControl(Col(), Row()); }
+  dropdown::TDorIreruvUvovAzer* ShowDropDownEditor(int aCol, int aRow, int realCol, const AnsiString& text,
+                                                   TRect r, int w, int h, TColor color);
+  void HideDropDownEditor(int realCol, int aRow, bool keep);
+  // The control that edits the current cell; null for the default editor.
+  host::TControl* EditControl() const { return FEditControl; }
+  TDarOzovuzuDeze* NormalEdit() const;
+  TEditorType CellEditorType() const { return FCellEditorType; }
+  bool Editing() const { return FEditing; }
+  TGetEditorTypeEvent OnGetEditorType;
+  TCanEditCellEvent OnCanEditCell;
+  TIsFixedCellEvent OnIsFixedCell;
+  TIsPasswordCellEvent OnIsPasswordCell;
+  TGetWordWrapEvent OnGetWordWrap;
+  THasComboBoxEvent OnHasComboBox;
+  THasSpinEditEvent OnHasSpinEdit;
+  TGetEditorPropEvent OnGetEditorProp;
+  TEllipsClickEvent OnEllipsClick;
+  TRowChangingEvent OnRowChanging;
+  TColChangingEvent OnColChanging;
+  TCellChangingEvent OnCellChanging;
+  TNotifyEvent OnEditingDone;
+  TEditCellDoneEvent OnEditCellDone;
+  TEditChangeEvent OnEditChange;
+  TDateTimeChangeEvent OnDateTimeChange;
+  TDatePickerEvent OnDatePickerCloseUp;
+  TDatePickerEvent OnDatePickerDropDown;
+  TCustomStrToDateEvent OnCustomStrToDate;
+  TGetEditWideTextEvent OnGetEditWideText;
+  TSetEditWideTextEvent OnSetEditWideText;
+  TColorSelectedEvent OnColorSelected;
+  TImageSelectedEvent OnImageSelected;
+  TComboChangeEvent OnComboChange;
+  TComboObjectChangeEvent OnComboObjectChange;
+  TClickCellEvent OnDblClickCell;
+  TClipboardEvent OnClipboardCopy, OnClipboardCut, OnClipboardPaste;
+  TClipboardBeforePasteCellEvent OnClipboardBeforePasteCell;
+  TClipboardAfterPasteCellEvent OnClipboardAfterPasteCell;
+  // Tab and Enter advance, row appending.
+  void TabEdit(bool backward);
+  void AdvanceEdit(int aCol, int aRow, bool force, bool autoEdit, bool forward, bool recursed,
+                   bool continueEdit);
+  virtual void TabToNextRowAtEnd() { SetRow(FixedRows()); }
+  bool IsOnLastRow();
+  void AppendLastRow();
+  virtual void QueryAddRow(bool& canAdd) { if (OnCanAddRow) OnCanAddRow(this, canAdd); }
+  virtual void QueryInsertRow(int aRow, bool& canInsert) { if (OnCanInsertRow) OnCanInsertRow(this, aRow, canInsert); }
+  virtual void DoAppendRow() { SetRowCount(RowCount() + 1); }
+  TCanAddRowEvent OnCanAddRow;
+  TAutoAddRowEvent OnAutoAddRow;
+  TCanInsertRowEvent OnCanInsertRow;
+  TAutoInsertColEvent OnAutoInsertCol;
+  TAutoAdvanceEvent OnAutoAdvance;
+  // Editing state (see zurivivedit.cpp for the life of each flag).
+  TEditorType FCellEditorType = edNormal;
+  bool FEditing = false, FEditControlShown = false, FEditDonePending = false, FValidating = false,
+       FEditRequested = false, FEditChangeLock = false, FCaretAtMouse = false, FTextEditorShown = false,
+       FPasteAsEdit = false, FEditOptionChanged = false, FSelectCellBypass = false, FLeavingEditor = false,
+       FHidingEditControl = false, FLastEditValid = false, FNoCellChangingEvent = false,
+       FTabWrapMovesCell = false, FSpinUpPressed = false, FSpinDownPressed = false;
+  char FPendingChar = 0;
+  char FPasswordChar = '*';
+  AnsiString FCellTextCache;
+  int FComboSelection = -1;
+  host::TDateTime FEditDateTime = 0;
+  host::TControl* FEditControl = nullptr;
+  host::TGridCoord FTabStart{-1, -1};
+  int FTabDepth = 0;
+  host::TGridCoord FAdvanceOrigin{-1, -1};
+  // The cell an open edit belongs to, by real column and real row (hiding
+  // moves neither), followed through moved and removed rows so that the
+  // value never lands elsewhere; Y is -1 once the cell is gone (the value is
+  // then dropped).
+  host::TGridCoord FEditCell{-1, -1};
+  bool FEditCellTracked = false;
+  void EditCellStart(int realCol, int aRow);
+  // The displayed row of the edit's cell; -1 for none or hidden.
+  int EditCellDisplRow() const;
+  // src[new displayed row] = old displayed row (-1 for a new one); oldRow
+  // is EditCellDisplRow before the change.
+  void EditCellRowsMoved(const std::vector<int>& src, int oldRow);
+  // Set while the grid lives; the end of an edit is posted and may be
+  // handled after a handler freed the grid.
+  std::shared_ptr<bool> FAliveToken = std::make_shared<bool>(true);
+  // The editors, made with the grid and kept for its life.
+  TDazSpinEdit* FGridSpin = nullptr;
+  TLgrCustomCombo* FGridCombo = nullptr;
+  TDazEditBtn* FGridEditBtn = nullptr;
+  TDazUnitEditBtn* FGridUnitEditBtn = nullptr;
+  host::TCheckBox* FGridCheckBox = nullptr;
+  host::TButton* FGridButton = nullptr;
+  host::TDateTimePicker* FGridDatePicker = nullptr;
+  edit::TRurArarErodUdezor* FGridDateTimePicker = nullptr;
+  dropdown::TRevArodaZodAzezEziv* FGridTrackbarDropDown = nullptr;
+  dropdown::TDadIrarEvudAzov* FGridMemoDropDown = nullptr;
+  dropdown::TDadUriraruduvUvuzavoz* FGridCalculatorDropDown = nullptr;
+  dropdown::TVurUzudUvovadOvorEviz* FGridTimepickerDropDown = nullptr;
+  dropdown::TRazUzizivOvadUdiv* FGridDetailPickerDropDown = nullptr;
+  dropdown::TRuzUdodeDiviviVizoVada* FGridGridDropDown = nullptr;
+  dropdown::TDezAreveDedodaZiroVidu* FGridColorDropDown = nullptr;
+  dropdown::TRazUdoriVuderuDovaDeva* FGridImageDropDown = nullptr;
+  // Makes the editors on the first call (a grid that is never edited makes
+  // none).
+  void CreateGridEditors();
+  bool FEditorsCreated = false;
+  bool CanEditShow() override;
+  host::TInplaceEdit* CreateEditor() override;
+  int GetEditLimit() override { return FMaxEditLength; }
+  // >>> borrowed by w-inplace
+  virtual bool ValidateCell(const AnsiString& value);
+  virtual void InitValidate(int aCol, int aRow);
+  std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value, bool& valid)> OnCellValidate;
+  std::function<void(host::TObject* sender, int aCol, int aRow, WideString& value, bool& valid)> OnCellValidateWide;
+  AnsiString FValidateOrigText, FValidatedText;
+  void WndProc(host::TMessage& m) override;
+  virtual void EditKeyDown(WORD& key, host::TShiftState shift);
+  virtual void Edit_WMKeyDown(host::TMessage& m);
+  virtual void SetCellSelectMode(bool value);
+  int FValidateCol = 0, FValidateRow = 0;
+  // <<< borrowed by w-inplace
+
   // The owner form's resize chain (see the .cpp for why it is a link).
   void GridResize(host::TObject* sender);
   struct TResizeLink;
@@ -1090,7 +1334,6 @@ protected:
                        TVAlignment& vAlign, bool& wordWrap,
                        TCellGradientDirection& gradientDirection) override;
   int DisplColIndex(int aCol) override { return RemapColInv(aCol); }
-  bool IsFixed(int aCol, int aRow) override;
   AnsiString GetEditText(int aCol, int aRow) override;
   void SetEditText(int aCol, int aRow, const AnsiString& value) override;
   void ColumnMoved(int fromIndex, int toIndex) override;
@@ -1144,7 +1387,8 @@ protected:
   void PaintBackgroundTiled(host::TCanvas* canvas, int aCol, int aRow, TRect r);
   std::unique_ptr<host::TBitmap> FRowIndicator;
   std::unique_ptr<host::TPen> FBorderPen;
-  // Moves the row indicator along with the current row.
+  // The editing duties of a move (zurivivedit.cpp); the row indicator goes
+  // along with the current row.
   bool SelectCell(int aCol, int aRow) override;
   // Fixed-cell hover and the held left button, for the hovered and pressed
   // header looks.

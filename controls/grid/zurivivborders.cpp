@@ -86,16 +86,6 @@ int TZidAdorezErav::PaintRowIndicator(TCanvas* canvas, int realCol, int aRow, TR
   return b->GetWidth() + 2;
 }
 
-bool TZidAdorezErav::SelectCell(int aCol, int aRow) {
-  const int old = Row();
-  const bool ok = TBaseGrid::SelectCell(aCol, aRow);
-  if (ok && aRow != old && FixedCols() > 0 && FRowIndicator && !FRowIndicator->Empty()) {
-    RepaintCell(RemapColInv(0), old);
-    RepaintCell(RemapColInv(0), aRow);
-  }
-  return ok;
-}
-
 // ---- hovered and pressed headers ----------------------------------------------------------------------------
 
 bool TZidAdorezErav::HoverFixedCell(int aCol, int aRow) const {

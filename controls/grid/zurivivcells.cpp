@@ -142,20 +142,6 @@ void TZidAdorezErav::SetOriginalCells(int aCol, int aRow, const AnsiString& valu
   SetCellEx(OriginalCol(aCol), aRow, value);
 }
 
-// The host's editor knows displayed columns and single cells; cells live by
-// real column, and a merged area keeps its text in its base cell.
-AnsiString TZidAdorezErav::GetEditText(int aCol, int aRow) {
-  TPoint b = BaseCell(RemapCol(aCol), aRow);
-  AnsiString s = GetGridCell(b.X, b.Y);
-  if (OnGetEditText) OnGetEditText(this, aCol, aRow, s);
-  return s;
-}
-
-void TZidAdorezErav::SetEditText(int aCol, int aRow, const AnsiString& value) {
-  SetCellEx(RemapCol(aCol), aRow, value);
-  if (OnSetEditText) OnSetEditText(this, aCol, aRow, value);
-}
-
 void TZidAdorezErav::SetEditCell(const AnsiString& value) {
   TPoint b = CurrentBase(this, RemapCol(Col()), Row());
   SetEditText(RemapColInv(b.X), b.Y, value);

@@ -33,10 +33,6 @@ void TZidAdorezErav::GetCheckFalse(int aCol, int aRow, AnsiString& value) {
   if (OnGetCheckFalse) OnGetCheckFalse(this, aCol, aRow, value);
 }
 
-void TZidAdorezErav::GetCellReadOnly(int aCol, int aRow, bool& canEdit) {
-  if (GetReadOnly(aCol, aRow)) canEdit = false;
-}
-
 // ---- check boxes ----------------------------------------------------------------------------------
 
 void TZidAdorezErav::AddCheckBox(int aCol, int aRow, bool state, bool data) {

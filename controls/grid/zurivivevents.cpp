@@ -110,7 +110,9 @@ bool TZidAdorezErav::PressCellControl(int aCol, int aRow, int x, int y, TShiftSt
     ToggleRadioButton(rc, aRow, true);
     if (OnRadioButtonClick) OnRadioButtonClick(this, rc, aRow);
   } else {
-    ToggleCheck(rc, aRow, true);
+    // The row check box selects its row: it is no edit, and turns whether
+    // or not the cells may be edited.
+    ToggleCheck(rc, aRow, !hotmail);
   }
   if (FShowModified->Enabled) {
     SetRowModified(aRow, true);

@@ -69,6 +69,8 @@ void TZidAdorezErav::HideRows(int fromRow, int toRow) {
   int first = RemapRow(fromRow);
   int last = RemapRow(toRow + 1);   // the visible rows of the range are displayed [first, last)
   if (first >= last) return;        // all already hidden
+  // An open edit ends first, so that its value lands in its own row.
+  if (FEditorShown && !FHidingEditControl) HideInplaceEdit();
   if (TControl* ctl = GetCellControls(1, first)) ctl->Hide();
   std::vector<TGridItem> items;
   items.reserve(static_cast<size_t>(last - first));
@@ -103,6 +105,8 @@ void TZidAdorezErav::HideRowList(const std::vector<int>& rows) {
 
 void TZidAdorezErav::HideRowListAt(const std::vector<int>& rows, int level) {
   if (rows.empty()) return;
+  // An open edit ends first, so that its value lands in its own row.
+  if (FEditorShown && !FHidingEditControl) HideInplaceEdit();
   std::vector<char> mark(static_cast<size_t>(RowCount()), 0);
   std::vector<TGridItem> items;
   auto& store = FStore.Rows();

@@ -228,10 +228,6 @@ void TZidAdorezErav::InvalidateGridRect(TGridRect r) { RepaintRect(TRect{r.Left,
 // (fixed-cell looks, edges, the modified strip, the focus rectangle, the
 // owner-draw events) is painted here around it.
 
-bool TZidAdorezErav::IsFixed(int aCol, int aRow) {
-  return aRow >= RowCount() - FFixedFooters || aCol >= ColCount() - FFixedRightCols;
-}
-
 void TZidAdorezErav::GetDefaultProps(int aCol, int aRow, TFont* aFont, TBrush* aBrush, TColor& aColorTo,
                                      TColor& aMirrorColor, TColor& aMirrorColorTo, TAlignment& hAlign,
                                      TVAlignment& vAlign, bool& wordWrap,

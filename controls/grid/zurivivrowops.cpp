@@ -48,6 +48,7 @@ TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src, bool le
     FreeRowData(d);
   };
   plan.OnNewProps = [this](int row) { return GetCellProperties(0, row); };
+  const int editRow = EditCellDisplRow();
   TRowPlanResult res = plan.Apply(src);
   FRowH.Assign(plan.TakeHeights());
   RowsRebuilt();
@@ -83,6 +84,7 @@ TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src, bool le
       FCellControls->RemoveControl(i);
     }
   }
+  EditCellRowsMoved(src, editRow);
   return res;
 }
 
@@ -425,6 +427,7 @@ void TZidAdorezErav::SortSwapRows(int aRow1, int aRow2) {
   }
   if (FSortTrackRow == aRow1) FSortTrackRow = aRow2;
   else if (FSortTrackRow == aRow2) FSortTrackRow = aRow1;
+  if (const int e = EditCellDisplRow(); e == aRow1 || e == aRow2) FEditCell.Y = RemapRowInv(e == aRow1 ? aRow2 : aRow1);
 }
 
 // ---- columns ------------------------------------------------------------------------------------------

@@ -318,6 +318,8 @@ void TZidAdorezErav::PlaceCellScrollBar() {
 // In-cell controls and the cell scroll bar move with the cells.
 void TZidAdorezErav::TopLeftChanged() {
   TBaseGrid::TopLeftChanged();
+  // A control editor does not move with its cell: the edit ends instead.
+  if (FEditorShown && FCellEditorType != edNormal) HideInplaceEdit();
   PlaceCellScrollBar();
   CellControlsUpdate();
 }

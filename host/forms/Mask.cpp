@@ -311,6 +311,7 @@ void TInplaceEdit::Move(const TRect& rect) {
     return;
   }
   SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  BoundsChanged();
   Show();
   if (FGrid && FGrid->Focused()) SetFocus();
 }
@@ -321,6 +322,7 @@ void TInplaceEdit::UpdateLoc(const TRect& rect) {
     return;
   }
   SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+  BoundsChanged();
 }
 
 void TInplaceEdit::UpdateContents() {
@@ -409,14 +411,20 @@ void TCustomGrid::ShowEditorChar(char ch) {
   if (!(FOptions & goEditing)) return;
   ShowEditor();
   if (FInplaceEdit && FInplaceEdit->Visible()) {
-    FInplaceEdit->SetText(AnsiString(1, ch));
-    FInplaceEdit->SetSelStart(1);
+    // The character is typed over the whole text, so that whatever the
+    // editor does with a typed character (filters, masks) applies to the
+    // first one as well.
+    FInplaceEdit->SelectAll();
+    FInplaceEdit->Perform(WM_CHAR, static_cast<unsigned char>(ch), 0);
     FInplaceEdit->SetModified(true);
   }
 }
 
 void TCustomGrid::HideEditor() {
   if (!FEditorMode && !(FInplaceEdit && FInplaceEdit->Visible())) return;
+  // An editor whose cell scrolled out of view is hidden but still holds
+  // the edit: its text goes back all the same.
+  if (FInplaceEdit && FEditorMode && !FInplaceEdit->Visible()) UpdateText();
   if (FInplaceEdit && FInplaceEdit->Visible()) {
     UpdateText();
     bool hadFocus = FInplaceEdit->Focused();
@@ -437,8 +445,11 @@ void TCustomGrid::UpdateEdit() {
 }
 
 void TCustomGrid::UpdateText() {
-  if (FInplaceEdit && FInplaceEdit->Visible() && FInplaceEdit->Modified())
+  if (FInplaceEdit && (FInplaceEdit->Visible() || FEditorMode) && FInplaceEdit->Modified()) {
+    // Written once: a later call must not carry the text to another cell.
+    FInplaceEdit->SetModified(false);
     SetEditText(FCurrent.X, FCurrent.Y, FInplaceEdit->Text());
+  }
 }
 
 void TCustomGrid::InvalidateEditor() {

@@ -2,7 +2,12 @@
 // radio buttons, a radio group, a push button and a node, on a desktop. Each
 // event of those controls is written to standard output as one line, so a
 // test driving the window from outside (xdotool) can read what happened.
+//
+// `lorvind_griddemo editing` shows the editing page instead: each row edits
+// with another editor type (its name in column 0), and every finished edit
+// is written as "done COL,ROW TEXT".
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "controls/grid/zuriviv.h"
@@ -19,6 +24,20 @@ void Say(const std::string& s) {
 }
 std::string S(int v) { return std::to_string(v); }
 
+bool EditingPage = false;
+
+// The editor types of the editing page, one per row from row 1.
+constexpr struct {
+  TEditorType Type;
+  const char* Name;
+} PageTypes[] = {
+    {edNormal, "normal"},         {edNumeric, "numeric"},       {edUpperCase, "upper"},
+    {edFloat, "float"},           {edSpinEdit, "spin"},         {edComboList, "combo"},
+    {edDateEdit, "date"},         {edCheckBox, "check"},        {edEditBtn, "button edit"},
+    {edUnitEditBtn, "unit"},      {edTrackbarDropDown, "track"}, {edColorPickerDropDown, "colour"},
+    {edCalculatorDropDown, "calc"}, {edMemoDropDown, "memo"},   {edPassword, "password"},
+};
+
 class TGridDemoForm : public TForm {
 public:
   explicit TGridDemoForm(TComponent* owner) : TForm(owner) {}
@@ -29,6 +48,10 @@ protected:
   // Columns 100 wide and rows 30 high from the form's top left, so the
   // driving test can name cells by their pixels.
   void LoadStoredForm() override {
+    if (EditingPage) {
+      LoadEditingPage();
+      return;
+    }
     SetCaption("Lorvind grid demo");
     SetClientSize(420, 260);
     SetPosition(poDesigned);
@@ -56,12 +79,40 @@ protected:
     Grid->OnContractNode = [](TObject*, int r, int real) { Say("contract " + S(r) + "," + S(real)); };
     Grid->OnExpandNode = [](TObject*, int r, int real) { Say("expand " + S(r) + "," + S(real)); };
   }
+
+  // The same cell layout (columns 100 wide, rows 30 high); Tab moves on.
+  void LoadEditingPage() {
+    SetCaption("Lorvind grid editing");
+    constexpr int rows = static_cast<int>(std::size(PageTypes)) + 1;
+    SetClientSize(420, rows * 30 + 4);
+    SetPosition(poDesigned);
+    SetBounds(0, 0, Width(), Height());
+    Grid = New<TZidAdorezErav>(this);
+    Grid->SetParent(this);
+    Grid->SetBounds(0, 0, 420, rows * 30 + 4);
+    Grid->SetColCount(4);
+    Grid->SetRowCount(rows);
+    Grid->SetDefaultRowHeight(30);
+    Grid->SetScrollBarsEx(ssNone);
+    for (int c = 0; c < 4; ++c) Grid->SetColWidths(c, 100);
+    Grid->SetOptions(Grid->Options() | goEditing | goTabs);
+    Grid->Navigation()->AdvanceAutoEdit = false;
+    for (int r = 1; r < rows; ++r) Grid->SetCells(0, r, PageTypes[r - 1].Name);
+    for (const char* s : {"een", "twee", "drie"}) Grid->AddComboString(s);
+    Grid->OnGetEditorType = [](TObject*, int, int r, TEditorType& e) {
+      if (r >= 1 && r <= static_cast<int>(std::size(PageTypes))) e = PageTypes[r - 1].Type;
+    };
+    Grid->OnEditCellDone = [this](TObject*, int c, int r) {
+      Say("done " + S(c) + "," + S(r) + " " + Grid->Cells(Grid->RemapCol(c), r));
+    };
+  }
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   host::SetProgramArgs(argc, argv);
+  EditingPage = argc > 1 && std::string(argv[1]) == "editing";
   try {
     if (!host::ChooseDesktopDisplay()) return 1;
     Application->Initialize();
