@@ -91,6 +91,11 @@ using TButtonClickEvent = std::function<void(host::TObject* sender, int aCol, in
 using TNodeAllowEvent = std::function<void(host::TObject* sender, int aRow, int aRowReal, bool& allow)>;
 using TNodeClickEvent = std::function<void(host::TObject* sender, int aRow, int aRowReal)>;
 
+class TEditLink;
+class TControlEdit;
+class TControlCombo;
+class TGridTransEdit;
+
 class TGridChangeNotifier : public TComponent {
 public:
   using TComponent::TComponent;
@@ -1055,6 +1060,100 @@ public:
   // The owner form's resize chain (see the .cpp for why it is a link).
   void GridResize(host::TObject* sender);
   struct TResizeLink;
+
+  // ---- the grid editor classes, the custom editor link, in-cell form
+  // controls and fixed-cell editing (grideditors.h, griddropdowns.h,
+  // editlink.h, zurivivformcontrols.cpp) ----
+  using TSpinClickEvent =
+      std::function<void(host::TObject* sender, int aCol, int aRow, int aValue, bool upDown)>;
+  using TFloatSpinClickEvent =
+      std::function<void(host::TObject* sender, int aCol, int aRow, double aValue, bool upDown)>;
+  using TDateTimeSpinClickEvent =
+      std::function<void(host::TObject* sender, int aCol, int aRow, host::TDateTime aValue, bool upDown)>;
+  TSpinClickEvent OnSpinClick;
+  TFloatSpinClickEvent OnFloatSpinClick;
+  TDateTimeSpinClickEvent OnDateSpinClick;
+  TDateTimeSpinClickEvent OnTimeSpinClick;
+  using TCellComboControlEvent =
+      std::function<void(host::TObject* sender, int aRow, int aCol, const AnsiString& ctrlID,
+                         const AnsiString& ctrlType, const AnsiString& ctrlVal, host::TStringList* values,
+                         bool& edit, int& dropCount)>;
+  using TCellControlEvent = std::function<void(host::TObject* sender, int aRow, int aCol, const AnsiString& ctrlID,
+                                               const AnsiString& ctrlType, const AnsiString& ctrlVal)>;
+  using TCellComboControlSelectEvent = std::function<void(host::TObject* sender, int aRow, int aCol, int itemIndex,
+                                                          const AnsiString& ctrlID, const AnsiString& ctrlValue)>;
+  using TWideEllipsClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow, WideString& s)>;
+  TCellComboControlEvent OnControlComboList;
+  TCellControlEvent OnControlEditDone;
+  TCellComboControlSelectEvent OnControlComboSelect;
+  TWideEllipsClickEvent OnWideEllipsClick;
+  void ControlEnter(const AnsiString& cellText, const AnsiString& ctrlType, const AnsiString& ctrlID,
+                    const AnsiString& ctrlValue, const TRect& controlRect, int aCol, int cellCol, int aRow);
+  void ControlExit(host::TObject* sender);
+  void AdvanceHTMLEdit(int aCol, int aRow, const AnsiString& currentID);
+  void ControlComboSelect(host::TObject* sender);
+  void StartFixedEdit(int aCol, int aRow);
+  void WideEllipsClick(host::TObject* sender);
+  // The in-cell windows and the fixed-cell editor, made on first use.
+  TControlEdit* FControlEdit = nullptr;
+  TControlCombo* FControlCombo = nullptr;
+  bool FControlActive = false;
+  TPoint FControlCell{-1, -1};
+  AnsiString FControlID;
+  AnsiString FControlType;
+  TGridTransEdit* FFixedCellEdit = nullptr;
+  TControlEdit* ControlEditor();
+  TControlCombo* ControlComboEditor();
+  TGridTransEdit* FixedCellEditor();
+  // The editors reach the grid's keyboard handling, its cell selection and
+  // its focus switch the way the grid's own code does.
+  friend struct TGridEditorAccess;
+
+  // >>> borrowed by w-editors
+  using TEditChangeEvent = std::function<void(host::TObject* sender, int aCol, int aRow, const AnsiString& value)>;
+  using TComboChangeEvent = std::function<void(host::TObject* sender, int aCol, int aRow, int aItemIndex,
+                                               const AnsiString& aSelection)>;
+  using TComboObjectChangeEvent = std::function<void(host::TObject* sender, int aCol, int aRow, int aItemIndex,
+                                                     const AnsiString& aSelection, host::TObject* aObject)>;
+  using TEllipsClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& s)>;
+  using TCellValidateEvent =
+      std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value, bool& valid)>;
+  using TGetEditorPropEvent = std::function<void(host::TObject* sender, int aCol, int aRow, TEditLink* aEditLink)>;
+  TEditChangeEvent OnEditChange;
+  TComboChangeEvent OnComboChange;
+  TComboObjectChangeEvent OnComboObjectChange;
+  TEllipsClickEvent OnEllipsClick;
+  TCellValidateEvent OnCellValidate;
+  host::TNotifyEvent OnEditingDone;
+  TGetEditorPropEvent OnGetEditorProp;
+  TEditLink* EditLink = nullptr;
+  bool Lookup = false;
+  bool LookupCaseSensitive = false;
+  bool LookupHistory = false;
+  void ShowInplaceEdit();
+  void HideInplaceEdit();
+  void DoneInplaceEdit(WORD& key, host::TShiftState shift);
+  bool ShouldHandleTab();
+  virtual void RestoreCache();
+  virtual void EllipsClick(const AnsiString& s, AnsiString& result);
+  virtual void UpdateEditingCell(int aCol, int aRow, const AnsiString& value);
+  virtual void DoGetEditorProp(int aCol, int aRow, TEditLink* aEditLink);
+  void ShowEditControl(int aCol, int aRow);
+  void HideEditControl(int aCol, int aRow);
+  void AdvanceEdit(int aCol, int aRow, bool force, bool autoEdit, bool forward, bool recursed, bool continueEdit);
+  void TabEdit(bool shift);
+  bool ValidateCell(const AnsiString& newValue);
+  AnsiString FCellTextCache;
+  host::TDateTime FEditDateTime = 0;
+  bool FCaretAtMouse = false;
+  WideString FWideEditText;
+  AnsiString FValidatedText;
+  bool FLastEditValid = true;
+  bool FSkipSetFocus = false;
+  bool FEditDonePending = false;
+  char FPendingChar = 0;
+  host::TControl* FEditControl = nullptr;
+  // <<< borrowed by w-editors
 
 protected:
   void CreateWnd() override;
