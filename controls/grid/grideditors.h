@@ -34,6 +34,7 @@ struct TGridEditorAccess {
   static void GridKeyDown(TZidAdorezErav* g, WORD& key, host::TShiftState shift) { g->KeyDown(key, shift); }
   static void GridKeyUp(TZidAdorezErav* g, WORD& key, host::TShiftState shift) { g->KeyUp(key, shift); }
   static bool SelectCell(TZidAdorezErav* g, int aCol, int aRow) { return g->SelectCell(aCol, aRow); }
+  static AnsiString GetEditText(TZidAdorezErav* g, int aCol, int aRow) { return g->GetEditText(aCol, aRow); }
 };
 
 // The steps every editor shares: Commit stores T in the current cell and
