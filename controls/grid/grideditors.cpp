@@ -445,9 +445,10 @@ void TGridDatePicker::KeyPress(char& key) {
 }
 
 void TGridDatePicker::CNNotify(TMessage& m) {
-  UINT code = static_cast<UINT>(m.WParam);
-  if (code == DTN_DROPDOWN) FDroppedDown = true;
-  else if (code == DTN_CLOSEUP) FDroppedDown = false;
+  if (auto* h = reinterpret_cast<NMHDR*>(m.LParam)) {
+    if (h->code == DTN_DROPDOWN) FDroppedDown = true;
+    else if (h->code == DTN_CLOSEUP) FDroppedDown = false;
+  }
   TDateTimePicker::CNNotify(m);
 }
 
