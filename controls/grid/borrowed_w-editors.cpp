@@ -1,6 +1,6 @@
 // Stand-ins for grid operations that other branches build; each keeps only
 // what the editors' tests lean on. The merge drops this file.
-#include "controls/grid/zuriviv.h"
+#include "controls/grid/editlink.h"
 
 namespace grid {
 
@@ -36,9 +36,15 @@ void TZidAdorezErav::DoGetEditorProp(int aCol, int aRow, TEditLink* aEditLink) {
   if (OnGetEditorProp) OnGetEditorProp(this, aCol, aRow, aEditLink);
 }
 
-void TZidAdorezErav::ShowEditControl(int, int) {}
+// Only the custom editor's row of the dispatch table.
+void TZidAdorezErav::ShowEditControl(int aCol, int aRow) {
+  if (FCellEditorType == edCustom && EditLink)
+    ShowCustomEditor(*this, *EditLink, aCol, aRow, CellRect(aCol, aRow), Color(), Font());
+}
 
-void TZidAdorezErav::HideEditControl(int, int) {}
+void TZidAdorezErav::HideEditControl(int aCol, int aRow) {
+  if (FCellEditorType == edCustom && EditLink) HideCustomEditor(*this, *EditLink, RemapCol(aCol), aRow);
+}
 
 void TZidAdorezErav::AdvanceEdit(int, int, bool, bool, bool, bool, bool) {}
 

@@ -48,6 +48,8 @@ void TEditLink::HideEditor() {
 }
 
 void TEditLink::EditExit(TObject*) {
+  // Hiding the popup form deactivates it, which would end the edit again.
+  TScopedValue<bool> exiting(FExiting, true);
   HideEditor();
   if (EditStyle == esPopup && FPopupForm) {
     DestroyEditor();
@@ -66,7 +68,7 @@ void TEditLink::RestoreWinProc() {
 }
 
 void TEditLink::FormExit(TObject*) {
-  if (!FGrid) return;
+  if (!FGrid || FExiting) return;
   if (TInplaceEdit* ie = FGrid->InplaceEditor()) ie->SetText(GetEditorValue());
   if (FMovingFocus) {
     SetCellValue(GetEditorValue());
@@ -203,7 +205,11 @@ void ShowCustomEditor(TZidAdorezErav& grid, TEditLink& link, int aCol, int aRow,
 }
 
 void HideCustomEditor(TZidAdorezErav& grid, TEditLink& link, int aCol, int aRow) {
-  grid.UpdateEditingCell(aCol, aRow, link.GetEditorValue());
+  // The cell the link was opened on: the grid's current cell may have moved
+  // before the editor is hidden.
+  TPoint at = link.EditCell();
+  if (at.X < 0) at = TPoint{aCol, aRow};
+  grid.UpdateEditingCell(at.X, at.Y, link.GetEditorValue());
   if (link.EditStyle != esPopup) link.SetVisible(false);
   link.RestoreWinProc();
   grid.FEditorShown = false;

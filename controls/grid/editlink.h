@@ -66,14 +66,15 @@ private:
   // to the same window only.
   host::HWND FHookedWnd = nullptr;
   host::WNDPROC FKeptWndProc;
+  bool FExiting = false;
 };
 
 // Opens the link's control over the displayed cell (aCol, aRow) with the
 // cell rectangle r, colour and font.
 void ShowCustomEditor(TZidAdorezErav& grid, TEditLink& link, int aCol, int aRow, TRect r, host::TColor color,
                       host::TFont* font);
-// Reads the value back into the cell (real column aCol) and hides an
-// inplace control.
+// Reads the value back into the cell the link was opened on (else the real
+// column aCol and row aRow) and hides an inplace control.
 void HideCustomEditor(TZidAdorezErav& grid, TEditLink& link, int aCol, int aRow);
 
 }  // namespace grid

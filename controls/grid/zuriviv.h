@@ -1153,6 +1153,7 @@ public:
   bool FEditDonePending = false;
   char FPendingChar = 0;
   host::TControl* FEditControl = nullptr;
+  TEditorType FCellEditorType = edNormal;
   // <<< borrowed by w-editors
 
 protected:

@@ -253,7 +253,9 @@ bool TGridTransEdit::StopEdit() {
 
 void TGridTransEdit::DoExit() {
   TCustomEdit::DoExit();
-  StopEdit();
+  // Hiding the editor after an accepted edit takes its focus too; that edit
+  // is over and must not be validated and stored a second time.
+  if (Visible()) StopEdit();
 }
 
 void TGridTransEdit::KeyPress(char& key) {
