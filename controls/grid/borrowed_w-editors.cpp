@@ -14,8 +14,9 @@ void TZidAdorezErav::HideInplaceEdit() {
   FEditorShown = false;
 }
 
-void TZidAdorezErav::DoneInplaceEdit(WORD& key, TShiftState shift) {
+void TZidAdorezErav::DoneInplaceEdit(WORD key, TShiftState shift) {
   HideInplaceEdit();
+  // The grid moves its cursor for Tab and the arrows.
   if (key == VK_TAB || key == VK_LEFT || key == VK_UP || key == VK_RIGHT || key == VK_DOWN) KeyDown(key, shift);
   if (CanFocus()) SetFocus();
 }

@@ -1132,7 +1132,7 @@ public:
   bool LookupHistory = false;
   void ShowInplaceEdit();
   void HideInplaceEdit();
-  void DoneInplaceEdit(WORD& key, host::TShiftState shift);
+  void DoneInplaceEdit(WORD key, host::TShiftState shift);
   bool ShouldHandleTab();
   virtual void RestoreCache();
   virtual void EllipsClick(const AnsiString& s, AnsiString& result);
