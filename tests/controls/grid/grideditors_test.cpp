@@ -517,3 +517,94 @@ TEST_F(EditorTest, DropDownUpWithTheListOpenEndsWithoutMovingTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tab under goTabs: every editor that takes it commits its text and leaves.
+TEST_F(EditorTest, TabWithGoTabsCommitsAndLeavesFromEveryTextEditor) {
+  G->SetOptions(G->Options() | goTabs);
+  struct TCase {
+    const char* Name;
+    std::function<TWinControl*()> Make;
+    std::function<void(TWinControl*)> Type;
+    AnsiString Expected;
+  };
+  auto setText = [](const char* s) { return [s](TWinControl* w) { w->SetText(s); }; };
+  std::vector<TCase> cases = {
+      {"spin", [this] { return New<TGridSpin>(G); }, [](TWinControl* w) { static_cast<TGridSpin*>(w)->SetValue(42); },
+       "42"},
+      {"combo", [this] { return New<TGridCombo>(G); }, setText("combo text"), "combo text"},
+      {"edit button", [this] { return New<TGridEditBtn>(G); }, setText("button text"), "button text"},
+      {"unit edit", [this] { return New<TGridUnitEditBtn>(G); }, setText("17"), "17"},
+      {"memo drop-down", [this] { return New<TGridMemoDropDown>(G); }, setText("memo text"), ""},
+      {"time drop-down",
+       [this] {
+         auto* e = New<TGridTimepickerDropDown>(G);
+         e->SetEditorEnabled(true);
+         return e;
+       },
+       setText("09:15"), ""},
+  };
+  int row = 1;
+  for (auto& c : cases) {
+    TWinControl* e = c.Make();
+    Open(e, 1, row);
+    c.Type(e);
+    AnsiString shown = e->GetText();
+    Key(VK_TAB);
+    EXPECT_EQ(G->Cells(1, row), c.Expected.empty() ? shown : c.Expected) << c.Name;
+    EXPECT_FALSE(Has(e)) << c.Name;
+    EXPECT_NE(std::find(Events.begin(), Events.end(), "validate 1," + S(row) + "=" + G->Cells(1, row)),
+              Events.end())
+        << c.Name;
+    row = row % 5 + 1;
+  }
+}
+
+// Without goTabs and without a validation handler Tab is the form's: the
+// editors that commit on Tab only under ShouldHandleTab leave it alone.
+TEST_F(EditorTest, TabWithoutGoTabsOrValidationIsNotTakenByTheEditButton) {
+  G->OnCellValidate = nullptr;
+  auto* e = New<TGridEditBtn>(G);
+  Open(e, 2, 2);
+  EXPECT_EQ(e->Perform(CM_WANTSPECIALKEY, VK_TAB, 0), 0);
+  EXPECT_EQ(e->Perform(CM_WANTSPECIALKEY, VK_RETURN, 0), 1);
+  G->SetOptions(G->Options() | goTabs);
+  EXPECT_EQ(e->Perform(CM_WANTSPECIALKEY, VK_TAB, 0), 1);
+}
+
+TEST_F(EditorTest, EditButtonCompletesFromTheLookupListAndKeepsTheTypedCase) {
+  auto* e = New<TGridEditBtn>(G);
+  G->Lookup = true;
+  G->LookupItems()->Add("Amsterdam");
+  G->LookupItems()->Add("Antwerpen");
+  Open(e, 2, 2);
+  e->SetText("");
+  D->TypeText("an");
+  Flush();
+  EXPECT_EQ(e->GetText(), "antwerpen");
+  EXPECT_EQ(e->SelStart(), 2);
+  EXPECT_EQ(e->SelLength(), 7);
+  // Backspace takes the completion away and completes nothing anew.
+  D->PressKey(VK_BACK);
+  Flush();
+  EXPECT_EQ(e->GetText(), "an");
+}
+
+TEST_F(EditorTest, DropListComboTypingSelectsAndReportsTheItem) {
+  auto* e = New<TGridCombo>(G);
+  for (const char* s : {"Apple", "Banana", "Cherry"}) e->Items()->Add(s);
+  e->SetStyle(csDropDownList);
+  G->OnComboChange = [this](TObject* s, int c, int r, int i, const AnsiString& t) {
+    Log(std::string(s == G ? "grid" : "other") + " combo " + S(c) + "," + S(r) + "=" + S(i) + " " + t);
+  };
+  Open(e, 2, 2);
+  e->SetItemIndex(0);
+  Events.clear();
+  D->TypeText("c");
+  Flush();
+  EXPECT_EQ(e->ItemIndex(), 2);
+  EXPECT_NE(std::find(Events.begin(), Events.end(), "grid combo 2,2=2 Cherry"), Events.end());
+}
+
+}  // namespace
