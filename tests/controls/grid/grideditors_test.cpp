@@ -608,3 +608,61 @@ TEST_F(EditorTest, DropListComboTypingSelectsAndReportsTheItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Walking out of the edit with a button: Right at the end of the text or
+// Left from its start leaves; into a cell with a check box the grid's
+// cursor moves there once the value is valid.
+TEST_F(EditorTest, EditButtonWalksOutAtTheEndsOfItsText) {
+  G->Navigation()->CursorWalkEditor = true;
+  auto* e = New<TGridEditBtn>(G);
+  Open(e, 2, 2);
+  e->SetText("abc");
+  e->SetSelStart(1);
+  Key(VK_RIGHT);
+  EXPECT_TRUE(Has(e));   // inside the text: the caret moves
+  e->SetSelStart(3);
+  Key(VK_RIGHT);
+  EXPECT_TRUE(Has(G));
+
+  Open(e, 2, 2);
+  e->SetText("abc");
+  e->SetSelStart(0);
+  Key(VK_LEFT);
+  EXPECT_TRUE(Has(G));
+
+  G->AddCheckBox(3, 2, false, false);
+  Open(e, 2, 2);
+  e->SetText("abc");
+  e->SetSelStart(3);
+  Key(VK_RIGHT);
+  EXPECT_EQ(G->Col(), 3);
+  EXPECT_FALSE(G->FEditorShown);
+  // Without the option the arrows stay in the text.
+  G->Navigation()->CursorWalkEditor = false;
+  Open(e, 2, 2);
+  e->SetText("abc");
+  e->SetSelStart(3);
+  Key(VK_RIGHT);
+  EXPECT_TRUE(Has(e));
+}
+
+TEST_F(EditorTest, ComboWithLookupHistoryKeepsANewTextAsAnItem) {
+  G->LookupHistory = true;
+  auto* e = New<TGridCombo>(G);
+  e->Items()->Add("Apple");
+  Open(e, 2, 2);
+  e->SetText("Quince");
+  G->SetFocus();
+  Flush();
+  e->SetText("Apple");
+  e->SetFocus();
+  Flush();
+  G->SetFocus();
+  Flush();
+  ASSERT_EQ(e->Items()->Count(), 2);
+  EXPECT_EQ(e->Items()->Get(1), "Quince");
+}
+
+}  // namespace
