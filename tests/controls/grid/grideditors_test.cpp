@@ -666,3 +666,30 @@ TEST_F(EditorTest, ComboWithLookupHistoryKeepsANewTextAsAnItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The form (and the grid with it) is freed while an editor has the focus:
+// the editor's exit must not reach into the grid being destroyed.
+TEST_F(EditorTest, FreeingTheGridWhileAnEditorIsOpenIsSafe) {
+  std::vector<std::function<TWinControl*()>> makers = {
+      [this] { return New<TGridSpin>(G); },        [this] { return New<TGridCombo>(G); },
+      [this] { return New<TGridEditBtn>(G); },     [this] { return New<TGridUnitEditBtn>(G); },
+      [this] { return New<TGridCheckBox>(G); },    [this] { return New<TGridButton>(G); },
+      [this] { return New<TGridDatePicker>(G); },  [this] { return New<TGridTrackbarDropDown>(G); },
+      [this] { return New<TGridMemoDropDown>(G); },
+  };
+  for (size_t i = 0; i < makers.size(); ++i) {
+    if (i > 0) EditorTest::SetUp();
+    TWinControl* e = makers[i]();
+    Open(e, 2, 2);
+    ASSERT_TRUE(Has(e)) << i;
+    Free(Form);
+    Form = nullptr;
+    Flush();
+    THeadlessFormTest::TearDown();
+  }
+  EditorTest::SetUp();
+}
+
+}  // namespace
