@@ -414,3 +414,24 @@ TEST_F(FormControlTest, AFixedCellEditIsValidatedAndARefusalKeepsItOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The form goes while an in-cell edit or a fixed-cell edit is open: the
+// window's exit must not store into the grid being destroyed.
+TEST_F(FormControlTest, FreeingTheGridWithAnOpenInCellEditIsSafe) {
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass > 0) FormControlTest::SetUp();
+    G->SetCells(2, 2, Ctl("EDIT", "a", "one"));
+    if (pass == 0) G->AdvanceHTMLEdit(2, 2, "");
+    else G->StartFixedEdit(2, 0);
+    Flush();
+    Free(Form);
+    Form = nullptr;
+    Flush();
+    THeadlessFormTest::TearDown();
+  }
+  FormControlTest::SetUp();
+}
+
+}  // namespace
