@@ -160,6 +160,9 @@ using TAutoAddRowEvent = std::function<void(host::TObject* sender, int aRow)>;
 using TAutoInsertColEvent = std::function<void(host::TObject* sender, int aCol)>;
 using TAutoAdvanceEvent =
     std::function<void(host::TObject* sender, int oldRow, int oldCol, int& newRow, int& newCol, bool& allow)>;
+class TControlEdit;
+class TControlCombo;
+class TGridTransEdit;
 
 class TGridChangeNotifier : public TComponent {
 public:
@@ -1295,10 +1298,62 @@ public:
   virtual void SetCellSelectMode(bool value);
   int FValidateCol = 0, FValidateRow = 0;
   // <<< borrowed by w-inplace
+  // Set by the edit link when its popup form loses the focus: the grid's
+  // own focus handling then stands aside.
+  bool FSkipSetFocus = false;
 
   // The owner form's resize chain (see the .cpp for why it is a link).
   void GridResize(host::TObject* sender);
   struct TResizeLink;
+
+  // ---- the grid editor classes, the custom editor link, in-cell form
+  // controls and fixed-cell editing (grideditors.h, griddropdowns.h,
+  // editlink.h, zurivivformcontrols.cpp) ----
+  using TSpinClickEvent =
+      std::function<void(host::TObject* sender, int aCol, int aRow, int aValue, bool upDown)>;
+  using TFloatSpinClickEvent =
+      std::function<void(host::TObject* sender, int aCol, int aRow, double aValue, bool upDown)>;
+  using TDateTimeSpinClickEvent =
+      std::function<void(host::TObject* sender, int aCol, int aRow, host::TDateTime aValue, bool upDown)>;
+  TSpinClickEvent OnSpinClick;
+  TFloatSpinClickEvent OnFloatSpinClick;
+  TDateTimeSpinClickEvent OnDateSpinClick;
+  TDateTimeSpinClickEvent OnTimeSpinClick;
+  using TCellComboControlEvent =
+      std::function<void(host::TObject* sender, int aRow, int aCol, const AnsiString& ctrlID,
+                         const AnsiString& ctrlType, const AnsiString& ctrlVal, host::TStringList* values,
+                         bool& edit, int& dropCount)>;
+  using TCellControlEvent = std::function<void(host::TObject* sender, int aRow, int aCol, const AnsiString& ctrlID,
+                                               const AnsiString& ctrlType, const AnsiString& ctrlVal)>;
+  using TCellComboControlSelectEvent = std::function<void(host::TObject* sender, int aRow, int aCol, int itemIndex,
+                                                          const AnsiString& ctrlID, const AnsiString& ctrlValue)>;
+  using TWideEllipsClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow, WideString& s)>;
+  TCellComboControlEvent OnControlComboList;
+  TCellControlEvent OnControlEditDone;
+  TCellComboControlSelectEvent OnControlComboSelect;
+  TWideEllipsClickEvent OnWideEllipsClick;
+  void ControlEnter(const AnsiString& cellText, const AnsiString& ctrlType, const AnsiString& ctrlID,
+                    const AnsiString& ctrlValue, const TRect& controlRect, int aCol, int cellCol, int aRow);
+  void ControlExit(host::TObject* sender);
+  void AdvanceHTMLEdit(int aCol, int aRow, const AnsiString& currentID);
+  void ControlComboSelect(host::TObject* sender);
+  void StartFixedEdit(int aCol, int aRow);
+  void WideEllipsClick(host::TObject* sender);
+  // The in-cell windows and the fixed-cell editor, made on first use.
+  TControlEdit* FControlEdit = nullptr;
+  TControlCombo* FControlCombo = nullptr;
+  bool FControlActive = false;
+  TPoint FControlCell{-1, -1};
+  AnsiString FControlID;
+  AnsiString FControlType;
+  TGridTransEdit* FFixedCellEdit = nullptr;
+  TControlEdit* ControlEditor();
+  TControlCombo* ControlComboEditor();
+  TGridTransEdit* FixedCellEditor();
+  // The editors reach the grid's keyboard handling, its cell selection and
+  // its focus switch the way the grid's own code does.
+  friend struct TGridEditorAccess;
+
 
 protected:
   void CreateWnd() override;

@@ -20,6 +20,9 @@
 #include "controls/dropdown/ruzudodedivivivizovada.h"
 #include "controls/dropdown/vuruzuduvovadovoreviz.h"
 #include "controls/edit/rurararerodudezor.h"
+#include "controls/grid/editlink.h"
+#include "controls/grid/griddropdowns.h"
+#include "controls/grid/grideditors.h"
 #include "controls/grid/lgrcombo.h"
 #include "controls/grid/lgredit.h"
 #include "controls/grid/lgrspin.h"
@@ -68,7 +71,7 @@ constexpr std::array<TEditorRow, 43> Editors{{
     {egSpin, true, true, true},         // edDateSpinEdit
     {egEditBtn, false, true, true},     // edNumericEditBtn
     {egEditBtn, false, true, true},     // edFloatEditBtn
-    {egNone, false, false, false},      // edCustom: the edit link opens itself
+    {egNone, false, false, false},      // edCustom: the edit link shows its own editor
     {egNone, false, false, false},      // edRichEdit
     {egNone, false, false, false},      // edNone
     {egNone, false, false, false},      // edUniEdit
@@ -90,12 +93,14 @@ constexpr std::array<TEditorRow, 43> Editors{{
 
 const TEditorRow& RowOf(TEditorType t) { return Editors[static_cast<size_t>(t)]; }
 
-template <class T>
+// Makes the grid's own editor class E into a field typed by E's base.
+template <class E, class T>
 void MakeEditor(TZidAdorezErav* g, T*& field) {
-  field = New<T>(g);
-  field->SetParent(g);
-  field->Hide();
-  field->SetEnabled(false);
+  E* e = New<E>(g);
+  field = e;
+  e->SetParent(g);
+  e->Hide();
+  e->SetEnabled(false);
 }
 
 // Val: as much of a leading whole number as there is.
@@ -140,30 +145,28 @@ host::TDateTimePicker* TZidAdorezErav::GetDateTimePicker() {
 void TZidAdorezErav::CreateGridEditors() {
   if (FEditorsCreated || (ComponentState & csDesigning)) return;
   FEditorsCreated = true;
-  MakeEditor(this, FGridSpin);
-  ZAVEZodavEvi* combo = nullptr;
-  MakeEditor(this, combo);
-  FGridCombo = combo;
-  MakeEditor(this, FGridEditBtn);
+  MakeEditor<TGridSpin>(this, FGridSpin);
+  MakeEditor<TGridCombo>(this, FGridCombo);
+  MakeEditor<TGridEditBtn>(this, FGridEditBtn);
   FGridEditBtn->SetButtonCaption("...");
-  MakeEditor(this, FGridUnitEditBtn);
+  MakeEditor<TGridUnitEditBtn>(this, FGridUnitEditBtn);
   FGridUnitEditBtn->SetButtonCaption("...");
-  MakeEditor(this, FGridCheckBox);
-  MakeEditor(this, FGridButton);
-  MakeEditor(this, FGridTrackbarDropDown);
-  MakeEditor(this, FGridMemoDropDown);
-  MakeEditor(this, FGridCalculatorDropDown);
-  MakeEditor(this, FGridTimepickerDropDown);
-  MakeEditor(this, FGridDetailPickerDropDown);
-  MakeEditor(this, FGridGridDropDown);
-  MakeEditor(this, FGridColorDropDown);
-  MakeEditor(this, FGridImageDropDown);
+  MakeEditor<TGridCheckBox>(this, FGridCheckBox);
+  MakeEditor<TGridButton>(this, FGridButton);
+  MakeEditor<TGridTrackbarDropDown>(this, FGridTrackbarDropDown);
+  MakeEditor<TGridMemoDropDown>(this, FGridMemoDropDown);
+  MakeEditor<TGridCalculatorDropDown>(this, FGridCalculatorDropDown);
+  MakeEditor<TGridTimepickerDropDown>(this, FGridTimepickerDropDown);
+  MakeEditor<TGridDetailPickerDropDown>(this, FGridDetailPickerDropDown);
+  MakeEditor<TGridGridDropDown>(this, FGridGridDropDown);
+  MakeEditor<TGridColorDropDown>(this, FGridColorDropDown);
+  MakeEditor<TGridImageDropDown>(this, FGridImageDropDown);
   if (DateEditorsAvailable) {
-    MakeEditor(this, FGridDatePicker);
+    MakeEditor<TGridDatePicker>(this, FGridDatePicker);
     FGridDatePicker->OnCloseUp = [this](TObject* s) { DatePickerCloseUp(s); };
     FGridDatePicker->OnDropDown = [this](TObject* s) { DatePickerDropDown(s); };
     FGridDatePicker->OnChange = [this](TObject* s) { DatePickerChange(s); };
-    MakeEditor(this, FGridDateTimePicker);
+    MakeEditor<TGridDateTimePicker>(this, FGridDateTimePicker);
     FGridDateTimePicker->OnCloseUp = [this](TObject* s) { DatePickerCloseUp(s); };
     FGridDateTimePicker->OnChange = [this](TObject* s) { DateTimePickerChange(s); };
   }
@@ -393,6 +396,13 @@ void TZidAdorezErav::ShowEditControl(int aCol, int aRow) {
       break;
     case egInplace:
     case egNone:
+      if (FCellEditorType == edCustom && EditLink) {
+        // The edit link shows its own editor over the cell.
+        FEditorShown = true;
+        DoGetEditorProp(realCol, aRow, EditLink);
+        ShowCustomEditor(*this, *EditLink, aCol, aRow, r, color, Font());
+        break;
+      }
       // Nothing to show: the grid stays as if no edit had begun.
       FEditorShown = FEditing = FEditControlShown = FEditDonePending = false;
       break;
@@ -555,6 +565,7 @@ void TZidAdorezErav::HideEditControl(int aCol, int aRow) {
       break;
     case egInplace:
     case egNone:
+      if (FCellEditorType == edCustom && EditLink && keep) HideCustomEditor(*this, *EditLink, realCol, aRow);
       break;
   }
   if (FCellEditorType != edNormal && FEditDonePending) DoneEditing(realCol, aRow);

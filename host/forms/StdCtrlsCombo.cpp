@@ -507,6 +507,10 @@ void TCustomComboBox::EditWndProc(TMessage& m) {
     case WM_SYSKEYDOWN:
       if (DoKeyDown(m)) return;
       break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      if (DoKeyUp(m)) return;
+      break;
     case WM_CHAR:
       if (DoKeyPress(m)) return;
       break;
