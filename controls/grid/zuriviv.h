@@ -40,6 +40,7 @@
 #include "controls/grid/richtext.h"
 #include "controls/grid/rowplan.h"
 #include "controls/grid/searchfooter.h"
+#include "controls/grid/selectionstore.h"
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
 #include "host/forms/ImgList.h"
@@ -146,6 +147,10 @@ using TScrollCellEvent = std::function<void(host::TObject* sender, int aCol, int
 using TDragScrollEvent = std::function<void(host::TObject* sender, int topRow, int leftCol,
                                             TDragScrollDirections& dragScrollDir, bool& canScroll)>;
 using TUpdateColumnSizeEvent = std::function<void(host::TObject* sender, int aCol, int& aWidth)>;
+// The selection model and the keyboard (zurivivselect.cpp, zurivivkeys.cpp).
+using TRowDisjunctSelectEvent = std::function<void(host::TObject* sender, int aRow, bool aState, bool& allow)>;
+using TClipboardEvent = std::function<void(host::TObject* sender, bool& allow)>;
+using TCanDeleteRowEvent = std::function<void(host::TObject* sender, int aRow, bool& canDelete)>;
 
 class TZidAdorezErav : public TBaseGrid {
 public:
@@ -420,6 +425,111 @@ public:
   TGridRect FHiddenSelection{};
   bool GetRowModified(int aRow) const;
   void SetRowModified(int aRow, bool v);
+
+  // ---- the selection model (zurivivselect.cpp) and the keyboard (zurivivkeys.cpp) ----
+  // The rectangle: setting it makes (Left, Top) the anchor and (Right,
+  // Bottom) the current cell.
+  TGridRect GetSelectionEx() const { return Selection(); }
+  void SetSelectionEx(TGridRect r);
+  using TCustomGrid::FocusCell;
+  void FocusCell(int aCol, int aRow) { FocusCell(aCol, aRow, true); }
+  void SelectCells(int fromCol, int fromRow, int toCol, int toRow);
+  void SelectRange(int fromCol, int toCol, int fromRow, int toRow);
+  void GotoCell(int aCol, int aRow);
+  void UpdateEditMode();
+  void SwapCells(host::TGridCoord cell1, host::TGridCoord cell2);
+  // Disjunct rows are indexed by displayed row, or by real row under
+  // RowSelectPersistent (the callers map).
+  void UnSelectRows(int aRow, int aCount);
+  void SelectToRowSelect(bool clearOthers);
+  int GetRowSelectCount() const;
+  int GetSelectedRowCount() const;
+  int GetSelectedRow(int index) const;
+  void SelectCols(int aCol, int aCount);
+  void UnSelectCols(int aCol, int aCount);
+  void SelectToColSelect(bool clearOthers);
+  int GetColSelectCount() const;
+  int GetSelectedColCount() const;
+  void SetSelectedCells(int aCol, int aRow, bool value);
+  bool GetSelectedCells(int aCol, int aRow) const;
+  host::TGridCoord GetSelectedCell(int index) const;
+  int GetSelectedCellsCount();
+  void ClearSelectedCells();
+  bool IsSelected(int aCol, int aRow) const;
+  AnsiString SelectedText();
+  int ModifiedRowCount() const;
+  void ClearModifiedRows();
+  virtual void CellSelect(int aCol, int aRow) { (void)aCol; (void)aRow; }
+  virtual void SetCellSelectMode(bool value) { (void)value; }
+  host::TCustomForm* SelectionToForm(TGridRect r) { (void)r; return nullptr; }
+  void SetProgressAppearance(TGridProgressAppearance* v) { FProgressAppearance->Assign(v); }
+  TRowDisjunctSelectEvent OnRowDisjunctSelect;
+  TAutoInsertRowEvent OnRowDisjunctSelected;
+  // The keyboard's state: the rectangle when the key came, the pending
+  // typed character that opened an editor, the focus the custom editor's
+  // popup holds back.
+  TGridRect FKeySelection{};
+  char FPendingChar = 0;
+  bool FSkipSetFocus = false;
+  bool ExcelStyleDecimalSeparator = false;
+  int FixedColsVis();
+  int NumFixedRightVis() const;
+  host::TInplaceEdit* GetInplaceEditor() const { return InplaceEditor(); }
+  virtual void EditKeyDown(WORD& key, host::TShiftState shift) { (void)key; (void)shift; }
+  virtual void Edit_WMKeyDown(host::TMessage& m) { (void)m; }
+  TClipboardEvent OnClipboardCut;
+  TClipboardEvent OnClipboardPaste;
+  TClipboardEvent OnClipboardCopy;
+  TCanDeleteRowEvent OnCanDeleteRow;
+
+protected:
+  void KeyPress(char& key) override;
+  void KeyUp(WORD& key, host::TShiftState shift) override;
+  void WMKeyUp(host::TMessage& m) override;
+  void WMGetDlgCode(host::TMessage& m) override;
+  void CMDialogChar(host::TMessage& m) override;
+  void WMSetFocus(host::TMessage& m) override;
+  void WMKillFocus(host::TMessage& m) override;
+  void DoEnter() override;
+  void DoExit() override;
+  int GetEditLimit() override { return FMaxEditLength; }
+  // The steps of a key-down; each says whether the key is done with.
+  bool KeyScrollOnly(WORD key, host::TMessage& m);
+  bool KeyHomeEnd(WORD key, host::TShiftState shift, int oldLeft, bool keepScroll, host::TMessage& m);
+  bool KeySkipFixed(WORD& key, host::TShiftState shift);
+  bool KeyAction(WORD key, host::TShiftState shift);
+  // Rows of the flag list whose clearing is still to be taken out of the
+  // ordered list (a bulk change takes them out in one pass at its end).
+  int FRowListDeferred = 0;
+  bool FRowListStale = false;
+  void CompactSelectedRows();
+  // The flag of a row as stored, whatever the mode.
+  bool RowFlag(int aRow) const {
+    return aRow >= 0 && aRow < FRowSelect->Count() && FRowSelect->GetInteger(aRow) != 0;
+  }
+  // A row index the flags may hold: below the rows, hidden ones included.
+  void CheckSelectRow(int aRow) const;
+  TCellSelection FSelectedCells;
+
+public:
+  // >>> borrowed by w-select
+  void ShowInplaceEdit();
+  void HideInplaceEdit();
+  bool IsEditable(int aCol, int aRow);
+  virtual bool HasCombo(int aCol, int aRow);
+  virtual void RestoreCache();
+  virtual void UpdateOnSelection(TGridRect& selection);
+  void AdvanceEdit(int aCol, int aRow, bool force, bool autoEdit, bool forward, bool recursed, bool continueEdit);
+  void TabEdit(bool backward);
+  bool IsOnLastRow();
+  void AppendLastRow();
+  virtual void QueryInsertRow(int aRow, bool& canInsert);
+  virtual void InitValidate(int aCol, int aRow);
+  int Search(const AnsiString& prefix);
+  void AdvanceHTMLEdit(int aCol, int aRow, const AnsiString& currentID);
+  void CutSelectionToClipboard();
+  void PasteSelectionFromClipboard();
+  // <<< borrowed by w-select
 
   // ---- numbering ----
   void AutoNumberCol(int aCol);
@@ -1223,7 +1333,6 @@ protected:
   TIntList* FSortXRef = nullptr;
   TIntList* FSortRef = nullptr;
   TIntList* FMergedColumns = nullptr;
-  TIntList* FSelectedCells = nullptr;
   TIntList* FSelectedRows = nullptr;
   TIntList* FModifiedRows = nullptr;
   TControlList* FCellControls = nullptr;
