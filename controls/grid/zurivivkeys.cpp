@@ -258,7 +258,9 @@ bool TZidAdorezErav::KeySkipFixed(WORD& key, TShiftState shift) {
   const int loC = FixedCols(), hiC = ColCount() - FFixedRightCols;   // [lo, hi)
   const int loR = FixedRows(), hiR = RowCount() - FFixedFooters;
   int c = Col() + dc, r = Row() + dr;
-  if (c < loC || c >= hiC || r < loR || r >= hiR || !IsFixed(c, r)) return false;
+  // A neighbour in the footers or the right-hand fixed columns is fixed too:
+  // the key then stays where it is rather than land there.
+  if (c < loC || c >= ColCount() || r < loR || r >= RowCount() || !IsFixed(c, r)) return false;
   while (c >= loC && c < hiC && r >= loR && r < hiR && IsFixed(c, r)) {
     c += dc;
     r += dr;
