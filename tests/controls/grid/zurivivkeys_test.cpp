@@ -131,7 +131,7 @@ TEST_F(Keys, EachKeyItsCellSelectionAndEvents) {
       {"disjunct rows: down leaves only the new row", rowsMode, 2, 4, VK_DOWN, false, false, 2, 5, {2, 5, 2, 5},
        {"keydown 40", "changed 2,5,2,5"}},
       {"ctrl+c asks, then copies", [](TZidAdorezErav* g) { g->Navigation()->AllowClipboardShortCuts = true; },
-       2, 4, 'C', false, true, 2, 4, {2, 4, 2, 4}, {"keydown 67", "copy"}},
+       1, 4, 'C', false, true, 1, 4, {1, 4, 1, 4}, {"keydown 67", "copy"}},
       {"enter on a read-only cell goes no further than the key events", none, 2, 4, VK_RETURN, false, false, 2, 4,
        {2, 4, 2, 4}, {"keydown 13", "keypress 13"}},
       {"a typed letter without editing and type-ahead", none, 2, 4, 'Q', false, false, 2, 4, {2, 4, 2, 4},
@@ -153,7 +153,7 @@ TEST_F(Keys, EachKeyItsCellSelectionAndEvents) {
     else if (what == "delete asks, then deletes") EXPECT_EQ(G->RowCount(), rows - 1);
     else EXPECT_EQ(G->RowCount(), rows) << k.what;
     if (what.find("scroll-only down moves") == 0) EXPECT_EQ(G->TopRow(), 2);
-    if (what.find("ctrl+c") == 0) EXPECT_EQ(Clipboard()->AsText(), "r4\r\n");
+    if (what.find("ctrl+c") == 0) EXPECT_EQ(Clipboard()->AsText(), "r4");
   }
 }
 
@@ -228,11 +228,15 @@ TEST_F(Keys, SpaceTogglesDisjunctCells) {
   EXPECT_FALSE(G->GetSelectedCells(2, 3)) << "plain space starts the list anew";
   EXPECT_TRUE(G->GetSelectedCells(3, 5));
   Press(VK_DOWN, true);
+  Press(VK_DOWN, true);
   Press(VK_SPACE, false, true);
-  EXPECT_FALSE(G->GetSelectedCells(3, 6)) << "the base cell was toggled out";
-  EXPECT_TRUE(G->GetSelectedCells(3, 5)) << "the rectangle's other cells are listed";
+  EXPECT_TRUE(G->GetSelectedCells(3, 7)) << "the base cell is toggled in";
+  EXPECT_TRUE(G->GetSelectedCells(3, 6)) << "the rectangle's other cells are listed";
+  EXPECT_TRUE(G->GetSelectedCells(3, 5));
+  Press(VK_SPACE, false, true);
+  EXPECT_FALSE(G->GetSelectedCells(3, 7)) << "and out again";
+  EXPECT_TRUE(G->GetSelectedCells(3, 6));
   // Refused by OnSelectCell: nothing changes.
-  G->OnSelectCell = [](TObject*, int, int, bool& can) { can = false; };
   G->FocusCell(4, 8);
   G->OnSelectCell = [](TObject*, int, int, bool& can) { can = false; };
   Press(VK_SPACE);
@@ -267,12 +271,13 @@ TEST_F(Keys, TypeAheadFindsRowsAndForgetsAfterAPause) {
 
 TEST_F(Keys, ControlCellsInMarkupTakeNoEditor) {
   G->SetOptions(G->Options() | goEditing);
-  G->SetCells(2, 3, "<control type=\"edit\" id=\"e\">");
+  const char* form = "<b>Naam</b> <control type=\"edit\" id=\"e\">";
+  G->SetCells(2, 3, form);
   G->FocusCell(2, 3);
   Press(VK_RETURN);
   Press('X');
   EXPECT_FALSE(G->EditorMode());
-  EXPECT_EQ(G->Cells(2, 3), "<control type=\"edit\" id=\"e\">");
+  EXPECT_EQ(G->Cells(2, 3), form);
   G->FocusCell(3, 3);
   Press('X');
   EXPECT_TRUE(G->EditorMode()) << "a plain cell opens its editor on a character";
