@@ -343,6 +343,19 @@ TEST_F(Keys, ACheckBoxWhoseChangeHandlerRemovesTheRowReportsNoClick) {
   for (const std::string& e : Take()) EXPECT_EQ(e.find("click"), std::string::npos) << e;
 }
 
+TEST_F(Keys, ADeleteWhoseQuestionRemovesTheRowsDeletesNoMore) {
+  // OnCanDeleteRow says yes but takes every normal row itself: the delete
+  // that follows has no current row left to take.
+  G->FixedRowAlways = true;
+  G->Navigation()->AllowDeleteRow = true;
+  G->OnCanDeleteRow = [this](TObject*, int, bool&) { G->RemoveRows(1, G->RowCount() - 1); };
+  G->OnAutoDeleteRow = [this](TObject*, int r) { Log("deleted " + S(r)); };
+  G->FocusCell(2, 4);
+  Press(VK_DELETE);
+  EXPECT_EQ(G->RowCount(), 1);
+  EXPECT_EQ(Take(), (V{"keydown 46"}));
+}
+
 // ---- random key sequences against a plain model -----------------------------------------------------
 
 // The model: the anchor and current cell as the host grid moves them, the
