@@ -25,8 +25,5 @@ void TZidAdorezErav::WndProc(host::TMessage& m) {
   TBaseGrid::WndProc(m);
 }
 
-void TZidAdorezErav::EditKeyDown(WORD&, host::TShiftState) {}
-void TZidAdorezErav::Edit_WMKeyDown(host::TMessage&) {}
-void TZidAdorezErav::SetCellSelectMode(bool) {}
 
 }  // namespace grid

@@ -116,7 +116,6 @@ void TZidAdorezErav::Create() {
   FSortXRef = new TIntList(0, 0);
   FSortRef = new TIntList(0, 0);
   FMergedColumns = new TIntList(0, 0);
-  FSelectedCells = new TIntList(0, 0);
   FSelectedRows = new TIntList(0, 0);
   FModifiedRows = new TIntList(0, 0);
   FBackGround = new TBackGround();
@@ -198,7 +197,6 @@ TZidAdorezErav::~TZidAdorezErav() {
   delete FSortXRef;
   delete FSortRef;
   delete FMergedColumns;
-  delete FSelectedCells;
   delete FSelectedRows;
   delete FModifiedRows;
   delete FBackGround;

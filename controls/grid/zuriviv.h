@@ -41,6 +41,7 @@
 #include "controls/grid/richtext.h"
 #include "controls/grid/rowplan.h"
 #include "controls/grid/searchfooter.h"
+#include "controls/grid/selectionstore.h"
 #include "controls/grid/sortsettings.h"
 #include "controls/grid/vizova.h"
 #include "host/forms/ComCtrls.h"
@@ -219,6 +220,10 @@ using TScrollCellEvent = std::function<void(host::TObject* sender, int aCol, int
 using TDragScrollEvent = std::function<void(host::TObject* sender, int topRow, int leftCol,
                                             TDragScrollDirections& dragScrollDir, bool& canScroll)>;
 using TUpdateColumnSizeEvent = std::function<void(host::TObject* sender, int aCol, int& aWidth)>;
+// The selection model and the keyboard (zurivivselect.cpp, zurivivkeys.cpp).
+using TRowDisjunctSelectEvent = std::function<void(host::TObject* sender, int aRow, bool aState, bool& allow)>;
+using TClipboardEvent = std::function<void(host::TObject* sender, bool& allow)>;
+using TCanDeleteRowEvent = std::function<void(host::TObject* sender, int aRow, bool& canDelete)>;
 
 class TZidAdorezErav : public TBaseGrid {
 public:
@@ -493,6 +498,93 @@ public:
   TGridRect FHiddenSelection{};
   bool GetRowModified(int aRow) const;
   void SetRowModified(int aRow, bool v);
+
+  // ---- the selection model (zurivivselect.cpp) and the keyboard (zurivivkeys.cpp) ----
+  // The rectangle: setting it makes (Left, Top) the anchor and (Right,
+  // Bottom) the current cell.
+  TGridRect GetSelectionEx() const { return Selection(); }
+  void SetSelectionEx(TGridRect r);
+  using TCustomGrid::FocusCell;
+  void FocusCell(int aCol, int aRow) { FocusCell(aCol, aRow, true); }
+  void SelectCells(int fromCol, int fromRow, int toCol, int toRow);
+  void SelectRange(int fromCol, int toCol, int fromRow, int toRow);
+  void GotoCell(int aCol, int aRow);
+  void UpdateEditMode();
+  void SwapCells(host::TGridCoord cell1, host::TGridCoord cell2);
+  // Disjunct rows are indexed by displayed row, or by real row under
+  // RowSelectPersistent (the callers map).
+  void UnSelectRows(int aRow, int aCount);
+  void SelectToRowSelect(bool clearOthers);
+  int GetRowSelectCount() const;
+  int GetSelectedRowCount() const;
+  int GetSelectedRow(int index) const;
+  void SelectCols(int aCol, int aCount);
+  void UnSelectCols(int aCol, int aCount);
+  void SelectToColSelect(bool clearOthers);
+  int GetColSelectCount() const;
+  int GetSelectedColCount() const;
+  void SetSelectedCells(int aCol, int aRow, bool value);
+  bool GetSelectedCells(int aCol, int aRow) const;
+  host::TGridCoord GetSelectedCell(int index) const;
+  int GetSelectedCellsCount();
+  void ClearSelectedCells();
+  bool IsSelected(int aCol, int aRow) const;
+  AnsiString SelectedText();
+  int ModifiedRowCount() const;
+  void ClearModifiedRows();
+  virtual void CellSelect(int aCol, int aRow) { (void)aCol; (void)aRow; }
+  virtual void SetCellSelectMode(bool value) { (void)value; }
+  host::TCustomForm* SelectionToForm(TGridRect r) { (void)r; return nullptr; }
+  void SetProgressAppearance(TGridProgressAppearance* v) { FProgressAppearance->Assign(v); }
+  TRowDisjunctSelectEvent OnRowDisjunctSelect;
+  TAutoInsertRowEvent OnRowDisjunctSelected;
+  // The keyboard's state: the rectangle when the key came, the pending
+  // typed character that opened an editor, the focus the custom editor's
+  // popup holds back.
+  TGridRect FKeySelection{};
+  char FPendingChar = 0;
+  bool FSkipSetFocus = false;
+  bool ExcelStyleDecimalSeparator = false;
+  int FixedColsVis();
+  int NumFixedRightVis() const;
+  host::TInplaceEdit* GetInplaceEditor() const { return InplaceEditor(); }
+  virtual void EditKeyDown(WORD& key, host::TShiftState shift) { (void)key; (void)shift; }
+  virtual void Edit_WMKeyDown(host::TMessage& m) { (void)m; }
+  TClipboardEvent OnClipboardCut;
+  TClipboardEvent OnClipboardPaste;
+  TClipboardEvent OnClipboardCopy;
+  TCanDeleteRowEvent OnCanDeleteRow;
+
+protected:
+  void KeyPress(char& key) override;
+  void KeyUp(WORD& key, host::TShiftState shift) override;
+  void WMKeyUp(host::TMessage& m) override;
+  void WMGetDlgCode(host::TMessage& m) override;
+  void CMDialogChar(host::TMessage& m) override;
+  void WMSetFocus(host::TMessage& m) override;
+  void WMKillFocus(host::TMessage& m) override;
+  void DoEnter() override;
+  void DoExit() override;
+  int GetEditLimit() override { return FMaxEditLength; }
+  // The steps of a key-down; each says whether the key is done with.
+  bool KeyScrollOnly(WORD key, host::TMessage& m);
+  bool KeyHomeEnd(WORD key, host::TShiftState shift, int oldLeft, bool keepScroll, host::TMessage& m);
+  bool KeySkipFixed(WORD& key, host::TShiftState shift);
+  bool KeyAction(WORD key, host::TShiftState shift);
+  // Rows of the flag list whose clearing is still to be taken out of the
+  // ordered list (a bulk change takes them out in one pass at its end).
+  int FRowListDeferred = 0;
+  bool FRowListStale = false;
+  void CompactSelectedRows();
+  // The flag of a row as stored, whatever the mode.
+  bool RowFlag(int aRow) const {
+    return aRow >= 0 && aRow < FRowSelect->Count() && FRowSelect->GetInteger(aRow) != 0;
+  }
+  // A row index the flags may hold: below the rows, hidden ones included.
+  void CheckSelectRow(int aRow) const;
+  TCellSelection FSelectedCells;
+
+public:
 
   // ---- numbering ----
   void AutoNumberCol(int aCol);
@@ -1132,7 +1224,6 @@ public:
   AnsiString ValidChars;
   std::bitset<256> FValidCharSet;
   bool Lookup = false, LookupCaseSensitive = false, LookupHistory = false;
-  bool ExcelStyleDecimalSeparator = false;
   int MaxComboLength = 0;
   TEditLink* EditLink = nullptr;
   virtual void UpdateEditingCell(int aCol, int aRow, const AnsiString& value);
@@ -1213,7 +1304,6 @@ public:
   TComboChangeEvent OnComboChange;
   TComboObjectChangeEvent OnComboObjectChange;
   TClickCellEvent OnDblClickCell;
-  TClipboardEvent OnClipboardCopy, OnClipboardCut, OnClipboardPaste;
   TClipboardBeforePasteCellEvent OnClipboardBeforePasteCell;
   TClipboardAfterPasteCellEvent OnClipboardAfterPasteCell;
   // Tab and Enter advance, row appending.
@@ -1238,7 +1328,6 @@ public:
        FPasteAsEdit = false, FEditOptionChanged = false, FSelectCellBypass = false, FLeavingEditor = false,
        FHidingEditControl = false, FLastEditValid = false, FNoCellChangingEvent = false,
        FTabWrapMovesCell = false, FSpinUpPressed = false, FSpinDownPressed = false;
-  char FPendingChar = 0;
   char FPasswordChar = '*';
   AnsiString FCellTextCache;
   int FComboSelection = -1;
@@ -1285,7 +1374,6 @@ public:
   bool FEditorsCreated = false;
   bool CanEditShow() override;
   host::TInplaceEdit* CreateEditor() override;
-  int GetEditLimit() override { return FMaxEditLength; }
   // >>> borrowed by w-inplace
   virtual bool ValidateCell(const AnsiString& value);
   virtual void InitValidate(int aCol, int aRow);
@@ -1293,14 +1381,13 @@ public:
   std::function<void(host::TObject* sender, int aCol, int aRow, WideString& value, bool& valid)> OnCellValidateWide;
   AnsiString FValidateOrigText, FValidatedText;
   void WndProc(host::TMessage& m) override;
-  virtual void EditKeyDown(WORD& key, host::TShiftState shift);
-  virtual void Edit_WMKeyDown(host::TMessage& m);
-  virtual void SetCellSelectMode(bool value);
   int FValidateCol = 0, FValidateRow = 0;
   // <<< borrowed by w-inplace
-  // Set by the edit link when its popup form loses the focus: the grid's
-  // own focus handling then stands aside.
-  bool FSkipSetFocus = false;
+  // >>> borrowed by w-select
+  int Search(const AnsiString& prefix);
+  void CutSelectionToClipboard();
+  void PasteSelectionFromClipboard();
+  // <<< borrowed by w-select
 
   // The owner form's resize chain (see the .cpp for why it is a link).
   void GridResize(host::TObject* sender);
@@ -1522,7 +1609,6 @@ protected:
   TIntList* FSortXRef = nullptr;
   TIntList* FSortRef = nullptr;
   TIntList* FMergedColumns = nullptr;
-  TIntList* FSelectedCells = nullptr;
   TIntList* FSelectedRows = nullptr;
   TIntList* FModifiedRows = nullptr;
   TControlList* FCellControls = nullptr;

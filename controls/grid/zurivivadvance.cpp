@@ -12,17 +12,6 @@ using namespace host;
 
 namespace {
 
-// The first column navigation may reach: a grid with nodes keeps column 0
-// for them.
-int FixedColsVis(TZidAdorezErav* g) { return g->FixedCols() == 0 && g->HasNodes() ? 1 : g->FixedCols(); }
-
-int NumFixedRightVis(TZidAdorezErav* g) {
-  int n = 0;
-  for (int c = g->ColCount() - g->FixedRightCols(); c < g->ColCount(); ++c)
-    if (c >= 0 && !g->IsHiddenColumn(g->RemapCol(c))) ++n;
-  return n;
-}
-
 // The last row that is neither a fixed footer nor the floating footer's.
 int LastNormalRow(TZidAdorezErav* g) {
   return g->FloatingFooter()->Visible() ? g->RowCount() - 2 : g->RowCount() - g->FixedFooters() - 1;
@@ -106,7 +95,7 @@ void TZidAdorezErav::TabEdit(bool backward) {
   TScopedValue<int> depth(FTabDepth, FTabDepth + 1);
   const bool outer = FTabStart.X < 0;
   if (outer) FTabStart = cur;
-  const int fcv = FixedColsVis(this), nfr = NumFixedRightVis(this);
+  const int fcv = FixedColsVis(), nfr = NumFixedRightVis();
   const int lastNormal = LastNormalRow(this);
   auto moveTo = [&](int c, int r) {
     if (c == Col() && r == Row()) return;
@@ -230,7 +219,7 @@ void TZidAdorezErav::AdvanceEdit(int aCol, int aRow, bool force, bool autoEdit, 
   if (FMouseActions->RangeSelectAndEdit && !(Options() & goEditing)) SetOptions(Options() | goEditing);
   if (!recursed) FAdvanceOrigin = TGridCoord{aCol, aRow};
   FPendingChar = 0;
-  const int fcv = FixedColsVis(this), nfr = NumFixedRightVis(this);
+  const int fcv = FixedColsVis(), nfr = NumFixedRightVis();
   // A target that takes no editor is stepped past; when no cell of the grid
   // takes one, the walk ends after one pass over all of them instead of
   // going round for ever.

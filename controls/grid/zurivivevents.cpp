@@ -216,12 +216,8 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
 
 // ---- keys -----------------------------------------------------------------------------------------
 
-void TZidAdorezErav::WMKeyDown(TMessage& m) {
-  const WORD key = static_cast<WORD>(m.WParam);
-  if ((key == VK_SPACE || key == VK_RETURN) && !EditorMode()) KeyCellControl(key);
-  TBaseGrid::WMKeyDown(m);
-}
-
+// Space or Enter on the current cell's control (the key-down handling is in
+// zurivivkeys.cpp).
 void TZidAdorezErav::KeyCellControl(WORD key) {
   const int rc = RemapCol(Col()), row = Row();
   if (!HasStaticEdit(rc, row)) return;
@@ -229,6 +225,9 @@ void TZidAdorezErav::KeyCellControl(WORD key) {
   const bool space = key == VK_SPACE;
   if (space && HasCheckBox(rc, row) && (may || FControlLook->CheckAlwaysActive)) {
     ToggleCheck(rc, row, true);
+    // The change handler may have removed the row: there is no box left to
+    // report on.
+    if (row >= RowCount()) return;
     if (FShowModified->Enabled) {
       SetRowModified(row, true);
       RepaintCell(0, row);
@@ -248,18 +247,6 @@ void TZidAdorezErav::KeyCellControl(WORD key) {
     if (OnButtonClick) OnButtonClick(this, rc, row);
   }
   RepaintCell(Col(), row);
-}
-
-void TZidAdorezErav::WMChar(TMessage& m) {
-  char ch = static_cast<char>(m.WParam);
-  const bool typed = ch == '\r' || static_cast<unsigned char>(ch) >= 32;
-  // A control cell changes by its click or key; the space or Enter that
-  // toggled it must not open an editor on it as well.
-  if (typed && !EditorMode() && HasStaticEdit(RemapCol(Col()), Row())) {
-    if (OnKeyPress) OnKeyPress(this, ch);
-    return;
-  }
-  TBaseGrid::WMChar(m);
 }
 
 }  // namespace grid

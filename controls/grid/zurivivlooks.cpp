@@ -108,7 +108,7 @@ void TZidAdorezErav::GetVisualProperties(int aCol, int aRow, TGridDrawState& sta
       state |= gdSelected;
     }
     if (FMouseActions->GetDisjunctCellSelect()) {
-      if (FSelectedCells->HasValue((aRow << 16) | (aCol & 0xFFFF))) {
+      if (FSelectedCells.Has(aCol, aRow)) {
         selected();
         state |= gdSelected;
       } else if (aCol == Col() && aRow == Row()) {

@@ -65,10 +65,20 @@ TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src, bool le
   };
   follow(FModifiedRows);
   follow(FRowSelect);
-  if (FRowSelect->Count() > 0) {
+  // The ordered row list keeps its order: each entry follows its row, and
+  // an entry whose row went is dropped.
+  if (FSelectedRows->Count() > 0) {
+    std::vector<int> moved(static_cast<size_t>(std::max(oldCount, FRowSelect->Count())), -1);
+    for (size_t i = 0; i < src.size(); ++i)
+      if (src[i] >= 0 && src[i] < static_cast<int>(moved.size())) moved[static_cast<size_t>(src[i])] = static_cast<int>(i);
+    std::vector<int> kept;
+    for (int i = 0; i < FSelectedRows->Count(); ++i) {
+      const int r = FSelectedRows->GetInteger(i);
+      const int to = r >= 0 && r < static_cast<int>(moved.size()) ? moved[static_cast<size_t>(r)] : -1;
+      if (to >= 0 && RowFlag(to)) kept.push_back(to);
+    }
     FSelectedRows->Clear();
-    for (int r = 0; r < RowCount(); ++r)
-      if (GetRowSelect(r)) FSelectedRows->Add(r);
+    for (int r : kept) FSelectedRows->Add(r);
   }
   // Controls are placed by real row; one in a row that went is hidden and
   // forgotten rather than left floating over another row.
@@ -88,65 +98,8 @@ TRowPlanResult TZidAdorezErav::ApplyRowPlan(const std::vector<int>& src, bool le
   return res;
 }
 
-// ---- the selection lists -----------------------------------------------------------------------
-
-bool TZidAdorezErav::GetRowSelect(int aRow) const {
-  return aRow >= 0 && aRow < FRowSelect->Count() && FRowSelect->GetInteger(aRow) != 0;
-}
-
-void TZidAdorezErav::SetRowSelect(int aRow, bool v) {
-  if (aRow < 0) return;
-  while (FRowSelect->Count() <= aRow) FRowSelect->Add(0);
-  if ((FRowSelect->GetInteger(aRow) != 0) == v) return;
-  FRowSelect->SetInteger(aRow, v ? 1 : 0);
-  // The list is kept in row order: its place is found by halving, so that
-  // selecting many rows one by one is not a walk of the list each time.
-  int lo = 0, hi = FSelectedRows->Count();
-  while (lo < hi) {
-    int mid = lo + (hi - lo) / 2;
-    if (FSelectedRows->GetInteger(mid) < aRow) lo = mid + 1;
-    else hi = mid;
-  }
-  if (v) FSelectedRows->Insert(lo, aRow);
-  else if (lo < FSelectedRows->Count() && FSelectedRows->GetInteger(lo) == aRow) FSelectedRows->Delete(lo);
-  RepaintRow(aRow);
-}
-
-void TZidAdorezErav::ClearRowSelect() {
-  FRowSelect->Clear();
-  FSelectedRows->Clear();
-  Invalidate();
-}
-
-void TZidAdorezErav::SelectRows(int aRow, int aCount) {
-  for (int r = aRow; r < aRow + aCount; ++r) SetRowSelect(r, true);
-}
-
-bool TZidAdorezErav::GetColSelect(int aCol) const {
-  return aCol >= 0 && aCol < FColSelect->Count() && FColSelect->GetInteger(aCol) != 0;
-}
-
-void TZidAdorezErav::SetColSelect(int aCol, bool v) {
-  if (aCol < 0) return;
-  while (FColSelect->Count() <= aCol) FColSelect->Add(0);
-  FColSelect->SetInteger(aCol, v ? 1 : 0);
-  RepaintCol(aCol);
-}
-
-void TZidAdorezErav::ClearColSelect() {
-  FColSelect->Clear();
-  Invalidate();
-}
-
-bool TZidAdorezErav::GetRowModified(int aRow) const {
-  return aRow >= 0 && aRow < FModifiedRows->Count() && FModifiedRows->GetInteger(aRow) != 0;
-}
-
-void TZidAdorezErav::SetRowModified(int aRow, bool v) {
-  if (aRow < 0) return;
-  while (FModifiedRows->Count() <= aRow) FModifiedRows->Add(0);
-  FModifiedRows->SetInteger(aRow, v ? 1 : 0);
-}
+// ---- the hidden selection ------------------------------------------------------------------------
+// (the disjunct selection lists themselves are in zurivivselect.cpp)
 
 // The selection moves to the single cell just outside the grid, so that no
 // cell is drawn selected and no operation on "the current row" finds one.

@@ -258,8 +258,8 @@ TGridRect TCustomGrid::Selection() const {
 
 void TCustomGrid::SetSelection(const TGridRect& r) {
   TGridRect old = Selection();
-  FAnchor = TGridCoord{r.Right, r.Bottom};
-  FCurrent = TGridCoord{r.Left, r.Top};
+  FAnchor = TGridCoord{r.Left, r.Top};
+  FCurrent = TGridCoord{r.Right, r.Bottom};
   ClampInView(FCurrent);
   InvalidateRectGrid(old);
   InvalidateRectGrid(Selection());

@@ -205,10 +205,11 @@ TEST_F(RowOps, RemovingSelectedRowsKeepsTheSelectionListInStep) {
   G->SetRowSelect(3, true);
   G->RemoveRows(1, 1);
   ASSERT_EQ(G->SelectedRowCount(), 2);
-  EXPECT_EQ(G->SelectedRow(0), 2);
-  EXPECT_EQ(G->SelectedRow(1), 4);
+  EXPECT_EQ(G->SelectedRow(0), 4) << "the list keeps the order the rows were selected in";
+  EXPECT_EQ(G->SelectedRow(1), 2);
   EXPECT_TRUE(G->GetRowSelect(4));
-  EXPECT_FALSE(G->GetRowSelect(5));
+  EXPECT_FALSE(G->GetRowSelect(3));
+  EXPECT_THROW(G->GetRowSelect(5), EZurIvivError) << "the last row went";
 }
 
 TEST_F(RowOps, DeleteHookClearsTheOnlyNormalRowAndTellsOfIt) {
@@ -238,6 +239,7 @@ TEST_F(RowOps, InsertSwapAndHideSelected) {
   EXPECT_EQ(G->RowHeights(5), 30) << "heights are exchanged too";
   G->AddRow();
   EXPECT_EQ(G->RowCount(), 7);
+  G->MouseActions()->SetDisjunctRowSelect(true);
   G->SetRowSelect(1, true);
   G->SetRowSelect(4, true);
   G->HideSelectedRows();
