@@ -97,6 +97,7 @@ void TZidAdorezErav::Create() {
     OnMouseActionsChanged(s);
   };
   FMouseActions->OnEditOnDblClickOnly = [this](TObject*) { SetOptions(Options() & ~goEditing); };
+  FBalloon->OnEnableChange = [this](TObject* s) { BalloonChange(s); };
   FGrouping = new TGrouping();
   FColumnHeaders = new TStringList();
   FColumnHeaders->OnChange = [this](TObject*) { ColHeaderChanged(); };

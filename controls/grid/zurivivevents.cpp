@@ -39,14 +39,33 @@ void TZidAdorezErav::WMLButtonDown(TMessage& m) {
   const int x = m.XPos(), y = m.YPos();
   int c = -1, r = -1;
   MouseToCell(x, y, c, r);
+  FLeftDown = true;
+  FDragMayStart = false;
+  FMouseDownPos = TPoint{x, y};
+  FPressLeftCol = LeftCol();
+  FPressTopRow = TopRow();
   if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount()) {
+    bool allow = true;
+    if (OnCanClickCell) OnCanClickCell(this, r, c, allow);
+    if (!allow) return;
+    // The handler may have removed or hidden rows: the press is then on
+    // whatever lies under the mouse now, or on nothing.
+    MouseToCell(x, y, c, r);
+    if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return;
     FPressedCell = TGridCoord{-1, -1};
     const TShiftState shift = KeysToShiftState(m.Keys());
     // A press inside a merged area counts for its base cell.
     const TPoint b = BaseCell(RemapCol(c), r);
     const int bc = RemapColInv(b.X), br = b.Y;
     if (PressNode(bc, br, x, y, shift) || PressCellControl(bc, br, x, y, shift)) return;
+    if (PressCell(bc, br, x, y, shift)) return;
+    TBaseGrid::WMLButtonDown(m);
+    // No click for a press that grabbed a header's edge.
+    const bool onEdge = br < FixedRows() && (Options() & goColSizing) && InCellEdgeZone(bc, br, x);
+    if (!onEdge && bc < ColCount() && br < RowCount() && OnClickCell) OnClickCell(this, br, bc);
+    return;
   }
+  HideInplaceEdit();
   TBaseGrid::WMLButtonDown(m);
 }
 
@@ -175,29 +194,51 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   const int x = m.XPos(), y = m.YPos();
   int c = -1, r = -1;
   MouseToCell(x, y, c, r);
-  const bool onCell = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
+  bool onCell = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
+  FLeftDown = false;
+  FCursorZone = 0;
+  FSelectAnchor = -1;
+  HideSizingHint();
   const bool buttonHeld = FPressedCell.X >= 0;
   if (buttonHeld) {
     const TGridCoord p = FPressedCell;
     FPressedCell = TGridCoord{-1, -1};
     // The button comes up whatever the release: one left down where the
     // release found no active cell would stay drawn pressed for good.
-    if (!IsNode(p.Y)) PushButton(p.X, p.Y, false);
+    if (p.Y < RowCount() && !IsNode(p.Y)) PushButton(p.X, p.Y, false);
     if (onCell) {
       const bool active = FControlLook->GetNoDisabledButtonLook() || MayEdit(this, RemapCol(c), r) ||
                           IsFixedCell(p.X, p.Y);
       if (active && OnButtonClick) OnButtonClick(this, p.X, p.Y);
+      // The handler may have removed or hidden the row under the mouse.
+      MouseToCell(x, y, c, r);
+      onCell = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
     }
   }
   // The press of a cell button never reached the host grid, so neither does
   // its release; a press the host took (a selection dragged onto a button)
   // must end there, or the grid would go on selecting.
   if (buttonHeld && onCell && HasButton(RemapCol(c), r) && PtInside(ButtonRect(c, r), x, y)) return;
+  // A press kept for a drag that never started selects the cell it was on.
+  if (FDragMayStart) {
+    FDragMayStart = false;
+    if (onCell && !IsFixedCell(c, r)) {
+      if (Options() & goRowSelect) SetSelection(TGridRect{FixedCols(), r, ColCount() - 1, r});
+      else MoveColRow(c, r, true, true);
+    }
+  }
   // A release that ends sizing or moving a column or row is no click on
   // the cell it lands on.
   const TGridState state = GridState();
   TBaseGrid::WMLButtonUp(m);
-  if (!onCell || (state != gsNormal && state != gsSelecting)) return;
+  FLeftDown = false;
+  if (!onCell || (state != gsNormal && state != gsSelecting)) {
+    FNoSortOnUp = false;
+    return;
+  }
+  ReleaseSort(c, r, x, y, KeysToShiftState(m.Keys()));
+  MouseToCell(x, y, c, r);
+  if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return;
   if (c >= FixedCols() || FSortSettings->FixedCols) {
     const int rc = RemapCol(c);
     if (HasCheckBox(rc, r)) {
