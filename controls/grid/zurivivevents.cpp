@@ -74,6 +74,7 @@ bool TZidAdorezErav::PressNode(int aCol, int aRow, int x, int y, TShiftState shi
   if (IsNode(aRow) && InNodeRect(aRow, x)) {
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, x, y);
     if (OnClickCell) OnClickCell(this, aRow, aCol);
+    if (aRow >= RowCount() || !IsNode(aRow)) return true;
     const int realRow = RemapRowInv(aRow);
     bool allow = true;
     if (GetNodeState(aRow)) {
@@ -131,6 +132,8 @@ bool TZidAdorezErav::PressCellControl(int aCol, int aRow, int x, int y, TShiftSt
   } else {
     ToggleCheck(rc, aRow, true);
   }
+  // The change events may have removed the row: nothing below may read it.
+  if (aRow >= RowCount()) return true;
   if (FShowModified->Enabled) {
     SetRowModified(aRow, true);
     RepaintCell(0, aRow);

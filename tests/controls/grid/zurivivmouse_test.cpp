@@ -207,7 +207,6 @@ TEST_F(GridMouse, RowsRemovedByAHandlerDuringTheClick) {
   EXPECT_EQ(G->RowCount(), 30);
 
   G->SetRowCount(40);
-  G->AddButton(2, 39, 60, 20, "Weg", haLeft, vaTop);
   G->SetTopRow(30);
   G->OnCanClickCell = [&](TObject*, int, int, bool&) { G->SetRowCount(20); };
   D->Flush();
@@ -215,6 +214,30 @@ TEST_F(GridMouse, RowsRemovedByAHandlerDuringTheClick) {
   ClickAt(p.X, p.Y);
   EXPECT_EQ(G->RowCount(), 20);
   EXPECT_LT(G->Row(), 20);
+  G->OnCanClickCell = nullptr;
+
+  // A check box whose change event takes its own row away: the click ends
+  // there, without a message about a grid index.
+  G->SetRowCount(40);
+  G->AddCheckBox(3, 38, false, false);
+  G->ShowModified()->Enabled = true;
+  G->SetTopRow(30);
+  G->OnCheckBoxChange = [&](TObject*, int, int, bool) { G->SetRowCount(30); };
+  std::vector<std::string> clicked;
+  G->OnCheckBoxClick = [&](TObject*, int c, int r, bool) { clicked.push_back(S(c) + "," + S(r)); };
+  D->Flush();
+  const size_t dialogs = D->Dialogs.size();
+  const TRect box = G->CellRect(3, 38);
+  D->Advance(2000);
+  D->MouseMove(G->Handle(), box.Left + 10, (box.Top + box.Bottom) / 2);
+  for (int x = box.Left + 2; x < box.Right - 2 && G->RowCount() == 40; x += 2) {
+    D->Advance(2000);
+    D->Click(G->Handle(), x, (box.Top + box.Bottom) / 2);
+  }
+  EXPECT_EQ(G->RowCount(), 30);
+  EXPECT_EQ(D->Dialogs.size(), dialogs);
+  EXPECT_TRUE(clicked.empty());
+  EXPECT_LT(G->Row(), 30);
 }
 
 // ---- moves ----------------------------------------------------------------------------------------
