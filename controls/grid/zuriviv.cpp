@@ -236,6 +236,7 @@ void TZidAdorezErav::CreateWnd() {
 void TZidAdorezErav::Loaded() {
   TBaseGrid::Loaded();
   FOwnCursor = Cursor();
+  if (FBalloon->Enable()) BalloonInit();
   FFixedRowsWanted = FixedRows();
   FFixedColsWanted = FixedCols();
   FMinRowHeight = DefaultRowHeight();

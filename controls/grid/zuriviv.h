@@ -47,6 +47,7 @@
 #include "host/forms/ImgList.h"
 #include "controls/grid/zurivivoptions.h"
 #include "host/forms/ScrollBar.h"
+#include "host/forms/ToolTip.h"
 #include "host/forms/Timer.h"
 
 namespace grid {
@@ -1332,6 +1333,8 @@ public:
   void BalloonInit();
   void BalloonDone();
   void BalloonChange(host::TObject* sender);
+  // The balloon window while balloons are on; null before.
+  host::TToolTipWindow* BalloonTip() const { return FBalloonTip; }
   // The sizing hint window, while it shows.
   THTMLHintWindow* SizingHintWindow() const { return FScrollHintShownBySizing ? FHintWindow : nullptr; }
   TCanClickCellEvent OnCanClickCell;
@@ -1403,6 +1406,15 @@ protected:
   // Set while the wheel message the grid already stepped goes on to the
   // host: its wheel methods then answer without a second step.
   bool FWheelStepTaken = false;
+  // The balloon: shown after the initial delay over a cell, hidden after
+  // the auto-hide delay or when the mouse leaves that cell.
+  static constexpr host::UINT_PTR BalloonShowTimerId = 998, BalloonHideTimerId = 997;
+  static constexpr int BalloonDefaultInitial = 500, BalloonDefaultAutoHide = 5000;
+  host::TToolTipWindow* FBalloonTip = nullptr;
+  host::TGridCoord FBalloonArmed{-1, -1};
+  void BalloonArm(int aCol, int aRow);
+  void BalloonShowNow();
+  void BalloonPop();
   THTMLHintWindow* FHintWindow = nullptr;
   bool FScrollHintShownBySizing = false;
   std::unique_ptr<TRizOzevIziv> FOfficeHint = std::make_unique<TRizOzevIziv>();

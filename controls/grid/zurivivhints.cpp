@@ -144,14 +144,60 @@ void TZidAdorezErav::BalloonInfo(int x, int y, AnsiString& title, AnsiString& te
 void TZidAdorezErav::BalloonInit() {
   if (FBalloon->FInitialized) return;
   FBalloon->FInitialized = true;
+  if (!FBalloonTip) FBalloonTip = New<TToolTipWindow>(this);
 }
 
-void TZidAdorezErav::BalloonDone() { FBalloon->FInitialized = false; }
+void TZidAdorezErav::BalloonDone() {
+  BalloonPop();
+  if (FBalloon->Enable() && FBalloonTip) {
+    Free(FBalloonTip);
+    FBalloonTip = nullptr;
+  }
+  FBalloon->FInitialized = false;
+}
 
 void TZidAdorezErav::BalloonChange(TObject*) {
   if (ComponentState & csLoading) return;
   if (FBalloon->Enable()) BalloonInit();
   else BalloonDone();
+}
+
+// The mouse came to another cell: what showed goes, and the new cell's
+// balloon waits for the initial delay.
+void TZidAdorezErav::BalloonArm(int aCol, int aRow) {
+  if (!FBalloon->Enable() || !FBalloonTip || !HandleAllocated()) return;
+  const TGridCoord now{aCol, aRow};
+  if (now == FBalloonArmed) return;
+  BalloonPop();
+  FBalloonArmed = now;
+  if (aCol < 0 || aRow < 0) return;
+  const int delay = FBalloon->InitialDelay >= 0 ? FBalloon->InitialDelay : BalloonDefaultInitial;
+  SetTimer(Handle(), BalloonShowTimerId, static_cast<UINT>(delay));
+}
+
+void TZidAdorezErav::BalloonShowNow() {
+  KillTimer(Handle(), BalloonShowTimerId);
+  if (!FBalloon->Enable() || !FBalloonTip) return;
+  TPoint p;
+  GetCursorPos(&p);
+  const TPoint client = ScreenToClient(p);
+  AnsiString title, text;
+  int icon = biInfo;
+  BalloonInfo(client.X, client.Y, title, text, icon);
+  if (FBalloonCell != FBalloonArmed) return;
+  if (FBalloon->TextColor != clNone) FBalloonTip->TextColor = FBalloon->TextColor;
+  if (FBalloon->BackgroundColor != clNone) FBalloonTip->BackgroundColor = FBalloon->BackgroundColor;
+  FBalloonTip->ShowBalloon(TPoint{p.X, p.Y + 20}, title, FBalloonText, icon);
+  const int hide = FBalloon->AutoHideDelay >= 0 ? FBalloon->AutoHideDelay : BalloonDefaultAutoHide;
+  if (hide > 0) SetTimer(Handle(), BalloonHideTimerId, static_cast<UINT>(hide));
+}
+
+void TZidAdorezErav::BalloonPop() {
+  if (HandleAllocated()) {
+    KillTimer(Handle(), BalloonShowTimerId);
+    KillTimer(Handle(), BalloonHideTimerId);
+  }
+  if (FBalloonTip) FBalloonTip->HideBalloon();
 }
 
 }  // namespace grid

@@ -92,6 +92,7 @@ void TZidAdorezErav::MoveHints(int aCol, int aRow) {
   }
   if (FBalloon->Enable() && FBalloonCell.X >= -1 && FBalloonCell.Y >= -1 && FBalloonCell != now)
     FBalloonCell = TGridCoord{-1, -1};
+  BalloonArm(aCol, aRow);
 }
 
 // The host sizes live; after its move the column (row) has the size the

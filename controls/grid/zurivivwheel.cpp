@@ -30,6 +30,7 @@ void TZidAdorezErav::WndProc(TMessage& m) {
     case WM_DESTROY:
       // A window going away while panning takes its timer and capture along.
       if (FPanning) PanEnd();
+      BalloonPop();
       break;
     case WM_CANCELMODE:
       if (Screen->Cursor() == crDrag && (FGridState == gsRowMoving || FGridState == gsColMoving) && EnhRowColMove) {
@@ -38,7 +39,19 @@ void TZidAdorezErav::WndProc(TMessage& m) {
       }
       break;
     case WM_TIMER:
+      if (m.WParam == BalloonShowTimerId) {
+        BalloonShowNow();
+        return;
+      }
+      if (m.WParam == BalloonHideTimerId) {
+        BalloonPop();
+        return;
+      }
       if (FPanning && FWheelMsg && IntelliPan != ipNone) PanStep(s0);
+      break;
+    case CM_MOUSELEAVE:
+      BalloonPop();
+      FBalloonArmed = TGridCoord{-1, -1};
       break;
     case WM_MBUTTONDOWN:
       if (!FWheelMsg) break;

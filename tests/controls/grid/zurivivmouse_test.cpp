@@ -468,8 +468,10 @@ TEST_F(GridMouse, TheBalloonText) {
     AnsiString title, text;
     int icon = -1;
     G->BalloonInfo(Mid(2, 3).X, Mid(2, 3).Y, title, text, icon);
-    EXPECT_EQ(text, k.text);
-    EXPECT_EQ(G->FBalloonText, k.text);
+    // Sizes first: a failure should not print ten thousand letters.
+    ASSERT_EQ(text.size(), k.text.size());
+    EXPECT_TRUE(text == k.text);
+    EXPECT_TRUE(G->FBalloonText == k.text);
     EXPECT_EQ(title, " ");
     EXPECT_EQ(icon, biInfo);
   }
@@ -482,6 +484,44 @@ TEST_F(GridMouse, TheBalloonText) {
   EXPECT_EQ(text, "told");
   EXPECT_EQ(icon, biWarning);
   EXPECT_EQ(G->FBalloonCell, (TGridCoord{2, 4}));
+}
+
+TEST_F(GridMouse, TheBalloonShowsAfterItsDelayAndGoesWithItsCell) {
+  G->Balloon()->InitialDelay = 300;
+  G->Balloon()->AutoHideDelay = 2000;
+  G->Balloon()->SetEnable(true);
+  ASSERT_NE(G->BalloonTip(), nullptr);
+  G->AddBalloon(2, 4, "Titel", "Uitleg", biWarning);
+  const TPoint p = Mid(2, 4);
+  D->MouseMove(G->Handle(), p.X, p.Y);
+  D->Advance(250);
+  D->Flush();
+  EXPECT_FALSE(G->BalloonTip()->BalloonShown()) << "before the initial delay";
+  D->Advance(100);
+  D->Flush();
+  ASSERT_TRUE(G->BalloonTip()->BalloonShown());
+  EXPECT_EQ(G->BalloonTip()->Title(), "Titel");
+  EXPECT_EQ(G->BalloonTip()->TipText(), "Uitleg");
+  EXPECT_EQ(G->BalloonTip()->Icon(), biWarning);
+  D->Advance(2100);
+  D->Flush();
+  EXPECT_FALSE(G->BalloonTip()->BalloonShown()) << "after the auto-hide delay";
+
+  // Another cell: its own text with the info icon and a blank title.
+  const TPoint q = Mid(1, 6);
+  D->MouseMove(G->Handle(), q.X, q.Y);
+  D->Advance(400);
+  D->Flush();
+  ASSERT_TRUE(G->BalloonTip()->BalloonShown());
+  EXPECT_EQ(G->BalloonTip()->TipText(), "r6");
+  EXPECT_EQ(G->BalloonTip()->Title(), " ");
+  EXPECT_EQ(G->BalloonTip()->Icon(), biInfo);
+  D->MouseMove(G->Handle(), Mid(1, 8).X, Mid(1, 8).Y);
+  EXPECT_FALSE(G->BalloonTip()->BalloonShown()) << "moving to another cell pops it";
+  G->Balloon()->SetEnable(false);
+  D->Advance(1000);
+  D->Flush();
+  EXPECT_FALSE(G->BalloonTip() && G->BalloonTip()->BalloonShown()) << "switched off, nothing shows";
 }
 
 }  // namespace
