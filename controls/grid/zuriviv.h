@@ -1362,6 +1362,7 @@ public:
   int FPressLeftCol = 0, FPressTopRow = 0;
   int FMoveFrom = -1, FSelectAnchor = -1;
   bool FLeftDown = false, FDragMayStart = false, FNoSortOnUp = false;
+  bool FUnselectOnUp = false, FDisjunctCleared = false;
   host::TGridCoord FDblClickCell{-1, -1};
   AnsiString FLastAnchor;
   int FWheelMsg = static_cast<int>(host::WM_MOUSEWHEEL), FWheelLines = WheelLinesPerNotch;
@@ -1375,14 +1376,19 @@ protected:
   void CMHintShow(host::TMessage& m) override;
   bool DoMouseWheelDown(host::TShiftState shift, TPoint mousePos) override;
   bool DoMouseWheelUp(host::TShiftState shift, TPoint mousePos) override;
+  bool HostWheel(bool down, host::TShiftState shift, TPoint mousePos);
   // The steps of a press and a release around the host's (zurivivclick.cpp).
   bool PressCell(int aCol, int aRow, int x, int y, host::TShiftState shift);
   bool PressFixedSelect(int aCol, int aRow, host::TShiftState shift, TGridRect s0);
   bool PressLink(int aCol, int aRow, int x, int y);
+  void PressDisjunct(int aCol, int aRow, host::TShiftState shift);
+  void ReleaseDisjunct(int aCol, int aRow);
   void ReleaseSort(int aCol, int aRow, int x, int y, host::TShiftState shift);
   void FollowLink(const AnsiString& anchor);
   // The link under a point of a cell; empty when there is none.
   AnsiString AnchorAt(int aCol, int aRow, int x, int y);
+  // The link of markup laid out in r under (x, y), and its own hint text.
+  AnsiString MarkupAnchorAt(const AnsiString& text, TRect r, int x, int y, bool wrap, AnsiString* title);
   bool InCellEdgeZone(int aCol, int aRow, int x) const;
   // The steps of a move (zurivivmove.cpp).
   void MoveSelectFromFixed(int aCol, int aRow, int x, int y);
@@ -1429,6 +1435,8 @@ public:
   void InitSortXRef();
   void ShowInplaceEdit();
   void HideInplaceEdit();
+  void SelectToRowSelect(bool clearOthers);
+  void SelectToColSelect(bool clearOthers);
   // <<< borrowed by w-mouse
 };
 

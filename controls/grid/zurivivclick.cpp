@@ -25,6 +25,21 @@ bool TZidAdorezErav::InCellEdgeZone(int aCol, int aRow, int x) const {
 
 // ---- links ----------------------------------------------------------------------------------------
 
+AnsiString TZidAdorezErav::MarkupAnchorAt(const AnsiString& text, TRect r, int x, int y, bool wrap,
+                                          AnsiString* title) {
+  TCanvas* c = Canvas();
+  TCanvasSaver guard(c);
+  c->Font->Assign(Font());
+  AnsiString anchor, stripped, focused, hint, ident, value, kind;
+  int w = 0, h = 0, count = 0, number = -1;
+  TRect ar{}, cr{};
+  common::HTMLDrawEx(c, text, r, nullptr, x, y, -1, -1, 2, true, false, false, false, true, false, wrap, false, 1.0,
+                     URLColor, clNone, clNone, clGray, anchor, stripped, focused, hint, w, h, count, number, ar, cr,
+                     ident, value, kind, nullptr, nullptr, nullptr);
+  if (title) *title = hint;
+  return anchor;
+}
+
 AnsiString TZidAdorezErav::AnchorAt(int aCol, int aRow, int x, int y) {
   const int rc = RemapCol(aCol);
   const AnsiString text = GetCellEx(rc, aRow);
@@ -33,16 +48,7 @@ AnsiString TZidAdorezErav::AnchorAt(int aCol, int aRow, int x, int y) {
   r.Left += XYOffset.X + 1;
   r.Top += XYOffset.Y + 1;
   if (HasCheckBox(rc, aRow)) r.Left += FControlLook->GetCheckSize();
-  TCanvas* c = Canvas();
-  TCanvasSaver guard(c);
-  c->Font->Assign(Font());
-  AnsiString anchor, stripped, focused, title, ident, value, kind;
-  int w = 0, h = 0, count = 0, number = -1;
-  TRect ar{}, cr{};
-  common::HTMLDrawEx(c, text, r, nullptr, x, y, -1, -1, 2, true, false, false, false, true, false, true, false, 1.0,
-                     URLColor, clNone, clNone, clGray, anchor, stripped, focused, title, w, h, count, number, ar, cr,
-                     ident, value, kind, nullptr, nullptr, nullptr);
-  return anchor;
+  return MarkupAnchorAt(text, r, x, y, true, nullptr);
 }
 
 // Only web and mail addresses go to the desktop: a link is data, and a
@@ -134,6 +140,7 @@ bool TZidAdorezErav::PressCell(int aCol, int aRow, int x, int y, TShiftState shi
     return true;
   }
   if (aRow >= RowCount()) return false;
+  PressDisjunct(aCol, aRow, shift);
   if (PressLink(aCol, aRow, x, y)) return true;
   FMoveFrom = -1;
   if (PressFixedSelect(aCol, aRow, shift, s0)) return true;
@@ -147,6 +154,49 @@ bool TZidAdorezErav::PressCell(int aCol, int aRow, int x, int y, TShiftState shi
     return true;
   }
   return false;
+}
+
+// ---- disjunct rows and columns -------------------------------------------------------------------
+//
+// Ctrl adds a row (column) to the disjunct selection or, on one already in
+// it, takes it out at the release; a plain click starts the selection anew;
+// Shift extends the rectangle, whose rows the release adds.
+
+void TZidAdorezErav::PressDisjunct(int aCol, int aRow, TShiftState shift) {
+  FUnselectOnUp = false;
+  const bool hotmailCheck = aCol == 0 && FMouseActions->GetHotmailRowSelect();
+  if (FMouseActions->GetDisjunctRowSelect() && aRow >= FixedRows() && !hotmailCheck && !(shift & ssShift)) {
+    if ((shift & ssCtrl) || FMouseActions->DisjunctRowSelectNoCtrl) {
+      const int idx = FMouseActions->RowSelectPersistent ? RemapRowInv(aRow) : aRow;
+      if (GetRowSelect(idx)) FUnselectOnUp = true;
+    } else {
+      FDisjunctCleared = true;
+      if (!(shift & ssAlt)) ClearRowSelect();
+    }
+  }
+  if (FMouseActions->GetDisjunctColSelect() && aCol >= FixedCols()) {
+    if (shift & ssCtrl) {
+      if (GetColSelect(aCol)) FUnselectOnUp = true;
+    } else {
+      FDisjunctCleared = true;
+      ClearColSelect();
+    }
+  }
+}
+
+void TZidAdorezErav::ReleaseDisjunct(int aCol, int aRow) {
+  FDisjunctCleared = false;
+  if (FMouseActions->GetDisjunctRowSelect() && !(aCol == 0 && IsNode(aRow))) {
+    if (!(aCol == 0 && FMouseActions->GetHotmailRowSelect())) SelectToRowSelect(false);
+    if (aRow >= FixedRows() && aRow < RowCount() - FFixedFooters && FUnselectOnUp)
+      SetRowSelect(FMouseActions->RowSelectPersistent ? RemapRowInv(aRow) : aRow, false);
+  }
+  if (FMouseActions->GetDisjunctColSelect()) {
+    SelectToColSelect(false);
+    if (aCol >= FixedCols() && aCol < ColCount() - FFixedRightCols && FUnselectOnUp) SetColSelect(aCol, false);
+  }
+  FUnselectOnUp = false;
+  Invalidate();
 }
 
 // ---- the double click -----------------------------------------------------------------------------

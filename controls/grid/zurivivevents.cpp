@@ -58,8 +58,14 @@ void TZidAdorezErav::WMLButtonDown(TMessage& m) {
     const TPoint b = BaseCell(RemapCol(c), r);
     const int bc = RemapColInv(b.X), br = b.Y;
     if (PressNode(bc, br, x, y, shift) || PressCellControl(bc, br, x, y, shift)) return;
+    const TGridRect s0 = Selection();
     if (PressCell(bc, br, x, y, shift)) return;
     TBaseGrid::WMLButtonDown(m);
+    // Shift on a disjunct row selection spans from where the selection
+    // started to the pressed cell; the release adds its rows.
+    if ((shift & ssShift) && FMouseActions->GetDisjunctRowSelect() && br >= FixedRows() && br < RowCount())
+      SetSelection(TGridRect{std::min(bc, s0.Left), std::min(br, s0.Top), std::max(bc, s0.Left),
+                             std::max(br, s0.Top)});
     // No click for a press that grabbed a header's edge.
     const bool onEdge = br < FixedRows() && (Options() & goColSizing) && InCellEdgeZone(bc, br, x);
     if (!onEdge && bc < ColCount() && br < RowCount() && OnClickCell) OnClickCell(this, br, bc);
@@ -239,6 +245,7 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
     FNoSortOnUp = false;
     return;
   }
+  ReleaseDisjunct(c, r);
   ReleaseSort(c, r, x, y, KeysToShiftState(m.Keys()));
   MouseToCell(x, y, c, r);
   if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return;

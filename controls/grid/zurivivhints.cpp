@@ -1,7 +1,6 @@
 // The hint the grid answers for the cell under the mouse (comment, link
 // hint, whole text, text too large for its cell, the hint events) and the
 // balloon's title, text and icon for that cell.
-#include "controls/common/htmlengine.h"
 #include "controls/common/textutils.h"
 #include "controls/common/texttype.h"
 #include "controls/grid/zuriviv.h"
@@ -55,15 +54,8 @@ void TZidAdorezErav::ShowHintProc(AnsiString& hintStr, bool& canShow, THintInfo&
     pos = TPoint{rect.Right, rect.Top};
   }
   if (kind == common::ttHTML && AnchorHint) {
-    TCanvas* cv = Canvas();
-    TCanvasSaver guard(cv);
-    cv->Font->Assign(Font());
-    AnsiString anchor, stripped, focused, title, ident, value, ckind;
-    int w = 0, h = 0, count = 0, number = -1;
-    TRect ar{}, cr{};
-    common::HTMLDrawEx(cv, text, rect, nullptr, cursor.X, cursor.Y, -1, -1, 2, true, false, false, false, true,
-                       false, !EnhTextSize, false, 1.0, URLColor, clNone, clNone, clGray, anchor, stripped, focused,
-                       title, w, h, count, number, ar, cr, ident, value, ckind, nullptr, nullptr, nullptr);
+    AnsiString title;
+    const AnsiString anchor = MarkupAnchorAt(text, rect, cursor.X, cursor.Y, !EnhTextSize, &title);
     if (!anchor.empty()) {
       AnsiString hint = title.empty() ? anchor : title;
       if (OnAnchorHint) OnAnchorHint(this, r, rc, hint);

@@ -50,6 +50,7 @@ void TZidAdorezErav::WndProc(TMessage& m) {
       if (FPanning && FWheelMsg && IntelliPan != ipNone) PanStep(s0);
       break;
     case CM_MOUSELEAVE:
+      FCursorZone = 0;
       BalloonPop();
       FBalloonArmed = TGridCoord{-1, -1};
       break;
@@ -139,33 +140,25 @@ bool TZidAdorezErav::WheelMessage(TMessage& m, TGridRect s0) {
   return increment != 0 && handled;
 }
 
-bool TZidAdorezErav::DoMouseWheelDown(TShiftState shift, TPoint mousePos) {
-  if (FWheelStepTaken) return true;
-  if (FMouseActions->GetWheelAction() == waScroll) return false;
-  if ((Options() & goRowSelect) && FNavigation->KeepHorizScroll) {
-    const int left = LeftCol();
-    const bool res = TBaseGrid::DoMouseWheelDown(shift, mousePos);
-    SetLeftCol(left);
-    return res;
-  }
-  const bool editor = FEditorShown;
-  const bool res = TBaseGrid::DoMouseWheelDown(shift, mousePos);
-  if (editor && CanFocus()) SetFocus();
-  return res;
-}
+bool TZidAdorezErav::DoMouseWheelDown(TShiftState shift, TPoint mousePos) { return HostWheel(true, shift, mousePos); }
+bool TZidAdorezErav::DoMouseWheelUp(TShiftState shift, TPoint mousePos) { return HostWheel(false, shift, mousePos); }
 
-bool TZidAdorezErav::DoMouseWheelUp(TShiftState shift, TPoint mousePos) {
+// The host's own wheel step, when the window procedure left one to it.
+bool TZidAdorezErav::HostWheel(bool down, TShiftState shift, TPoint mousePos) {
   if (FWheelStepTaken) return true;
   if (FMouseActions->GetWheelAction() == waScroll) return false;
+  auto base = [&] {
+    return down ? TBaseGrid::DoMouseWheelDown(shift, mousePos) : TBaseGrid::DoMouseWheelUp(shift, mousePos);
+  };
   if ((Options() & goRowSelect) && FNavigation->KeepHorizScroll) {
     const int left = LeftCol();
-    const bool res = TBaseGrid::DoMouseWheelUp(shift, mousePos);
+    const bool res = base();
     SetLeftCol(left);
     return res;
   }
   const bool editor = FEditorShown;
   bool res = true;
-  if (Row() < RowCount() && Col() < ColCount()) res = TBaseGrid::DoMouseWheelUp(shift, mousePos);
+  if (down || (Row() < RowCount() && Col() < ColCount())) res = base();
   if (editor && CanFocus()) SetFocus();
   return res;
 }

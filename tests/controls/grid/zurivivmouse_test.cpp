@@ -121,6 +121,39 @@ TEST_F(GridMouse, WholeRowsColumnsAndAllFromTheFixedCells) {
   EXPECT_EQ(Sel(), "1,2-4,5");
 }
 
+TEST_F(GridMouse, CtrlAndShiftClicksMakeDisjunctRows) {
+  G->SetOptions(G->Options() | goRowSelect);
+  G->MouseActions()->SetDisjunctRowSelect(true);
+  auto rows = [&] {
+    std::string s;
+    for (int i = 0; i < G->SelectedRowCount(); ++i) s += (s.empty() ? "" : " ") + S(G->SelectedRow(i));
+    return s;
+  };
+  auto click = [&](int r, WORD key) {
+    D->Advance(2000);
+    const TPoint p = Mid(2, r);
+    D->MouseMove(G->Handle(), p.X, p.Y);
+    if (key) D->KeyDown(key);
+    D->Click(G->Handle(), p.X, p.Y);
+    if (key) D->KeyUp(key);
+  };
+  struct Step {
+    int row;
+    WORD key;
+    const char* rows;
+  } steps[] = {
+      {3, 0, "3"}, {5, VK_CONTROL, "3 5"}, {7, VK_CONTROL, "3 5 7"},
+      {5, VK_CONTROL, "3 7"},   // a selected row comes out at the release
+      {4, 0, "4"},              // a plain click starts anew
+      {8, VK_SHIFT, "4 5 6 7 8"},
+  };
+  for (const Step& k : steps) {
+    SCOPED_TRACE(S(k.row));
+    click(k.row, k.key);
+    EXPECT_EQ(rows(), k.rows) << Sel();
+  }
+}
+
 TEST_F(GridMouse, AHeaderClickSortsAndADoubleClickOnItsEdgeSizesInstead) {
   G->SortSettings()->SetShow(true);
   std::vector<std::string> sorts;
