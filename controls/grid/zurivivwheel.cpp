@@ -130,6 +130,8 @@ bool TZidAdorezErav::WheelMessage(TMessage& m, TGridRect s0) {
       if (!towardsUser && TopRow() > FixedRows()) SetTopRow(TopRow() - 1);
     }
     if ((Options() & goRowSelect) && FNavigation->KeepHorizScroll) SetLeftCol(left);
+    // The active-row look leaves the old row as the wheel's own step did.
+    RepaintActiveRows(n - delta);
   }
   DirectWheelChange(delta, handled);
   if ((increment != 0 || FMouseActions->GetDisjunctRowSelect()) && handled) m.Result = 1;
