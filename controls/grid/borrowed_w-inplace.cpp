@@ -17,13 +17,6 @@ bool TZidAdorezErav::ValidateCell(const AnsiString& value) {
   return true;
 }
 
-void TZidAdorezErav::WndProc(host::TMessage& m) {
-  if (WM_GRIDEDITDONE && m.Msg == WM_GRIDEDITDONE) {
-    GridEditDone(static_cast<int>(m.WParam), static_cast<int>(m.LParam));
-    return;
-  }
-  TBaseGrid::WndProc(m);
-}
 
 
 }  // namespace grid

@@ -97,6 +97,7 @@ void TZidAdorezErav::Create() {
     OnMouseActionsChanged(s);
   };
   FMouseActions->OnEditOnDblClickOnly = [this](TObject*) { SetOptions(Options() & ~goEditing); };
+  FBalloon->OnEnableChange = [this](TObject* s) { BalloonChange(s); };
   FGrouping = new TGrouping();
   FColumnHeaders = new TStringList();
   FColumnHeaders->OnChange = [this](TObject*) { ColHeaderChanged(); };
@@ -233,6 +234,7 @@ void TZidAdorezErav::CreateWnd() {
 void TZidAdorezErav::Loaded() {
   TBaseGrid::Loaded();
   FOwnCursor = Cursor();
+  if (FBalloon->Enable()) BalloonInit();
   FFixedRowsWanted = FixedRows();
   FFixedColsWanted = FixedCols();
   FMinRowHeight = DefaultRowHeight();

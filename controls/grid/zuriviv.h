@@ -38,7 +38,9 @@
 #include "controls/grid/floatingfooter.h"
 #include "controls/grid/footerpanel.h"
 #include "controls/grid/indexmaps.h"
+#include "controls/grid/dragdropsettings.h"
 #include "controls/grid/richtext.h"
+#include "controls/grid/rizozeviziv.h"
 #include "controls/grid/rowplan.h"
 #include "controls/grid/searchfooter.h"
 #include "controls/grid/selectionstore.h"
@@ -48,6 +50,7 @@
 #include "host/forms/ImgList.h"
 #include "controls/grid/zurivivoptions.h"
 #include "host/forms/ScrollBar.h"
+#include "host/forms/ToolTip.h"
 #include "host/forms/Timer.h"
 
 namespace edit {
@@ -1380,7 +1383,6 @@ public:
   std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value, bool& valid)> OnCellValidate;
   std::function<void(host::TObject* sender, int aCol, int aRow, WideString& value, bool& valid)> OnCellValidateWide;
   AnsiString FValidateOrigText, FValidatedText;
-  void WndProc(host::TMessage& m) override;
   int FValidateCol = 0, FValidateRow = 0;
   // <<< borrowed by w-inplace
   // >>> borrowed by w-select
@@ -1657,6 +1659,164 @@ protected:
   // when loading ends.
   int FMinRowHeight = 0, FMaxRowHeight = 0;
   int FMinColWidth = 0, FMaxColWidth = 0;
+
+  // ---- mouse clicks (zurivivclick.cpp), mouse move, sizing and drag start
+  //      (zurivivmove.cpp), the window procedure with wheel and panning
+  //      (zurivivwheel.cpp), hints and balloons (zurivivhints.cpp) ----
+public:
+  using TCanClickCellEvent = std::function<void(host::TObject* sender, int aRow, int aCol, bool& allow)>;
+  using TAnchorClickEvent =
+      std::function<void(host::TObject* sender, int aRow, int aCol, const AnsiString& anchor, bool& autoHandle)>;
+  using TAnchorEvent = std::function<void(host::TObject* sender, int aRow, int aCol, const AnsiString& anchor)>;
+  using TAnchorHintEvent = std::function<void(host::TObject* sender, int aRow, int aCol, AnsiString& anchor)>;
+  using TSizingEvent = std::function<void(host::TObject* sender, int index, int size)>;
+  using TCanSortEvent = std::function<void(host::TObject* sender, int aCol, bool& doSort)>;
+  using TClickSortEvent = std::function<void(host::TObject* sender, int aCol)>;
+  using TOleDragDropEvent =
+      std::function<void(host::TObject* sender, int aRow, int aCol, const AnsiString& data, bool& allow)>;
+  using TOleDragStartEvent = std::function<void(host::TObject* sender, int aRow, int aCol)>;
+  using TGridWideHintEvent = std::function<void(host::TObject* sender, int aRow, int aCol, WideString& hintStr)>;
+  using TOfficeHintEvent = std::function<void(host::TObject* sender, int aCol, int aRow, TRizOzevIziv* hint)>;
+  using TGridBalloonEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& title,
+                                               AnsiString& text, int& icon)>;
+  using TDropDownButtonClickEvent =
+      std::function<void(host::TObject* sender, int aCol, int aRow, int buttonIndex)>;
+  enum TIntelliPan { ipVertical, ipHorizontal, ipBoth, ipNone };
+
+  // A press becomes a drag once the mouse is more than this many pixels
+  // away from it; a press this close to a cell edge is on that edge.
+  static constexpr int DragThreshold = 3;
+  // Rows a wheel notch moves (the system's lines per notch).
+  static constexpr int WheelLinesPerNotch = 3;
+  // The pan timer and the dead zone around the pan origin.
+  static constexpr host::UINT_PTR PanTimerId = 999;
+  static constexpr int PanTimerMs = 10, PanDeadZone = 5;
+
+  virtual void UpdateSelectionRect(TGridRect& r) { (void)r; }
+  virtual void DirectWheelChange(int delta, bool& handled) { (void)delta; (void)handled; }
+  void DoHeaderButtonClick(host::TObject* sender, int buttonIndex);
+  void DoFooterButtonClick(host::TObject* sender, int buttonIndex);
+  void Select() { SelectCell(Col(), Row()); }
+  void DrawIntelliFocusPoint();
+  void EraseIntelliFocusPoint();
+  bool Panning() const { return FPanning; }
+  TIntelliPan IntelliPan = ipVertical;
+  bool IntelliZoom = true;
+  bool HintShowSizing = false;
+  bool HintShowCells = false, HintShowLargeText = false, HTMLHint = false, AnchorHint = false;
+  TRizOzevIziv* OfficeHint() const { return FOfficeHint.get(); }
+  void SetOfficeHint(TRizOzevIziv* v) { FOfficeHint->Assign(v); }
+  TBalloonSettings* Balloon() const { return FBalloon.get(); }
+  TDragDropSettings* DragDropSettings() const { return FDragDropSettings.get(); }
+  void SetBalloonSettings(TBalloonSettings* v) { FBalloon->Assign(v); }
+  virtual void GetCellHint(int aCol, int aRow, AnsiString& hint, WideString& wideHint);
+  void ShowHintProc(AnsiString& hintStr, bool& canShow, host::THintInfo& hintInfo);
+  // The balloon's title, text and icon for the cell under the mouse, as the
+  // tooltip asks for them; the text is also kept in FBalloonText.
+  void BalloonInfo(int x, int y, AnsiString& title, AnsiString& text, int& icon);
+  void BalloonInit();
+  void BalloonDone();
+  void BalloonChange(host::TObject* sender);
+  // The balloon window while balloons are on; null before.
+  host::TToolTipWindow* BalloonTip() const { return FBalloonTip; }
+  // The sizing hint window, while it shows.
+  THTMLHintWindow* SizingHintWindow() const { return FScrollHintShownBySizing ? FHintWindow : nullptr; }
+  TCanClickCellEvent OnCanClickCell;
+  TClickCellEvent OnRightClickCell;
+  TAnchorClickEvent OnAnchorClick;
+  TAnchorEvent OnAnchorEnter, OnAnchorExit;
+  TAnchorHintEvent OnAnchorHint;
+  TSizingEvent OnColumnSizing, OnRowSizing;
+  TCanSortEvent OnCanSort;
+  TClickSortEvent OnClickSort;
+  TOleDragDropEvent OnOleDrag;
+  TOleDragStartEvent OnOleDragStart;
+  TGridWideHintEvent OnGridWideHint;
+  TOfficeHintEvent OnOfficeHint;
+  TGridBalloonEvent OnCellBalloon;
+  TDropDownButtonClickEvent OnDropDownHeaderButtonClick, OnDropDownFooterButtonClick;
+  host::TGridCoord FHintCell{-1, -1};
+  host::TGridCoord FBalloonCell{0, 0};
+  AnsiString FBalloonText;
+  int FCursorZone = 0;
+  host::TPoint FMouseDownPos{0, 0};
+  host::TPoint FCellPressOffset{0, 0};
+  host::TPoint FSizeGrabOffset{0, 0};
+  int FPressLeftCol = 0, FPressTopRow = 0;
+  int FMoveFrom = -1, FSelectAnchor = -1;
+  bool FLeftDown = false, FDragMayStart = false, FNoSortOnUp = false;
+  bool FUnselectOnUp = false, FDisjunctCleared = false;
+  host::TGridCoord FDblClickCell{-1, -1};
+  AnsiString FLastAnchor;
+  int FWheelMsg = static_cast<int>(host::WM_MOUSEWHEEL), FWheelLines = WheelLinesPerNotch;
+
+protected:
+  void WndProc(host::TMessage& m) override;
+  void WMLButtonDblClk(host::TMessage& m) override;
+  void WMRButtonDown(host::TMessage& m) override;
+  void WMRButtonUp(host::TMessage& m) override;
+  void WMSetCursor(host::TMessage& m) override;
+  void CMHintShow(host::TMessage& m) override;
+  bool DoMouseWheelDown(host::TShiftState shift, TPoint mousePos) override;
+  bool DoMouseWheelUp(host::TShiftState shift, TPoint mousePos) override;
+  bool HostWheel(bool down, host::TShiftState shift, TPoint mousePos);
+  // The steps of a press and a release around the host's (zurivivclick.cpp).
+  bool PressCell(int aCol, int aRow, int x, int y, host::TShiftState shift);
+  bool PressFixedSelect(int aCol, int aRow, host::TShiftState shift, TGridRect s0);
+  bool PressLink(int aCol, int aRow, int x, int y);
+  void PressDisjunct(int aCol, int aRow, host::TShiftState shift);
+  void ReleaseDisjunct(int aCol, int aRow);
+  void ReleaseSort(int aCol, int aRow, int x, int y, host::TShiftState shift);
+  void FollowLink(const AnsiString& anchor);
+  // The link under a point of a cell; empty when there is none.
+  AnsiString AnchorAt(int aCol, int aRow, int x, int y);
+  // The link of markup laid out in r under (x, y), and its own hint text.
+  AnsiString MarkupAnchorAt(const AnsiString& text, TRect r, int x, int y, bool wrap, AnsiString* title);
+  bool InCellEdgeZone(int aCol, int aRow, int x) const;
+  // The steps of a move (zurivivmove.cpp).
+  void MoveSelectFromFixed(int aCol, int aRow, int x, int y);
+  void MoveDragStart(int aCol, int aRow, int x, int y);
+  void MoveCursorZone(int aCol, int aRow, int x, int y);
+  void MoveLinks(int aCol, int aRow, int x, int y);
+  void MoveHints(int aCol, int aRow);
+  void MoveSizingEvents(int x, int y);
+  void ShowSizingHint(const AnsiString& text, host::TPoint at);
+  void HideSizingHint();
+  // The wheel and panning (zurivivwheel.cpp).
+  bool WheelMessage(host::TMessage& m, TGridRect s0);
+  void PanStep(TGridRect s0);
+  void PanStart(host::TMessage& m);
+  void PanEnd();
+  bool FPanning = false;
+  host::TPoint FPanOrigin{0, 0};
+  host::UINT_PTR FPanTimer = 0;
+  host::TCursor FPanOldCursor = host::crDefault;
+  host::TCursor FPanCursor = host::crSizeAll;
+  // Set while the wheel message the grid already stepped goes on to the
+  // host: its wheel methods then answer without a second step.
+  bool FWheelStepTaken = false;
+  // The balloon: shown after the initial delay over a cell, hidden after
+  // the auto-hide delay or when the mouse leaves that cell.
+  static constexpr host::UINT_PTR BalloonShowTimerId = 998, BalloonHideTimerId = 997;
+  static constexpr int BalloonDefaultInitial = 500, BalloonDefaultAutoHide = 5000;
+  host::TToolTipWindow* FBalloonTip = nullptr;
+  host::TGridCoord FBalloonArmed{-1, -1};
+  void BalloonArm(int aCol, int aRow);
+  void BalloonShowNow();
+  void BalloonPop();
+  THTMLHintWindow* FHintWindow = nullptr;
+  bool FScrollHintShownBySizing = false;
+  std::unique_ptr<TRizOzevIziv> FOfficeHint = std::make_unique<TRizOzevIziv>();
+  std::unique_ptr<TBalloonSettings> FBalloon = std::make_unique<TBalloonSettings>();
+  std::unique_ptr<TDragDropSettings> FDragDropSettings = std::make_unique<TDragDropSettings>();
+
+  // >>> borrowed by w-mouse
+public:
+  virtual void QSort();
+  virtual void QSortGroup();
+  virtual void QUnSort();
+  void InitSortXRef();
+  // <<< borrowed by w-mouse
 };
 
 // The grid's cells as its collaborators see them (cellstore.h): a view made

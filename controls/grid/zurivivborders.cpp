@@ -127,8 +127,20 @@ void TZidAdorezErav::MouseUp(TMouseButton button, TShiftState shift, int x, int 
 }
 
 void TZidAdorezErav::MouseMove(TShiftState shift, int x, int y) {
+  const TGridRect s0 = Selection();
   MouseOverCellScroll(x, y);
+  const TGridCoord at = MouseCoord(x, y);
+  MoveSelectFromFixed(at.X, at.Y, x, y);
+  MoveDragStart(at.X, at.Y, x, y);
+  MoveCursorZone(at.X, at.Y, x, y);
+  MoveLinks(at.X, at.Y, x, y);
+  MoveHints(at.X, at.Y);
   TBaseGrid::MouseMove(shift, x, y);
+  MoveSizingEvents(x, y);
+  if (Selection() != s0) {
+    const TGridRect s = Selection();
+    SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
+  }
   if (HoverFixedCells == hfNone) return;
   const TGridCoord old = FHoverCell;
   FHoverCell = MouseCoord(x, y);

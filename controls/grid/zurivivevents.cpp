@@ -39,14 +39,39 @@ void TZidAdorezErav::WMLButtonDown(TMessage& m) {
   const int x = m.XPos(), y = m.YPos();
   int c = -1, r = -1;
   MouseToCell(x, y, c, r);
+  FLeftDown = true;
+  FDragMayStart = false;
+  FMouseDownPos = TPoint{x, y};
+  FPressLeftCol = LeftCol();
+  FPressTopRow = TopRow();
   if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount()) {
+    bool allow = true;
+    if (OnCanClickCell) OnCanClickCell(this, r, c, allow);
+    if (!allow) return;
+    // The handler may have removed or hidden rows: the press is then on
+    // whatever lies under the mouse now, or on nothing.
+    MouseToCell(x, y, c, r);
+    if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return;
     FPressedCell = TGridCoord{-1, -1};
     const TShiftState shift = KeysToShiftState(m.Keys());
     // A press inside a merged area counts for its base cell.
     const TPoint b = BaseCell(RemapCol(c), r);
     const int bc = RemapColInv(b.X), br = b.Y;
     if (PressNode(bc, br, x, y, shift) || PressCellControl(bc, br, x, y, shift)) return;
+    const TGridRect s0 = Selection();
+    if (PressCell(bc, br, x, y, shift)) return;
+    TBaseGrid::WMLButtonDown(m);
+    // Shift on a disjunct row selection spans from where the selection
+    // started to the pressed cell; the release adds its rows.
+    if ((shift & ssShift) && FMouseActions->GetDisjunctRowSelect() && br >= FixedRows() && br < RowCount())
+      SetSelection(TGridRect{std::min(bc, s0.Left), std::min(br, s0.Top), std::max(bc, s0.Left),
+                             std::max(br, s0.Top)});
+    // No click for a press that grabbed a header's edge.
+    const bool onEdge = br < FixedRows() && (Options() & goColSizing) && InCellEdgeZone(bc, br, x);
+    if (!onEdge && bc < ColCount() && br < RowCount() && OnClickCell) OnClickCell(this, br, bc);
+    return;
   }
+  HideInplaceEdit();
   TBaseGrid::WMLButtonDown(m);
 }
 
@@ -55,6 +80,7 @@ bool TZidAdorezErav::PressNode(int aCol, int aRow, int x, int y, TShiftState shi
   if (IsNode(aRow) && InNodeRect(aRow, x)) {
     if (OnMouseDown) OnMouseDown(this, mbLeft, shift, x, y);
     if (OnClickCell) OnClickCell(this, aRow, aCol);
+    if (aRow >= RowCount() || !IsNode(aRow)) return true;
     const int realRow = RemapRowInv(aRow);
     bool allow = true;
     if (GetNodeState(aRow)) {
@@ -114,6 +140,8 @@ bool TZidAdorezErav::PressCellControl(int aCol, int aRow, int x, int y, TShiftSt
     // or not the cells may be edited.
     ToggleCheck(rc, aRow, !hotmail);
   }
+  // The change events may have removed the row: nothing below may read it.
+  if (aRow >= RowCount()) return true;
   if (FShowModified->Enabled) {
     SetRowModified(aRow, true);
     RepaintCell(0, aRow);
@@ -177,29 +205,52 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   const int x = m.XPos(), y = m.YPos();
   int c = -1, r = -1;
   MouseToCell(x, y, c, r);
-  const bool onCell = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
+  bool onCell = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
+  FLeftDown = false;
+  FCursorZone = 0;
+  FSelectAnchor = -1;
+  HideSizingHint();
   const bool buttonHeld = FPressedCell.X >= 0;
   if (buttonHeld) {
     const TGridCoord p = FPressedCell;
     FPressedCell = TGridCoord{-1, -1};
     // The button comes up whatever the release: one left down where the
     // release found no active cell would stay drawn pressed for good.
-    if (!IsNode(p.Y)) PushButton(p.X, p.Y, false);
+    if (p.Y < RowCount() && !IsNode(p.Y)) PushButton(p.X, p.Y, false);
     if (onCell) {
       const bool active = FControlLook->GetNoDisabledButtonLook() || MayEdit(this, RemapCol(c), r) ||
                           IsFixedCell(p.X, p.Y);
       if (active && OnButtonClick) OnButtonClick(this, p.X, p.Y);
+      // The handler may have removed or hidden the row under the mouse.
+      MouseToCell(x, y, c, r);
+      onCell = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
     }
   }
   // The press of a cell button never reached the host grid, so neither does
   // its release; a press the host took (a selection dragged onto a button)
   // must end there, or the grid would go on selecting.
   if (buttonHeld && onCell && HasButton(RemapCol(c), r) && PtInside(ButtonRect(c, r), x, y)) return;
+  // A press kept for a drag that never started selects the cell it was on.
+  if (FDragMayStart) {
+    FDragMayStart = false;
+    if (onCell && !IsFixedCell(c, r)) {
+      if (Options() & goRowSelect) SetSelection(TGridRect{FixedCols(), r, ColCount() - 1, r});
+      else MoveColRow(c, r, true, true);
+    }
+  }
   // A release that ends sizing or moving a column or row is no click on
   // the cell it lands on.
   const TGridState state = GridState();
   TBaseGrid::WMLButtonUp(m);
-  if (!onCell || (state != gsNormal && state != gsSelecting)) return;
+  FLeftDown = false;
+  if (!onCell || (state != gsNormal && state != gsSelecting)) {
+    FNoSortOnUp = false;
+    return;
+  }
+  ReleaseDisjunct(c, r);
+  ReleaseSort(c, r, x, y, KeysToShiftState(m.Keys()));
+  MouseToCell(x, y, c, r);
+  if (c < 0 || r < 0 || c >= ColCount() || r >= RowCount()) return;
   if (c >= FixedCols() || FSortSettings->FixedCols) {
     const int rc = RemapCol(c);
     if (HasCheckBox(rc, r)) {

@@ -78,6 +78,8 @@ void TZidAdorezErav::Paint() {
   }
   Canvas()->Pen->SetColor(clBlack);
   if (FBackGround->HasPicture() || FBackGround->GetColorTo() != clNone) PaintBackground();
+  // The pan origin stays above the cells that scroll under it.
+  if (FPanning) DrawIntelliFocusPoint();
   if (OnPaintDone) OnPaintDone(this);
 }
 

@@ -92,6 +92,7 @@ struct TCreateParams {
 };
 
 class TControl;
+class THintWindow;
 
 // What the hint about to show says and where; CM_HINTSHOW carries it in
 // LParam so the control under the mouse may change both, and a non-zero
@@ -101,6 +102,9 @@ struct THintInfo {
   TPoint CursorPos;   // screen
   TPoint HintPos;     // screen: the hint window's top-left corner
   AnsiString HintStr;
+  TColor HintColor = static_cast<TColor>(0x80000018);   // clInfoBk
+  // The window the hint shows in; empty for the application's plain one.
+  std::function<THintWindow*()> HintWindowClass;
 };
 
 class TControl : public TComponent {

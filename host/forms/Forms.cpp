@@ -680,7 +680,15 @@ void TApplication::ActivateHint(TPoint cursorPos) {
   info.HintStr = ShortHint(HintOf(c));
   if (c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0) return;
   if (FHintControl != c || info.HintStr.empty()) return;
-  if (!FHintWindow) FHintWindow = New<THintWindow>(nullptr);
+  // A control that asks for a window of its own class gets a fresh one; the
+  // plain window is kept for the next hint.
+  if (FHintWindow && (info.HintWindowClass || FHintWindowCustom)) {
+    Free(FHintWindow);
+    FHintWindow = nullptr;
+  }
+  FHintWindowCustom = static_cast<bool>(info.HintWindowClass);
+  if (!FHintWindow) FHintWindow = info.HintWindowClass ? info.HintWindowClass() : New<THintWindow>(nullptr);
+  FHintWindow->SetColor(info.HintColor);
   TRect r = FHintWindow->CalcHintRect(300, info.HintStr);
   int x = info.HintPos.X, y = info.HintPos.Y;
   FHintWindow->ActivateHint(Rect(x, y, x + r.Width(), y + r.Height()), info.HintStr);

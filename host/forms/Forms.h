@@ -211,6 +211,8 @@ public:
   int HintHidePause = 2500;
   TColor HintColor = static_cast<TColor>(0x80000018);
   void CancelHint();
+  // The hint window while a hint shows (tests read its text), else null.
+  THintWindow* ShownHintWindow() const { return FHintShown ? FHintWindow : nullptr; }
   void ActivateHint(TPoint cursorPos);
   // Controls that follow the hint (a status bar with AutoHint): called after
   // OnHint each time the hint changes.
@@ -243,6 +245,7 @@ private:
   TControl* FHintControl = nullptr;
   bool FHintShown = false;
   THintWindow* FHintWindow = nullptr;
+  bool FHintWindowCustom = false;
   std::vector<std::pair<TObject*, std::function<void(const AnsiString&)>>> FHintListeners;
 };
 

@@ -859,11 +859,13 @@ TEST_F(EpubList, TheWheelRepaintsTheRowItLeaves) {
     const DWORD active = 16776176, plain = clYellow;
     EXPECT_EQ(colourOf(1), active);
     EXPECT_EQ(colourOf(2), plain);
+    // A notch is the system's lines per notch: from the first book past
+    // the last, so it stops there.
     Display->Wheel(g->Handle(), 20, 40, -WHEEL_DELTA);
     Display->Flush();
-    EXPECT_EQ(g->Row(), 2);
+    EXPECT_EQ(g->Row(), 3);
     EXPECT_EQ(colourOf(1), plain);
-    EXPECT_EQ(colourOf(2), active);
+    EXPECT_EQ(colourOf(3), active);
     Display->Wheel(g->Handle(), 20, 40, WHEEL_DELTA);
     Display->Flush();
     EXPECT_EQ(colourOf(1), active);

@@ -6,6 +6,10 @@
 // `lorvind_griddemo editing` shows the editing page instead: each row edits
 // with another editor type (its name in column 0), and every finished edit
 // is written as "done COL,ROW TEXT".
+// With --mouse the grid is a plain one of 60 rows for the mouse itself:
+// sizing columns, the auto-size double click, the wheel, panning and hints;
+// it writes the end of each sizing, what the wheel left, the current row
+// at each key, and each hint it answered.
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -45,6 +49,26 @@ public:
   TStringList Items;
 
 protected:
+  void LoadMouseForm() {
+    Grid->SetColCount(5);
+    Grid->SetRowCount(60);
+    Grid->SetColWidths(4, 100);
+    Grid->SetOptions(Grid->Options() | goColSizing | goRowSizing);
+    for (int r = 1; r < 60; ++r)
+      for (int c = 1; c < 5; ++c) Grid->SetCells(c, r, "c" + S(c) + " r" + S(r));
+    Grid->SetCells(2, 2, "a considerably longer text");
+    Grid->SetShowHint(true);
+    Grid->HintShowCells = true;
+    Grid->OnEndColumnSize = [this](TObject*, int c) { Say("endsize " + S(c) + " " + S(Grid->ColWidths(c))); };
+    Grid->OnMouseWheel = [this](TObject*, TShiftState, int, TPoint, bool&) {
+      Say("wheel row=" + S(Grid->Row()) + " top=" + S(Grid->TopRow()) + " zoom=" + S(Grid->FZoomLevel));
+    };
+    Grid->OnKeyDown = [this](TObject*, WORD&, TShiftState) {
+      Say("key row=" + S(Grid->Row()) + " panning=" + S(Grid->Panning()));
+    };
+    Grid->OnGridHint = [](TObject*, int r, int c, AnsiString& h) { Say("hint " + S(c) + "," + S(r) + " " + h); };
+  }
+
   // Columns 100 wide and rows 30 high from the form's top left, so the
   // driving test can name cells by their pixels.
   void LoadStoredForm() override {
@@ -63,6 +87,10 @@ protected:
     Grid->SetRowCount(8);
     Grid->SetDefaultRowHeight(30);
     for (int c = 0; c < 4; ++c) Grid->SetColWidths(c, 100);
+    if (ParamStr(1) == "--mouse") {
+      LoadMouseForm();
+      return;
+    }
     Grid->SetOptions(Grid->Options() | goEditing);
     Grid->AddCheckBox(1, 1, false, false);
     Grid->AddCheckBox(1, 2, false, true);

@@ -235,8 +235,9 @@ TEST_F(GridScroll, DraggingTheThumbScrollsAndThePixelsFollow) {
     // the grid scrolls back to it and the thumb follows to the top.
     G->SetFocus();
     D->Wheel(G->Handle(), 100, 100, -WHEEL_DELTA);
-    EXPECT_EQ(G->Row(), 2);
-    EXPECT_EQ(G->TopRow(), 2) << "the wheel scrolls";
+    // One notch is the system's lines per notch.
+    EXPECT_EQ(G->Row(), 1 + TZidAdorezErav::WheelLinesPerNotch);
+    EXPECT_EQ(G->TopRow(), 1 + TZidAdorezErav::WheelLinesPerNotch) << "the wheel scrolls";
     EXPECT_TRUE(ThumbAt(barTop + 3));
     EXPECT_FALSE(ThumbAt(barBottom - 3));
   }
