@@ -16,22 +16,29 @@ namespace {
 
 int Round(double v) { return static_cast<int>(std::lround(v)); }
 
-// The text map mode for a while: cells, titles and lines are painted in
-// device units, where the screen painters work, and the metric mode comes
-// back afterwards.
-class TTextMode {
+// Paper units (0.1 mm) and the screen's pixels (1/96 inch).
+constexpr double PixelsPerUnit = 96.0 / 254.0;
+
+// Screen pixels for a while: cells, titles and lines are painted by the
+// screen's painters, which work in pixels, so the DC's logical unit becomes
+// one screen pixel however fine the device is (a printer's page: a scaled
+// mode; the screen: the text mode's own 1 : 1); the metric mode comes back
+// afterwards.
+class TPixelMode {
 public:
-  explicit TTextMode(HDC dc) : FDC(dc), FMode(GetMapMode(dc)) {
+  explicit TPixelMode(HDC dc) : FDC(dc), FMode(GetMapMode(dc)) {
     GetViewportOrgEx(dc, &FOrg);
-    SetMapMode(dc, MM_TEXT);
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, 96, 96, nullptr);
+    SetViewportExtEx(dc, GetDeviceCaps(dc, LOGPIXELSX), GetDeviceCaps(dc, LOGPIXELSY), nullptr);
     SetViewportOrgEx(dc, 0, 0, nullptr);
   }
-  ~TTextMode() {
+  ~TPixelMode() {
     SetMapMode(FDC, FMode);
     SetViewportOrgEx(FDC, FOrg.X, FOrg.Y, nullptr);
   }
-  TTextMode(const TTextMode&) = delete;
-  TTextMode& operator=(const TTextMode&) = delete;
+  TPixelMode(const TPixelMode&) = delete;
+  TPixelMode& operator=(const TPixelMode&) = delete;
 
 private:
   HDC FDC;
@@ -53,20 +60,14 @@ void JoinPart(AnsiString& text, TPrintPosition pos, const AnsiString& part) {
 
 // ---- units -----------------------------------------------------------------------
 
-double TGridPrinter::DevicePerUnitX() const {
-  return GetDeviceCaps(FCanvas->GetHandle(), LOGPIXELSX) / 254.0;
-}
-double TGridPrinter::DevicePerUnitY() const {
-  return GetDeviceCaps(FCanvas->GetHandle(), LOGPIXELSY) / 254.0;
-}
-int TGridPrinter::ToUnitsX(int device) const { return Round(device / DevicePerUnitX()); }
-int TGridPrinter::ToUnitsY(int device) const { return Round(device / DevicePerUnitY()); }
+int TGridPrinter::ToUnitsX(int pixels) const { return Round(pixels / PixelsPerUnit); }
+int TGridPrinter::ToUnitsY(int pixels) const { return Round(pixels / PixelsPerUnit); }
 
-// The metric mode's one transform, worked out here so that it holds inside
-// the text-mode stretches too: the page's top left is the origin, a unit is
-// 0.1 mm, y grows upwards.
+// The metric mode's one transform, worked out here in screen pixels so that
+// it holds inside the pixel stretches too: the page's top left is the
+// origin, a unit is 0.1 mm, y grows upwards.
 TPoint TGridPrinter::ToDevice(TPoint p) const {
-  return TPoint{FPageArea.Left + Round(p.X * DevicePerUnitX()), FPageArea.Top - Round(p.Y * DevicePerUnitY())};
+  return TPoint{FPixelOrigin.X + Round(p.X * PixelsPerUnit), FPixelOrigin.Y - Round(p.Y * PixelsPerUnit)};
 }
 
 TRect TGridPrinter::ToDevice(TRect r) const {
@@ -77,10 +78,10 @@ TRect TGridPrinter::ToDevice(TRect r) const {
 int TGridPrinter::MapFontHeight(int points) const { return -Round(points * 254.0 / 72.0 * FPrintScale); }
 int TGridPrinter::MapFontSize(int height) { return Round(height * 72.0 / 254.0); }
 
-// The font at its mapped paper height, as a height in device units.
+// The font at its mapped paper height, as a height in screen pixels.
 void TGridPrinter::FontToCanvas(TFont* font, int points) {
   if (font != FCanvas->Font) FCanvas->Font->Assign(font);
-  FCanvas->Font->SetHeight(-std::max(1, Round(-MapFontHeight(points) * DevicePerUnitY())));
+  FCanvas->Font->SetHeight(-std::max(1, Round(-MapFontHeight(points) * PixelsPerUnit)));
 }
 
 bool TGridPrinter::IsRowPrinted(int row) { return !FSelectedOnly || FCells.IsRowSelected(row); }
@@ -96,7 +97,7 @@ int TGridPrinter::GetPrintColOffset(int col) const {
 // ---- measurement -----------------------------------------------------------------
 
 TPoint TGridPrinter::PrintTextExtent(int realCol, int row) {
-  TTextMode mode(FCanvas->GetHandle());
+  TPixelMode mode(FCanvas->GetHandle());
   TCanvasSaver saver(FCanvas);
   TCellLook look;
   FCells.PrintLook(realCol, row, FCanvas, look);
@@ -121,7 +122,7 @@ TPoint TGridPrinter::PrintTextExtent(int realCol, int row) {
     // Wrapped text keeps to its column only where the column's width is
     // fixed; otherwise the column grows to its widest line.
     if (look.WordWrap && FSettings.NoAutoSize) {
-      r.Right = std::max(1, Round(GetPrintColWidth(FMeasureCol) * DevicePerUnitX()));
+      r.Right = std::max(1, Round(GetPrintColWidth(FMeasureCol) * PixelsPerUnit));
     } else {
       flags &= ~UINT(DT_WORDBREAK);
     }
@@ -234,7 +235,7 @@ int TGridPrinter::PrintGridCell(int y, int fromCol, int toCol, int row) {
     const TRect cu{GetPrintColOffset(col), y, GetPrintColOffset(col) + cw, y - ch};
     if (isBase) {
       const TRect d = ToDevice(cu);
-      TTextMode mode(dc);
+      TPixelMode mode(dc);
       TCanvasSaver saver(FCanvas);
       TCellLook look;
       FCells.PrintLook(rc, row, FCanvas, look);
@@ -299,7 +300,7 @@ int TGridPrinter::PrintGridCell(int y, int fromCol, int toCol, int row) {
     const int stripRight = GetPrintColOffset(FLast + 1);
     if (bu.Right > FW && bu.Right > stripRight) bu.Right = stripRight;
     const TRect d = ToDevice(bu);
-    TTextMode mode(dc);
+    TPixelMode mode(dc);
     const int pw = std::max(1, FCanvas->Pen->GetWidth());
     auto line = [&](int x1, int y1, int x2, int y2) {
       FCanvas->MoveTo(x1, y1);
@@ -377,7 +378,7 @@ void TGridPrinter::PrintPageTitles(int nrOfPages) {
     else if (t.empty()) t = title;
     else t = IsLeft(FSettings.Title) ? title + " " + t : t + " " + title;
   }
-  TTextMode mode(FCanvas->GetHandle());
+  TPixelMode mode(FCanvas->GetHandle());
   TCanvasSaver saver(FCanvas);
   FCanvas->Brush->SetStyle(bsClear);
   auto drawAt = [&](TPrintPosition p, const AnsiString& s, int yUnits) {
@@ -421,11 +422,11 @@ void TGridPrinter::PrintPageBorders(int y) {
   const int top = -FHeaderBlock - FSettings.TitleSpacing;
   const int bottom = y + FGap / 2;
   const TRect d = ToDevice(TRect{leftX, top, rightX, bottom});
-  TTextMode mode(FCanvas->GetHandle());
+  TPixelMode mode(FCanvas->GetHandle());
   TCanvasSaver saver(FCanvas);
   FCanvas->Pen->SetColor(clBlack);
   FCanvas->Pen->SetStyle(FSettings.BorderStyle);
-  FCanvas->Pen->SetWidth(std::max(1, Round((b == pbDouble ? 10 : 2) * DevicePerUnitX())));
+  FCanvas->Pen->SetWidth(std::max(1, Round((b == pbDouble ? 10 : 2) * PixelsPerUnit)));
   auto line = [&](int x1, int y1, int x2, int y2) {
     FCanvas->MoveTo(x1, y1);
     FCanvas->LineTo(x2, y2);
@@ -487,7 +488,7 @@ int TGridPrinter::BuildPages(TCanvas* canvas, TPrintMethod method, bool selected
 
   // Heights of the three fonts' text lines.
   {
-    TTextMode mode(dc);
+    TPixelMode mode(dc);
     TCanvasSaver fonts(canvas);
     FontToCanvas(FSettings.HeaderFont(), FSettings.HeaderFont()->GetSize());
     FHh = ToUnitsY(canvas->TextHeight("gh"));
@@ -499,8 +500,10 @@ int TGridPrinter::BuildPages(TCanvas* canvas, TPrintMethod method, bool selected
   FGap = FCh / 8;
   // The page: the same area in both passes, so that the counting pass and
   // the drawing pass break the pages alike.
-  FW = ToUnitsX(FPageArea.Width());
-  FH = -ToUnitsY(FPageArea.Height());
+  const double dpiX = GetDeviceCaps(dc, LOGPIXELSX), dpiY = GetDeviceCaps(dc, LOGPIXELSY);
+  FW = Round(FPageArea.Width() * 254.0 / dpiX);
+  FH = -Round(FPageArea.Height() * 254.0 / dpiY);
+  FPixelOrigin = TPoint{Round(FPageArea.Left * 96.0 / dpiX), Round(FPageArea.Top * 96.0 / dpiY)};
   FSpacing = FSettings.UseFixedWidth ? 0 : FSettings.ColumnSpacing + 20;
 
   CalcPrintColWidths();

@@ -7,8 +7,8 @@
 // Layout works in 0.1 mm with y growing upwards (everything below the top of
 // the page is negative), as the metric map mode of the canvas has it. Cells
 // are painted by the screen's cell painter: each cell's rectangle is turned
-// into device units once and painted there in the text map mode, so a cell
-// looks on paper as it does on the screen.
+// into screen pixels once and painted there, the DC scaled from pixels to
+// its device, so a cell looks on paper as it does on the screen.
 #pragma once
 #include <functional>
 #include <vector>
@@ -72,18 +72,27 @@ public:
 };
 
 // The print events, sender first, as the grid publishes them.
+using TGridPrintStartEvent = std::function<void(host::TObject*, int nrOfPages, int& fromPage, int& toPage)>;
+using TGridPrintPageEvent =
+    std::function<void(host::TObject*, host::TCanvas*, int pageNr, int pageXSize, int pageYSize)>;
+using TGridPrintPageDoneEvent = std::function<void(host::TObject*, host::TCanvas*, int lastRow, int lastRowOffset,
+                                                   int lastPage, int pageXSize, int pageYSize)>;
+using TGridPrintCancelEvent = std::function<void(host::TObject*, int pageNr, bool& cancel)>;
+using TGridPrintNewPageEvent = std::function<void(host::TObject*, int aRow, bool& newPage)>;
+using TGridPrintColumnWidthEvent = std::function<void(host::TObject*, int aCol, int& width)>;
+using TGridPrintRowHeightEvent = std::function<void(host::TObject*, int aRow, int& height)>;
+using TDoFitToPageEvent = std::function<void(host::TObject*, double& scaleFactor, bool& allow)>;
+
 struct TPrintEvents {
   host::TObject* Sender = nullptr;
-  std::function<void(host::TObject*, int nrOfPages, int& fromPage, int& toPage)> OnPrintStart;
-  std::function<void(host::TObject*, host::TCanvas*, int pageNr, int pageXSize, int pageYSize)> OnPrintPage;
-  std::function<void(host::TObject*, host::TCanvas*, int lastRow, int lastRowOffset, int lastPage, int pageXSize,
-                     int pageYSize)>
-      OnPrintPageDone;
-  std::function<void(host::TObject*, int pageNr, bool& cancel)> OnPrintCancel;
-  std::function<void(host::TObject*, int aRow, bool& newPage)> OnPrintNewPage;
-  std::function<void(host::TObject*, int aCol, int& width)> OnPrintSetColumnWidth;
-  std::function<void(host::TObject*, int aRow, int& height)> OnPrintSetRowHeight;
-  std::function<void(host::TObject*, double& scaleFactor, bool& allow)> OnFitToPage;
+  TGridPrintStartEvent OnPrintStart;
+  TGridPrintPageEvent OnPrintPage;
+  TGridPrintPageDoneEvent OnPrintPageDone;
+  TGridPrintCancelEvent OnPrintCancel;
+  TGridPrintNewPageEvent OnPrintNewPage;
+  TGridPrintColumnWidthEvent OnPrintSetColumnWidth;
+  TGridPrintRowHeightEvent OnPrintSetRowHeight;
+  TDoFitToPageEvent OnFitToPage;
 };
 
 class TGridPrinter {
@@ -150,8 +159,6 @@ private:
   int PrintFixedAndRow(int y, int row);
   TPoint ToDevice(TPoint p) const;
   TRect ToDevice(TRect r) const;
-  double DevicePerUnitX() const;
-  double DevicePerUnitY() const;
   int ToUnitsX(int device) const;
   int ToUnitsY(int device) const;
   void BlockSizes(int& headerBlock, int& footerBlock) const;
@@ -163,6 +170,7 @@ private:
 
   TRect FRange;
   TRect FPageArea;  // device units: the page (printer) or the display rectangle (preview)
+  TPoint FPixelOrigin;  // its top left in screen pixels
   int FFromPage = 1, FToPage = 1, FPageCount = 0;
   double FPrintScale = 1.0;
   // Indexed by display column over the whole grid, so a grid of any width

@@ -16,7 +16,7 @@
 namespace host {
 
 namespace {
-constexpr double DeviceDpi = 96.0;
+constexpr double DeviceDpi = 600.0;
 
 struct TPaper {
   const char* Name;
@@ -131,9 +131,10 @@ void TPrinter::BeginDoc() {
   FSurface = cairo_pdf_surface_create_for_stream(WriteToSink, FSink, w, h);
   cairo_pdf_surface_set_metadata(FSurface, CAIRO_PDF_METADATA_TITLE, AnsiToUtf8(Title).c_str());
   cairo_pdf_surface_set_metadata(FSurface, CAIRO_PDF_METADATA_CREATOR, "Lorvind");
-  // Device units are dots of 1/96 inch, the surface's are points.
+  // Device units are dots of 1/600 inch, the surface's are points.
   cairo_surface_set_device_scale(FSurface, 72.0 / DeviceDpi, 72.0 / DeviceDpi);
   FDC = CreateSurfaceDC(FSurface, TPoint{}, TRect{0, 0, PageWidth(), PageHeight()});
+  SetDCResolution(FDC, static_cast<int>(DeviceDpi));
   FCanvas = new TCanvas;
   FCanvas->SetHandle(FDC);
   FAborted = false;

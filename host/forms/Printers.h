@@ -1,9 +1,9 @@
 // The printer: a document of pages drawn through a canvas, written as a PDF
 // file (Cairo's PDF surface) and, when no file is chosen, handed to the print
-// server (CUPS) as one job. The device is 96 dots per inch, as the screen:
-// what a painter draws in pixels lands on paper at the size it has on the
-// screen, and the metric map modes turn 0.1 mm into those dots once, in the
-// DC's own mapping, not in a second transform on the Cairo context.
+// server (CUPS) as one job. The device has 600 dots per inch; the metric map
+// modes turn 0.1 mm into those dots once, in the DC's own mapping, not in a
+// second transform on the Cairo context, and glyphs are placed at the
+// device's precision.
 #pragma once
 #include <string>
 
