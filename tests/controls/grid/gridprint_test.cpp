@@ -295,7 +295,8 @@ TEST_F(GridPrint, CountingAndDrawingPassesAgreeOverRandomSettings) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int round = 0; round < 12; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const int cols = pick(1, 30), rows = pick(1, 160);
+    // Round 0 asks for a break right after the last row.
+    const int cols = pick(1, 30), rows = round == 0 ? 120 : pick(1, 160);
     auto store = MakeStore(cols, rows, pick(0, std::min(2, rows - 1)), pick(0, std::min(2, cols - 1)));
     if (pick(0, 2) == 0 && cols > 2 && rows > 3) store->Merge(1, 2, 1, 1);
     TJob job;
@@ -325,10 +326,10 @@ TEST_F(GridPrint, CountingAndDrawingPassesAgreeOverRandomSettings) {
       s.FixedHeight = pick(20, 120);
     }
     s.MaxPagesOffset = 0;
-    const int breakEvery = pick(0, 1) ? pick(5, 40) : 0;
+    const int breakEvery = round == 0 ? 40 : pick(0, 1) ? pick(5, 40) : 0;
     if (breakEvery) job.Events.OnPrintNewPage = [&](TObject*, int row, bool& np) { np = row % breakEvery == 0; };
     int from = 1, to = 1, total = 0;
-    const bool choose = pick(0, 2) == 0;
+    const bool choose = round != 0 && pick(0, 2) == 0;
     job.Events.OnPrintStart = [&](TObject*, int n, int& f, int& t) {
       total = n;
       if (choose && n > 1) {

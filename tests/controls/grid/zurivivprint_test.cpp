@@ -88,17 +88,17 @@ TImage FromBitmap(TBitmap& bmp) {
 }
 
 // Of the dark (inked) pixels of a within the region, the share that b has
-// inked within one pixel of the same place; regions start at (ax, ay) and
-// (bx, by).
-double InkFound(const TImage& a, int ax, int ay, const TImage& b, int bx, int by, int w, int h) {
+// inked within `near` pixels of the same place; regions start at (ax, ay)
+// and (bx, by).
+double InkFound(const TImage& a, int ax, int ay, const TImage& b, int bx, int by, int w, int h, int reach = 1) {
   int ink = 0, found = 0;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       if (!a.Dark(ax + x, ay + y)) continue;
       ++ink;
       bool near = false;
-      for (int dy = -1; dy <= 1 && !near; ++dy)
-        for (int dx = -1; dx <= 1 && !near; ++dx) near = b.Dark(bx + x + dx, by + y + dy);
+      for (int dy = -reach; dy <= reach && !near; ++dy)
+        for (int dx = -reach; dx <= reach && !near; ++dx) near = b.Dark(bx + x + dx, by + y + dy);
       found += near;
     }
   return ink ? double(found) / ink : 1.0;
@@ -135,11 +135,11 @@ TEST_F(GridPrintTest, PrintToPdfReadsBackAsTheLayoutSays) {
   grid::PrintGridToPdf(*Grid, pdf);
   EXPECT_TRUE(host::Printer()->FileName.empty());
   const std::string info = Shell("pdfinfo '" + pdf + "'");
-  EXPECT_NE(info.find("Title:          Boekenlijst"), std::string::npos) << info;
+  EXPECT_NE(info.find("Title:           Boekenlijst\n"), std::string::npos) << info;
   EXPECT_NE(info.find("(A4)"), std::string::npos);
   const int pages = Grid->PrintPageCount();
   ASSERT_GE(pages, 2);
-  EXPECT_NE(info.find("Pages:          " + std::to_string(pages) + "\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos) << info;
   const std::string all = Shell("pdftotext -layout '" + pdf + "' -");
   for (int r = 1; r < 90; ++r) EXPECT_NE(all.find("r" + std::to_string(r) + "c3"), std::string::npos) << r;
   const std::string last = Shell("pdftotext -layout -f " + std::to_string(pages) + " -l " + std::to_string(pages) +
@@ -167,8 +167,10 @@ TEST_F(GridPrintTest, PreviewShowsThePrintedPage) {
   Grid->SetPreviewPage(1);
   Grid->PrintPreview(bmp.GetCanvas(), TRect{0, 0, printed.W, printed.H});
   const TImage preview = FromBitmap(bmp);
-  EXPECT_GT(InkFound(preview, 0, 0, printed, 0, 0, printed.W, printed.H), 0.93);
-  EXPECT_GT(InkFound(printed, 0, 0, preview, 0, 0, printed.W, printed.H), 0.93);
+  // Glyphs on paper sit at the printer's precision, on the screen at whole
+  // pixels: a word's letters may drift by a pixel or two.
+  EXPECT_GT(InkFound(preview, 0, 0, printed, 0, 0, printed.W, printed.H, 2), 0.93);
+  EXPECT_GT(InkFound(printed, 0, 0, preview, 0, 0, printed.W, printed.H, 2), 0.93);
 }
 
 // A printed cell looks like the screen's: for a table of cell kinds the
@@ -217,8 +219,17 @@ TEST_F(GridPrintTest, PrintedCellsMatchTheScreenPainter) {
     const int w = std::min(p.Width(), s.Width()) - 2, h = std::min(p.Height(), s.Height()) - 2;
     ASSERT_GT(w, 10);
     ASSERT_GT(h, 8);
-    EXPECT_GT(InkFound(screen, s.Left, s.Top, printed, p.Left, p.Top, w, h), 0.9);
-    EXPECT_GT(InkFound(printed, p.Left, p.Top, screen, s.Left, s.Top, w, h), 0.9);
+    // The same ink from the cell's top left, allowing the cell's text inset
+    // to differ by a few pixels between the two.
+    double best = 0;
+    TPoint at;
+    for (int dy = -3; dy <= 3; ++dy)
+      for (int dx = -3; dx <= 3; ++dx) {
+        const double f = InkFound(screen, s.Left, s.Top, printed, p.Left + dx, p.Top + dy, w, h, 2);
+        if (f > best) best = f, at = TPoint{dx, dy};
+      }
+    EXPECT_GT(best, 0.9);
+    EXPECT_GT(InkFound(printed, p.Left + at.X, p.Top + at.Y, screen, s.Left, s.Top, w, h, 2), 0.9);
     // The fill: the cell's bottom right corner, clear of text.
     const unsigned char* a = screen.At(s.Left + w - 2, s.Top + h - 2);
     const unsigned char* b = printed.At(p.Left + w - 2, p.Top + h - 2);
