@@ -358,8 +358,11 @@ void TGridPrinter::ExpandTitle(AnsiString& title, std::vector<AnsiString>& more,
   for (int i = 1; i < lines->Count(); ++i) more.push_back(lines->Get(i));
 }
 
+// The titles keep the size their blocks were measured with: scaled by the
+// fit factor they would outgrow the space kept for them, and a narrow grid
+// grown to the page would push its footer off the paper.
 void TGridPrinter::PrintPageTitles(int nrOfPages) {
-  FPrintScale = FFitFactor;
+  FPrintScale = 1.0;
   AnsiString texts[7];
   const TDateTime now = Now();
   if (FSettings.Time != ppNone) JoinPart(texts[FSettings.Time], FSettings.Time, FormatDateTime("hh:nn", now));

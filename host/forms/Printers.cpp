@@ -117,6 +117,8 @@ void TPrinter::BeginDoc() {
     if (int e = sink->File.Open(FileName, 0666, true, false))
       throw EPrinter("Cannot create file " + Utf8ToAnsi(FileName) + ": " + Utf8ToAnsi(std::strerror(e)));
   } else {
+    // Refused before anything is drawn, not after the whole document.
+    if (!ServerHasPrinter()) throw EPrinter("No printer");
     const char* tmp = std::getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/lorvind-print-XXXXXX";
     int fd = mkstemp(path.data());

@@ -444,4 +444,45 @@ TEST_F(GridPrint, PrintStartChoosesPages) {
   EXPECT_FALSE(std::filesystem::exists(none));
 }
 
+// ---- the print server ------------------------------------------------------------------------------
+
+// Without a file the document goes to the print server. With no server (a
+// socket nobody listens on) the job is refused before anything is drawn and
+// no spool file stays behind.
+TEST(GridPrintServer, NoServerNoJob) {
+  testsupport::TTempFolder spool{"lorvind-spool"};
+  const char* oldServer = getenv("CUPS_SERVER");
+  const std::string keep = oldServer ? oldServer : "";
+  setenv("CUPS_SERVER", (spool / "nobody.sock").c_str(), 1);
+  setenv("TMPDIR", spool.Path().c_str(), 1);
+  TPrinter printer;
+  EXPECT_FALSE(printer.ServerHasPrinter());
+  EXPECT_THROW(printer.BeginDoc(), EPrinter);
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_EQ(printer.LastJobId(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(spool.Path()));
+  unsetenv("TMPDIR");
+  if (oldServer) setenv("CUPS_SERVER", keep.c_str(), 1);
+  else unsetenv("CUPS_SERVER");
+}
+
+// A real print server with a printer (LORVIND_CUPS_PRINTER names it; the
+// server is the one CUPS_SERVER or the client's settings name) receives the
+// grid as one job. Skipped where none is set up.
+TEST(GridPrintServer, JobReachesThePrinter) {
+  const char* name = getenv("LORVIND_CUPS_PRINTER");
+  if (!name || !*name) GTEST_SKIP() << "no print server printer named in LORVIND_CUPS_PRINTER";
+  TPrinter printer;
+  printer.PrinterName = name;
+  if (!printer.ServerHasPrinter()) GTEST_SKIP() << "the print server does not answer for " << name;
+  auto store = MakeStore(3, 120);
+  TPrintSettings settings;
+  settings.JobName = "Lorvind test job";
+  TPrintEvents events;
+  TStorePrintCells cells(*store, settings);
+  TGridPrinter p(cells, settings, events);
+  p.PrintRect(&printer, TRect{0, 0, 2, 119}, false);
+  EXPECT_GT(printer.LastJobId(), 0);
+}
+
 }  // namespace
