@@ -160,7 +160,8 @@ void TGridPrinter::CalcPrintColWidths() {
     for (int c = from; c <= FRange.Right; ++c) {
       if (!inRange(c) || !IsColPrinted(c)) continue;
       const int rc = FCells.RealCol(c);
-      if (FCells.CellSpan(FCells.BaseCell(rc, r).X, r).X > 0) continue;
+      const TPoint b = FCells.BaseCell(rc, r);
+      if (FCells.CellSpan(b.X, b.Y).X > 0) continue;
       FMeasureCol = c;
       const int w = FSettings.UseFixedWidth ? FSettings.FixedWidth : PrintTextExtent(rc, r).X;
       int& cw = FPrintColWidths[static_cast<size_t>(c)];
@@ -509,9 +510,13 @@ int TGridPrinter::BuildPages(TCanvas* canvas, TPrintMethod method, bool selected
   FPixelOrigin = TPoint{Round(FPageArea.Left * 96.0 / dpiX), Round(FPageArea.Top * 96.0 / dpiY)};
   FSpacing = FSettings.UseFixedWidth ? 0 : FSettings.ColumnSpacing + 20;
 
-  CalcPrintColWidths();
+  // A range reaching past the cells prints the cells there are.
   const int cols = FCells.ColCount();
+  FRange.Left = std::max(FRange.Left, 0);
+  FRange.Top = std::max(FRange.Top, 0);
   FRange.Right = std::min(FRange.Right, cols - 1);
+  FRange.Bottom = std::min(FRange.Bottom, FCells.RowCount() - 1);
+  CalcPrintColWidths();
   int total = 0, count = 0;
   for (int c = FRange.Left; c <= FRange.Right; ++c) {
     ++count;
