@@ -121,8 +121,8 @@ public:
   int ToPage() const { return FToPage; }
   int PageCount() const { return FPageCount; }
   double Scale() const { return FPrintScale; }
-  // The width and left edge of a column in the last build; EZurIvivError
-  // for a column outside the grid.
+  // The width and left edge of a column in the last build; 0 outside the
+  // grid (the grid's own methods refuse such a column).
   int GetPrintColWidth(int col) const;
   int GetPrintColOffset(int col) const;
 

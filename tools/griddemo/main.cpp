@@ -3,8 +3,8 @@
 // event of those controls is written to standard output as one line, so a
 // test driving the window from outside (xdotool) can read what happened.
 // With --preview a print preview of a longer grid opens instead: a page at a
-// time, PageDown/PageUp (or the buttons) for the next and previous page, +
-// and - to zoom.
+// time, its buttons (or PageDown/PageUp, + and - while the page has the
+// focus) for the next and previous page and the zoom.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
