@@ -1,0 +1,225 @@
+#include "controls/grid/lgruni.h"
+
+using namespace host;
+
+namespace grid {
+
+namespace {
+// The OEM character set the Unicode editors' fonts are given.
+constexpr TFontCharset kUniCharset = 255;
+}  // namespace
+
+// ---- the window layer ----------------------------------------------------------------------
+
+void MakeUnicodeWindow(TWinControl* control) {
+  if (control && control->HandleAllocated()) SetWindowUnicode(control->Handle(), true);
+}
+
+WideString ReadWideCaption(TWinControl* control) {
+  if (auto* e = dynamic_cast<TCustomEdit*>(control)) return e->GetWideText();
+  if (auto* c = dynamic_cast<TCustomUNIComboBox*>(control)) return c->Text();
+  return control ? AnsiToWide(control->GetText()) : WideString();
+}
+
+void WriteWideCaption(TWinControl* control, const WideString& text) {
+  if (auto* e = dynamic_cast<TCustomEdit*>(control)) e->SetWideText(text);
+  else if (auto* c = dynamic_cast<TCustomUNIComboBox*>(control)) c->SetText(text);
+  else if (control) control->SetText(WideToAnsi(text));
+}
+
+// ---- the Unicode edit ----------------------------------------------------------------------
+
+void TCustomUNIEdit::Create() {
+  TCustomEdit::Create();
+  Font()->SetCharset(kUniCharset);
+  SetWideMode(true);
+}
+
+void TCustomUNIEdit::CreateWnd() {
+  TCustomEdit::CreateWnd();
+  MakeUnicodeWindow(this);
+}
+
+// ---- the Unicode memo ----------------------------------------------------------------------
+
+void TDazUniCustomMemo::Create() {
+  TCustomMemo::Create();
+  Font()->SetCharset(kUniCharset);
+  SetWideMode(true);
+  // Tab and Enter belong to the memo's owner (the grid's memo editor).
+  WantReturns_ = FWantReturns;
+  WantTabs = FWantTabs;
+}
+
+void TDazUniCustomMemo::CreateParams(TCreateParams& params) {
+  TCustomMemo::CreateParams(params);
+  if (FWordWrap) params.Style &= ~ES_AUTOHSCROLL;
+  params.Style |= ES_MULTILINE;
+}
+
+void TDazUniCustomMemo::CreateWnd() {
+  TCustomMemo::CreateWnd();
+  MakeUnicodeWindow(this);
+}
+
+void TDazUniCustomMemo::SetWordWrap(bool v) {
+  if (v == FWordWrap) return;
+  TCustomMemo::SetWordWrap(v);
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TDazUniCustomMemo::WMGetDlgCode(TMessage& m) {
+  TCustomEdit::WMGetDlgCode(m);
+  if (FWantTabs) m.Result |= DLGC_WANTTAB;
+  else m.Result &= ~static_cast<LRESULT>(DLGC_WANTTAB);
+  if (!FWantReturns) m.Result &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS);
+}
+
+void TDazUniMemo::Create() {
+  TDazUniCustomMemo::Create();
+  SetBounds(Left(), Top(), 200, 100);
+  AutoSize = false;
+}
+
+// ---- the Unicode edit with a button ----------------------------------------------------------
+
+void TDazUniEditBtn::Create() {
+  TDazEditBtn::Create();
+  Font()->SetCharset(kUniCharset);
+  SetWideMode(true);
+  SetWideText(WideString());
+}
+
+void TDazUniEditBtn::CreateWnd() {
+  TDazEditBtn::CreateWnd();
+  MakeUnicodeWindow(this);
+}
+
+void TDazUniEditBtn::SetEditRect() {
+  if (!HandleAllocated() || !FButton) return;
+  int m = FBorderStyle == bsSingle ? 1 : 2;
+  TRect r = Rect(m, m, ClientWidth() - ButtonWidth() - FUnitWidth - 3, ClientHeight() + 1);
+  Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+}
+
+void TDazUniEditBtn::KeyDown(WORD& key, TShiftState shift) {
+  TCustomEdit::KeyDown(key, shift);
+  if (key == VK_F4) BtnClick(this);
+}
+
+// ---- the items of the Unicode combo box ----------------------------------------------------------
+
+WideString TComboBoxStrings::Get(int index) const {
+  if (index < 0 || index >= GetCount()) Error("List index out of bounds (%d)", index);
+  return FWide[size_t(index)];
+}
+
+int TComboBoxStrings::GetCount() const { return static_cast<int>(FWide.size()); }
+TObject* TComboBoxStrings::GetObject(int index) const { return FCombo->Items()->GetObject(index); }
+void TComboBoxStrings::PutObject(int index, TObject* obj) { FCombo->Items()->PutObject(index, obj); }
+
+int TComboBoxStrings::Add(const WideString& s) {
+  int i = GetCount();
+  Insert(i, s);
+  return i;
+}
+
+void TComboBoxStrings::Insert(int index, const WideString& s) {
+  if (index < 0 || index > GetCount()) throw EOutOfMemory("Unable to insert a line");
+  FCombo->Items()->Insert(index, WideToAnsi(s));
+  FWide.insert(FWide.begin() + index, s);
+}
+
+void TComboBoxStrings::Delete(int index) {
+  if (index < 0 || index >= GetCount()) Error("List index out of bounds (%d)", index);
+  FCombo->Items()->Delete(index);
+  FWide.erase(FWide.begin() + index);
+}
+
+void TComboBoxStrings::Clear() {
+  WideString text = FCombo->Text();
+  FCombo->Items()->Clear();
+  FWide.clear();
+  FCombo->SetText(text);
+  FCombo->Invalidate();
+}
+
+void TComboBoxStrings::SetUpdateState(bool updating) {
+  if (updating) FCombo->Items()->BeginUpdate();
+  else FCombo->Items()->EndUpdate();
+}
+
+int TComboBoxStrings::IndexOf(const WideString& s) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (WideCompareText(FWide[size_t(i)], s) == 0) return i;
+  return -1;
+}
+
+// ---- the Unicode combo box -------------------------------------------------------------------------
+
+void TCustomUNIComboBox::Create() {
+  TLgrCustomCombo::Create();
+  Font()->SetCharset(kUniCharset);
+  FUniItems = new TComboBoxStrings(this);
+  if (FEdit) FEdit->SetWideMode(true);
+}
+
+TCustomUNIComboBox::~TCustomUNIComboBox() { delete FUniItems; }
+
+void TCustomUNIComboBox::CreateWnd() {
+  TLgrCustomCombo::CreateWnd();
+  MakeUnicodeWindow(this);
+  if (FEdit && FEdit->HandleAllocated()) MakeUnicodeWindow(FEdit);
+}
+
+WideString TCustomUNIComboBox::Text() const {
+  if (HasEdit() && FEdit) return FEdit->GetWideText();
+  return ItemIndex() >= 0 && ItemIndex() < FUniItems->GetCount() ? FUniItems->Get(ItemIndex()) : WideString();
+}
+
+void TCustomUNIComboBox::SetText(const WideString& s) {
+  if (HasEdit() && FEdit) {
+    FSettingText = true;
+    FEdit->SetWideText(s);
+    FSettingText = false;
+    return;
+  }
+  SetItemIndex(FUniItems->IndexOf(s));
+}
+
+WideString TCustomUNIComboBox::SelText() const {
+  if (!HasEdit() || !FEdit) return {};
+  return FEdit->WideSelText();
+}
+
+void TCustomUNIComboBox::SetSelText(const WideString& s) {
+  if (HasEdit() && FEdit) FEdit->SetWideSelText(s, false);
+}
+
+void TCustomUNIComboBox::ComboWndProc(TMessage& m, HWND childWnd) {
+  try {
+    if (m.Msg == WM_CHAR) DoEditCharMsg(m);
+    TLgrCustomCombo::ComboWndProc(m, childWnd);
+  } catch (const Exception& e) {
+    if (Application) Application->ShowException(e);
+    else throw;
+  }
+}
+
+// A chosen item shows whole in the edit part.
+void TCustomUNIComboBox::CNCommand(TMessage& m) {
+  if (m.WParamHi() != CBN_SELCHANGE) {
+    TLgrCustomCombo::CNCommand(m);
+    return;
+  }
+  if (ItemIndex() >= 0 && ItemIndex() < FUniItems->GetCount()) SetText(FUniItems->Get(ItemIndex()));
+  if (HasEdit() && FEdit && FEdit->Focused()) FEdit->SelectAll();
+  Click();
+  Change();
+}
+
+void TCustomUNIComboBox::KeyPress(char& key) {
+  if (OnKeyPress) OnKeyPress(this, key);
+}
+
+}  // namespace grid
