@@ -196,10 +196,31 @@ void TCustomUNIComboBox::SetSelText(const WideString& s) {
   if (HasEdit() && FEdit) FEdit->SetWideSelText(s, false);
 }
 
+// A character typed into the edit part goes through the combo's key events
+// as its 1252 byte, or 255 when 1252 has none, and comes back whole unless
+// a handler changed it: the 8-bit key path never cuts it to a byte.
 void TCustomUNIComboBox::ComboWndProc(TMessage& m, HWND childWnd) {
   try {
-    if (m.Msg == WM_CHAR) DoEditCharMsg(m);
-    TLgrCustomCombo::ComboWndProc(m, childWnd);
+    if (m.Msg != WM_CHAR || !FEdit || !FEdit->WideMode()) {
+      if (m.Msg == WM_CHAR) DoEditCharMsg(m);
+      TLgrCustomCombo::ComboWndProc(m, childWnd);
+      return;
+    }
+    WPARAM unit = m.WParam;
+    WPARAM standIn = unit;
+    if (unit >= 0x80) {
+      int b = (unit >= 0xD800 && unit <= 0xDFFF) ? -1 : UnicodeToAnsiChar(static_cast<char32_t>(unit));
+      standIn = static_cast<WPARAM>(b >= 0 ? b : 255);
+    }
+    m.WParam = standIn;
+    DoEditCharMsg(m);
+    if (DoKeyPress(m)) return;   // swallowed
+    if (m.WParam == standIn) m.WParam = unit;
+    if ((m.WParam == 13 || m.WParam == 27) && DroppedDown()) {
+      CloseList(m.WParam == 13);
+      return;
+    }
+    FEdit->DefaultWndProc(m);
   } catch (const Exception& e) {
     if (Application) Application->ShowException(e);
     else throw;

@@ -406,6 +406,7 @@ void TCustomEdit::CreateParams(TCreateParams& params) {
 // in its CreateParams gets the alignment it asked for.
 void TCustomEdit::CreateWnd() {
   TCustomControl::CreateWnd();
+  if (FWide) SetWindowUnicode(FHandle, true);
   DWORD style = static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE));
   FStyleAlignment = (style & ES_RIGHT) ? taRightJustify : (style & ES_CENTER) ? taCenter : taLeftJustify;
   FHasFormatRect = false;
@@ -479,6 +480,7 @@ void TCustomEdit::SetWideMode(bool v) {
     FUndoWide.clear();
   }
   FWide = v;
+  if (HandleAllocated()) SetWindowUnicode(FHandle, v);
   FSumValidTo = 0;
   FAdvanceW.clear();
   Invalidate();
