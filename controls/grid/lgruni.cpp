@@ -27,6 +27,94 @@ void WriteWideCaption(TWinControl* control, const WideString& text) {
   else if (control) control->SetText(WideToAnsi(text));
 }
 
+// ---- dropping on a Unicode edit ----------------------------------------------------------------
+
+namespace {
+
+class TUniDropTarget : public TInterfacedObject, public IDropTarget {
+public:
+  explicit TUniDropTarget(TCustomEdit* edit) : Edit(edit) {}
+  TCustomEdit* Edit;
+  HRESULT DragEnter(IDataObject* data, DWORD keyState, TPoint pt, DWORD* effect) override {
+    (void)keyState;
+    (void)pt;
+    FText = Takes(data);
+    if (effect) *effect = FText ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT DragOver(DWORD keyState, TPoint pt, DWORD* effect) override {
+    (void)keyState;
+    (void)pt;
+    if (effect) *effect = FText && Edit && !Edit->ReadOnly() ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    return S_OK;
+  }
+  HRESULT DragLeave() override { return S_OK; }
+  HRESULT Drop(IDataObject* data, DWORD keyState, TPoint pt, DWORD* effect) override {
+    (void)keyState;
+    if (effect) *effect = DROPEFFECT_NONE;
+    if (!Edit || Edit->ReadOnly() || !Edit->Enabled() || !data) return S_OK;
+    WideString text;
+    if (!Read(data, CF_UNICODETEXT, text) && !Read(data, CF_TEXT, text)) return S_OK;
+    if (!dynamic_cast<TCustomMemo*>(Edit)) {
+      size_t cut = text.find_first_of(u"\r\n");
+      if (cut != WideString::npos) text.resize(cut);
+    }
+    if (text.empty()) return S_OK;
+    TPoint c = Edit->ScreenToClient(pt);
+    int at = LoWord(static_cast<DWORD>(
+        Edit->Perform(EM_CHARFROMPOS, 0, static_cast<LPARAM>(MakeLong(static_cast<WORD>(c.X), static_cast<WORD>(c.Y))))));
+    Edit->SetSelStart(at);
+    Edit->SetWideSelText(text, true);
+    if (effect) *effect = DROPEFFECT_COPY;
+    return S_OK;
+  }
+private:
+  static bool Takes(IDataObject* data) {
+    if (!data) return false;
+    FORMATETC f;
+    f.cfFormat = CF_UNICODETEXT;
+    if (data->QueryGetData(&f) == S_OK) return true;
+    f.cfFormat = CF_TEXT;
+    return data->QueryGetData(&f) == S_OK;
+  }
+  static bool Read(IDataObject* data, UINT format, WideString& out) {
+    FORMATETC f;
+    f.cfFormat = format;
+    STGMEDIUM m;
+    if (data->GetData(&f, &m) != S_OK) return false;
+    bool ok = m.tymed == TYMED_HGLOBAL && m.hGlobal;
+    if (ok) out = format == CF_UNICODETEXT ? GlobalWideText(m.hGlobal) : AnsiToWide(GlobalText(m.hGlobal));
+    ReleaseStgMedium(&m);
+    return ok;
+  }
+  bool FText = false;
+};
+
+}  // namespace
+
+void TUniEditDrop::Register(TCustomEdit* edit) {
+  Revoke();
+  if (!edit->HandleAllocated()) return;
+  if (!OleInitialized()) OleInitialize(nullptr);
+  auto* t = new TUniDropTarget(edit);
+  t->AddRef();
+  if (RegisterDragDrop(edit->Handle(), t) != S_OK) {
+    t->Release();
+    return;
+  }
+  FTarget = t;
+  FWnd = edit->Handle();
+}
+
+void TUniEditDrop::Revoke() {
+  if (!FTarget) return;
+  if (IsWindow(FWnd)) RevokeDragDrop(FWnd);
+  static_cast<TUniDropTarget*>(FTarget)->Edit = nullptr;
+  FTarget->Release();
+  FTarget = nullptr;
+  FWnd = nullptr;
+}
+
 // ---- the Unicode edit ----------------------------------------------------------------------
 
 void TCustomUNIEdit::Create() {
@@ -38,6 +126,12 @@ void TCustomUNIEdit::Create() {
 void TCustomUNIEdit::CreateWnd() {
   TCustomEdit::CreateWnd();
   MakeUnicodeWindow(this);
+  FDrop.Register(this);
+}
+
+void TCustomUNIEdit::DestroyWnd() {
+  FDrop.Revoke();
+  TCustomEdit::DestroyWnd();
 }
 
 // ---- the Unicode memo ----------------------------------------------------------------------
@@ -60,6 +154,12 @@ void TDazUniCustomMemo::CreateParams(TCreateParams& params) {
 void TDazUniCustomMemo::CreateWnd() {
   TCustomMemo::CreateWnd();
   MakeUnicodeWindow(this);
+  FDrop.Register(this);
+}
+
+void TDazUniCustomMemo::DestroyWnd() {
+  FDrop.Revoke();
+  TCustomMemo::DestroyWnd();
 }
 
 void TDazUniCustomMemo::SetWordWrap(bool v) {
@@ -93,6 +193,12 @@ void TDazUniEditBtn::Create() {
 void TDazUniEditBtn::CreateWnd() {
   TDazEditBtn::CreateWnd();
   MakeUnicodeWindow(this);
+  FDrop.Register(this);
+}
+
+void TDazUniEditBtn::DestroyWnd() {
+  FDrop.Revoke();
+  TDazEditBtn::DestroyWnd();
 }
 
 void TDazUniEditBtn::SetEditRect() {

@@ -11,6 +11,7 @@
 #include "controls/grid/lgredit.h"
 #include "controls/grid/lgrunistrings.h"
 #include "host/forms/StdCtrls.h"
+#include "host/win/ole2.h"
 
 namespace grid {
 
@@ -20,6 +21,20 @@ namespace grid {
 void MakeUnicodeWindow(host::TWinControl* control);
 host::WideString ReadWideCaption(host::TWinControl* control);
 void WriteWideCaption(host::TWinControl* control, const host::WideString& text);
+
+// Text dropped on a Unicode edit goes in whole (CF_UNICODETEXT, else the
+// 8-bit text widened) at the drop point, one line in a single-line edit;
+// nothing goes into a read-only one. Each Unicode edit keeps one, registered
+// with its window and revoked before the window goes.
+class TUniEditDrop {
+public:
+  void Register(host::TCustomEdit* edit);
+  void Revoke();
+  ~TUniEditDrop() { Revoke(); }
+private:
+  host::IDropTarget* FTarget = nullptr;
+  host::HWND FWnd = nullptr;
+};
 
 class TCustomUNIEdit : public host::TCustomEdit {
 public:
@@ -33,6 +48,8 @@ public:
   void SetSelText(const host::WideString& s) { SetWideSelText(s, false); }
 protected:
   void CreateWnd() override;
+  void DestroyWnd() override;
+  TUniEditDrop FDrop;
 };
 
 class TDazUniEdit : public TCustomUNIEdit {
@@ -58,7 +75,9 @@ public:
 protected:
   void CreateParams(host::TCreateParams& params) override;
   void CreateWnd() override;
+  void DestroyWnd() override;
   void WMGetDlgCode(host::TMessage& m) override;
+  TUniEditDrop FDrop;
 };
 
 class TDazUniMemo : public TDazUniCustomMemo {
@@ -82,7 +101,9 @@ public:
   void SetEditRect() override;
 protected:
   void CreateWnd() override;
+  void DestroyWnd() override;
   void KeyDown(host::WORD& key, host::TShiftState shift) override;
+  TUniEditDrop FDrop;
 };
 
 class TCustomUNIComboBox;

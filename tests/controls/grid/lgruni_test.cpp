@@ -156,3 +156,42 @@ TEST_F(UniTest, TheComboKeepsItsItemsAndItsTextWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UniTest, DroppedTextGoesInWholeAtTheDropPoint) {
+  auto bytes = [](const WideString& w) {
+    std::string b;
+    for (char16_t c : w) {
+      b.push_back(static_cast<char>(c & 0xFF));
+      b.push_back(static_cast<char>(c >> 8));
+    }
+    return b + std::string(2, '\0');
+  };
+  U->SetText(u"ab");
+  auto* data = new TMemoryDataObject;
+  TComPtr<IDataObject> hold(data);
+  data->Put(CF_UNICODETEXT, bytes(W("Ελληνικά 日本\r\nmore")));
+  data->Put(CF_TEXT, std::string("???????? ??\r\nmore") + '\0');
+  // A point right of the text: the drop lands at its end.
+  TPoint end = U->ClientToScreen(TPoint{150, 12});
+  DWORD effect = ForeignDrop(data, end, 0, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(U->Text(), W("abΕλληνικά 日本"));
+  TPoint memo = M->ClientToScreen(TPoint{5, 5});
+  ForeignDrop(data, memo, 0, DROPEFFECT_COPY);
+  EXPECT_EQ(M->Text(), W("Ελληνικά 日本\r\nmore"));
+  // The 8-bit text alone is widened; a read-only edit takes nothing.
+  auto* plain = new TMemoryDataObject;
+  TComPtr<IDataObject> holdPlain(plain);
+  plain->Put(CF_TEXT, Ansi("caf\u00e9") + '\0');
+  B->SetReadOnly(true);
+  EXPECT_EQ(ForeignDrop(plain, B->ClientToScreen(TPoint{5, 5}), 0, DROPEFFECT_COPY),
+            static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_EQ(B->Text(), u"");
+  B->SetReadOnly(false);
+  ForeignDrop(plain, B->ClientToScreen(TPoint{5, 5}), 0, DROPEFFECT_COPY);
+  EXPECT_EQ(B->Text(), W("caf\u00e9"));
+}
+
+}  // namespace
