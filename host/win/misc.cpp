@@ -281,23 +281,22 @@ bool FetchForeign() {
 }
 
 // As the platform does: text put there in one of the two text formats can
-// be read in the other.
-void SynthesizeText(UINT format) {
+// be read in the other. The other form is made for the reader; the
+// clipboard's list of formats stays as it was set.
+bool SynthesizedText(UINT format, std::string& out) {
   TWinState& s = WS();
-  if (!IsText(format) || s.Clip.count(format)) return;
+  if (!IsText(format) || s.Clip.count(format)) return false;
+  auto it = s.Clip.find(format == CF_UNICODETEXT ? CF_TEXT : CF_UNICODETEXT);
+  if (it == s.Clip.end()) return false;
   if (format == CF_UNICODETEXT) {
-    auto it = s.Clip.find(CF_TEXT);
-    if (it == s.Clip.end()) return;
     std::string a = it->second;
     if (size_t z = a.find('\0'); z != std::string::npos) a.resize(z);
-    s.Clip[CF_UNICODETEXT] = WideBytes(AnsiToWide(a));
+    out = WideBytes(AnsiToWide(a));
   } else {
-    auto it = s.Clip.find(CF_UNICODETEXT);
-    if (it == s.Clip.end()) return;
-    AnsiString a = WideToAnsi(BytesWide(it->second));
-    a.push_back('\0');
-    s.Clip[CF_TEXT] = a;
+    out = WideToAnsi(BytesWide(it->second));
+    out.push_back('\0');
   }
+  return true;
 }
 }  // namespace
 
@@ -317,11 +316,12 @@ std::string GetClipboardData(UINT format, bool* present) {
   TWinState& s = WS();
   NoticeForeignOwner();
   if (s.ClipForeign && IsText(format)) FetchForeign();
-  SynthesizeText(format);
   auto it = s.Clip.find(format);
   if (it == s.Clip.end()) {
-    if (present) *present = false;
-    return {};
+    std::string made;
+    bool ok = SynthesizedText(format, made);
+    if (present) *present = ok;
+    return made;
   }
   if (present) *present = true;
   return it->second;
@@ -333,7 +333,7 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   // Whether there is text is asked once; its content is fetched anew by
   // each read.
   if (s.ClipForeign && IsText(format) && !s.Clip.count(format)) FetchForeign();
-  if (IsText(format)) SynthesizeText(format);
+  if (IsText(format) && s.Clip.count(format == CF_TEXT ? CF_UNICODETEXT : CF_TEXT)) return TRUE_;
   return s.Clip.count(format) ? TRUE_ : FALSE_;
 }
 
