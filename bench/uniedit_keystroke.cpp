@@ -54,6 +54,9 @@ void KeystrokeUniVsAnsi(benchmark::State& state) {
   auto* ansi = New<edit::TLorEdit>(form);
   ansi->SetBounds(10, 50, kW, kH);
   ansi->SetParent(form);
+  // Focus moves between the two each round: entering must not select all.
+  uni->AutoSelect = false;
+  ansi->AutoSelect = false;
   form->Show();
   Application->ProcessMessages();
   uni->SetText(Value(true));
@@ -64,8 +67,10 @@ void KeystrokeUniVsAnsi(benchmark::State& state) {
   double uniSum = 0, ansiSum = 0;
   for (auto _ : state) {
     uni->SetFocus();
+    uni->SetSelStart(kLength);
     double u = Round(uni->Handle(), 0x03C9);   // ω
     ansi->SetFocus();
+    SendMessage(ansi->Handle(), EM_SETSEL, kLength, kLength);
     double a = Round(ansi->Handle(), 'x');
     if (uni->TextLength() != kLength || ansi->GetTextLen() != kLength) {
       state.SkipWithError("a value changed its length");
