@@ -466,14 +466,33 @@ TEST(BinaryStream, ABlockLandsAtThePointGiven) {
   EXPECT_EQ(CellsOf(t2), CellsOf(t));
 }
 
-// Near the edge the block is cut, never written past the cells.
+// Near the edge the block is cut, never written past the cells: a grid's
+// own store would take such a write as a cell of a row that is not there.
+struct TEdgeCells : TPlainFileCells {
+  using TPlainFileCells::TPlainFileCells;
+  int Outside = 0;
+  bool Out(int c, int r) const { return c < 0 || r < 0 || c >= ColCount() || r >= RowCount(); }
+  void SetCellText(int c, int r, const AnsiString& t) override {
+    Outside += Out(c, r);
+    TPlainFileCells::SetCellText(c, r, t);
+  }
+  TCellProperties* CellProperties(int c, int r, bool create) override {
+    Outside += create && Out(c, r);
+    return TPlainFileCells::CellProperties(c, r, create);
+  }
+};
+
 TEST(BinaryStream, ABlockAtTheEdgeWritesOnlyInsideTheGrid) {
   TPlainFileCells g(3, 3);
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) g.LoadCell(c, r, "v");
+    for (int c = 0; c < 3; ++c) {
+      g.LoadCell(c, r, "v");
+      g.CellProperties(c, r, true);
+    }
   const AnsiString bin = BinOf(g, TRect{0, 0, 2, 2}, false);
-  TPlainFileCells t(4, 4);
+  TEdgeCells t(4, 4);
   LoadBin(t, bin, {3, 3});
+  EXPECT_EQ(t.Outside, 0);
   EXPECT_EQ(t.ColCount(), 4);
   EXPECT_EQ(t.RowCount(), 4);
   EXPECT_EQ(t.CellText(3, 3), "v");
