@@ -631,15 +631,33 @@ TEST(BinaryStream, ShortAndForgedStreamsAreRefusedAndLeaveTheGridAsItWas) {
       EXPECT_EQ(t.ColCount(), 3) << cut;
     }
   }
-  // A header claiming a million by a million cells in a few bytes.
-  AnsiString forged = bin;
-  const size_t at = forged.find("ColCount");
-  forged[at + 9] = '\x40';
-  forged[at + 10] = '\x42';
-  forged[at + 11] = '\x0F';
+  // A full-grid header of 2,000 by 2,000 cells with all its sizes, over a
+  // stream of one cell: a full grid writes a record for every cell, so the
+  // claim is forged, and the grid is neither cleared nor grown.
+  auto name = [](const std::string& n) { return std::string(1, static_cast<char>(n.size())) + n; };
+  auto num = [&](const std::string& n, std::uint32_t v) {
+    std::string s = name(n) + "i";
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  auto str = [&](const std::string& n, const std::string& v) {
+    std::string s = name(n) + "s";
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v.size() >> (8 * i)) & 0xFF);
+    return s + v;
+  };
+  std::string sizes = "1";
+  for (int i = 1; i < 2000; ++i) sizes += ",1";
+  const std::string head = "R" + name("TGridPropIO") + num("ColCount", 2000) + num("RowCount", 2000) +
+                           str("ColWidths", sizes) + str("RowHeights", sizes) + name("FullGrid") + "b\x01" +
+                           std::string(1, '\0');
+  TPlainFileCells one(1, 1);
+  one.LoadCell(0, 0, "x");
+  const AnsiString cell = BinOf(one, TRect{0, 0, 0, 0}, true);
   TPlainFileCells t(2, 2);
-  EXPECT_THROW(LoadBin(t, forged), EGridFileError);
+  t.LoadCell(0, 0, "old");
+  EXPECT_THROW(LoadBin(t, head + cell.substr(cell.find("R\x0bTGridCellIO"))), EGridFileError);
   EXPECT_EQ(t.ColCount(), 2);
+  EXPECT_EQ(t.CellText(0, 0), "old");
 }
 
 // ---- column states ------------------------------------------------------------------------------
