@@ -630,7 +630,11 @@ AnsiString WriteFixed(IGridFileCells& g, const TFileOptions& o, std::vector<int>
     AnsiString line;
     for (int c = sr.StartCol; c <= last; ++c) {
       const std::size_t w = static_cast<std::size_t>(std::max(0, widths[static_cast<std::size_t>(c - sr.StartCol)]));
+      // Only the first line: a line break would end the record early and
+      // shift every later column of the file.
       AnsiString t = g.SaveCell(real(c), r);
+      const std::size_t brk = t.find_first_of("\r\n");
+      if (brk != AnsiString::npos) t.resize(brk);
       t.resize(w, ' ');
       line += t;
     }

@@ -435,6 +435,10 @@ TEST(FixedWidth, WritesCutAndPaddedAndReadsByPositions) {
   ReadFixed(back, TFileOptions{}, out, pos, true, -1);
   EXPECT_EQ(pos, (std::vector<int>{1, 6, 18}));
   EXPECT_EQ(CellsOf(back), (Rows{{"abc", "toolongtext"}, {"d", "e"}}));
+  // A line break would end the record early and shift the columns after it.
+  auto multi = GridOf({{"x\r\ny", "z"}});
+  std::vector<int> two{3, 2};
+  EXPECT_EQ(WriteFixed(*multi, TFileOptions{}, two), "x  z \r\n");
 }
 
 // ---- binary cell stream ------------------------------------------------------------------------
