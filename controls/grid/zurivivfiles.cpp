@@ -9,6 +9,7 @@
 
 #include "controls/grid/gridbinstream.h"
 #include "controls/grid/gridfiles.h"
+#include "controls/grid/printsettingsfile.h"
 #include "controls/grid/zuriviv.h"
 #include "host/forms/Forms.h"
 #include "host/rtl/files.h"
@@ -380,6 +381,21 @@ void TZidAdorezErav::LoadColPositions() {
   FColumnOrder->Clear();
   for (int v : order) FColumnOrder->Add(v);
   ini->UpdateFile();
+}
+
+// ---- print settings ----------------------------------------------------------------------
+
+// The file is written back after reading too, as the settings file always was.
+void TZidAdorezErav::SavePrintSettings(const AnsiString& fileName, const AnsiString& section) {
+  TMemIniFile ini(fileName);
+  WritePrintSettings(*FPrintSettings, ini, section);
+  ini.UpdateFile();
+}
+
+void TZidAdorezErav::LoadPrintSettings(const AnsiString& fileName, const AnsiString& section) {
+  TMemIniFile ini(fileName);
+  ReadPrintSettings(*FPrintSettings, ini, section);
+  ini.UpdateFile();
 }
 
 }  // namespace grid

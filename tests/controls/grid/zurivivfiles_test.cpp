@@ -220,4 +220,42 @@ TEST_F(GridFiles, ColumnSizesInAnIniFileAndNothingWithoutAKey) {
   EXPECT_EQ(back->ColWidths(1), 77);
 }
 
+TEST_F(GridFiles, PrintSettingsRoundTripAndDefaultsFromAnEmptySection) {
+  TPrintSettings* p = G->PrintSettings();
+  p->ColumnSpacing = 7;
+  p->Centered = false;
+  p->Borders = pbAround;
+  p->Date = ppBottomRight;
+  p->Orientation = poLandscape;
+  p->HeaderFont()->SetStyle(fsBold | fsItalic);
+  p->TitleLines()->Add("first");
+  p->TitleLines()->Add("second");
+  G->SavePrintSettings(T / "print.ini", "Print");
+  EXPECT_NE(T.Read("print.ini").find("TitleLines=first\\nsecond"), std::string::npos) << T.Read("print.ini");
+  TZidAdorezErav* back = NewGrid();
+  back->LoadPrintSettings(T / "print.ini", "Print");
+  TPrintSettings* b = back->PrintSettings();
+  EXPECT_EQ(b->ColumnSpacing, 7);
+  EXPECT_FALSE(b->Centered);
+  EXPECT_EQ(b->Borders, pbAround);
+  EXPECT_EQ(b->Date, ppBottomRight);
+  EXPECT_EQ(b->Orientation, poLandscape);
+  EXPECT_EQ(b->HeaderFont()->GetStyle(), fsBold | fsItalic);
+  EXPECT_EQ(b->TitleLines()->Count(), 2);
+  EXPECT_EQ(b->TitleLines()->Get(1), "second");
+  // An empty section: the defaults, and styles the fonts have stay on.
+  b->Font()->SetStyle(fsUnderline);
+  T.Write("odd.ini", "[Print]\r\nDate=9\r\nOrientation=5\r\nBorders=42\r\n");
+  back->LoadPrintSettings(T / "odd.ini", "Print");
+  EXPECT_EQ(b->ColumnSpacing, 20);
+  EXPECT_EQ(b->FooterSize, 100);
+  EXPECT_TRUE(b->Centered);
+  EXPECT_EQ(b->Date, ppNone);
+  EXPECT_EQ(b->Orientation, poLandscape);   // out of range: unchanged
+  EXPECT_EQ(b->Borders, pbAround);
+  EXPECT_EQ(b->Font()->GetName(), "Arial");
+  EXPECT_EQ(b->Font()->GetSize(), 10);
+  EXPECT_EQ(b->Font()->GetStyle(), fsUnderline);
+}
+
 }  // namespace
