@@ -30,7 +30,7 @@ double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::
 std::string Python(const std::string& script) {
   const std::string path = "/tmp/lorvind-bench-gridfiles.py";
   std::ofstream(path) << script;
-  FILE* p = ::popen(("python3 " + path).c_str(), "r");
+  FILE* p = ::popen(("/usr/bin/python3 " + path).c_str(), "r");
   std::string out;
   char buf[256];
   while (p && std::fgets(buf, sizeof buf, p)) out += buf;
@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
     ::getrusage(RUSAGE_SELF, &u);
     std::printf("%-44s peak %ld KiB  cells after %ld KiB  ratio %.2f\n", "memory: CSV load", u.ru_maxrss - before,
                 after - before, static_cast<double>(u.ru_maxrss - before) / static_cast<double>(after - before));
+    std::fflush(stdout);
     std::_Exit(0);
   }
   int status = 0;
