@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
 
   // Peak memory of a CSV load in a fresh process against what the cells
   // take after it (resident set before and after).
+  // What is printed so far must not be printed again by the child.
+  std::fflush(stdout);
   const pid_t child = ::fork();
   if (child == 0) {
     auto rss = [] {
