@@ -135,6 +135,7 @@ void TZidAdorezErav::Create() {
   FFloatingFooter->OnLayoutChange = [this](TObject*) { FloatingFooterLayout(); };
   FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };
   FIgnoredColumns = new TIntList(-1, -1);
+  CreateInteraction();
   ControlStyle |= csAcceptsControls;
 
   SetRowCountEx(10);

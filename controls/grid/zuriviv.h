@@ -35,6 +35,7 @@
 #include "controls/grid/cellstore.h"
 #include "controls/grid/celltext.h"
 #include "controls/grid/floatingfooter.h"
+#include "controls/grid/gridsort.h"
 #include "controls/grid/footerpanel.h"
 #include "controls/grid/indexmaps.h"
 #include "controls/grid/richtext.h"
@@ -145,6 +146,11 @@ using TScrollCellEvent = std::function<void(host::TObject* sender, int aCol, int
                                             int scrollMin, int scrollMax)>;
 using TDragScrollEvent = std::function<void(host::TObject* sender, int topRow, int leftCol,
                                             TDragScrollDirections& dragScrollDir, bool& canScroll)>;
+using TGridFormatEvent =
+    std::function<void(host::TObject* sender, int aCol, TSortStyle& aStyle, AnsiString& aPrefix, AnsiString& aSuffix)>;
+using TCustomCompareEvent =
+    std::function<void(host::TObject* sender, const AnsiString& str1, const AnsiString& str2, int& res)>;
+using TRawCompareEvent = std::function<void(host::TObject* sender, int aCol, int row1, int row2, int& res)>;
 using TUpdateColumnSizeEvent = std::function<void(host::TObject* sender, int aCol, int& aWidth)>;
 
 class TZidAdorezErav : public TBaseGrid {
@@ -1017,6 +1023,50 @@ public:
   host::TMovedEvent OnRowMovedEx;
   TAllowEvent OnColumnSize;
   TAllowEvent OnRowSize;
+
+  // >>> sorting, filtering, finding, validation and undo (zurivivsort.cpp,
+  //     zurivivfilter.cpp, zurivivfind.cpp, zurivivvalidate.cpp); the
+  //     algorithms are collaborators on the cell store (gridsort.h,
+  //     gridfilter.h, gridfind.h, undoredo.h)
+  // The column's sort style, with the prefix and suffix the numeric styles
+  // take out; OnGetFormat has the last word.
+  virtual void GetColFormat(int aCol, TSortStyle& style, AnsiString& prefix, AnsiString& suffix);
+  // Two cells of column aCol (real column, displayed rows); 1: the first is
+  // greater. The style is decided from the two cells alike.
+  int Compare(int aCol, int aRow1, int aRow2, TSortDirection direction);
+  int CompareLine(int aCol, int aRow1, int aRow2);
+  int CompareLineIndexed(int aIndex, int aRow1, int aRow2);
+  virtual void QSort();
+  virtual void QSortIndexed();
+  virtual void QSortGroup() { QSortGroupInt(false); }
+  virtual void QSortGroupIndexed() { QSortGroupInt(true); }
+  virtual void QUnSort();
+  void QSortGroupInt(bool indexed);
+  void Sort(int aCol, TSortDirection direction);
+  void SortByColumn(int aCol);
+  void QuickSort(int aCol, int aLeft, int aRight) { QuickSortRows(aCol, aLeft, aRight); }
+  void QuickSortIndexed(int aLeft, int aRight) { QuickSortRowsIndexed(0, aLeft, aRight); }
+  // The range sorts: rows aLeft..aRight (displayed) put in order with
+  // SortSwapRows; no spare rows are needed, as no row is copied.
+  void QuickSortRows(int aCol, int aLeft, int aRight);
+  void QuickSortRowsIndexed(int aIndex, int aLeft, int aRight);
+  // Rows aLeft..aRight back into the order of the cross reference.
+  void QuickSortRowsRef(int aCol, int aLeft, int aRight);
+  bool SortLine(int aCol, int aRow1, int aRow2);
+  void InitSortXRef();
+  TGridFormatEvent OnGetFormat;
+  TCustomCompareEvent OnCustomCompare;
+  TRawCompareEvent OnRawCompare;
+  // Rows from + i := displayed row order[i], by exchanges.
+  void MoveRowsInto(const std::vector<int>& order, int from);
+  void SortRows(std::vector<TSortKey> keys, int from, int to);
+  // The index list from entry aIndex on (only that entry without Full).
+  std::vector<TSortKey> IndexedSortKeys(int aIndex) const;
+  // After a column sort: the search bar shows the new rows.
+  void SortDone();
+  // Links the sort settings, filter, find and undo state at creation.
+  void CreateInteraction();
+  // <<< sorting, filtering, finding, validation and undo
 
   // ---- cell borders, row indicator, tree lines, wallpaper, hovered headers,
   //      rotated text (zurivivborders.cpp) ----
