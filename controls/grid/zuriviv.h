@@ -34,6 +34,7 @@
 #include "controls/grid/cellgraphics.h"
 #include "controls/grid/cellstore.h"
 #include "controls/grid/celltext.h"
+#include "controls/grid/filterdropdown.h"
 #include "controls/grid/floatingfooter.h"
 #include "controls/grid/gridsort.h"
 #include "controls/grid/footerpanel.h"
@@ -151,6 +152,11 @@ using TGridFormatEvent =
 using TCustomCompareEvent =
     std::function<void(host::TObject* sender, const AnsiString& str1, const AnsiString& str2, int& res)>;
 using TRawCompareEvent = std::function<void(host::TObject* sender, int aCol, int row1, int row2, int& res)>;
+using TCustomFilterEvent = std::function<void(host::TObject* sender, int aRow, bool& acceptRow)>;
+using TGridProgressEvent = std::function<void(host::TObject* sender, short progress)>;
+using TGetColumnFilterEvent = std::function<void(host::TObject* sender, int column, host::TStrings* filter)>;
+using TFilterSelectEvent = std::function<void(host::TObject* sender, int column, int itemIndex,
+                                              const AnsiString& friendlyName, AnsiString& filterCondition)>;
 using TUpdateColumnSizeEvent = std::function<void(host::TObject* sender, int aCol, int& aWidth)>;
 
 class TZidAdorezErav : public TBaseGrid {
@@ -1066,6 +1072,41 @@ public:
   void SortDone();
   // Links the sort settings, filter, find and undo state at creation.
   void CreateInteraction();
+  // Filtering (zurivivfilter.cpp): conditions, levels on the hidden-row
+  // store, the incremental filter and the drop-down's values.
+  TFilter* Filter() const { return FFilter.get(); }
+  TFilterDropDown* FilterDropDown() const { return FFilterDropDown.get(); }
+  void SetFilterDropDown(TFilterDropDown* v) { FFilterDropDown->Assign(v); }
+  bool GetFilterActive() const { return FFilterActive; }
+  void SetFilterActive(bool v);
+  int GetFilterDropDownRow() const { return FFilterDropDownRow; }
+  void SetFilterDropDownRow(int v);
+  virtual bool MatchFilter(int aRow);
+  void FilterRow(int aRow);
+  void ApplyFilter();
+  bool RemoveLastFilter();
+  void RemoveAllFilters();
+  void NarrowDown(const AnsiString& aText, int aColumn);
+  virtual bool GetFilter(int aCol);
+  virtual void FilterSelect(host::TObject* sender, int itemIndex);
+  void CreateFilter();
+  bool AutoFilterUpdate = true;
+  bool FilterDropDownAuto = false;
+  AnsiString FilterDropDownClear = "(All)";
+  int FFilterFixedRows = 0;
+  AnsiString FNarrowDownText;
+  int FFilterColumn = -1;
+  TDropList* FFilterList = nullptr;
+  std::unique_ptr<TStringList> FFilterValues;
+  TCustomFilterEvent OnCustomFilter;
+  TGridProgressEvent OnFilterProgress;
+  TGetColumnFilterEvent OnGetColumnFilter;
+  TFilterSelectEvent OnFilterSelect;
+  std::unique_ptr<TFilter> FFilter;
+  std::unique_ptr<TFilterDropDown> FFilterDropDown;
+  bool FFilterActive = false;
+  int FFilterDropDownRow = 0;
+  bool FFilterValuesSorted = true;   // until the first automatic fill
   // <<< sorting, filtering, finding, validation and undo
 
   // ---- cell borders, row indicator, tree lines, wallpaper, hovered headers,

@@ -301,6 +301,7 @@ void TZidAdorezErav::CreateInteraction() {
     if (indexed) QSortIndexed();
     else QSort();
   };
+  CreateFilter();
 }
 
 }  // namespace grid
