@@ -36,6 +36,7 @@
 #include "controls/grid/celltext.h"
 #include "controls/grid/filterdropdown.h"
 #include "controls/grid/floatingfooter.h"
+#include "controls/grid/gridfind.h"
 #include "controls/grid/gridsort.h"
 #include "controls/grid/footerpanel.h"
 #include "controls/grid/indexmaps.h"
@@ -1102,6 +1103,54 @@ public:
   TGridProgressEvent OnFilterProgress;
   TGetColumnFilterEvent OnGetColumnFilter;
   TFilterSelectEvent OnFilterSelect;
+  // Finding, replacing and highlighting (zurivivfind.cpp).
+  TPoint FindFirst(const AnsiString& aText, TFindParameters aParams);
+  TPoint FindNext();
+  TPoint Find(TPoint aStart, const AnsiString& aText, TFindParameters aParams);
+  TPoint FindWide(TPoint aStart, const WideString& aText, TFindParameters aParams);
+  bool MatchCell(int aCol, int aRow, bool aWide);
+  int Replace(const AnsiString& aText, const AnsiString& aNewText, TFindParameters aParams);
+  int Search(const AnsiString& aPrefix);
+  void MarkCells(const AnsiString& aText, const AnsiString& aTag, bool doCase, int fromCol, int fromRow, int toCol,
+                 int toRow);
+  void UnMarkCells(const AnsiString& aTag, int fromCol, int fromRow, int toCol, int toRow);
+  void HilightInCell(bool doCase, int aCol, int aRow, const AnsiString& aText);
+  void MarkInCell(bool doCase, int aCol, int aRow, const AnsiString& aText);
+  void HilightInCol(bool doFixed, bool doCase, int aCol, const AnsiString& aText);
+  void MarkInCol(bool doFixed, bool doCase, int aCol, const AnsiString& aText);
+  void HilightInRow(bool doFixed, bool doCase, int aRow, const AnsiString& aText);
+  void MarkInRow(bool doFixed, bool doCase, int aRow, const AnsiString& aText);
+  void HilightInGrid(bool doFixed, bool doCase, const AnsiString& aText);
+  void MarkInGrid(bool doFixed, bool doCase, const AnsiString& aText);
+  void UnHilightInCell(int aCol, int aRow);
+  void UnMarkInCell(int aCol, int aRow);
+  void UnHilightInCol(bool doFixed, int aCol);
+  void UnMarkInCol(bool doFixed, int aCol);
+  void UnHilightInRow(bool doFixed, int aRow);
+  void UnMarkInRow(bool doFixed, int aRow);
+  void UnHilightInGrid(bool doFixed);
+  void UnMarkInGrid(bool doFixed);
+  AnsiString HilightText(bool doCase, const AnsiString& aText, const AnsiString& aHighlight);
+  AnsiString MarkText(bool doCase, const AnsiString& aText, const AnsiString& aHighlight);
+  AnsiString UnHilightText(const AnsiString& aText);
+  AnsiString UnMarkText(const AnsiString& aText);
+  TPoint FFindPos{-1, -1};
+  AnsiString FFindText;
+  WideString FFindWideText;
+  TFindParameters FFindParams = 0;
+  int FFindPresetCol = 0, FFindPresetRow = 0;
+  // The scan behind Find; without wrap it ends at the range's end.
+  TPoint FindInternal(TPoint aStart, const AnsiString& aText, const WideString& aWideText, bool aWide,
+                      TFindParameters aParams, bool wrap);
+  void GotoFound(TPoint found, TFindParameters aParams);
+  // A cell of a merged area other than its base cell.
+  bool IsCoveredCell(int aCol, int aRow) const;
+  // Every base cell of the rectangle whose stored text change() alters.
+  void ChangeCells(int fromCol, int fromRow, int toCol, int toRow,
+                   const std::function<AnsiString(const AnsiString&)>& change);
+  // The cells the highlight wrappers cover (hiddenCols: the hidden columns
+  // added without doFixed; hiddenAlways: with it too).
+  TGridRect MarkRange(bool doFixed, bool hiddenCols, bool hiddenAlways) const;
   std::unique_ptr<TFilter> FFilter;
   std::unique_ptr<TFilterDropDown> FFilterDropDown;
   bool FFilterActive = false;
