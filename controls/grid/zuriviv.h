@@ -38,6 +38,7 @@
 #include "controls/grid/floatingfooter.h"
 #include "controls/grid/gridfind.h"
 #include "controls/grid/gridsort.h"
+#include "controls/grid/lgrcheck.h"
 #include "controls/grid/footerpanel.h"
 #include "controls/grid/indexmaps.h"
 #include "controls/grid/richtext.h"
@@ -1151,6 +1152,15 @@ public:
   // The cells the highlight wrappers cover (hiddenCols: the hidden columns
   // added without doFixed; hiddenAlways: with it too).
   TGridRect MarkRange(bool doFixed, bool hiddenCols, bool hiddenAlways) const;
+  // The cell checker (zurivivcheckcells.cpp): not owned, dropped when freed.
+  TZidAdorezEravCheck* CellChecker() const { return FCellChecker; }
+  void SetCellChecker(TZidAdorezEravCheck* v);
+  bool CheckCells(int fromCol, int fromRow, int toCol, int toRow);
+  bool CheckCell(int aCol, int aRow);
+  bool CheckCol(bool doFixed, int aCol);
+  bool CheckRow(bool doFixed, int aRow);
+  bool CheckGrid(bool doFixed);
+  TZidAdorezEravCheck* FCellChecker = nullptr;
   std::unique_ptr<TFilter> FFilter;
   std::unique_ptr<TFilterDropDown> FFilterDropDown;
   bool FFilterActive = false;
