@@ -159,6 +159,8 @@ using TGridProgressEvent = std::function<void(host::TObject* sender, short progr
 using TGetColumnFilterEvent = std::function<void(host::TObject* sender, int column, host::TStrings* filter)>;
 using TFilterSelectEvent = std::function<void(host::TObject* sender, int column, int itemIndex,
                                               const AnsiString& friendlyName, AnsiString& filterCondition)>;
+using TCellValidateEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value, bool& valid)>;
 using TUpdateColumnSizeEvent = std::function<void(host::TObject* sender, int aCol, int& aWidth)>;
 
 class TZidAdorezErav : public TBaseGrid {
@@ -1161,12 +1163,29 @@ public:
   bool CheckRow(bool doFixed, int aRow);
   bool CheckGrid(bool doFixed);
   TZidAdorezEravCheck* FCellChecker = nullptr;
+  // Validation of an ended edit (zurivivvalidate.cpp).
+  virtual void InitValidate(int aCol, int aRow);
+  virtual bool ValidateCell(const AnsiString& value);
+  int FValidateCol = -1, FValidateRow = -1;
+  AnsiString FValidateOrigText;
+  WideString FValidateOrigWideText;
+  AnsiString FValidatedText;
+  AnsiString InvalidEntryTitle, InvalidEntryText;
+  TCellValidateEvent OnCellValidate;
   std::unique_ptr<TFilter> FFilter;
   std::unique_ptr<TFilterDropDown> FFilterDropDown;
   bool FFilterActive = false;
   int FFilterDropDownRow = 0;
   bool FFilterValuesSorted = true;   // until the first automatic fill
   // <<< sorting, filtering, finding, validation and undo
+  // >>> borrowed by w-sort
+  bool FEditing = false;
+  bool FValidating = false;
+  bool FLastEditValid = true;
+  bool FEditRequested = false;
+  virtual void ShowInplaceEdit();
+  virtual void HideInplaceEdit();
+  // <<< borrowed by w-sort
 
   // ---- cell borders, row indicator, tree lines, wallpaper, hovered headers,
   //      rotated text (zurivivborders.cpp) ----
