@@ -1338,20 +1338,13 @@ public:
   AnsiString FValidatedText;
   AnsiString InvalidEntryTitle, InvalidEntryText;
   TCellValidateEvent OnCellValidate;
+  std::function<void(host::TObject* sender, int aCol, int aRow, WideString& value, bool& valid)> OnCellValidateWide;
   std::unique_ptr<TFilter> FFilter;
   std::unique_ptr<TFilterDropDown> FFilterDropDown;
   bool FFilterActive = false;
   int FFilterDropDownRow = 0;
   bool FFilterValuesSorted = true;   // until the first automatic fill
   // <<< sorting, filtering, finding, validation and undo
-  // >>> borrowed by w-sort
-  bool FEditing = false;
-  bool FValidating = false;
-  bool FLastEditValid = true;
-  bool FEditRequested = false;
-  virtual void ShowInplaceEdit();
-  virtual void HideInplaceEdit();
-  // <<< borrowed by w-sort
 
   // ---- cell borders, row indicator, tree lines, wallpaper, hovered headers,
   //      rotated text (zurivivborders.cpp) ----
@@ -1547,16 +1540,7 @@ public:
   bool FEditorsCreated = false;
   bool CanEditShow() override;
   host::TInplaceEdit* CreateEditor() override;
-  // >>> borrowed by w-inplace
-  virtual bool ValidateCell(const AnsiString& value);
-  virtual void InitValidate(int aCol, int aRow);
-  std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value, bool& valid)> OnCellValidate;
-  std::function<void(host::TObject* sender, int aCol, int aRow, WideString& value, bool& valid)> OnCellValidateWide;
-  AnsiString FValidateOrigText, FValidatedText;
-  int FValidateCol = 0, FValidateRow = 0;
-  // <<< borrowed by w-inplace
   // >>> borrowed by w-select
-  int Search(const AnsiString& prefix);
   void CutSelectionToClipboard();
   void PasteSelectionFromClipboard();
   // <<< borrowed by w-select
@@ -1664,7 +1648,6 @@ public:
   // The print settings in a section of an INI file.
   void SavePrintSettings(const AnsiString& fileName, const AnsiString& section);
   void LoadPrintSettings(const AnsiString& fileName, const AnsiString& section);
-  using TGridProgressEvent = std::function<void(host::TObject* sender, short progress)>;
   TGridProgressEvent OnFileProgress;
   friend class TGridFileCells;
   // <<< grid files and streams (w-files)
@@ -2035,13 +2018,6 @@ protected:
   std::unique_ptr<TBalloonSettings> FBalloon = std::make_unique<TBalloonSettings>();
   std::unique_ptr<TDragDropSettings> FDragDropSettings = std::make_unique<TDragDropSettings>();
 
-  // >>> borrowed by w-mouse
-public:
-  virtual void QSort();
-  virtual void QSortGroup();
-  virtual void QUnSort();
-  void InitSortXRef();
-  // <<< borrowed by w-mouse
 public:
   // ---- printing and print preview (zurivivprint.cpp, over gridprint.h) ----
   void Print();
