@@ -1492,8 +1492,11 @@ public:
   bool FEditing = false, FEditControlShown = false, FEditDonePending = false, FValidating = false,
        FEditRequested = false, FEditChangeLock = false, FCaretAtMouse = false, FTextEditorShown = false,
        FPasteAsEdit = false, FEditOptionChanged = false, FSelectCellBypass = false, FLeavingEditor = false,
-       FHidingEditControl = false, FLastEditValid = false, FNoCellChangingEvent = false,
+       FHidingEditControl = false, FNoCellChangingEvent = false,
        FTabWrapMovesCell = false, FSpinUpPressed = false, FSpinDownPressed = false;
+  // No value has been refused yet: a custom editor shown first, before any
+  // other editor set this, must not reopen on its first leaving key.
+  bool FLastEditValid = true;
   char FPasswordChar = '*';
   AnsiString FCellTextCache;
   int FComboSelection = -1;

@@ -399,7 +399,6 @@ void TZidAdorezErav::ShowEditControl(int aCol, int aRow) {
       if (FCellEditorType == edCustom && EditLink) {
         // The edit link shows its own editor over the cell.
         FEditorShown = true;
-        DoGetEditorProp(realCol, aRow, EditLink);
         ShowCustomEditor(*this, *EditLink, aCol, aRow, r, color, Font());
         break;
       }

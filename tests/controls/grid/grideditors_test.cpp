@@ -49,11 +49,18 @@ protected:
   }
   // Opens editor e over the cell as the grid's dispatch does: the cell
   // current, its text cached, the editor placed, shown and focused.
+  // The editor stands in for the grid's own one of its kind, so the grid's
+  // real hiding, write-back and validation act on it.
   void Open(TWinControl* e, int c, int r) {
     G->SetCol(c);
     G->SetRow(r);
+    G->CreateGridEditors();
     G->FCellTextCache = G->GetCurrentCell();
-    G->FEditorShown = true;
+    G->FCellEditorType = Adopt(e);
+    G->FEditorShown = G->FEditing = G->FEditControlShown = G->FEditDonePending = true;
+    G->FEditControl = e;
+    G->InitValidate(c, r);
+    G->EditCellStart(G->RemapCol(c), r);
     TRect cr = G->CellRect(c, r);
     e->SetParent(G);
     e->SetBounds(cr.Left, cr.Top, cr.Right - cr.Left - 1, cr.Bottom - cr.Top - 1);
@@ -62,6 +69,27 @@ protected:
     e->SetFocus();
     Flush();
     Events.clear();
+  }
+  TEditorType Adopt(TWinControl* e) {
+    if (auto* x = dynamic_cast<TGridSpin*>(e)) return G->FGridSpin = x, edSpinEdit;
+    if (auto* x = dynamic_cast<TGridCombo*>(e))
+      return G->FGridCombo = x, x->Style() == csDropDownList ? edComboList : edComboEdit;
+    if (auto* x = dynamic_cast<TGridUnitEditBtn*>(e)) return G->FGridUnitEditBtn = x, edUnitEditBtn;
+    if (auto* x = dynamic_cast<TGridEditBtn*>(e)) return G->FGridEditBtn = x, edEditBtn;
+    if (auto* x = dynamic_cast<TGridCheckBox*>(e)) return G->FGridCheckBox = x, edCheckBox;
+    if (auto* x = dynamic_cast<TGridButton*>(e)) return G->FGridButton = x, edButton;
+    if (auto* x = dynamic_cast<TGridDatePicker*>(e)) return G->FGridDatePicker = x, edDateEdit;
+    if (auto* x = dynamic_cast<TGridDateTimePicker*>(e)) return G->FGridDateTimePicker = x, edDateTimeEdit;
+    if (auto* x = dynamic_cast<TGridTrackbarDropDown*>(e)) return G->FGridTrackbarDropDown = x, edTrackbarDropDown;
+    if (auto* x = dynamic_cast<TGridMemoDropDown*>(e)) return G->FGridMemoDropDown = x, edMemoDropDown;
+    if (auto* x = dynamic_cast<TGridCalculatorDropDown*>(e)) return G->FGridCalculatorDropDown = x, edCalculatorDropDown;
+    if (auto* x = dynamic_cast<TGridTimepickerDropDown*>(e)) return G->FGridTimepickerDropDown = x, edTimePickerDropDown;
+    if (auto* x = dynamic_cast<TGridDetailPickerDropDown*>(e))
+      return G->FGridDetailPickerDropDown = x, edDetailDropDown;
+    if (auto* x = dynamic_cast<TGridGridDropDown*>(e)) return G->FGridGridDropDown = x, edGridDropDown;
+    if (auto* x = dynamic_cast<TGridColorDropDown*>(e)) return G->FGridColorDropDown = x, edColorPickerDropDown;
+    if (auto* x = dynamic_cast<TGridImageDropDown*>(e)) return G->FGridImageDropDown = x, edImagePickerDropDown;
+    return edNormal;
   }
   // The focus is in w: on its window or on a child of it (a combo's edit).
   bool Has(TWinControl* w) {
