@@ -1056,6 +1056,62 @@ public:
   void GridResize(host::TObject* sender);
   struct TResizeLink;
 
+  // >>> grid files and streams (w-files): zurivivfiles.cpp, adapters over
+  // the collaborators of gridfiles.h and gridbinstream.h.
+  // The save range (inclusive) and the rectangle of cells with text.
+  TRect GetUsedCells();
+  int GetSaveStartCol() const;
+  int GetSaveStartRow() const;
+  int GetSaveEndCol() const;
+  int GetSaveEndRow() const;
+  int GetSaveColCount() const;
+  int GetSaveRowCount() const;
+  // The text cell file (absolute coordinates) and the text stream
+  // (relative to the save range).
+  void SaveToFile(const AnsiString& fileName);
+  void LoadFromFile(const AnsiString& fileName);
+  void SaveToStream(host::TStream& stream);
+  void LoadFromStream(host::TStream& stream);
+  // The binary cell stream.
+  void SaveRectToBinStream(TRect r, host::TStream& s);
+  void LoadAtPointFromBinStream(TPoint p, host::TStream& s);
+  void SaveToBinStream(host::TStream& s);
+  void LoadFromBinStream(host::TStream& s);
+  void SaveToBinFile(const AnsiString& fileName);
+  void LoadFromBinFile(const AnsiString& fileName);
+  // CSV, ASCII and fixed width.
+  char CSVSeparator = 0;
+  bool TildeCSV = false;
+  bool EmptyAsQuotes = true;
+  bool QuoteEveryField = false;
+  bool CSVFirstLineIsData = true;
+  bool OemConvert = false;
+  void SaveToCSV(const AnsiString& fileName) { OutputToCSV(fileName, false, false); }
+  void AppendToCSV(const AnsiString& fileName) { OutputToCSV(fileName, true, false); }
+  void OutputToCSV(const AnsiString& fileName, bool append, bool flag);
+  void LoadFromCSV(const AnsiString& fileName, int maxLines = 0) { InputFromCSV(fileName, false, maxLines); }
+  void InsertFromCSV(const AnsiString& fileName, int maxLines = 0) { InputFromCSV(fileName, true, maxLines); }
+  void InputFromCSV(const AnsiString& fileName, bool insert, int maxLines);
+  void SaveToASCII(const AnsiString& fileName) { SaveToASCIIInt(fileName, false); }
+  void AppendToASCII(const AnsiString& fileName) { SaveToASCIIInt(fileName, true); }
+  void SaveToASCIIInt(const AnsiString& fileName, bool append);
+  void SaveToFixed(const AnsiString& fileName, TIntList* widths);
+  void LoadFromFixed(const AnsiString& fileName, TIntList* positions, bool trimFields = true, int maxLines = -1);
+  // Column states and sizes.
+  AnsiString ColumnStatesToString();
+  void StringToColumnStates(const AnsiString& value);
+  void SaveColSizes();
+  void LoadColSizes();
+  void SaveColPositions();
+  void LoadColPositions();
+  // The print settings in a section of an INI file.
+  void SavePrintSettings(const AnsiString& fileName, const AnsiString& section);
+  void LoadPrintSettings(const AnsiString& fileName, const AnsiString& section);
+  using TGridProgressEvent = std::function<void(host::TObject* sender, short progress)>;
+  TGridProgressEvent OnFileProgress;
+  friend class TGridFileCells;
+  // <<< grid files and streams (w-files)
+
 protected:
   void CreateWnd() override;
   void Paint() override;

@@ -1,0 +1,195 @@
+// bench_grid_files [ROWS] [FOLDER]: the grid's CSV reader and writer and its
+// binary cell stream against their peers, on the same data in the same run.
+// Each measurement is a pair (ours, the peer's) taken in turn, five pairs,
+// and the median of the pairs' ratios is printed; both sides' results are
+// checked (row and column counts, a sample of cells), and a pair whose
+// results differ counts as a failure, not a time. The peer runs at its best:
+// pandas and csv.writer are timed inside Python, without the interpreter's
+// start. FOLDER (default /tmp) is where the files go: run it once on tmpfs
+// and once on a real disk.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "controls/grid/gridbinstream.h"
+#include "controls/grid/gridfiles.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+std::string Python(const std::string& script) {
+  const std::string path = "/tmp/lorvind-bench-gridfiles.py";
+  std::ofstream(path) << script;
+  FILE* p = ::popen(("/usr/bin/python3 " + path).c_str(), "r");
+  std::string out;
+  char buf[256];
+  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+  if (p) ::pclose(p);
+  return out;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& peer, int failures) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / peer[i]);
+  std::printf("%-44s ours %.3f s  peer %.3f s  ratio %.2f%s\n", what, Median(ours), Median(peer), Median(ratios),
+              failures ? "  (FAILED pairs counted out)" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  const std::string dir = argc > 2 ? argv[2] : "/tmp";
+  const std::string csv = dir + "/lorvind-bench.csv", ours = dir + "/lorvind-bench-ours.csv",
+                    theirs = dir + "/lorvind-bench-py.csv";
+  {
+    // Ten columns of short texts and numbers, one in twenty fields quoted.
+    std::mt19937 rng(1);
+    std::string data;
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < 10; ++c) {
+        if (c) data += ',';
+        if (rng() % 20 == 0) data += "\"name, " + std::to_string(rng() % 1000) + "\"";
+        else data += c % 2 ? std::to_string(rng() % 100000) : "text" + std::to_string(rng() % 997);
+      }
+      data += "\r\n";
+    }
+    std::ofstream(csv, std::ios::binary) << data;
+  }
+  const std::string rowsText = std::to_string(rows);
+  std::vector<double> loadOurs, loadPeer, saveOurs, savePeer;
+  int failures = 0;
+  for (int pair = 0; pair < 5; ++pair) {
+    grid::TFileOptions o;
+    o.CSVSeparator = ',';
+    grid::TPlainFileCells g(1, 1);
+    auto t = Clock::now();
+    grid::ReadCSV(g, o, grid::ReadGridFile(csv, o.Limits.MaxFileBytes), false, 0);
+    const double ourLoad = Since(t);
+    const std::string py = Python(
+        "import pandas, time\nt=time.perf_counter()\nd=pandas.read_csv('" + csv +
+        "', dtype=str, header=None, keep_default_na=False, engine='c')\nprint(time.perf_counter()-t, d.shape[0], "
+        "d.shape[1], d.iat[" + std::to_string(rows - 1) + ",9])\n");
+    double peerLoad = 0;
+    int pr = 0, pc = 0;
+    char last[64] = {};
+    if (std::sscanf(py.c_str(), "%lf %d %d %63s", &peerLoad, &pr, &pc, last) != 4 || pr != g.RowCount() ||
+        pc != g.ColCount() || g.CellText(9, rows - 1) != last) {
+      ++failures;
+      std::fprintf(stderr, "load pair %d differs: %s", pair, py.c_str());
+    } else {
+      loadOurs.push_back(ourLoad);
+      loadPeer.push_back(peerLoad);
+    }
+    t = Clock::now();
+    grid::WriteGridFile(ours, grid::WriteCSV(g, o));
+    const double ourSave = Since(t);
+    const std::string pys = Python("import csv, time\nrows=list(csv.reader(open('" + csv +
+                                   "', newline='')))\nt=time.perf_counter()\nwith open('" + theirs +
+                                   "', 'w', newline='') as f: csv.writer(f).writerows(rows)\nprint(time.perf_counter()-t)\n");
+    double peerSave = 0;
+    std::ifstream a(ours, std::ios::binary), b(theirs, std::ios::binary);
+    const std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
+    if (std::sscanf(pys.c_str(), "%lf", &peerSave) != 1 || sa != sb) {
+      ++failures;
+      std::fprintf(stderr, "save pair %d differs\n", pair);
+    } else {
+      saveOurs.push_back(ourSave);
+      savePeer.push_back(peerSave);
+    }
+  }
+  std::printf("CSV, %d rows x 10 columns, in %s\n", rows, dir.c_str());
+  if (!loadOurs.empty()) Report("load: ReadCSV vs pandas read_csv(dtype=str)", loadOurs, loadPeer, failures);
+  if (!saveOurs.empty()) Report("save: WriteCSV vs csv.writer", saveOurs, savePeer, failures);
+
+  // The binary stream of rows x 4 against fwrite/fread of the same strings
+  // with length prefixes, twice (the stream carries two records a cell).
+  grid::TPlainFileCells g(4, rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < 4; ++c) g.LoadCell(c, r, "cell " + std::to_string(r * 4 + c));
+  std::vector<double> binOurs, binPeer;
+  const std::string bin = dir + "/lorvind-bench.bin", raw = dir + "/lorvind-bench.raw";
+  for (int pair = 0; pair < 5; ++pair) {
+    auto t = Clock::now();
+    {
+      host::TStringStream s;
+      grid::SaveRectToBinStream(g, {0, 0, 3, rows - 1}, s, true);
+      grid::WriteGridFile(bin, s.DataString());
+      const host::AnsiString back = grid::ReadGridFile(bin, std::int64_t{4} << 30);
+      grid::TPlainFileCells h(1, 1);
+      host::TPointerStream in(back.data(), static_cast<std::int64_t>(back.size()));
+      grid::LoadAtPointFromBinStream(h, {0, 0}, in);
+      if (h.CellText(3, rows - 1) != g.CellText(3, rows - 1)) ++failures;
+    }
+    binOurs.push_back(Since(t));
+    t = Clock::now();
+    for (int twice = 0; twice < 2; ++twice) {
+      FILE* f = std::fopen(raw.c_str(), "wb");
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < 4; ++c) {
+          const std::string& s = g.CellText(c, r);
+          const std::uint32_t n = static_cast<std::uint32_t>(s.size());
+          std::fwrite(&n, 4, 1, f);
+          std::fwrite(s.data(), 1, n, f);
+        }
+      std::fclose(f);
+      f = std::fopen(raw.c_str(), "rb");
+      std::vector<std::string> cells;
+      std::uint32_t n = 0;
+      while (std::fread(&n, 4, 1, f) == 1) {
+        std::string s(n, '\0');
+        if (std::fread(s.data(), 1, n, f) != n) break;
+        cells.push_back(std::move(s));
+      }
+      std::fclose(f);
+      if (cells.size() != static_cast<size_t>(rows) * 4) ++failures;
+    }
+    binPeer.push_back(Since(t));
+  }
+  Report("binary stream save+load vs fwrite/fread x2", binOurs, binPeer, 0);
+
+  // Peak memory of a CSV load in a fresh process against what the cells
+  // take after it (resident set before and after).
+  // What is printed so far must not be printed again by the child.
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto rss = [] {
+      long pages = 0, resident = 0;
+      FILE* f = std::fopen("/proc/self/statm", "r");
+      if (f && std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+      if (f) std::fclose(f);
+      return resident * ::sysconf(_SC_PAGESIZE) / 1024;
+    };
+    const long before = rss();
+    grid::TFileOptions o;
+    grid::TPlainFileCells h(1, 1);
+    grid::ReadCSV(h, o, grid::ReadGridFile(csv, o.Limits.MaxFileBytes), false, 0);
+    const long after = rss();
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    std::printf("%-44s peak %ld KiB  cells after %ld KiB  ratio %.2f\n", "memory: CSV load", u.ru_maxrss - before,
+                after - before, static_cast<double>(u.ru_maxrss - before) / static_cast<double>(after - before));
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (const std::string& f : {csv, ours, theirs, bin, raw}) std::remove(f.c_str());
+  return failures ? 1 : 0;
+}

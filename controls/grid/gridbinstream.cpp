@@ -1,0 +1,567 @@
+// The binary cell stream; see gridbinstream.h.
+#include "controls/grid/gridbinstream.h"
+
+#include <cstring>
+#include <memory>
+
+#include "controls/grid/cellgraphic.h"
+#include "controls/grid/cellprops.h"
+#include "controls/grid/vizovalists.h"
+#include "host/forms/Graphics.h"
+
+namespace grid {
+
+using namespace host;
+
+namespace {
+
+// ---- writing -----------------------------------------------------------------------
+
+class TRecordWriter {
+public:
+  void Begin(std::string_view cls) {
+    FOut += 'R';
+    Name(cls);
+  }
+  void End() { FOut += '\0'; }
+  void Int(std::string_view name, std::int64_t v) {
+    Name(name);
+    FOut += 'i';
+    U32(static_cast<std::uint32_t>(static_cast<std::int32_t>(v)));
+  }
+  void Bool(std::string_view name, bool v) {
+    Name(name);
+    FOut += 'b';
+    FOut += v ? '\1' : '\0';
+  }
+  void Double(std::string_view name, double v) {
+    if (v == 0) return;
+    Name(name);
+    FOut += 'd';
+    char b[8];
+    std::memcpy(b, &v, 8);
+    FOut.append(b, 8);
+  }
+  // Empty texts are left out, as the record format leaves them.
+  void Str(std::string_view name, std::string_view v, char type = 's') {
+    if (v.empty()) return;
+    Name(name);
+    FOut += type;
+    U32(static_cast<std::uint32_t>(v.size()));
+    FOut.append(v);
+  }
+  void List(std::string_view name, const TStrings& l) {
+    if (l.Count() == 0) return;
+    Name(name);
+    FOut += 'l';
+    U32(static_cast<std::uint32_t>(l.Count()));
+    for (int i = 0; i < l.Count(); ++i) {
+      const AnsiString s = l.Get(i);
+      U32(static_cast<std::uint32_t>(s.size()));
+      FOut += s;
+    }
+  }
+  AnsiString& Out() { return FOut; }
+
+private:
+  void Name(std::string_view n) {
+    FOut += static_cast<char>(n.size());
+    FOut.append(n);
+  }
+  void U32(std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) FOut += static_cast<char>((v >> (8 * i)) & 0xFF);
+  }
+  AnsiString FOut;
+};
+
+AnsiString GraphicBytes(TGraphic* g) {
+  if (!g || g->Empty()) return {};
+  TStringStream s;
+  g->SaveToStream(s);
+  return s.DataString();
+}
+
+AnsiString PictureBytes(TPicture* pic) {
+  if (!pic || !pic->GetGraphic() || pic->GetGraphic()->Empty()) return {};
+  try {
+    return GraphicBytes(pic->GetGraphic());
+  } catch (const Exception&) {
+    // A kind the host cannot write (GIF) travels as its bitmap.
+    TPicture copy;
+    copy.Assign(pic);
+    return GraphicBytes(copy.GetBitmap());
+  }
+}
+
+void WriteProps(TRecordWriter& w, const TCellProperties& cell, bool hasGraphic) {
+  // Through a record object, as Assign copies: the gradient colour and
+  // direction and the user's object keep the record's own values.
+  TCellProperties p(nullptr, 0, 0);
+  p.Assign(const_cast<TCellProperties*>(&cell));
+  w.Begin("TGridCellPropIO");
+  w.Bool("CellProperties.IsBaseCell", p.IsBaseCell);
+  w.Int("CellProperties.CellSpanX", p.CellSpanX);
+  w.Int("CellProperties.CellSpanY", p.CellSpanY);
+  w.Int("CellProperties.Alignment", p.GetAlignment());
+  w.Int("CellProperties.BorderColor", static_cast<std::int32_t>(p.BorderColor));
+  w.Int("CellProperties.BorderWidth", p.BorderWidth);
+  w.Int("CellProperties.BrushColor", static_cast<std::int32_t>(p.GetBrushColor()));
+  w.Int("CellProperties.BrushColorTo", static_cast<std::int32_t>(p.GetBrushColorTo()));
+  w.Int("CellProperties.BrushStyle", p.BrushStyle);
+  w.Int("CellProperties.FontColor", static_cast<std::int32_t>(p.FontColor));
+  w.Str("CellProperties.FontName", p.FontName);
+  w.Int("CellProperties.FontSize", p.FontSize);
+  w.Int("CellProperties.FontStyle", p.FontStyle);
+  w.Int("CellProperties.Editor", p.Editor);
+  w.Int("CellProperties.GradientDirection", p.GradientDirection);
+  w.Bool("CellProperties.ReadOnly", p.ReadOnly);
+  w.Int("CellProperties.VAlignment", p.GetVAlignment());
+  w.Bool("CellProperties.WordWrap", p.GetWordWrap());
+  w.Int("CellProperties.NodeLevel", p.NodeLevel);
+  w.Bool("HasGraphic", hasGraphic);
+  w.End();
+}
+
+void WriteGraphic(TRecordWriter& w, const TCellGraphic& g) {
+  w.Begin("TGridGraphicIO");
+  w.Int("CellGraphic.CellType", g.CellType);
+  w.Int("CellGraphic.CellVAlign", g.CellVAlign);
+  w.Int("CellGraphic.CellHAlign", g.CellHAlign);
+  w.Int("CellGraphic.CellIndex", g.CellIndex);
+  w.Bool("CellGraphic.CellTransparent", g.CellTransparent);
+  w.Bool("CellGraphic.CellCreated", g.CellCreated);
+  w.Bool("CellGraphic.CellBoolean", g.CellBoolean);
+  w.Int("CellGraphic.CellAngle", g.CellAngle);
+  w.Double("CellGraphic.CellValue", g.CellValue);
+  w.Int("CellGraphic.CellErrFrom", g.CellErrFrom);
+  w.Int("CellGraphic.CellErrLen", g.CellErrLen);
+  w.Str("CellGraphic.CellText", g.CellText);
+  w.End();
+  switch (g.CellType) {
+    case ctBitmap: case ctBitButton:
+      w.Begin("TGridBMPIO");
+      w.Str("Bitmap", GraphicBytes(dynamic_cast<TBitmap*>(g.CellContent)), 'x');
+      w.End();
+      break;
+    case ctIcon:
+      w.Begin("TGridIconIO");
+      w.Str("Icon", GraphicBytes(dynamic_cast<TIcon*>(g.CellContent2)), 'x');
+      w.End();
+      break;
+    case ctRadio: {
+      w.Begin("TGridSLIO");
+      if (auto* l = dynamic_cast<TStrings*>(g.CellContent)) w.List("Strings", *l);
+      w.End();
+      break;
+    }
+    case ctImages: {
+      w.Begin("TGridSLIO");
+      if (auto* l = dynamic_cast<TIntList*>(g.CellContent)) {
+        TStringList sl;
+        sl.SetCommaText(l->GetStrValue());
+        w.List("Strings", sl);
+      }
+      w.End();
+      break;
+    }
+    case ctPicture:
+      w.Begin("TGridPicIO");
+      w.Str("Picture", PictureBytes(dynamic_cast<TPicture*>(g.CellContent)), 'x');
+      w.End();
+      break;
+    case ctFilePicture:
+      w.Begin("TGridFilePicIO");
+      if (auto* f = dynamic_cast<TFilePicture*>(g.CellContent)) w.Str("Picture.Filename", f->Filename());
+      w.End();
+      break;
+    default:
+      break;
+  }
+}
+
+bool HoldsObject(TCellType t) {
+  return t == ctBitmap || t == ctIcon || t == ctRadio || t == ctImages || t == ctPicture || t == ctFilePicture ||
+         t == ctBitButton;
+}
+
+// ---- reading -----------------------------------------------------------------------
+
+struct TProp {
+  AnsiString Name;
+  char Type = 0;
+  std::int64_t Int = 0;
+  double Dbl = 0;
+  AnsiString Str;
+  std::vector<AnsiString> List;
+};
+
+struct TRecord {
+  AnsiString Class;
+  std::vector<TProp> Props;
+  const TProp* Find(std::string_view name) const {
+    for (const TProp& p : Props)
+      if (p.Name == name) return &p;
+    return nullptr;
+  }
+  std::int64_t Int(std::string_view name, std::int64_t def = 0) const {
+    const TProp* p = Find(name);
+    return p && (p->Type == 'i' || p->Type == 'w' || p->Type == 'b') ? p->Int : def;
+  }
+  bool Bool(std::string_view name) const { return Int(name) != 0; }
+  AnsiString Str(std::string_view name) const {
+    const TProp* p = Find(name);
+    return p && (p->Type == 's' || p->Type == 'x') ? p->Str : AnsiString();
+  }
+};
+
+[[noreturn]] void Bad(std::string_view why) { throw EGridFileError("Invalid cell stream: " + AnsiString(why)); }
+
+class TRecordReader {
+public:
+  explicit TRecordReader(std::string_view s) : FS(s) {}
+  std::size_t Left() const { return FS.size() - FPos; }
+  std::size_t Pos() const { return FPos; }
+  TRecord Read(std::string_view expected) {
+    if (Byte() != 'R') Bad("no record where one should start");
+    TRecord r;
+    r.Class = Name();
+    if (r.Class != expected) Bad("a " + r.Class + " record where a " + AnsiString(expected) + " belongs");
+    for (;;) {
+      TProp p;
+      p.Name = Name();
+      if (p.Name.empty()) return r;
+      p.Type = static_cast<char>(Byte());
+      switch (p.Type) {
+        case 'i': p.Int = static_cast<std::int32_t>(U32()); break;
+        case 'w': p.Int = U32() & 0xFFFF; FPos -= 2; break;  // 16-bit, as streams before 32-bit indexes
+        case 'b': p.Int = Byte(); break;
+        case 'd': {
+          Need(8);
+          std::memcpy(&p.Dbl, FS.data() + FPos, 8);
+          FPos += 8;
+          break;
+        }
+        case 's': case 'x': p.Str = Bytes(U32()); break;
+        case 'l': {
+          const std::uint32_t n = U32();
+          // Each item takes at least its 4-byte length.
+          if (n > Left() / 4) Bad("a list longer than the stream");
+          p.List.reserve(n);
+          for (std::uint32_t i = 0; i < n; ++i) p.List.push_back(Bytes(U32()));
+          break;
+        }
+        default: Bad("a property of an unknown type");
+      }
+      r.Props.push_back(std::move(p));
+    }
+  }
+
+private:
+  void Need(std::size_t n) {
+    if (n > Left()) Bad("the stream ends inside a record");
+  }
+  unsigned Byte() {
+    Need(1);
+    return static_cast<unsigned char>(FS[FPos++]);
+  }
+  std::uint32_t U32() {
+    Need(4);
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(FS[FPos + static_cast<std::size_t>(i)])} << (8 * i);
+    FPos += 4;
+    return v;
+  }
+  AnsiString Bytes(std::size_t n) {
+    Need(n);
+    AnsiString s(FS.substr(FPos, n));
+    FPos += n;
+    return s;
+  }
+  AnsiString Name() { return Bytes(Byte()); }
+  std::string_view FS;
+  std::size_t FPos = 0;
+};
+
+struct TCellRecord {
+  std::int64_t Col = 0, Row = 0;
+  AnsiString Text;
+  std::unique_ptr<TCellProperties> Props;
+  bool HasFontName = false;
+  std::unique_ptr<TCellGraphic> Graphic;
+  AnsiString Data;                   // picture, bitmap or icon bytes; file picture name
+  std::vector<AnsiString> Items;     // radio items, image indexes
+};
+
+std::vector<int> SizeList(const AnsiString& text, std::int64_t count, int limit) {
+  TStringList l;
+  l.SetCommaText(text);
+  if (l.Count() < count) Bad("fewer sizes than the block has columns or rows");
+  std::vector<int> out;
+  for (std::int64_t i = 0; i < count; ++i) {
+    const int v = StrToInt(l.Get(static_cast<int>(i)));
+    if (v < 0 || v > limit) Bad("a size out of range");
+    out.push_back(v);
+  }
+  return out;
+}
+
+TCellRecord ReadCell(TRecordReader& in) {
+  TCellRecord c;
+  const TRecord r = in.Read("TGridCellIO");
+  c.Col = r.Int("Col");
+  c.Row = r.Int("Row");
+  c.Text = r.Str("Cell");
+  if (!r.Bool("HasProp")) return c;
+  const TRecord p = in.Read("TGridCellPropIO");
+  c.Props = std::make_unique<TCellProperties>(nullptr, 0, 0);
+  TCellProperties& x = *c.Props;
+  x.IsBaseCell = p.Bool("CellProperties.IsBaseCell");
+  x.CellSpanX = static_cast<int>(p.Int("CellProperties.CellSpanX", -1));
+  x.CellSpanY = static_cast<int>(p.Int("CellProperties.CellSpanY", -1));
+  x.SetAlignment(static_cast<TAlignment>(std::clamp<std::int64_t>(p.Int("CellProperties.Alignment"), 0, 2)));
+  x.BorderColor = static_cast<TColor>(p.Int("CellProperties.BorderColor"));
+  x.BorderWidth = static_cast<int>(p.Int("CellProperties.BorderWidth"));
+  x.SetBrushColor(static_cast<TColor>(p.Int("CellProperties.BrushColor", static_cast<std::int32_t>(clNone))));
+  x.BrushStyle = static_cast<TBrushStyle>(std::clamp<std::int64_t>(p.Int("CellProperties.BrushStyle"), 0, 7));
+  x.FontColor = static_cast<TColor>(p.Int("CellProperties.FontColor", static_cast<std::int32_t>(clNone)));
+  c.HasFontName = p.Find("CellProperties.FontName") != nullptr;
+  x.FontName = p.Str("CellProperties.FontName");
+  x.FontSize = static_cast<int>(p.Int("CellProperties.FontSize"));
+  x.FontStyle = static_cast<TFontStyles>(p.Int("CellProperties.FontStyle") & 0xF);
+  x.Editor = static_cast<TEditorType>(std::clamp<std::int64_t>(p.Int("CellProperties.Editor"), 0, 42));
+  x.ReadOnly = p.Bool("CellProperties.ReadOnly");
+  x.SetVAlignment(static_cast<TVAlignment>(std::clamp<std::int64_t>(p.Int("CellProperties.VAlignment"), 0, 2)));
+  x.SetWordWrap(p.Bool("CellProperties.WordWrap"));
+  x.NodeLevel = static_cast<int>(p.Int("CellProperties.NodeLevel"));
+  if (!p.Bool("HasGraphic")) return c;
+  const TRecord gr = in.Read("TGridGraphicIO");
+  c.Graphic = std::make_unique<TCellGraphic>();
+  TCellGraphic& g = *c.Graphic;
+  const std::int64_t type = gr.Int("CellGraphic.CellType");
+  if (type < 0 || type >= CellTypeCount) Bad("an unknown cell kind");
+  g.CellType = static_cast<TCellType>(type);
+  g.CellVAlign = static_cast<TCellVAlign>(std::clamp<std::int64_t>(gr.Int("CellGraphic.CellVAlign"), 0, 5));
+  g.CellHAlign = static_cast<TCellHAlign>(std::clamp<std::int64_t>(gr.Int("CellGraphic.CellHAlign"), 0, 5));
+  g.CellIndex = static_cast<int>(gr.Int("CellGraphic.CellIndex"));
+  g.CellTransparent = gr.Bool("CellGraphic.CellTransparent");
+  g.CellCreated = gr.Bool("CellGraphic.CellCreated");
+  g.CellBoolean = gr.Bool("CellGraphic.CellBoolean");
+  g.CellAngle = static_cast<int>(gr.Int("CellGraphic.CellAngle"));
+  if (const TProp* v = gr.Find("CellGraphic.CellValue"); v && v->Type == 'd') g.CellValue = v->Dbl;
+  g.CellErrFrom = static_cast<int>(gr.Int("CellGraphic.CellErrFrom"));
+  g.CellErrLen = static_cast<int>(gr.Int("CellGraphic.CellErrLen"));
+  g.CellText = gr.Str("CellGraphic.CellText");
+  switch (g.CellType) {
+    case ctBitmap: case ctBitButton: c.Data = in.Read("TGridBMPIO").Str("Bitmap"); break;
+    case ctIcon: c.Data = in.Read("TGridIconIO").Str("Icon"); break;
+    case ctRadio: case ctImages: {
+      const TRecord l = in.Read("TGridSLIO");
+      if (const TProp* s = l.Find("Strings"); s && s->Type == 'l') c.Items = s->List;
+      if (g.CellType == ctImages)
+        for (const AnsiString& it : c.Items) StrToInt(it);   // refused here, not half-way through the grid
+      break;
+    }
+    case ctPicture: c.Data = in.Read("TGridPicIO").Str("Picture"); break;
+    case ctFilePicture: c.Data = in.Read("TGridFilePicIO").Str("Picture.Filename"); break;
+    default: break;
+  }
+  return c;
+}
+
+template <class T>
+T* LoadGraphic(const AnsiString& bytes) {
+  auto g = std::make_unique<T>();
+  if (!bytes.empty()) {
+    TPointerStream s(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    g->LoadFromStream(s);
+  }
+  return g.release();
+}
+
+// The cell kind's object, made from the record: the host's decoders refuse
+// bad picture data with their own errors, caught by the caller's decode.
+void MakeContent(TCellGraphic& g, const TCellRecord& c, int col, int row) {
+  switch (g.CellType) {
+    case ctBitmap: case ctBitButton: g.CellContent = LoadGraphic<TBitmap>(c.Data); break;
+    case ctIcon: g.CellContent2 = LoadGraphic<TIcon>(c.Data); break;
+    case ctRadio: {
+      auto* l = new TStringList;
+      for (const AnsiString& s : c.Items) l->Add(s);
+      g.CellContent = l;
+      break;
+    }
+    case ctImages: {
+      auto* l = new TIntList(col, row);
+      for (const AnsiString& s : c.Items) l->Add(StrToInt(s));
+      g.CellContent = l;
+      break;
+    }
+    case ctPicture: {
+      auto* p = new TPicture;
+      try {
+        if (!c.Data.empty()) {
+          TPointerStream s(c.Data.data(), static_cast<std::int64_t>(c.Data.size()));
+          p->LoadFromStream(s);
+        }
+      } catch (...) {
+        delete p;
+        throw;
+      }
+      g.CellContent = p;
+      break;
+    }
+    case ctFilePicture: {
+      auto* f = new TFilePicture;
+      try {
+        if (!c.Data.empty()) f->SetFileName(c.Data);
+      } catch (const Exception&) {
+        // A picture file that is gone leaves the name without a size.
+      }
+      g.CellContent = f;
+      break;
+    }
+    default: return;
+  }
+  // We made the object: the graphic frees it.
+  g.CellCreated = true;
+}
+
+}  // namespace
+
+bool BinRectIsFullGrid(const IGridFileCells& g, TRect r, bool includeFixed) {
+  const int h = r.Bottom - r.Top + 1, w = r.Right - r.Left + 1;
+  if (includeFixed) return h == g.RowCount() && w == g.ColCount();
+  return h == g.RowCount() - g.FixedRows() && w == g.ColCount() - g.FixedCols();
+}
+
+void SaveRectToBinStream(IGridFileCells& g, TRect r, TStream& s, bool fullGrid, int id) {
+  TRecordWriter w;
+  AnsiString widths, heights;
+  for (int c = r.Left; c <= r.Right; ++c) widths += (c > r.Left ? "," : "") + IntToStr(g.ColWidth(c));
+  for (int row = r.Top; row <= r.Bottom; ++row) heights += (row > r.Top ? "," : "") + IntToStr(g.RowHeight(row));
+  w.Begin("TGridPropIO");
+  w.Int("ColCount", r.Right - r.Left + 1);
+  w.Int("RowCount", r.Bottom - r.Top + 1);
+  w.Str("ColWidths", widths);
+  w.Str("RowHeights", heights);
+  w.Bool("FullGrid", fullGrid);
+  w.Int("ID", id);
+  w.End();
+  TFileProgress progress(g);
+  g.ExportNotification(feExportStart, r.Top);
+  for (int row = r.Top; row <= r.Bottom; ++row) {
+    g.ExportNotification(feExportNextRow, row);
+    for (int c = r.Left; c <= r.Right; ++c) {
+      TCellProperties* p = g.CellProperties(c, row, false);
+      w.Begin("TGridCellIO");
+      w.Int("Col", c);
+      w.Int("Row", row);
+      w.Str("Cell", g.CellText(c, row));
+      w.Bool("HasProp", p != nullptr);
+      w.End();
+      if (!p) continue;
+      TCellGraphic* gr = g.CellGraphic(c, row);
+      const TCellType kind = gr ? gr->CellType : ctEmpty;
+      const bool hasGraphic = gr && kind != ctEmpty && (!HoldsObject(kind) || gr->CellCreated);
+      WriteProps(w, *p, hasGraphic);
+      if (hasGraphic) WriteGraphic(w, *gr);
+    }
+    progress.Report(static_cast<double>(row) / std::max(1, r.Bottom - r.Top));
+  }
+  g.ExportNotification(feExportDone, -1);
+  const AnsiString& out = w.Out();
+  for (std::size_t done = 0; done < out.size();) {
+    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(out.size() - done, 1 << 30));
+    s.WriteBuffer(out.data() + done, n);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGridFileLimits& limits) {
+  const std::int64_t start = s.GetPosition();
+  const std::int64_t avail = std::max<std::int64_t>(0, s.GetSize() - start);
+  if (avail > limits.MaxFileBytes) throw EGridFileError("The cell stream is too large to load");
+  AnsiString bytes(static_cast<std::size_t>(avail), '\0');
+  if (avail) s.ReadBuffer(bytes.data(), static_cast<std::int32_t>(avail));
+
+  // Decode and check everything first.
+  TRecordReader in(bytes);
+  const TRecord head = in.Read("TGridPropIO");
+  const bool full = head.Bool("FullGrid");
+  const std::int64_t cols = head.Int("ColCount"), rows = head.Int("RowCount");
+  std::vector<int> widths, heights;
+  if (full) {
+    // A full grid writes a record for every cell: a count the bytes cannot
+    // hold is forged.
+    if (cols < 1 || rows < 1 || cols > limits.MaxCols || rows > limits.MaxRows || cols * rows > limits.MaxCells ||
+        cols * rows > static_cast<std::int64_t>(in.Left()))
+      Bad("a grid size the stream cannot hold");
+    widths = SizeList(head.Str("ColWidths"), cols, 1 << 15);
+    heights = SizeList(head.Str("RowHeights"), rows, 1 << 15);
+  }
+  std::vector<TCellRecord> cells;
+  while (in.Left() > 1) cells.push_back(ReadCell(in));
+  // The objects are made before the grid changes, so that bad picture data
+  // refuses the whole load too.
+  std::vector<std::unique_ptr<TCellGraphic>> made(cells.size());
+  try {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const TCellRecord& c = cells[i];
+      if (!c.Graphic) continue;
+      made[i] = std::make_unique<TCellGraphic>();
+      made[i]->Assign(c.Graphic.get());
+      made[i]->CellCreated = false;
+      MakeContent(*made[i], c, 0, 0);
+    }
+  } catch (const EGridFileError&) {
+    throw;
+  } catch (const Exception& e) {
+    Bad("a cell's picture or list cannot be read (" + e.Message + ")");
+  }
+  s.SetPosition(start + static_cast<std::int64_t>(in.Pos()) + static_cast<std::int64_t>(in.Left()));
+
+  if (full) {
+    g.Clear();
+    g.SetRowCount(static_cast<int>(rows));
+    g.SetColCount(static_cast<int>(cols));
+    for (int c = 0; c < g.ColCount() && c < static_cast<int>(widths.size()); ++c) g.SetColWidth(c, widths[static_cast<std::size_t>(c)]);
+    for (int r = 0; r < g.RowCount() && r < static_cast<int>(heights.size()); ++r) g.SetRowHeight(r, heights[static_cast<std::size_t>(r)]);
+  }
+  std::int64_t ox = 0, oy = 0;
+  if (!full && !cells.empty()) {
+    ox = cells[0].Col;
+    oy = cells[0].Row;
+  }
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    TCellRecord& c = cells[i];
+    const std::int64_t tc = c.Col - ox + p.X, tr = c.Row - oy + p.Y;
+    // Past the grid's edge nothing is written: the callers make room first.
+    if (tc < 0 || tr < 0 || tc >= g.ColCount() || tr >= g.RowCount()) continue;
+    const int col = static_cast<int>(tc), row = static_cast<int>(tr);
+    g.SetCellText(col, row, c.Text);
+    if (!c.Props) continue;
+    TCellProperties* tp = g.CellProperties(col, row, true);
+    const AnsiString keptFont = tp->FontName;
+    c.Props->OwnerCol = col;
+    c.Props->OwnerRow = row;
+    tp->Assign(c.Props.get());
+    if (!c.HasFontName) tp->FontName = keptFont;
+    if (!made[i]) continue;
+    TCellGraphic* ng = g.NewCellGraphic(col, row);
+    ng->Assign(made[i].get());
+    ng->CellContent = made[i]->CellContent;
+    ng->CellContent2 = made[i]->CellContent2;
+    ng->CellCreated = made[i]->CellCreated;
+    if (auto* l = dynamic_cast<TIntList*>(ng->CellContent)) {
+      // The list belongs to its cell.
+      auto* own = new TIntList(col, row);
+      own->Assign(l);
+      delete l;
+      ng->CellContent = own;
+    }
+    made[i]->CellContent = made[i]->CellContent2 = nullptr;
+    made[i]->CellCreated = false;
+  }
+}
+
+}  // namespace grid

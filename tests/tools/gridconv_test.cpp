@@ -1,0 +1,52 @@
+// gridconv, the command line over the grid's readers and writers: a CSV
+// through every format the grid reads and writes comes back the same, and a
+// refused input or command line ends with exit code 1 and the reason.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+int GridConv(const std::string& args, const testsupport::TTempFolder& t) {
+  const int rc = std::system((std::string(LORVIND_GRIDCONV_BINARY) + " " + args + " 2>" + t / "err").c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(GridConvTool, ACSVThroughEveryFormatComesBackTheSame) {
+  testsupport::TTempFolder t;
+  const std::string csv = "name;note\r\n\"a;b\";\"say \"\"hi\"\"\"\r\n\"two\r\nlines\";\r\n";
+  t.Write("in.csv", csv);
+  ASSERT_EQ(GridConv(t / "in.csv " + t / "a.bin", t), 0);
+  ASSERT_EQ(GridConv(t / "a.bin " + t / "b.cells", t), 0);
+  ASSERT_EQ(GridConv("--delimiter ';' --empty-unquoted " + t / "b.cells " + t / "c.csv", t), 0);
+  // CR LF inside a cell takes the grid's one-line form, the byte 11.
+  EXPECT_EQ(t.Read("c.csv"), "name;note\r\n\"a;b\";\"say \"\"hi\"\"\"\r\n\"two\x0Blines\";\r\n");
+  ASSERT_EQ(GridConv("--to ascii " + t / "c.csv " + t / "d.txt", t), 0);
+  EXPECT_EQ(t.Read("d.txt"), "name  note     \r\na;b   say \"hi\" \r\ntwo            \r\nlines \r\n");
+  ASSERT_EQ(GridConv("--to fixed --widths 4,3 " + t / "c.csv " + t / "e.txt", t), 0);
+  EXPECT_EQ(t.Read("e.txt"), "namenot\r\na;b say\r\ntwo    \r\n");
+  ASSERT_EQ(GridConv("--from fixed --positions 1,5,8 --trim " + t / "e.txt " + t / "f.csv", t), 0);
+  EXPECT_EQ(t.Read("f.csv"), "name,not\r\na;b,say\r\ntwo,\"\"\r\n");
+}
+
+TEST(GridConvTool, RefusalsExitWithOneAndSayWhy) {
+  testsupport::TTempFolder t;
+  // A full-grid header of 65,535 by 65,535 cells over a stream of a few bytes.
+  t.Write("forged.bin", std::string("R\x0bTGridPropIO\x08" "ColCounti\xff\xff\x00\x00\x08RowCounti\xff\xff\x00\x00"
+                                    "\x08" "FullGridb\x01\x00", 47));
+  EXPECT_EQ(GridConv(t / "forged.bin " + t / "out.csv", t), 1);
+  EXPECT_NE(t.Read("err").find("Invalid cell stream"), std::string::npos) << t.Read("err");
+  EXPECT_FALSE(t.Exists("out.csv"));
+  EXPECT_EQ(GridConv(t / "missing.csv " + t / "out.csv", t), 1);
+  EXPECT_NE(t.Read("err").find("Cannot open file"), std::string::npos);
+  t.Write("x.dat", "1,2\r\n");
+  EXPECT_EQ(GridConv(t / "x.dat " + t / "out.csv", t), 1);
+  EXPECT_NE(t.Read("err").find("--from"), std::string::npos);
+  EXPECT_EQ(GridConv("--bogus " + t / "x.dat " + t / "out.csv", t), 1);
+}
+
+}  // namespace
