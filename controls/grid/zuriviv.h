@@ -36,6 +36,7 @@
 #include "controls/grid/celltext.h"
 #include "controls/grid/floatingfooter.h"
 #include "controls/grid/footerpanel.h"
+#include "controls/grid/gridprint.h"
 #include "controls/grid/indexmaps.h"
 #include "controls/grid/richtext.h"
 #include "controls/grid/rowplan.h"
@@ -1328,6 +1329,48 @@ protected:
   // when loading ends.
   int FMinRowHeight = 0, FMaxRowHeight = 0;
   int FMinColWidth = 0, FMaxColWidth = 0;
+
+public:
+  // ---- printing and print preview (zurivivprint.cpp, over gridprint.h) ----
+  void Print();
+  void PrintSelection();
+  void PrintRect(host::TGridRect aRect);
+  void PrintSelectedRows();
+  void PrintSelectedCols();
+  void PrintPreview(host::TCanvas* canvas, TRect displayRect);
+  void PrintPreviewRect(host::TCanvas* canvas, TRect displayRect, host::TGridRect aRect);
+  void PrintPreviewSelection(host::TCanvas* canvas, TRect displayRect);
+  void PrintPreviewSelectedRows(host::TCanvas* canvas, TRect displayRect);
+  void PrintPreviewSelectedCols(host::TCanvas* canvas, TRect displayRect);
+  void PrintDraw(host::TCanvas* canvas, TRect displayRect);
+  void PrintDrawRect(host::TCanvas* canvas, TRect displayRect, host::TGridRect aRect);
+  void SetPreviewPage(int page);
+  int BuildPages(host::TCanvas* canvas, TPrintMethod printMethod, bool selectedOnly, int nrOfPages);
+  // EZurIvivError "Columns is not in valid range" outside the grid's columns.
+  int GetPrintColWidth(int aCol);
+  int GetPrintColOffset(int aCol);
+  int PrintPageCount();
+  int MapFontHeight(int points);
+  int MapFontSize(int height) { return TGridPrinter::MapFontSize(height); }
+  TGridPrintStartEvent OnPrintStart;
+  TGridPrintPageEvent OnPrintPage;
+  TGridPrintPageDoneEvent OnPrintPageDone;
+  TGridPrintCancelEvent OnPrintCancel;
+  TGridPrintNewPageEvent OnPrintNewPage;
+  TGridPrintColumnWidthEvent OnPrintSetColumnWidth;
+  TGridPrintRowHeightEvent OnPrintSetRowHeight;
+  TDoFitToPageEvent OnFitToPage;
+
+private:
+  friend class TGridPrintCells;
+  void PrivatePrintRect(host::TGridRect aRect, bool selectedOnly);
+  void PrivatePrintPreviewRect(host::TCanvas* canvas, TRect displayRect, host::TGridRect aRect, bool selectedOnly);
+  // The page builder over this grid, made on first use; the events are
+  // handed over before each job.
+  TGridPrinter& GridPrinter();
+  std::unique_ptr<IPrintCells> FPrintCells;
+  TPrintEvents FPrintEvents;
+  std::unique_ptr<TGridPrinter> FGridPrinter;
 };
 
 // The grid's cells as its collaborators see them (cellstore.h): a view made

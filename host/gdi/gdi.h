@@ -111,6 +111,9 @@ enum : int { HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 
              NUMCOLORS = 24, LOGPIXELSX = 88, LOGPIXELSY = 90, PHYSICALWIDTH = 110,
              PHYSICALHEIGHT = 111, PHYSICALOFFSETX = 112, PHYSICALOFFSETY = 113 };
 int GetDeviceCaps(HDC hdc, int index);  // 96 dpi; the surface's size for the resolutions
+// A device finer than the screen (a printer's page): the dots per inch that
+// GetDeviceCaps reports and the metric map modes scale to.
+BOOL SetDCResolution(HDC hdc, int dpi);
 
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 int SetBkMode(HDC hdc, int mode);

@@ -514,13 +514,13 @@ int GetDeviceCaps(HDC dc, int index) {
   }
   switch (index) {
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
+    case LOGPIXELSY: return dc ? dc->Dpi : 96;
     case HORZRES:
     case PHYSICALWIDTH: return ext.Width();
     case VERTRES:
     case PHYSICALHEIGHT: return ext.Height();
-    case HORZSIZE: return ext.Width() * 254 / 960;
-    case VERTSIZE: return ext.Height() * 254 / 960;
+    case HORZSIZE: return ext.Width() * 254 / ((dc ? dc->Dpi : 96) * 10);
+    case VERTSIZE: return ext.Height() * 254 / ((dc ? dc->Dpi : 96) * 10);
     case BITSPIXEL: return 32;
     case PLANES: return 1;
     case NUMCOLORS: return -1;
@@ -550,7 +550,7 @@ int SetMapMode(HDC dc, int mode) {
   dc->S.MapMode = mode;
   if (int upi = UnitsPerInch(mode)) {
     dc->S.WindowExt = {upi, upi};
-    dc->S.ViewportExt = {96, -96};  // y grows upwards in the metric modes
+    dc->S.ViewportExt = {dc->Dpi, -dc->Dpi};  // y grows upwards in the metric modes
   } else if (mode == MM_TEXT) {
     dc->S.WindowExt = {1, 1};
     dc->S.ViewportExt = {1, 1};
@@ -559,6 +559,13 @@ int SetMapMode(HDC dc, int mode) {
 }
 
 int GetMapMode(HDC dc) { return dc ? dc->S.MapMode : 0; }
+
+BOOL SetDCResolution(HDC dc, int dpi) {
+  if (!dc || dpi <= 0) return FALSE_;
+  dc->Dpi = dpi;
+  SetMapMode(dc, dc->S.MapMode);
+  return TRUE_;
+}
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, TPoint* old) {
   if (!dc) return FALSE_;

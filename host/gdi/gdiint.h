@@ -106,6 +106,7 @@ struct TDeviceContext {
   TPoint Origin;                  // device (0, 0) on the surface
   cairo_region_t* Bounds = nullptr;  // surface coordinates: all this DC may touch
   bool Memory = false;
+  int Dpi = 96;                   // dots per inch of the device (a printer page may have more)
   TGdiBitmap* Bitmap = nullptr;   // memory DCs: the selected bitmap
   TGdiBitmap* DefaultBitmap = nullptr;  // the 1x1 one a memory DC starts with
   TDcState S;
