@@ -86,7 +86,7 @@ public:
   TDazEditButton* ButtonHolder() const { return FButton; }
 
   virtual void BtnClick(host::TObject* sender);
-  void SetEditRect();
+  virtual void SetEditRect();
   int GetMinHeight();
 
 protected:

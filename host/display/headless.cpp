@@ -204,6 +204,16 @@ void THeadlessDisplay::TypeText(std::string_view ansi) {
   Flush();
 }
 
+void THeadlessDisplay::TypeUnicode(std::string_view utf8) {
+  WideString w = Utf8ToWide(utf8);
+  for (size_t i = 0; i < w.size();) {
+    char32_t cp = w[i++];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i < w.size()) cp = 0x10000 + ((cp - 0xD800) << 10) + (w[i++] - 0xDC00);
+    InputCharW(cp);
+  }
+  Flush();
+}
+
 void THeadlessDisplay::Flush() { PumpMessages(); }
 
 void THeadlessDisplay::Advance(std::uint64_t ms) {

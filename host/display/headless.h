@@ -66,6 +66,9 @@ public:
   void PressKey(WORD vk, bool shift = false, bool ctrl = false);
   // Windows-1252 text: each character as the keyboard would type it.
   void TypeText(std::string_view ansi);
+  // Any text (UTF-8), each character as an input method delivers it: as a
+  // character without a key of its own.
+  void TypeUnicode(std::string_view utf8);
   // Handles everything queued (input, posted messages, paints, due timers).
   void Flush();
 

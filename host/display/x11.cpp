@@ -735,20 +735,31 @@ bool TX11Display::Pump(int timeoutMs) {
         } else {
           len = XLookupString(&ev.xkey, buf, sizeof buf - 1, &sym, nullptr);
         }
-        AnsiString text;
+        // Every character goes on as it is; the window system gives an 8-bit
+        // window its 1252 byte and refuses what 1252 lacks, so a Unicode
+        // window gets the letters a dead key or compose sequence makes.
+        std::u16string text;
         if (len > 0) {
-          text = n.Ic ? Utf8ToAnsi(std::string_view(buf, size_t(len))) : AnsiString(buf, size_t(len));
+          text = n.Ic ? Utf8ToWide(std::string_view(buf, size_t(len))) : AnsiToWide(std::string_view(buf, size_t(len)));
         } else if (sym) {
           // An input method in the C locale gives no text for letters
           // outside ASCII; the key symbol still names the character.
           char32_t cp = (sym >= 0xA0 && sym <= 0xFF) ? char32_t(sym)
                         : (sym & 0xFF000000) == 0x01000000 ? char32_t(sym & 0xFFFFFF) : 0;
-          int a = cp ? UnicodeToAnsiChar(cp) : -1;
-          if (a > 0) text.push_back(static_cast<char>(a));
+          if (cp >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+          } else if (cp) {
+            text += static_cast<char16_t>(cp);
+          }
         }
         // The platform sends no character for Delete.
-        for (unsigned char c : text)
-          if (c != 0x7F) InputChar(c, h);
+        for (size_t i = 0; i < text.size();) {
+          char32_t cp = text[i++];
+          if (cp >= 0xD800 && cp <= 0xDBFF && i < text.size() && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i++] - 0xDC00);
+          if (cp != 0x7F) InputCharW(cp, h);
+        }
         break;
       }
       case ConfigureNotify:
@@ -834,6 +845,17 @@ bool TX11Display::Pump(int timeoutMs) {
           auto z = data.find('\0');
           if (z != std::string::npos) data.resize(z);
           std::string out = rq.target == XA_STRING ? data : AnsiToUtf8(data);
+          // Text copied from a Unicode control goes out whole.
+          if (rq.target != XA_STRING && IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+            std::string w = GetClipboardData(CF_UNICODETEXT);
+            std::u16string u;
+            for (size_t i = 0; i + 1 < w.size(); i += 2) {
+              char16_t c = char16_t(static_cast<unsigned char>(w[i]) | (static_cast<unsigned char>(w[i + 1]) << 8));
+              if (!c) break;
+              u += c;
+            }
+            out = WideToUtf8(u);
+          }
           if (rq.target == XA_STRING) {
             // Latin-1 wants the 1252 extras as '?'.
             for (char& c : out)

@@ -63,6 +63,39 @@ void TClipboard::SetAsText(const AnsiString& s) {
   SetAsData(CF_TEXT, d);
 }
 
+WideString TClipboard::AsWideText() {
+  std::string d = GetClipboardData(CF_UNICODETEXT);
+  WideString w;
+  for (size_t i = 0; i + 1 < d.size(); i += 2) {
+    char16_t c = static_cast<char16_t>(static_cast<unsigned char>(d[i]) | (static_cast<unsigned char>(d[i + 1]) << 8));
+    if (c == 0) break;
+    w += c;
+  }
+  return w;
+}
+
+void TClipboard::SetAsWideText(const WideString& s) {
+  WideString w = s.substr(0, s.find(u'\0'));
+  std::string d;
+  for (char16_t c : w) {
+    d.push_back(static_cast<char>(c & 0xFF));
+    d.push_back(static_cast<char>(c >> 8));
+  }
+  d.append(2, '\0');
+  AnsiString a = WideToAnsi(w);
+  a.push_back('\0');
+  Open();
+  try {
+    Clear();
+    SetClipboardData(CF_UNICODETEXT, d);
+    SetClipboardData(CF_TEXT, a);
+  } catch (...) {
+    Close();
+    throw;
+  }
+  Close();
+}
+
 bool TClipboard::HasFormat(UINT format) { return IsClipboardFormatAvailable(format) != 0; }
 
 int TClipboard::FormatCount() { return CountClipboardFormats(); }

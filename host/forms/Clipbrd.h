@@ -19,6 +19,10 @@ public:
   AnsiString AsText();
   void SetAsText(const AnsiString& s);
   void SetTextBuf(const char* s) { SetAsText(s ? s : ""); }
+  // The text whole, as CF_UNICODETEXT; setting it puts the 1252 text
+  // (a "?" for each character 1252 lacks) beside it as CF_TEXT.
+  WideString AsWideText();
+  void SetAsWideText(const WideString& s);
   bool HasFormat(UINT format);
   // Raw data of a format (registered formats included).
   std::string GetAsData(UINT format);

@@ -547,6 +547,22 @@ TSize TCanvas::TextExtent(std::string_view text) {
 }
 
 int TCanvas::TextWidth(std::string_view text) { return TextExtent(text).cx; }
+
+void TCanvas::TextOutW(int x, int y, std::u16string_view text) {
+  Changing();
+  RequiredState(csHandleValid | csFontValid | csBrushValid);
+  ExtTextOutW(FHandle, x, y, static_cast<UINT>(TextFlags), nullptr, text.data(), static_cast<UINT>(text.size()),
+              nullptr);
+  MoveTo(x + TextWidthW(text), y);
+  Changed();
+}
+
+int TCanvas::TextWidthW(std::u16string_view text) {
+  RequiredState(csHandleValid | csFontValid);
+  SIZE s;
+  GetTextExtentPoint32W(FHandle, text.data(), static_cast<int>(text.size()), &s);
+  return s.cx;
+}
 int TCanvas::TextHeight(std::string_view text) { return TextExtent(text).cy; }
 
 void TCanvas::Draw(int x, int y, TGraphic* graphic) {

@@ -262,6 +262,9 @@ public:
   int TextWidth(std::string_view text);
   int TextHeight(std::string_view text);
   TSize TextExtent(std::string_view text);
+  // UTF-16 text, for the controls that keep every character.
+  void TextOutW(int x, int y, std::u16string_view text);
+  int TextWidthW(std::u16string_view text);
 
   void Draw(int x, int y, TGraphic* graphic);
   void StretchDraw(const TRect& r, TGraphic* graphic);

@@ -406,6 +406,7 @@ void TCustomEdit::CreateParams(TCreateParams& params) {
 // in its CreateParams gets the alignment it asked for.
 void TCustomEdit::CreateWnd() {
   TCustomControl::CreateWnd();
+  if (FWide) SetWindowUnicode(FHandle, true);
   DWORD style = static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE));
   FStyleAlignment = (style & ES_RIGHT) ? taRightJustify : (style & ES_CENTER) ? taCenter : taLeftJustify;
   FHasFormatRect = false;
@@ -426,8 +427,144 @@ AnsiString TCustomEdit::TextRange(int start, int end) const {
 }
 
 void TCustomEdit::ReplaceRange(int start, int end, const AnsiString& s) {
+  if (FWide) {
+    ReplaceRangeW(start, end, AnsiToWide(s));
+    return;
+  }
   FValue.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), s);
   FSumValidTo = std::min(FSumValidTo, start);
+}
+
+// ---- wide-text mode ----
+
+AnsiString TCustomEdit::AnsiView(std::u16string_view s) {
+  AnsiString a(s.size(), '?');
+  for (size_t i = 0; i < s.size(); ++i) {
+    char16_t u = s[i];
+    int b = (u >= 0xD800 && u <= 0xDFFF) ? -1 : UnicodeToAnsiChar(u);
+    if (b >= 0) a[i] = static_cast<char>(b);
+  }
+  return a;
+}
+
+WideString TCustomEdit::WideTextRange(int start, int end) const {
+  if (!FWide) return AnsiToWide(TextRange(start, end));
+  return FWideValue.substr(static_cast<size_t>(start), static_cast<size_t>(end - start));
+}
+
+// In 8-bit mode the text 1252 can hold is stored, one "?" for each
+// character it lacks: never a byte of some other character.
+void TCustomEdit::ReplaceRangeW(int start, int end, const WideString& s) {
+  if (!FWide) {
+    ReplaceRange(start, end, WideToAnsi(s));
+    return;
+  }
+  FWideValue.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), s);
+  FValue.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), AnsiView(s));
+  FSumValidTo = std::min(FSumValidTo, start);
+}
+
+void TCustomEdit::SetWideMode(bool v) {
+  if (v == FWide) return;
+  if (v) {
+    if (auto* memo = dynamic_cast<TCustomMemo*>(this)) {
+      memo->FRowsW.clear();
+      for (const AnsiString& r : memo->FRows) memo->FRowsW.push_back(AnsiToWide(r));
+    } else {
+      FWideValue = AnsiToWide(FValue);
+    }
+    FUndoWide = AnsiToWide(FUndoText);
+  } else {
+    if (auto* memo = dynamic_cast<TCustomMemo*>(this)) memo->FRowsW.clear();
+    FWideValue.clear();
+    FUndoWide.clear();
+  }
+  FWide = v;
+  if (HandleAllocated()) SetWindowUnicode(FHandle, v);
+  FSumValidTo = 0;
+  FAdvanceW.clear();
+  Invalidate();
+}
+
+void TCustomEdit::SetWideText(const WideString& s) {
+  if (!FWide) {
+    SetText(WideToAnsi(s));
+    return;
+  }
+  if (s == GetWideText()) return;
+  ReplaceRangeW(0, TextLength(), s);
+  FAnchor = FCaret = 0;
+  FScrollX = 0;
+  FCanUndo = false;
+  FModified = false;
+  if (!MultiLine()) FText = FValue;
+  Perform(CM_TEXTCHANGED, 0, 0);
+  TextChanged();
+}
+
+void TCustomEdit::SetWideSelText(const WideString& s, bool canUndo) {
+  bool oldReadOnly = FReadOnly;
+  FReadOnly = false;   // code may replace what the user may not
+  UserReplaceW(s);
+  FReadOnly = oldReadOnly;
+  if (!canUndo) FCanUndo = false;
+}
+
+bool TCustomEdit::InsidePair(int pos) const {
+  if (!FWide || pos <= 0 || pos >= TextLength()) return false;
+  WideString two = WideTextRange(pos - 1, pos + 1);
+  return two.size() == 2 && two[0] >= 0xD800 && two[0] <= 0xDBFF && two[1] >= 0xDC00 && two[1] <= 0xDFFF;
+}
+
+int TCustomEdit::WideAdvance(int pos) {
+  char16_t u = FWideValue[size_t(pos)];
+  if (u >= 0xDC00 && u <= 0xDFFF && InsidePair(pos)) return 0;
+  TCanvas* c = Canvas();
+  // Measured in the edit's font; the colour a paint has set stays.
+  auto measure = [&](std::u16string_view t) {
+    TColor keep = c->Font->GetColor();
+    c->Font->Assign(Font());
+    c->Font->SetColor(keep);
+    return c->TextWidthW(t);
+  };
+  if (u >= 0xD800 && u <= 0xDBFF && InsidePair(pos + 1))
+    return measure(std::u16string_view(FWideValue).substr(size_t(pos), 2));
+  if (FAdvanceW.empty()) FAdvanceW.assign(0x10000, -1);
+  int& a = FAdvanceW[u];
+  if (a < 0) a = measure(std::u16string_view(&u, 1));
+  return a;
+}
+
+// Each unit typed into a wide edit goes through the key events as its 1252
+// byte, or as 255 when 1252 has none, so handlers written for 8-bit keys
+// work; when the key comes back unchanged the real character goes in. A
+// character beyond the first plane comes as two units and goes in whole
+// when the second arrives.
+void TCustomEdit::WMChar(TMessage& m) {
+  if (!FWide || m.WParam < 0x80) {
+    FPendingHigh = 0;
+    TCustomControl::WMChar(m);
+    return;
+  }
+  char16_t u = static_cast<char16_t>(m.WParam);
+  if (u >= 0xD800 && u <= 0xDBFF) {
+    FPendingHigh = u;
+    return;
+  }
+  WideString typed;
+  if (u >= 0xDC00 && u <= 0xDFFF) {
+    if (!FPendingHigh) return;   // a lone second half is no character
+    typed = {FPendingHigh, u};
+  } else {
+    typed = WideString(1, u);
+  }
+  FPendingHigh = 0;
+  int stand = typed.size() == 1 ? UnicodeToAnsiChar(u) : -1;
+  FTypedWide = typed;
+  FTypedStandIn = static_cast<char>(stand >= 0 ? stand : 255);
+  m.WParam = static_cast<unsigned char>(FTypedStandIn);
+  TCustomControl::WMChar(m);
+  FTypedWide.clear();
 }
 
 // The running sums of the characters' advances: text is drawn glyph by glyph
@@ -436,6 +573,7 @@ void TCustomEdit::ReplaceRange(int start, int end, const AnsiString& s) {
 // one. The advances are taken once per font.
 const std::vector<int>& TCustomEdit::AdvanceSums() {
   if (!FAdvValid) {
+    FAdvanceW.clear();
     TCanvas* c = Canvas();
     c->Font->Assign(Font());
     for (int b = 0; b < 256; ++b) {
@@ -449,9 +587,15 @@ const std::vector<int>& TCustomEdit::AdvanceSums() {
   FSum.resize(static_cast<size_t>(n) + 1);
   FSum[0] = 0;
   int from = std::clamp(FSumValidTo, 0, n);
-  for (int i = from; i < n; ++i) {
-    unsigned char ch = FPasswordChar ? static_cast<unsigned char>(FPasswordChar) : static_cast<unsigned char>(FValue[size_t(i)]);
-    FSum[size_t(i) + 1] = FSum[size_t(i)] + FAdvance[ch];
+  if (FWide && !FPasswordChar) {
+    // The first unit of a pair is measured again when its second arrives.
+    if (from > 0 && InsidePair(from)) --from;
+    for (int i = from; i < n; ++i) FSum[size_t(i) + 1] = FSum[size_t(i)] + WideAdvance(i);
+  } else {
+    for (int i = from; i < n; ++i) {
+      unsigned char ch = FPasswordChar ? static_cast<unsigned char>(FPasswordChar) : static_cast<unsigned char>(FValue[size_t(i)]);
+      FSum[size_t(i) + 1] = FSum[size_t(i)] + FAdvance[ch];
+    }
   }
   FSumValidTo = n;
   return FSum;
@@ -461,6 +605,10 @@ const std::vector<int>& TCustomEdit::AdvanceSums() {
 // and, like the platform's edit, reports the change at once. Setting the
 // same text again changes nothing and reports nothing.
 void TCustomEdit::SetText(const AnsiString& s) {
+  if (FWide) {
+    SetWideText(AnsiToWide(s));
+    return;
+  }
   if (s == WindowText()) return;
   ReplaceRange(0, TextLength(), s);
   FAnchor = FCaret = 0;
@@ -517,6 +665,9 @@ void TCustomEdit::SetSelection(int anchor, int caret) {
   int n = TextLength();
   anchor = std::clamp(anchor, 0, n);
   caret = std::clamp(caret, 0, n);
+  // Never between the two halves of a character.
+  if (InsidePair(anchor)) ++anchor;
+  if (InsidePair(caret)) caret += caret < anchor ? -1 : 1;
   if (anchor == FAnchor && caret == FCaret) return;
   FAnchor = anchor;
   FCaret = caret;
@@ -526,14 +677,30 @@ void TCustomEdit::SetSelection(int anchor, int caret) {
 
 AnsiString TCustomEdit::SelText() const { return TextRange(SelStart(), SelStart() + SelLength()); }
 
-void TCustomEdit::SetSelText(const AnsiString& s) {
-  int start = SelStart();
+void TCustomEdit::SaveUndo() {
   FUndoText = WindowText();
+  if (FWide) FUndoWide = GetWideText();
   FUndoAnchor = FAnchor;
   FUndoCaret = FCaret;
   FCanUndo = true;
+}
+
+int TCustomEdit::StepLeft(int pos) const {
+  if (pos <= 0) return 0;
+  return InsidePair(pos - 1) ? pos - 2 : pos - 1;
+}
+
+int TCustomEdit::StepRight(int pos) const {
+  if (pos >= TextLength()) return pos;
+  return InsidePair(pos + 1) ? pos + 2 : pos + 1;
+}
+
+void TCustomEdit::SetSelText(const AnsiString& s) {
+  int start = SelStart();
+  SaveUndo();
+  int before = TextLength() - SelLength();
   ReplaceRange(start, start + SelLength(), s);
-  FAnchor = FCaret = start + static_cast<int>(s.size());
+  FAnchor = FCaret = start + (TextLength() - before);
   FModified = true;
   TextChanged();
 }
@@ -546,7 +713,10 @@ void TCustomEdit::ClearSelection() {
 
 void TCustomEdit::CopyToClipboard() {
   // A password never leaves the edit.
-  if (SelLength() > 0 && !FPasswordChar) Clipboard()->SetAsText(SelText());
+  if (SelLength() > 0 && !FPasswordChar) {
+    if (FWide) Clipboard()->SetAsWideText(WideSelText());
+    else Clipboard()->SetAsText(SelText());
+  }
 }
 
 void TCustomEdit::CutToClipboard() {
@@ -557,6 +727,15 @@ void TCustomEdit::CutToClipboard() {
 
 void TCustomEdit::PasteFromClipboard() {
   if (FReadOnly) return;
+  if (FWide) {
+    // The text whole: an 8-bit detour would leave a "?" for every character
+    // 1252 lacks.
+    WideString w = Clipboard()->AsWideText();
+    size_t cut = MultiLine() ? WideString::npos : w.find_first_of(u"\r\n");
+    if (cut != WideString::npos) w.resize(cut);
+    UserReplaceW(w);
+    return;
+  }
   AnsiString t = Clipboard()->AsText();
   if (!MultiLine()) {
     // One line only: the first line of what was copied.
@@ -569,11 +748,14 @@ void TCustomEdit::PasteFromClipboard() {
 void TCustomEdit::Undo() {
   if (!FCanUndo) return;
   AnsiString redo = WindowText();
+  WideString redoWide = FWide ? GetWideText() : WideString();
   int a = FAnchor, c = FCaret;
-  ReplaceRange(0, TextLength(), FUndoText);
+  if (FWide) ReplaceRangeW(0, TextLength(), FUndoWide);
+  else ReplaceRange(0, TextLength(), FUndoText);
   FAnchor = FUndoAnchor;
   FCaret = FUndoCaret;
   FUndoText = redo;
+  FUndoWide = redoWide;
   FUndoAnchor = a;
   FUndoCaret = c;
   FModified = true;
@@ -590,6 +772,15 @@ void TCustomEdit::SetReadOnly(bool v) {
 void TCustomEdit::SetCharCase(TEditCharCase c) {
   FCharCase = c;
   if (c == ecNormal) return;
+  if (FWide) {
+    WideString t = c == ecUpperCase ? WideUpperCase(GetWideText()) : WideLowerCase(GetWideText());
+    if (t != GetWideText()) {
+      int a = FAnchor, cp = FCaret;
+      SetWideText(t);
+      SetSelection(a, cp);
+    }
+    return;
+  }
   AnsiString t = c == ecUpperCase ? AnsiUpperCase(WindowText()) : AnsiLowerCase(WindowText());
   if (t != WindowText()) {
     int a = FAnchor, cp = FCaret;
@@ -610,7 +801,42 @@ void TCustomEdit::SetBorderStyle(TBorderStyle b) {
   if (HandleAllocated()) RecreateWnd();
 }
 
+void TCustomEdit::UserReplaceW(const WideString& sIn) {
+  if (!FWide) {
+    UserReplace(WideToAnsi(sIn));
+    return;
+  }
+  if (FReadOnly) return;
+  WideString s = sIn;
+  if (FCharCase == ecUpperCase) s = WideUpperCase(s);
+  if (FCharCase == ecLowerCase) s = WideLowerCase(s);
+  int start = SelStart(), len = SelLength();
+  if (FMaxLength > 0) {
+    int room = FMaxLength - (TextLength() - len);
+    if (room <= 0 && !s.empty()) {
+      MessageBeep(0);
+      return;
+    }
+    if (static_cast<int>(s.size()) > room) {
+      size_t keep = static_cast<size_t>(std::max(room, 0));
+      // A character is kept whole or not at all.
+      if (keep > 0 && s[keep - 1] >= 0xD800 && s[keep - 1] <= 0xDBFF) --keep;
+      s.resize(keep);
+    }
+  }
+  if (s.empty() && len == 0) return;
+  SaveUndo();
+  ReplaceRangeW(start, start + len, s);
+  FAnchor = FCaret = start + static_cast<int>(s.size());
+  FModified = true;
+  TextChanged();
+}
+
 void TCustomEdit::UserReplace(const AnsiString& sIn) {
+  if (FWide) {
+    UserReplaceW(AnsiToWide(sIn));
+    return;
+  }
   if (FReadOnly) return;
   AnsiString s = sIn;
   if (FCharCase == ecUpperCase) s = AnsiUpperCase(s);
@@ -625,10 +851,7 @@ void TCustomEdit::UserReplace(const AnsiString& sIn) {
     if (static_cast<int>(s.size()) > room) s.resize(static_cast<size_t>(std::max(room, 0)));
   }
   if (s.empty() && len == 0) return;
-  FUndoText = WindowText();
-  FUndoAnchor = FAnchor;
-  FUndoCaret = FCaret;
-  FCanUndo = true;
+  SaveUndo();
   ReplaceRange(start, start + len, s);
   FAnchor = FCaret = start + static_cast<int>(s.size());
   FModified = true;
@@ -693,6 +916,12 @@ void TCustomEdit::EMMessage(TMessage& m) {
       break;
     }
     case EM_REPLACESEL: {
+      if (FWide) {
+        // A Unicode window's text messages carry UTF-16.
+        const char16_t* w = reinterpret_cast<const char16_t*>(m.LParam);
+        SetWideSelText(w ? WideString(w) : WideString(), m.WParam != 0);
+        break;
+      }
       const char* s = reinterpret_cast<const char*>(m.LParam);
       bool oldReadOnly = FReadOnly;
       FReadOnly = false;   // code may replace what the user may not
@@ -986,7 +1215,11 @@ void TCustomEdit::Paint() {
   int s = std::clamp(SelStart(), first, last), e = std::clamp(SelStart() + SelLength(), first, last);
   if (!showSel) s = e = last;
   c->Brush->SetStyle(bsClear);
-  c->TextOut(x + sum[size_t(first)], y, DisplayText(first, s));
+  auto draw = [&](int at, int from, int to) {
+    if (FWide && !FPasswordChar) c->TextOutW(at, y, std::u16string_view(FWideValue).substr(size_t(from), size_t(to - from)));
+    else c->TextOut(at, y, DisplayText(from, to));
+  };
+  draw(x + sum[size_t(first)], first, s);
   if (showSel) {
     int x1 = x + sum[size_t(s)], x2 = x + sum[size_t(e)];
     c->Brush->SetStyle(bsSolid);
@@ -995,9 +1228,9 @@ void TCustomEdit::Paint() {
     c->Brush->SetStyle(bsClear);
     TColor old = c->Font->GetColor();
     c->Font->SetColor(clHighlightText);
-    c->TextOut(x1, y, DisplayText(s, e));
+    draw(x1, s, e);
     c->Font->SetColor(old);
-    c->TextOut(x2, y, DisplayText(e, last));
+    draw(x2, e, last);
   }
   RestoreDC(c->GetHandle(), save);
 }
@@ -1081,7 +1314,9 @@ void TCustomEdit::KeyPress(char& key) {
     }
     default:
       if (k < 32 || k == 127) return;
-      UserReplace(AnsiString(1, key));
+      // The stand-in of a wide character that came back unchanged.
+      if (!FTypedWide.empty() && key == FTypedStandIn) UserReplaceW(FTypedWide);
+      else UserReplace(AnsiString(1, key));
       break;
   }
   key = 0;
@@ -1143,6 +1378,7 @@ void TMemoStrings::Put(int i, const AnsiString& s) {
   auto& row = FMemo->FRows[static_cast<size_t>(i)];
   FMemo->FTextLength += static_cast<int>(s.size()) - static_cast<int>(row.size());
   row = s;
+  if (FMemo->FWide) FMemo->FRowsW[size_t(i)] = AnsiToWide(s);
   FMemo->LinesChanged(i);
 }
 
@@ -1154,18 +1390,29 @@ void TMemoStrings::Insert(int i, const AnsiString& s) {
   AnsiString line = s;
   for (char& ch : line)
     if (ch == '\r' || ch == '\n') ch = ' ';
+  auto& wide = FMemo->FRowsW;
+  bool w = FMemo->FWide;
   if (i == n) {
     if (rows.back().empty()) {
       rows.back() = line;
       rows.emplace_back();
+      if (w) {
+        wide.back() = AnsiToWide(line);
+        wide.emplace_back();
+      }
       FMemo->FTextLength += static_cast<int>(line.size()) + 2;
     } else {
       rows.push_back(line);
       rows.emplace_back();
+      if (w) {
+        wide.push_back(AnsiToWide(line));
+        wide.emplace_back();
+      }
       FMemo->FTextLength += static_cast<int>(line.size()) + 4;
     }
   } else {
     rows.insert(rows.begin() + i, line);
+    if (w) wide.insert(wide.begin() + i, AnsiToWide(line));
     FMemo->FTextLength += static_cast<int>(line.size()) + 2;
   }
   FMemo->LinesChanged(i);
@@ -1190,8 +1437,10 @@ void TMemoStrings::Delete(int i) {
   auto& rows = FMemo->FRows;
   int removed = static_cast<int>(rows[size_t(i)].size()) + 2;
   rows.erase(rows.begin() + i);
+  if (FMemo->FWide) FMemo->FRowsW.erase(FMemo->FRowsW.begin() + i);
   if (rows.empty()) {
     rows.emplace_back();
+    if (FMemo->FWide) FMemo->FRowsW.emplace_back();
     removed -= 2;
   }
   FMemo->FTextLength -= removed;
@@ -1201,6 +1450,7 @@ void TMemoStrings::Delete(int i) {
 
 void TMemoStrings::Clear() {
   FMemo->FRows.assign(1, AnsiString());
+  if (FMemo->FWide) FMemo->FRowsW.assign(1, WideString());
   FMemo->FTextLength = 0;
   FMemo->LinesChanged(0);
 }
@@ -1293,35 +1543,36 @@ int TCustomMemo::LineLength(int line) const {
 int TCustomMemo::StepLeft(int pos) const {
   if (pos <= 0) return 0;
   int line = LineFromChar(pos);
-  return pos == LineIndex(line) ? pos - 2 : pos - 1;
+  if (pos == LineIndex(line)) return pos - 2;
+  return InsidePair(pos - 1) ? pos - 2 : pos - 1;
 }
 
 int TCustomMemo::StepRight(int pos) const {
   if (pos >= FTextLength) return FTextLength;
   int line = LineFromChar(pos);
-  return pos == LineIndex(line) + LineLength(line) ? pos + 2 : pos + 1;
+  if (pos == LineIndex(line) + LineLength(line)) return pos + 2;
+  return InsidePair(pos + 1) ? pos + 2 : pos + 1;
 }
 
-AnsiString TCustomMemo::TextRange(int start, int end) const {
-  if (end <= start) return {};
-  int l1 = LineFromChar(start), l2 = LineFromChar(end);
-  int c1 = std::min(start - FStarts[size_t(l1)], LineLength(l1));
-  int c2 = std::min(end - FStarts[size_t(l2)], LineLength(l2));
-  if (l1 == l2) return FRows[size_t(l1)].substr(size_t(c1), size_t(c2 - c1));
-  AnsiString t = FRows[size_t(l1)].substr(size_t(c1));
-  for (int l = l1 + 1; l < l2; ++l) t += "\r\n" + FRows[size_t(l)];
-  t += "\r\n" + FRows[size_t(l2)].substr(0, size_t(c2));
+namespace {
+// The text of [start, end) over a memo's lines, each break as CR LF; the
+// same for the 8-bit lines and the wide ones.
+template <class S>
+S RangeOfRows(const std::vector<S>& rows, int l1, int c1, int l2, int c2) {
+  using C = typename S::value_type;
+  static constexpr C crlf[] = {C('\r'), C('\n'), C(0)};
+  if (l1 == l2) return rows[size_t(l1)].substr(size_t(c1), size_t(c2 - c1));
+  S t = rows[size_t(l1)].substr(size_t(c1));
+  for (int l = l1 + 1; l < l2; ++l) t += crlf + rows[size_t(l)];
+  t += crlf + rows[size_t(l2)].substr(0, size_t(c2));
   return t;
 }
 
-void TCustomMemo::ReplaceRange(int start, int end, const AnsiString& s) {
-  int l1 = LineFromChar(start), l2 = LineFromChar(end);
-  int c1 = std::min(start - FStarts[size_t(l1)], LineLength(l1));
-  int c2 = std::min(end - FStarts[size_t(l2)], LineLength(l2));
-  AnsiString head = FRows[size_t(l1)].substr(0, size_t(c1));
-  AnsiString tail = FRows[size_t(l2)].substr(size_t(c2));
-  // Split the new text at CR LF, CR or LF; each break stores as CR LF.
-  std::vector<AnsiString> pieces(1);
+// The new text cut at CR LF, CR or LF with the head and tail of the lines
+// it lands in; each break stores as CR LF.
+template <class S>
+std::vector<S> PiecesOf(const S& head, const S& s, const S& tail) {
+  std::vector<S> pieces(1);
   for (size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\r' || s[i] == '\n') {
       if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
@@ -1332,6 +1583,92 @@ void TCustomMemo::ReplaceRange(int start, int end, const AnsiString& s) {
   }
   pieces.front() = head + pieces.front();
   pieces.back() += tail;
+  return pieces;
+}
+}  // namespace
+
+AnsiString TCustomMemo::TextRange(int start, int end) const {
+  if (end <= start) return {};
+  int l1 = LineFromChar(start), l2 = LineFromChar(end);
+  int c1 = std::min(start - FStarts[size_t(l1)], LineLength(l1));
+  int c2 = std::min(end - FStarts[size_t(l2)], LineLength(l2));
+  return RangeOfRows(FRows, l1, c1, l2, c2);
+}
+
+WideString TCustomMemo::WideTextRange(int start, int end) const {
+  if (!FWide) return AnsiToWide(TextRange(start, end));
+  if (end <= start) return {};
+  int l1 = LineFromChar(start), l2 = LineFromChar(end);
+  int c1 = std::min(start - FStarts[size_t(l1)], LineLength(l1));
+  int c2 = std::min(end - FStarts[size_t(l2)], LineLength(l2));
+  return RangeOfRows(FRowsW, l1, c1, l2, c2);
+}
+
+void TCustomMemo::ReplaceRangeW(int start, int end, const WideString& s) {
+  if (!FWide) {
+    ReplaceRange(start, end, WideToAnsi(s));
+    return;
+  }
+  int l1 = LineFromChar(start), l2 = LineFromChar(end);
+  int c1 = std::min(start - FStarts[size_t(l1)], LineLength(l1));
+  int c2 = std::min(end - FStarts[size_t(l2)], LineLength(l2));
+  std::vector<WideString> pieces =
+      PiecesOf(FRowsW[size_t(l1)].substr(0, size_t(c1)), s, FRowsW[size_t(l2)].substr(size_t(c2)));
+  std::vector<AnsiString> ansi;
+  ansi.reserve(pieces.size());
+  for (const WideString& p : pieces) ansi.push_back(AnsiView(p));
+  int oldLen = 0;
+  for (int l = l1; l <= l2; ++l) oldLen += static_cast<int>(FRows[size_t(l)].size()) + 2;
+  int newLen = 0;
+  for (const auto& p : pieces) newLen += static_cast<int>(p.size()) + 2;
+  FRowsW.erase(FRowsW.begin() + l1, FRowsW.begin() + l2 + 1);
+  FRowsW.insert(FRowsW.begin() + l1, pieces.begin(), pieces.end());
+  FRows.erase(FRows.begin() + l1, FRows.begin() + l2 + 1);
+  FRows.insert(FRows.begin() + l1, ansi.begin(), ansi.end());
+  FTextLength += newLen - oldLen;
+  FStartsValid = std::min(FStartsValid, l1 + 1);
+  FRowsFrom = std::min(FRowsFrom, l1);
+  UpdateScrollBars();
+}
+
+// The canvas holds the memo's font already.
+int TCustomMemo::SpanWidth(int line, int from, int len) {
+  TCanvas* c = Canvas();
+  if (len <= 0) return 0;
+  if (FWide) return c->TextWidthW(std::u16string_view(FRowsW[size_t(line)]).substr(size_t(from), size_t(len)));
+  return c->TextWidth(std::string_view(FRows[size_t(line)]).substr(size_t(from), size_t(len)));
+}
+
+void TCustomMemo::DrawSpan(int x, int y, int line, int from, int len) {
+  if (len <= 0) return;
+  TCanvas* c = Canvas();
+  if (FWide) c->TextOutW(x, y, std::u16string_view(FRowsW[size_t(line)]).substr(size_t(from), size_t(len)));
+  else c->TextOut(x, y, std::string_view(FRows[size_t(line)]).substr(size_t(from), size_t(len)));
+}
+
+// dx[i]: the width of the span's first i + 1 units.
+void TCustomMemo::SpanAdvances(int line, int from, int len, std::vector<int>& dx) const {
+  dx.assign(size_t(len) + 1, 0);
+  if (len <= 0) return;
+  int fit = 0;
+  SIZE sz{};
+  HDC dc = const_cast<TCustomMemo*>(this)->Canvas()->GetHandle();
+  if (FWide)
+    GetTextExtentExPointW(dc, FRowsW[size_t(line)].data() + from, len, 0x7FFFFFFF, &fit, dx.data(), &sz);
+  else
+    GetTextExtentExPointA(dc, FRows[size_t(line)].data() + from, len, 0x7FFFFFFF, &fit, dx.data(), &sz);
+}
+
+void TCustomMemo::ReplaceRange(int start, int end, const AnsiString& s) {
+  if (FWide) {
+    ReplaceRangeW(start, end, AnsiToWide(s));
+    return;
+  }
+  int l1 = LineFromChar(start), l2 = LineFromChar(end);
+  int c1 = std::min(start - FStarts[size_t(l1)], LineLength(l1));
+  int c2 = std::min(end - FStarts[size_t(l2)], LineLength(l2));
+  std::vector<AnsiString> pieces =
+      PiecesOf(FRows[size_t(l1)].substr(0, size_t(c1)), s, FRows[size_t(l2)].substr(size_t(c2)));
   int oldLen = 0;
   for (int l = l1; l <= l2; ++l) oldLen += static_cast<int>(FRows[size_t(l)].size()) + 2;
   int newLen = 0;
@@ -1384,10 +1721,7 @@ void TCustomMemo::EnsureRows() const {
       FVis.push_back({line, 0, n});
       continue;
     }
-    dx.assign(size_t(n) + 1, 0);
-    int fit = 0;
-    SIZE sz{};
-    GetTextExtentExPointA(c->GetHandle(), t.c_str(), n, 0x7FFFFFFF, &fit, dx.data(), &sz);
+    SpanAdvances(line, 0, n, dx);
     int start = 0;
     while (start < n) {
       int base = start ? dx[size_t(start - 1)] : 0;
@@ -1531,8 +1865,7 @@ TPoint TCustomMemo::PosToClient(int pos) {
   int row = RowOfPos(pos);
   const TScreenRow& r = FVis[size_t(row)];
   int col = std::min(pos - FStarts[size_t(r.Line)], r.End);
-  std::string_view v = std::string_view(FRows[size_t(r.Line)]).substr(size_t(r.Start), size_t(col - r.Start));
-  return Point(tr.Left + c->TextWidth(v) - FScrollX, tr.Top + (row - FTopLine) * LineHeight());
+  return Point(tr.Left + SpanWidth(r.Line, r.Start, col - r.Start) - FScrollX, tr.Top + (row - FTopLine) * LineHeight());
 }
 
 int TCustomMemo::ClientToPos(TPoint p) {
@@ -1552,17 +1885,15 @@ int TCustomMemo::PosInRow(int row, int clientX) {
   if (wrapped && end > r.Start) --end;
   TCanvas* c = Canvas();
   c->Font->Assign(Font());
-  AnsiString t = FRows[size_t(r.Line)].substr(size_t(r.Start), size_t(end - r.Start));
+  int len = end - r.Start;
   int x = clientX - TextRect().Left + FScrollX;
   int col = 0;
-  if (x > 0 && !t.empty()) {
-    std::vector<int> dx(t.size() + 1);
-    int fit = 0;
-    SIZE sz{};
-    GetTextExtentExPointA(c->GetHandle(), t.c_str(), static_cast<int>(t.size()), 0x7FFFFFFF, &fit, dx.data(), &sz);
+  if (x > 0 && len > 0) {
+    std::vector<int> dx;
+    SpanAdvances(r.Line, r.Start, len, dx);
     int prev = 0;
-    col = static_cast<int>(t.size());
-    for (size_t i = 0; i < t.size(); ++i) {
+    col = len;
+    for (size_t i = 0; i < size_t(len); ++i) {
       if (x < (prev + dx[i] + 1) / 2) {
         col = static_cast<int>(i);
         break;
@@ -1586,7 +1917,7 @@ void TCustomMemo::ScrollCaret() {
   TCanvas* c = Canvas();
   c->Font->Assign(Font());
   int col = std::min(FCaret - LineIndex(line), LineLength(line));
-  int x = c->TextWidth(std::string_view(FRows[size_t(line)]).substr(0, size_t(col)));
+  int x = SpanWidth(line, 0, col);
   int w = std::max(1, tr.Width() - 1);
   int old = FScrollX;
   if (x - FScrollX > w) FScrollX = x - w + w / 4;
@@ -1620,21 +1951,20 @@ void TCustomMemo::Paint() {
   int last = std::min(RowCount() - 1, FTopLine + tr.Height() / lh + 1);
   for (int vis = FTopLine; vis <= last; ++vis) {
     const TScreenRow& sr = FVis[size_t(vis)];
-    const AnsiString row = FRows[size_t(sr.Line)].substr(size_t(sr.Start), size_t(sr.End - sr.Start));
+    const int L = sr.Line, n = sr.End - sr.Start;
     bool lineEnds = vis + 1 >= static_cast<int>(FVis.size()) || FVis[size_t(vis + 1)].Line != sr.Line;
     int y = tr.Top + (vis - FTopLine) * lh;
     int x = tr.Left - FScrollX;
-    int ls = FStarts[size_t(sr.Line)] + sr.Start, le = ls + static_cast<int>(row.size());
+    int ls = FStarts[size_t(sr.Line)] + sr.Start, le = ls + n;
     c->Brush->SetStyle(bsClear);
     if (!showSel || e <= ls || s > le) {
-      c->TextOut(x, y, row);
+      DrawSpan(x, y, L, sr.Start, n);
       continue;
     }
     int a = std::max(s, ls) - ls, b = std::min(e, le) - ls;
-    std::string_view v(row);
-    c->TextOut(x, y, v.substr(0, size_t(a)));
-    int x1 = x + c->TextWidth(v.substr(0, size_t(a)));
-    int x2 = x1 + c->TextWidth(v.substr(size_t(a), size_t(b - a)));
+    DrawSpan(x, y, L, sr.Start, a);
+    int x1 = x + SpanWidth(L, sr.Start, a);
+    int x2 = x1 + SpanWidth(L, sr.Start + a, b - a);
     // A selected line break shows as a little space after the line.
     if (e > le && lineEnds) x2 += c->TextWidth(" ");
     c->Brush->SetStyle(bsSolid);
@@ -1642,9 +1972,9 @@ void TCustomMemo::Paint() {
     c->FillRect(Rect(x1, y, x2, y + lh));
     c->Brush->SetStyle(bsClear);
     c->Font->SetColor(clHighlightText);
-    c->TextOut(x1, y, v.substr(size_t(a), size_t(b - a)));
+    DrawSpan(x1, y, L, sr.Start + a, b - a);
     c->Font->SetColor(text);
-    c->TextOut(x1 + c->TextWidth(v.substr(size_t(a), size_t(b - a))), y, v.substr(size_t(b)));
+    DrawSpan(x2 - ((e > le && lineEnds) ? c->TextWidth(" ") : 0), y, L, sr.Start + b, n - b);
   }
   RestoreDC(dc, save);
 }

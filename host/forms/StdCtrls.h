@@ -200,6 +200,19 @@ public:
   bool AutoSize = true;
   TNotifyEvent OnChange;
 
+  // The wide-text mode: the edit keeps every character as UTF-16 (a
+  // character beyond the first plane as its two units), takes typed and
+  // pasted text whole and draws it whole. The 8-bit text is then a view
+  // with a "?" for each unit 1252 lacks, of the same length, so positions
+  // mean the same in both. Set before the window is made.
+  bool WideMode() const { return FWide; }
+  void SetWideMode(bool v);
+  WideString GetWideText() const { return WideTextRange(0, TextLength()); }
+  void SetWideText(const WideString& s);
+  WideString WideSelText() const { return WideTextRange(SelStart(), SelStart() + SelLength()); }
+  // Replaces the selection as EM_REPLACESEL does; canUndo keeps one step.
+  void SetWideSelText(const WideString& s, bool canUndo);
+
   // The caret's position in the text (the moving end of the selection).
   int CaretPos() const { return FCaret; }
   // The whole text of the window; GetText may be overridden to answer less
@@ -249,8 +262,8 @@ protected:
   virtual int LineFromChar(int pos) const { (void)pos; return 0; }
   virtual int LineLength(int line) const { return line == 0 ? TextLength() : 0; }
   // A position moved one step left/right, past a line break as one step.
-  virtual int StepLeft(int pos) const { return pos > 0 ? pos - 1 : 0; }
-  virtual int StepRight(int pos) const { return pos < TextLength() ? pos + 1 : pos; }
+  virtual int StepLeft(int pos) const;
+  virtual int StepRight(int pos) const;
   // Where pos lies in client coordinates (its caret's top left) and back.
   virtual TPoint PosToClient(int pos);
   virtual int ClientToPos(TPoint p);
@@ -262,10 +275,24 @@ protected:
   // The user's edit: replaces the selection with s after the checks of
   // ReadOnly, MaxLength and CharCase, keeping one step of undo.
   void UserReplace(const AnsiString& s);
+  void UserReplaceW(const WideString& s);
+  // The wide text model: in wide mode the UTF-16 units, else the 8-bit
+  // text widened. ReplaceRangeW in 8-bit mode stores the 1252 text.
+  virtual WideString WideTextRange(int start, int end) const;
+  virtual void ReplaceRangeW(int start, int end, const WideString& s);
+  // The 8-bit stand-in of each unit: its 1252 byte, else "?".
+  static AnsiString AnsiView(std::u16string_view s);
+  // A unit that begins no character of its own (the second of a pair).
+  bool InsidePair(int pos) const;
+  void WMChar(TMessage& m) override;
+  // The advance of one unit in the edit's font (a pair's first unit
+  // carries the width of the whole character, its second none).
+  int WideAdvance(int pos);
   // Moves the caret; with extend the anchor stays and the selection grows.
   void MoveCaret(int pos, bool extend);
   void SetSelection(int anchor, int caret);
   void TextChanged();       // invalidates, tells EN_CHANGE
+  void SaveUndo();          // the text and selection before a user's edit
   void UpdateCaret();
   int LineHeight();
   TRect TextRect() const;   // the formatting rectangle (EM_SETRECTNP), else the client inside the margins
@@ -275,6 +302,13 @@ protected:
   int WordEnd(int pos) const;
 
   AnsiString FValue;        // the single-line text
+  WideString FWideValue;    // wide mode: the same text whole
+  bool FWide = false;
+  WideString FUndoWide;
+  char16_t FPendingHigh = 0;   // the first half of a pair being typed
+  WideString FTypedWide;       // the character whose stand-in the key events see
+  char FTypedStandIn = 0;
+  std::vector<int> FAdvanceW;   // wide mode: advances of the BMP units met so far, -1 unknown
   int FAnchor = 0, FCaret = 0;
   int FScrollX = 0;
   int FMaxLength = 0;
@@ -354,6 +388,7 @@ public:
 
 protected:
   friend class TMemoStrings;
+  friend class TCustomEdit;
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void Paint() override;
@@ -366,6 +401,12 @@ protected:
 
   AnsiString TextRange(int start, int end) const override;
   void ReplaceRange(int start, int end, const AnsiString& s) override;
+  WideString WideTextRange(int start, int end) const override;
+  void ReplaceRangeW(int start, int end, const WideString& s) override;
+  // Measuring and drawing part of one line, whole in wide mode.
+  int SpanWidth(int line, int from, int len);
+  void DrawSpan(int x, int y, int line, int from, int len);
+  void SpanAdvances(int line, int from, int len, std::vector<int>& dx) const;
   int LineCount() const override { return static_cast<int>(FRows.size()); }
   int LineIndex(int line) const override;
   int LineFromChar(int pos) const override;
@@ -400,6 +441,7 @@ protected:
   bool FWordWrap = true;
 
   std::vector<AnsiString> FRows;
+  std::vector<WideString> FRowsW;   // wide mode: the same lines whole
   mutable std::vector<int> FStarts;
   mutable int FStartsValid = 0;   // FStarts[0..FStartsValid) are right
   int FTextLength = 0;

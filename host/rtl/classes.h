@@ -55,10 +55,15 @@ T* New(A&&... args) {
 
 using TNotifyEvent = std::function<void(TObject* sender)>;
 
+class TFiler;
+
 class TPersistent : public TObject {
 public:
   // Copies from source; raises EConvertError when neither side knows how.
   virtual void Assign(TPersistent* source);
+  // Names the properties of its own that the object streams beside its
+  // published ones (host/rtl/filer.h).
+  virtual void DefineProperties(TFiler* filer) { (void)filer; }
 protected:
   virtual void AssignTo(TPersistent* dest);
 };

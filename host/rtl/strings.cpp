@@ -144,4 +144,99 @@ WideString Utf8ToWide(std::string_view utf8) {
   return out;
 }
 
+
+// ---- letter case of wide text ---------------------------------------------------------
+
+namespace {
+// Blocks where capital and small letter sit side by side: the capital at
+// the even code point (evenCapital) or at the odd one.
+bool PairBlock(char32_t c, bool& evenCapital) {
+  struct R { char32_t lo, hi; bool even; };
+  static constexpr R blocks[] = {
+      {0x100, 0x12F, true}, {0x132, 0x137, true}, {0x139, 0x148, false}, {0x14A, 0x177, true},
+      {0x179, 0x17E, false}, {0x460, 0x481, true}, {0x48A, 0x4BF, true}, {0x4C1, 0x4CE, false},
+      {0x4D0, 0x52F, true},
+  };
+  for (const R& r : blocks)
+    if (c >= r.lo && c <= r.hi) {
+      evenCapital = r.even;
+      return true;
+    }
+  return false;
+}
+}  // namespace
+
+char32_t WideLowerChar(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c == 0x130) return 'i';
+  if (c == 0x178) return 0xFF;
+  bool even;
+  if (PairBlock(c, even)) return ((c % 2 == 0) == even) ? c + 1 : c;
+  if (c == 0x386) return 0x3AC;
+  if (c >= 0x388 && c <= 0x38A) return c + 37;
+  if (c == 0x38C) return 0x3CC;
+  if (c == 0x38E || c == 0x38F) return c + 63;
+  if ((c >= 0x391 && c <= 0x3A1) || (c >= 0x3A3 && c <= 0x3AB)) return c + 32;
+  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  if (c >= 0x410 && c <= 0x42F) return c + 32;
+  if (c == 0x4C0) return 0x4CF;
+  return c;
+}
+
+char32_t WideUpperChar(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - 32 : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c == 0xFF) return 0x178;
+  if (c == 0xB5) return 0x39C;
+  if (c == 0x131) return 'I';
+  if (c == 0x17F) return 'S';
+  bool even;
+  if (PairBlock(c, even)) return ((c % 2 == 0) != even) ? c - 1 : c;
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return c - 37;
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return c - 63;
+  if (c == 0x3C2) return 0x3A3;
+  if ((c >= 0x3B1 && c <= 0x3C1) || (c >= 0x3C3 && c <= 0x3CB)) return c - 32;
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  if (c >= 0x430 && c <= 0x44F) return c - 32;
+  if (c == 0x4CF) return 0x4C0;
+  return c;
+}
+
+char32_t WideFoldChar(char32_t c) {
+  switch (c) {
+    case 0xB5: return 0x3BC;    // micro sign: Greek mu
+    case 0x17F: return 's';     // long s
+    case 0x3C2: return 0x3C3;   // final sigma
+    default: return WideLowerChar(c);
+  }
+}
+
+WideString WideUpperCase(std::u16string_view s) {
+  WideString out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) AppendUtf16(out, WideUpperChar(NextUtf16(s, i)));
+  return out;
+}
+
+WideString WideLowerCase(std::u16string_view s) {
+  WideString out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) AppendUtf16(out, WideLowerChar(NextUtf16(s, i)));
+  return out;
+}
+
+int WideCompareText(std::u16string_view a, std::u16string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t x = WideFoldChar(NextUtf16(a, i)), y = WideFoldChar(NextUtf16(b, j));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
 }  // namespace host

@@ -106,6 +106,7 @@ void InputKey(WORD vk, bool down, HWND topLevel = nullptr);
 // or Ctrl combinations. The key state is set; no key messages are sent.
 void InputModifiersHeld(bool shift, bool ctrl, bool alt);
 void InputChar(unsigned char ansiChar, HWND topLevel = nullptr);   // typed text, one Windows-1252 character
+void InputCharW(char32_t codePoint, HWND topLevel = nullptr);      // typed text, any character
 // The window manager moved or resized a top-level window (outer bounds).
 void InputWindowBounds(HWND topLevel, const TRect& outer);
 // The window manager maximised or restored a top-level window.

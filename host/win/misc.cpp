@@ -237,7 +237,31 @@ BOOL SetClipboardData(UINT format, std::string data) {
 }
 
 namespace {
-// Text another program holds arrives as CF_TEXT on demand.
+std::string WideBytes(std::u16string_view w) {
+  std::string b;
+  b.reserve(w.size() * 2 + 2);
+  for (char16_t c : w) {
+    b.push_back(static_cast<char>(c & 0xFF));
+    b.push_back(static_cast<char>(c >> 8));
+  }
+  b.append(2, '\0');
+  return b;
+}
+
+WideString BytesWide(std::string_view b) {
+  WideString w;
+  for (size_t i = 0; i + 1 < b.size(); i += 2) {
+    char16_t c = static_cast<char16_t>(static_cast<unsigned char>(b[i]) | (static_cast<unsigned char>(b[i + 1]) << 8));
+    if (c == 0) break;
+    w += c;
+  }
+  return w;
+}
+
+bool IsText(UINT format) { return format == CF_TEXT || format == CF_UNICODETEXT; }
+
+// Text another program holds arrives on demand, as CF_TEXT (each character
+// 1252 lacks a "?") and whole as CF_UNICODETEXT.
 bool FetchForeign() {
   TWinState& s = WS();
   if (!s.ClipForeign || !s.Display) return false;
@@ -246,11 +270,32 @@ bool FetchForeign() {
     // The owner went away or gave nothing: no text from an earlier answer
     // stands in for it.
     s.Clip.erase(CF_TEXT);
+    s.Clip.erase(CF_UNICODETEXT);
     return false;
   }
   AnsiString t = Utf8ToAnsi(utf8);
   t.push_back('\0');
   s.Clip[CF_TEXT] = t;
+  s.Clip[CF_UNICODETEXT] = WideBytes(Utf8ToWide(utf8));
+  return true;
+}
+
+// As the platform does: text put there in one of the two text formats can
+// be read in the other. The other form is made for the reader; the
+// clipboard's list of formats stays as it was set.
+bool SynthesizedText(UINT format, std::string& out) {
+  TWinState& s = WS();
+  if (!IsText(format) || s.Clip.count(format)) return false;
+  auto it = s.Clip.find(format == CF_UNICODETEXT ? CF_TEXT : CF_UNICODETEXT);
+  if (it == s.Clip.end()) return false;
+  if (format == CF_UNICODETEXT) {
+    std::string a = it->second;
+    if (size_t z = a.find('\0'); z != std::string::npos) a.resize(z);
+    out = WideBytes(AnsiToWide(a));
+  } else {
+    out = WideToAnsi(BytesWide(it->second));
+    out.push_back('\0');
+  }
   return true;
 }
 }  // namespace
@@ -270,11 +315,13 @@ void NoticeForeignOwner() {
 std::string GetClipboardData(UINT format, bool* present) {
   TWinState& s = WS();
   NoticeForeignOwner();
-  if (s.ClipForeign && format == CF_TEXT) FetchForeign();
+  if (s.ClipForeign && IsText(format)) FetchForeign();
   auto it = s.Clip.find(format);
   if (it == s.Clip.end()) {
-    if (present) *present = false;
-    return {};
+    std::string made;
+    bool ok = SynthesizedText(format, made);
+    if (present) *present = ok;
+    return made;
   }
   if (present) *present = true;
   return it->second;
@@ -285,7 +332,8 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   NoticeForeignOwner();
   // Whether there is text is asked once; its content is fetched anew by
   // each read.
-  if (s.ClipForeign && format == CF_TEXT && !s.Clip.count(CF_TEXT)) FetchForeign();
+  if (s.ClipForeign && IsText(format) && !s.Clip.count(format)) FetchForeign();
+  if (IsText(format) && s.Clip.count(format == CF_TEXT ? CF_UNICODETEXT : CF_TEXT)) return TRUE_;
   return s.Clip.count(format) ? TRUE_ : FALSE_;
 }
 

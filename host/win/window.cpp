@@ -634,6 +634,10 @@ BOOL ShowWindow(HWND wnd, int cmd) {
 
 BOOL IsWindowVisible(HWND wnd) { return Alive(wnd) && VisibleChain(wnd) ? TRUE_ : FALSE_; }
 BOOL IsWindowEnabled(HWND wnd) { return Alive(wnd) && !(Rec(wnd).Style & WS_DISABLED) ? TRUE_ : FALSE_; }
+BOOL IsWindowUnicode(HWND wnd) { return Alive(wnd) && Rec(wnd).Unicode ? TRUE_ : FALSE_; }
+void SetWindowUnicode(HWND wnd, bool unicode) {
+  if (Alive(wnd)) Rec(wnd).Unicode = unicode;
+}
 BOOL IsIconic(HWND wnd) { return Alive(wnd) && (Rec(wnd).Style & WS_MINIMIZE) ? TRUE_ : FALSE_; }
 BOOL IsZoomed(HWND wnd) { return Alive(wnd) && (Rec(wnd).Style & WS_MAXIMIZE) ? TRUE_ : FALSE_; }
 
@@ -1013,11 +1017,20 @@ void InputModifiersHeld(bool shift, bool ctrl, bool alt) {
   r.Vk = static_cast<WORD>((shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0));
   WS().Input.push_back(r);
 }
-void InputChar(unsigned char ansiChar, HWND topLevel) {
+void InputChar(unsigned char ansiChar, HWND topLevel) { InputCharW(AnsiCharToUnicode(ansiChar), topLevel); }
+// A character beyond the first plane comes as its two surrogates, each its
+// own WM_CHAR, as the platform sends them to a Unicode window.
+void InputCharW(char32_t cp, HWND topLevel) {
   TRawInput r;
   r.K = TRawInput::Char;
-  r.Ch = ansiChar;
   r.Wnd = topLevel;
+  if (cp >= 0x10000 && cp <= 0x10FFFF) {
+    r.Ch = 0xD800 + ((cp - 0x10000) >> 10);
+    WS().Input.push_back(r);
+    r.Ch = 0xDC00 + ((cp - 0x10000) & 0x3FF);
+  } else {
+    r.Ch = cp;
+  }
   WS().Input.push_back(r);
 }
 void InputWindowBounds(HWND topLevel, const TRect& outer) {
@@ -1257,9 +1270,17 @@ bool Translate(const TRawInput& in, MSG& m) {
       HWND target = s.Focus ? s.Focus : s.Active;
       if (!target || (Rec(RootOf(target)).Style & WS_DISABLED) || (Rec(target).Style & WS_DISABLED)) return false;
       bool alt = s.Keys[VK_MENU] & 0x80, ctrl = s.Keys[VK_CONTROL] & 0x80;
+      WPARAM ch = in.Ch;
+      if (!Rec(target).Unicode) {
+        // An 8-bit window takes the character's 1252 byte; a character
+        // 1252 lacks is refused whole rather than typed as something else.
+        int a = (in.Ch >= 0xD800 && in.Ch <= 0xDFFF) ? -1 : UnicodeToAnsiChar(in.Ch);
+        if (a < 0) return false;
+        ch = static_cast<WPARAM>(a);
+      }
       m.hwnd = target;
       m.message = (alt && !ctrl) ? WM_SYSCHAR : WM_CHAR;
-      m.wParam = in.Ch;
+      m.wParam = ch;
       m.lParam = 1;
       m.pt = s.Cursor;
       return true;

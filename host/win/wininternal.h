@@ -21,6 +21,8 @@ struct TScrollBarState {
 
 // A window's record. Its handle is not its address: see TWinState::Slots.
 struct TWnd {
+  // A Unicode window: typed characters come as UTF-16 code units.
+  bool Unicode = false;
   DWORD Style = 0;
   DWORD ExStyle = 0;
   UINT ClassStyle = 0;
@@ -60,7 +62,7 @@ struct TRawInput {
   bool Down = false;
   int Delta = 0;
   WORD Vk = 0;
-  unsigned char Ch = 0;
+  char32_t Ch = 0;             // a code point, or one UTF-16 unit of a pair
   HWND Wnd = nullptr;
   TRect R;
 };

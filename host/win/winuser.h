@@ -474,6 +474,11 @@ WNDPROC SetWindowProc(HWND wnd, WNDPROC proc);   // answers the old one
 BOOL ShowWindow(HWND wnd, int cmd);
 BOOL IsWindowVisible(HWND wnd);       // visible with all its ancestors
 BOOL IsWindowEnabled(HWND wnd);
+// A Unicode window takes typed characters as UTF-16 code units in WM_CHAR;
+// any other takes Windows-1252 bytes and never hears of a character 1252
+// lacks.
+BOOL IsWindowUnicode(HWND wnd);
+void SetWindowUnicode(HWND wnd, bool unicode);
 BOOL EnableWindow(HWND wnd, BOOL enable);   // answers whether it was disabled
 BOOL IsIconic(HWND wnd);
 BOOL IsZoomed(HWND wnd);
