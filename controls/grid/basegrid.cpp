@@ -798,6 +798,7 @@ void TBaseGrid::SetUndoRedo(TZurIvivUndoRedo* v) {
   if (v) {
     v->Grid = this;
     v->FreeNotification(this);
+    FreeNotification(v);   // the component forgets a grid that goes first
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "controls/grid/cellprops.h"
 #include "controls/grid/gridtypes.h"
+#include "controls/grid/undoredo.h"
 #include "host/forms/Graphics.h"
 #include "host/forms/Grids.h"
 
@@ -15,15 +16,42 @@ namespace grid {
 using host::TGridRect;
 using host::TGridDrawState;
 
-// The undo/redo component told of edits; its grid link is all this layer keeps.
+class TBaseGrid;
+using TZurIvivUndoRedoEvent = std::function<void(host::TObject* sender, TBaseGrid* grid, int aCol, int aRow,
+                                                 AnsiString& origValue, AnsiString& newValue)>;
+
+// The undo/redo component: the grid tells it of every change made on the
+// user's behalf; Undo and Redo put the texts back (the list is
+// undoredo.h's).
 class TZurIvivUndoRedo : public host::TComponent {
 public:
   using TComponent::TComponent;
-  TBaseGrid* Grid = nullptr;
+  TBaseGrid* Grid = nullptr;   // the grid it acts on
   // A change made on the user's behalf, old text first.
   virtual void RegisterChange(int aCol, int aRow, const AnsiString& oldText, const AnsiString& newText) {
-    (void)aCol; (void)aRow; (void)oldText; (void)newText;
+    FItems.RegisterChange(aCol, aRow, oldText, newText);
   }
+  virtual void StartSequence() { FItems.StartSequence(); }
+  virtual void StopSequence() { FItems.StopSequence(); }
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return FItems.CanUndo(); }
+  bool CanRedo() const { return FItems.CanRedo(); }
+  void Reset() { FItems.Reset(); }
+  int GetMaxLevel() const { return FItems.MaxLevel; }
+  void SetMaxLevel(int v) { FItems.MaxLevel = v; }
+  int Level() const { return FItems.Level; }
+  const std::vector<TUndoEntry>& Items() const { return FItems.Items; }
+  TZurIvivUndoRedoEvent OnUndo, OnRedo;
+
+protected:
+  void Notification(host::TComponent* comp, host::TOperation op) override;
+
+private:
+  // Puts text into the entry's cell and makes the cell current; fires
+  // event first.
+  void Apply(const TUndoEntry& e, const AnsiString& text, const TZurIvivUndoRedoEvent& event);
+  TUndoList FItems;
 };
 
 using TGetDisplTextEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
@@ -190,6 +218,7 @@ protected:
 
 private:
   friend class TCellProperties;   // a new property object marks the grid as having one
+  friend class TZurIvivUndoRedo;  // maps an entry's real column to the displayed one
   bool FBaseWordWrap = true;
   int FPaintCycle = 1;             // stamps merged cells already painted in this paint
   int FMergeCount = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "controls/grid/gridtypes.h"
+#include "controls/grid/vizovalists.h"
 #include "host/rtl/classes.h"
 
 namespace grid {
@@ -74,6 +75,17 @@ public:
   // These two stay with their grid: Assign leaves them.
   bool IgnoreCase = false;
   bool SortOnVirtualCells = true;
+
+  // The one-line text form: "u3" or "d3" (direction and column), or "i;"
+  // and the index list. Loading shows the indicator and sorts.
+  AnsiString SaveToString() const;
+  void LoadFromString(const AnsiString& value);
+  // Not sorted any more; no row moves.
+  void Remove();
+  // The owner's index list, which the text form carries (not owned).
+  TSortIndexList* Indexes = nullptr;
+  // Asks the owner to sort: on Column and Direction, or along the index list.
+  std::function<void(host::TObject* sender, bool indexed)> OnSort;
 
   host::TNotifyEvent OnChange;         // showing the sort indicator was switched
   host::TNotifyEvent OnHeaderChange;   // a colour of the sorted column's header changed

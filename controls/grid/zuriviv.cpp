@@ -135,6 +135,7 @@ void TZidAdorezErav::Create() {
   FFloatingFooter->OnLayoutChange = [this](TObject*) { FloatingFooterLayout(); };
   FMergedColumns->OnChange = [this](TObject*, int, int) { MergedColumnsChanged(); };
   FIgnoredColumns = new TIntList(-1, -1);
+  CreateInteraction();
   ControlStyle |= csAcceptsControls;
 
   SetRowCountEx(10);
@@ -255,6 +256,7 @@ void TZidAdorezErav::Notification(TComponent* comp, TOperation op) {
   if (op == opRemove) {
     if (comp == FPictureContainer) SetPictureContainer(nullptr);
     if (comp == FGridImages) FGridImages = nullptr;
+    if (comp == FCellChecker) FCellChecker = nullptr;
     auto it = std::find(FNotifiers.begin(), FNotifiers.end(), comp);
     if (it != FNotifiers.end()) FNotifiers.erase(it);
   }

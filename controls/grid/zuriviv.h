@@ -34,7 +34,11 @@
 #include "controls/grid/cellgraphics.h"
 #include "controls/grid/cellstore.h"
 #include "controls/grid/celltext.h"
+#include "controls/grid/filterdropdown.h"
 #include "controls/grid/floatingfooter.h"
+#include "controls/grid/gridfind.h"
+#include "controls/grid/gridsort.h"
+#include "controls/grid/lgrcheck.h"
 #include "controls/grid/footerpanel.h"
 #include "controls/grid/gridprint.h"
 #include "controls/grid/indexmaps.h"
@@ -146,6 +150,18 @@ using TScrollCellEvent = std::function<void(host::TObject* sender, int aCol, int
                                             int scrollMin, int scrollMax)>;
 using TDragScrollEvent = std::function<void(host::TObject* sender, int topRow, int leftCol,
                                             TDragScrollDirections& dragScrollDir, bool& canScroll)>;
+using TGridFormatEvent =
+    std::function<void(host::TObject* sender, int aCol, TSortStyle& aStyle, AnsiString& aPrefix, AnsiString& aSuffix)>;
+using TCustomCompareEvent =
+    std::function<void(host::TObject* sender, const AnsiString& str1, const AnsiString& str2, int& res)>;
+using TRawCompareEvent = std::function<void(host::TObject* sender, int aCol, int row1, int row2, int& res)>;
+using TCustomFilterEvent = std::function<void(host::TObject* sender, int aRow, bool& acceptRow)>;
+using TGridProgressEvent = std::function<void(host::TObject* sender, short progress)>;
+using TGetColumnFilterEvent = std::function<void(host::TObject* sender, int column, host::TStrings* filter)>;
+using TFilterSelectEvent = std::function<void(host::TObject* sender, int column, int itemIndex,
+                                              const AnsiString& friendlyName, AnsiString& filterCondition)>;
+using TCellValidateEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value, bool& valid)>;
 using TUpdateColumnSizeEvent = std::function<void(host::TObject* sender, int aCol, int& aWidth)>;
 
 class TZidAdorezErav : public TBaseGrid {
@@ -1018,6 +1034,159 @@ public:
   host::TMovedEvent OnRowMovedEx;
   TAllowEvent OnColumnSize;
   TAllowEvent OnRowSize;
+
+  // >>> sorting, filtering, finding, validation and undo (zurivivsort.cpp,
+  //     zurivivfilter.cpp, zurivivfind.cpp, zurivivvalidate.cpp); the
+  //     algorithms are collaborators on the cell store (gridsort.h,
+  //     gridfilter.h, gridfind.h, undoredo.h)
+  // The column's sort style, with the prefix and suffix the numeric styles
+  // take out; OnGetFormat has the last word.
+  virtual void GetColFormat(int aCol, TSortStyle& style, AnsiString& prefix, AnsiString& suffix);
+  // Two cells of column aCol (real column, displayed rows); 1: the first is
+  // greater. The style is decided from the two cells alike.
+  int Compare(int aCol, int aRow1, int aRow2, TSortDirection direction);
+  int CompareLine(int aCol, int aRow1, int aRow2);
+  int CompareLineIndexed(int aIndex, int aRow1, int aRow2);
+  virtual void QSort();
+  virtual void QSortIndexed();
+  virtual void QSortGroup() { QSortGroupInt(false); }
+  virtual void QSortGroupIndexed() { QSortGroupInt(true); }
+  virtual void QUnSort();
+  void QSortGroupInt(bool indexed);
+  void Sort(int aCol, TSortDirection direction);
+  void SortByColumn(int aCol);
+  void QuickSort(int aCol, int aLeft, int aRight) { QuickSortRows(aCol, aLeft, aRight); }
+  void QuickSortIndexed(int aLeft, int aRight) { QuickSortRowsIndexed(0, aLeft, aRight); }
+  // The range sorts: rows aLeft..aRight (displayed) put in order with
+  // SortSwapRows; no spare rows are needed, as no row is copied.
+  void QuickSortRows(int aCol, int aLeft, int aRight);
+  void QuickSortRowsIndexed(int aIndex, int aLeft, int aRight);
+  // Rows aLeft..aRight back into the order of the cross reference.
+  void QuickSortRowsRef(int aCol, int aLeft, int aRight);
+  bool SortLine(int aCol, int aRow1, int aRow2);
+  void InitSortXRef();
+  TGridFormatEvent OnGetFormat;
+  TCustomCompareEvent OnCustomCompare;
+  TRawCompareEvent OnRawCompare;
+  // Rows from + i := displayed row order[i], by exchanges.
+  void MoveRowsInto(const std::vector<int>& order, int from);
+  void SortRows(std::vector<TSortKey> keys, int from, int to);
+  // The index list from entry aIndex on (only that entry without Full).
+  std::vector<TSortKey> IndexedSortKeys(int aIndex) const;
+  // After a column sort: the search bar shows the new rows.
+  void SortDone();
+  // Links the sort settings, filter, find and undo state at creation.
+  void CreateInteraction();
+  // Filtering (zurivivfilter.cpp): conditions, levels on the hidden-row
+  // store, the incremental filter and the drop-down's values.
+  TFilter* Filter() const { return FFilter.get(); }
+  TFilterDropDown* FilterDropDown() const { return FFilterDropDown.get(); }
+  void SetFilterDropDown(TFilterDropDown* v) { FFilterDropDown->Assign(v); }
+  bool GetFilterActive() const { return FFilterActive; }
+  void SetFilterActive(bool v);
+  int GetFilterDropDownRow() const { return FFilterDropDownRow; }
+  void SetFilterDropDownRow(int v);
+  virtual bool MatchFilter(int aRow);
+  void FilterRow(int aRow);
+  void ApplyFilter();
+  bool RemoveLastFilter();
+  void RemoveAllFilters();
+  void NarrowDown(const AnsiString& aText, int aColumn);
+  virtual bool GetFilter(int aCol);
+  virtual void FilterSelect(host::TObject* sender, int itemIndex);
+  void CreateFilter();
+  bool AutoFilterUpdate = true;
+  bool FilterDropDownAuto = false;
+  AnsiString FilterDropDownClear = "(All)";
+  int FFilterFixedRows = 0;
+  AnsiString FNarrowDownText;
+  int FFilterColumn = -1;
+  TDropList* FFilterList = nullptr;
+  std::unique_ptr<TStringList> FFilterValues;
+  TCustomFilterEvent OnCustomFilter;
+  TGridProgressEvent OnFilterProgress;
+  TGetColumnFilterEvent OnGetColumnFilter;
+  TFilterSelectEvent OnFilterSelect;
+  // Finding, replacing and highlighting (zurivivfind.cpp).
+  TPoint FindFirst(const AnsiString& aText, TFindParameters aParams);
+  TPoint FindNext();
+  TPoint Find(TPoint aStart, const AnsiString& aText, TFindParameters aParams);
+  TPoint FindWide(TPoint aStart, const WideString& aText, TFindParameters aParams);
+  bool MatchCell(int aCol, int aRow, bool aWide);
+  int Replace(const AnsiString& aText, const AnsiString& aNewText, TFindParameters aParams);
+  int Search(const AnsiString& aPrefix);
+  void MarkCells(const AnsiString& aText, const AnsiString& aTag, bool doCase, int fromCol, int fromRow, int toCol,
+                 int toRow);
+  void UnMarkCells(const AnsiString& aTag, int fromCol, int fromRow, int toCol, int toRow);
+  void HilightInCell(bool doCase, int aCol, int aRow, const AnsiString& aText);
+  void MarkInCell(bool doCase, int aCol, int aRow, const AnsiString& aText);
+  void HilightInCol(bool doFixed, bool doCase, int aCol, const AnsiString& aText);
+  void MarkInCol(bool doFixed, bool doCase, int aCol, const AnsiString& aText);
+  void HilightInRow(bool doFixed, bool doCase, int aRow, const AnsiString& aText);
+  void MarkInRow(bool doFixed, bool doCase, int aRow, const AnsiString& aText);
+  void HilightInGrid(bool doFixed, bool doCase, const AnsiString& aText);
+  void MarkInGrid(bool doFixed, bool doCase, const AnsiString& aText);
+  void UnHilightInCell(int aCol, int aRow);
+  void UnMarkInCell(int aCol, int aRow);
+  void UnHilightInCol(bool doFixed, int aCol);
+  void UnMarkInCol(bool doFixed, int aCol);
+  void UnHilightInRow(bool doFixed, int aRow);
+  void UnMarkInRow(bool doFixed, int aRow);
+  void UnHilightInGrid(bool doFixed);
+  void UnMarkInGrid(bool doFixed);
+  AnsiString HilightText(bool doCase, const AnsiString& aText, const AnsiString& aHighlight);
+  AnsiString MarkText(bool doCase, const AnsiString& aText, const AnsiString& aHighlight);
+  AnsiString UnHilightText(const AnsiString& aText);
+  AnsiString UnMarkText(const AnsiString& aText);
+  TPoint FFindPos{-1, -1};
+  AnsiString FFindText;
+  WideString FFindWideText;
+  TFindParameters FFindParams = 0;
+  int FFindPresetCol = 0, FFindPresetRow = 0;
+  // The scan behind Find; without wrap it ends at the range's end.
+  TPoint FindInternal(TPoint aStart, const AnsiString& aText, const WideString& aWideText, bool aWide,
+                      TFindParameters aParams, bool wrap);
+  void GotoFound(TPoint found, TFindParameters aParams);
+  // A cell of a merged area other than its base cell.
+  bool IsCoveredCell(int aCol, int aRow) const;
+  // Every base cell of the rectangle whose stored text change() alters.
+  void ChangeCells(int fromCol, int fromRow, int toCol, int toRow,
+                   const std::function<AnsiString(const AnsiString&)>& change);
+  // The cells the highlight wrappers cover (hiddenCols: the hidden columns
+  // added without doFixed; hiddenAlways: with it too).
+  TGridRect MarkRange(bool doFixed, bool hiddenCols, bool hiddenAlways) const;
+  // The cell checker (zurivivcheckcells.cpp): not owned, dropped when freed.
+  TZidAdorezEravCheck* CellChecker() const { return FCellChecker; }
+  void SetCellChecker(TZidAdorezEravCheck* v);
+  bool CheckCells(int fromCol, int fromRow, int toCol, int toRow);
+  bool CheckCell(int aCol, int aRow);
+  bool CheckCol(bool doFixed, int aCol);
+  bool CheckRow(bool doFixed, int aRow);
+  bool CheckGrid(bool doFixed);
+  TZidAdorezEravCheck* FCellChecker = nullptr;
+  // Validation of an ended edit (zurivivvalidate.cpp).
+  virtual void InitValidate(int aCol, int aRow);
+  virtual bool ValidateCell(const AnsiString& value);
+  int FValidateCol = -1, FValidateRow = -1;
+  AnsiString FValidateOrigText;
+  WideString FValidateOrigWideText;
+  AnsiString FValidatedText;
+  AnsiString InvalidEntryTitle, InvalidEntryText;
+  TCellValidateEvent OnCellValidate;
+  std::unique_ptr<TFilter> FFilter;
+  std::unique_ptr<TFilterDropDown> FFilterDropDown;
+  bool FFilterActive = false;
+  int FFilterDropDownRow = 0;
+  bool FFilterValuesSorted = true;   // until the first automatic fill
+  // <<< sorting, filtering, finding, validation and undo
+  // >>> borrowed by w-sort
+  bool FEditing = false;
+  bool FValidating = false;
+  bool FLastEditValid = true;
+  bool FEditRequested = false;
+  virtual void ShowInplaceEdit();
+  virtual void HideInplaceEdit();
+  // <<< borrowed by w-sort
 
   // ---- cell borders, row indicator, tree lines, wallpaper, hovered headers,
   //      rotated text (zurivivborders.cpp) ----

@@ -1,0 +1,71 @@
+// Finding cells; see gridfind.h.
+#include "controls/grid/gridfind.h"
+
+#include <algorithm>
+
+#include "controls/common/filtermatch.h"
+#include "controls/common/htmlengine.h"
+#include "host/rtl/sysutils.h"
+
+namespace grid {
+
+using namespace host;
+
+AnsiString FindTextFor(const AnsiString& text, TFindParameters params) {
+  return Has(params, fnMatchCase) ? text : AnsiUpperCase(text);
+}
+
+bool MatchFindText(AnsiString t, const AnsiString& findText, TFindParameters params) {
+  if (!Has(params, fnMatchCase)) t = AnsiUpperCase(t);
+  if (Has(params, fnIgnoreHTMLTags)) t = common::HTMLStrip(t);
+  if (findText == "\"\"") return t.empty();
+  if (Has(params, fnMatchRegular)) {
+    try {
+      return common::MatchStrEx(findText, t, Has(params, fnMatchCase));
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  if (findText.empty()) return false;
+  const size_t p = t.find(findText);
+  if (p == AnsiString::npos || (Has(params, fnMatchStart) && p != 0)) return false;
+  return !Has(params, fnMatchFull) || t == findText;
+}
+
+TPoint ScanCells(const TFindScan& scan, const std::function<bool(int col, int row)>& matches,
+                 const std::function<bool(int col)>& ignored, const std::function<void(int row)>& newCell) {
+  const TFindParameters p = scan.Params;
+  int c0 = scan.Col0, c1 = scan.Col1, r0 = scan.Row0, r1 = scan.Row1;
+  if (Has(p, fnFindInCurrentRow)) r0 = r1 = scan.CurRow;
+  if (Has(p, fnFindInPresetRow)) r0 = r1 = scan.PresetRow;
+  if (Has(p, fnFindInCurrentCol)) c0 = c1 = scan.CurCol;
+  if (Has(p, fnFindInPresetCol)) c0 = c1 = scan.PresetCol;
+  if (c1 < c0 || r1 < r0) return {-1, -1};
+  const long long w = c1 - c0 + 1, h = r1 - r0 + 1, n = w * h;
+  const bool byRows = Has(p, fnDirectionLeftRight), back = Has(p, fnBackward);
+  auto index = [&](int c, int r) {
+    c = std::clamp(c, c0, c1);
+    r = std::clamp(r, r0, r1);
+    return byRows ? (r - r0) * w + (c - c0) : (c - c0) * h + (r - r0);
+  };
+  long long i;
+  if (scan.Start.X == -1 && scan.Start.Y == -1) {
+    i = back ? n - 1 : 0;
+  } else {
+    i = index(scan.Start.X, scan.Start.Y) + (back ? -1 : 1);
+    if (i < 0 || i >= n) {
+      if (!scan.Wrap) return {-1, -1};
+      i = back ? n - 1 : 0;
+    }
+  }
+  for (; i >= 0 && i < n; i += back ? -1 : 1) {
+    const int c = static_cast<int>(byRows ? c0 + i % w : c0 + i / h);
+    const int r = static_cast<int>(byRows ? r0 + i / w : r0 + i % h);
+    if (newCell) newCell(r);
+    if (byRows && ignored && ignored(c)) continue;
+    if (matches(c, r)) return {c, r};
+  }
+  return {-1, -1};
+}
+
+}  // namespace grid

@@ -1,0 +1,146 @@
+// The grid's filtering: stacked levels applied and removed at random
+// against a plain model, the incremental filter, the value list and the
+// choice made in the drop-down list.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+#include "controls/common/filtermatch.h"
+#include "controls/grid/zuriviv.h"
+#include "tests/support/HeadlessForm.h"
+
+using namespace host;
+using namespace grid;
+
+namespace {
+
+using Strs = std::vector<std::string>;
+
+class GridFilterTest : public testsupport::THeadlessFormTest<> {
+protected:
+  void SetUp() override {
+    THeadlessFormTest::SetUp();
+    G = New<TZidAdorezErav>(Form);
+  }
+  void Fill(const Strs& col1) {
+    G->SetColCount(2);
+    G->SetRowCount(static_cast<int>(col1.size()) + 1);
+    G->SetFixedRows(1);
+    for (size_t r = 0; r < col1.size(); ++r) {
+      G->SetCells(0, static_cast<int>(r) + 1, std::to_string(r));
+      G->SetCells(1, static_cast<int>(r) + 1, col1[r]);
+    }
+  }
+  Strs Shown(int c = 1) {
+    Strs v;
+    for (int r = G->FixedRows(); r < G->RowCount(); ++r) v.push_back(G->Cells(c, r));
+    return v;
+  }
+  // Chooses entry i of the column's list as the drop-down does.
+  void Choose(int col, int i) {
+    G->GetFilter(col);
+    G->FFilterList->Items()->Assign(G->FFilterValues.get());
+    G->FFilterColumn = col;
+    G->FilterSelect(G->FFilterList, i);
+  }
+  TZidAdorezErav* G = nullptr;
+};
+
+TEST_F(GridFilterTest, RandomStackedLevelsRestoreEveryRow) {
+  std::mt19937 rng(21);
+  Strs col;
+  for (int i = 0; i < 60; ++i) col.push_back(std::string(1, "abcd"[rng() % 4]) + std::string(1, "xyz"[rng() % 3]));
+  Fill(col);
+  // As the drop-down and the incremental filter do: the header row stays
+  // fixed when a level hides every normal row.
+  G->FixedRowAlways = true;
+  // The model: a stack of the shown row ids.
+  std::vector<std::set<std::string>> stack{{}};
+  for (int r = 1; r < G->RowCount(); ++r) stack[0].insert(G->Cells(0, r));
+  const char* conds[] = {"a*", "*x", "!b*", "*", "zz", "c?|d?"};
+  for (int step = 0; step < 80; ++step) {
+    if (rng() % 3 != 0 || stack.size() == 1) {
+      const char* c = conds[rng() % 6];
+      G->Filter()->Clear();
+      G->Filter()->Add()->Column = 1;
+      G->Filter()->Items(0)->Condition = c;
+      std::set<std::string> next;
+      for (int r = 1; r < G->RowCount(); ++r)
+        if (!G->Cells(0, r).empty() && common::MatchStrEx(c, G->Cells(1, r), true)) next.insert(G->Cells(0, r));
+      G->ApplyFilter();
+      stack.push_back(next);
+    } else {
+      G->RemoveLastFilter();
+      stack.pop_back();
+    }
+    std::set<std::string> shown;
+    for (int r = 1; r < G->RowCount(); ++r) shown.insert(G->Cells(0, r));
+    shown.erase("");   // the empty row a grid keeps when every normal row is hidden
+    ASSERT_EQ(shown, stack.back()) << "step " << step;
+    ASSERT_EQ(G->FHideLevel, static_cast<int>(stack.size()) - 1);
+  }
+  G->RemoveAllFilters();
+  EXPECT_EQ(Shown(), col);
+  EXPECT_FALSE(G->RemoveLastFilter());
+}
+
+TEST_F(GridFilterTest, NarrowDownHidesALevelPerCharacter) {
+  Fill({"apple", "banana", "avocado", "xyz", "New York", "new yorker"});
+  G->NarrowDown("a", 1);
+  EXPECT_EQ(Shown(), (Strs{"apple", "banana", "avocado"}));
+  G->NarrowDown("av", 1);
+  EXPECT_EQ(Shown(), (Strs{"avocado"}));
+  EXPECT_EQ(G->FHideLevel, 2);
+  G->NarrowDown("a", 1);
+  EXPECT_EQ(G->FHideLevel, 1);
+  EXPECT_EQ(Shown().size(), 3u);
+  G->NarrowDown("xyz", 1);
+  EXPECT_EQ(Shown(), (Strs{"xyz"}));
+  G->NarrowDown("", 1);
+  G->NarrowDown("w", 1);
+  G->NarrowDown("w ", 1);
+  EXPECT_EQ(G->Filter()->Items(0)->Condition, "\"*w *\"") << "typed one at a time, a blank is quoted";
+  EXPECT_EQ(Shown(), (Strs{"New York", "new yorker"}));
+  G->NarrowDown("AP", -1);
+  EXPECT_EQ(Shown(), (Strs{"apple"})) << "any column, case-blind";
+}
+
+TEST_F(GridFilterTest, TheDropDownValuesAndTheirChoice) {
+  Fill({"b", "a", "A", "b", "", "New York", "*", "a=b"});
+  G->FilterDropDownAuto = true;
+  ASSERT_TRUE(G->GetFilter(1));
+  Strs entries;
+  for (int i = 0; i < G->FFilterValues->Count(); ++i) entries.push_back(G->FFilterValues->Get(i));
+  EXPECT_EQ(entries, (Strs{"(All)", "==\"\"", "*==\"*\"", "a", "a=b==\"a=b\"", "b", "New York=\"New York\""}));
+  int done = 0;
+  G->OnFilterDone = [&](TObject*) { ++done; };
+  Choose(1, 1);
+  EXPECT_EQ(Shown(), (Strs{""})) << "the empty value filters for empty cells";
+  Choose(1, 2);
+  EXPECT_EQ(Shown(), (Strs{"*"})) << "a listed * is itself";
+  Choose(1, 4);
+  EXPECT_EQ(Shown(), (Strs{"a=b"}));
+  Choose(1, 0);
+  EXPECT_EQ(Shown().size(), 8u) << "(All) shows every row";
+  EXPECT_EQ(G->Filter()->GetColFilter(1)->Condition, "");
+  EXPECT_EQ(done, 4);
+  EXPECT_EQ(G->FFilterColumn, -1);
+  G->FFilterColumn = 1;
+  G->FilterSelect(G->FFilterList, 99);
+  EXPECT_EQ(G->FFilterColumn, -1) << "an invalid index only resets the column";
+}
+
+TEST_F(GridFilterTest, FilterActiveAppliesAndTakesBack) {
+  Fill({"a", "b", "a"});
+  G->Filter()->GetColFilter(1)->Condition = "a";
+  G->SetFilterActive(true);
+  EXPECT_EQ(Shown(), (Strs{"a", "a"}));
+  G->SetFilterActive(false);
+  EXPECT_EQ(Shown(), (Strs{"a", "b", "a"}));
+  EXPECT_EQ(G->FHideLevel, 0);
+  EXPECT_EQ(G->Filter()->Count(), 1) << "the conditions stay";
+}
+
+}  // namespace
