@@ -49,4 +49,23 @@ TEST(GridConvTool, RefusalsExitWithOneAndSayWhy) {
   EXPECT_EQ(GridConv("--bogus " + t / "x.dat " + t / "out.csv", t), 1);
 }
 
+// A grid printed to a PDF: every cell's text is on the page, in its row, and
+// print settings from a file (here landscape) are taken; a settings file
+// that is not there writes nothing.
+TEST(GridConvTool, PrintsToAPdfWithItsSettings) {
+  if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext (poppler-utils)";
+  testsupport::TTempFolder t;
+  t.Write("in.csv", "Naam,Stad\r\nAnna,Gent\r\nBert,Utrecht\r\n");
+  t.Write("print.ini", "[PrintSettings]\r\nOrientation=1\r\n");
+  ASSERT_EQ(GridConv("--print-settings " + t / "print.ini " + t / "in.csv " + t / "out.pdf", t), 0) << t.Read("err");
+  ASSERT_EQ(std::system(("pdftotext -layout " + t / "out.pdf " + t / "out.txt").c_str()), 0);
+  const std::string text = t.Read("out.txt");
+  for (const char* row : {"Naam +Stad", "Anna +Gent", "Bert +Utrecht"})
+    EXPECT_EQ(std::system(("grep -Eq '" + std::string(row) + "' " + t / "out.txt").c_str()), 0) << row << "\n" << text;
+  ASSERT_EQ(std::system(("pdfinfo " + t / "out.pdf " + "| grep -Eq 'Page size: +841.89 x 595.276'").c_str()), 0)
+      << "landscape A4";
+  EXPECT_EQ(GridConv("--print-settings " + t / "none.ini " + t / "in.csv " + t / "no.pdf", t), 1);
+  EXPECT_FALSE(t.Exists("no.pdf"));
+}
+
 }  // namespace

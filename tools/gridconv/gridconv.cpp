@@ -3,8 +3,11 @@
 //   gridconv [options] IN OUT
 // The formats come from the extensions (.csv, .cells, .bin, .fix, .asc) or
 // from --from and --to: csv, cells (the text cell file), bin (the binary
-// cell stream), fixed, ascii (written only). A CSV input's delimiter is
-// detected unless --in-delimiter names it; --delimiter is the output's.
+// cell stream), fixed, ascii and pdf (written only: the grid printed with
+// the default print settings, or those of --print-settings FILE, in its
+// section --print-section, "PrintSettings" unless named). A CSV input's
+// delimiter is detected unless --in-delimiter names it; --delimiter is the
+// output's.
 // Exit code 0 on success; 1 with the reason on standard error for a refused
 // input, a file that cannot be read or written, or a wrong command line.
 #include <cstdio>
@@ -14,6 +17,11 @@
 
 #include "controls/grid/gridbinstream.h"
 #include "controls/grid/gridfiles.h"
+#include "controls/grid/gridprint.h"
+#include "controls/grid/printsettingsfile.h"
+#include "host/forms/Printers.h"
+#include "host/rtl/files.h"
+#include "host/rtl/inifiles.h"
 
 namespace {
 
@@ -25,8 +33,8 @@ int Usage(const char* why) {
              "                [--quote-every-field] [--tilde] [--empty-unquoted] [--header]\n"
              "                [--max-lines N] [--fixed-rows N]"
              " [--fixed-cols N] [--include-fixed] [--widths W,W..]\n"
-             "                [--positions P,P..] [--trim] IN OUT\n"
-             "formats: csv, cells, bin, fixed, ascii (written only)\n",
+             "                [--positions P,P..] [--trim] [--print-settings FILE] [--print-section S] IN OUT\n"
+             "formats: csv, cells, bin, fixed; ascii and pdf (written only)\n",
              stderr);
   return 1;
 }
@@ -40,6 +48,7 @@ std::string FormatOf(const std::string& name) {
   if (ext == "bin") return "bin";
   if (ext == "fix") return "fixed";
   if (ext == "asc") return "ascii";
+  if (ext == "pdf") return "pdf";
   return "";
 }
 
@@ -68,6 +77,7 @@ int main(int argc, char** argv) {
   char inDelimiter = 0, outDelimiter = 0;
   std::vector<int> widths, positions;
   std::vector<std::string> files;
+  std::string printSettings, printSection = "PrintSettings";
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -91,6 +101,10 @@ int main(int argc, char** argv) {
       o.IncludeFixedCells = true;
     } else if (a == "--trim") {
       trim = true;
+    } else if (a == "--print-settings" || a == "--print-section") {
+      const char* v = value();
+      if (!v || !*v) return Usage("a file or section name is missing");
+      (a == "--print-settings" ? printSettings : printSection) = v;
     } else if (a == "--max-lines" || a == "--fixed-rows" || a == "--fixed-cols") {
       const char* v = value();
       int n = 0;
@@ -110,7 +124,7 @@ int main(int argc, char** argv) {
   if (to.empty()) to = FormatOf(files[1]);
   if (from != "csv" && from != "cells" && from != "bin" && from != "fixed")
     return Usage(("cannot read the format of " + files[0] + "; name it with --from").c_str());
-  if (to != "csv" && to != "cells" && to != "bin" && to != "fixed" && to != "ascii")
+  if (to != "csv" && to != "cells" && to != "bin" && to != "fixed" && to != "ascii" && to != "pdf")
     return Usage(("cannot write the format of " + files[1] + "; name it with --to").c_str());
   if (from == "fixed" && positions.size() < 2) return Usage("reading fixed width needs --positions");
 
@@ -146,6 +160,21 @@ int main(int argc, char** argv) {
       out = s.DataString();
     } else if (to == "fixed") {
       out = grid::WriteFixed(g, o, widths);
+    } else if (to == "pdf") {
+      // The printer puts the PDF in place whole, or leaves nothing.
+      grid::TPrintSettings settings;
+      if (!printSettings.empty()) {
+        if (!host::FileExists(printSettings)) throw host::Exception("no print settings file " + printSettings);
+        host::TMemIniFile ini(printSettings);
+        grid::ReadPrintSettings(settings, ini, printSection);
+      }
+      grid::TPrintEvents events;
+      grid::TStorePrintCells cells(g.Store(), settings);
+      grid::TGridPrinter printer(cells, settings, events);
+      host::TPrinter device;
+      device.FileName = files[1];
+      printer.PrintRect(&device, host::TRect{0, 0, g.ColCount() - 1, g.RowCount() - 1}, false);
+      return 0;
     } else {
       out = grid::WriteASCII(g, o);
     }
