@@ -1277,7 +1277,6 @@ public:
   // The print settings in a section of an INI file.
   void SavePrintSettings(const AnsiString& fileName, const AnsiString& section);
   void LoadPrintSettings(const AnsiString& fileName, const AnsiString& section);
-  using TGridProgressEvent = std::function<void(host::TObject* sender, short progress)>;
   TGridProgressEvent OnFileProgress;
   friend class TGridFileCells;
   // <<< grid files and streams (w-files)
