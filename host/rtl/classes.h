@@ -111,7 +111,6 @@ public:
   // were never made crashes when its form is shown). Only New<T> may allocate
   // one, so the wrong path does not compile.
   static void operator delete(void* p) noexcept { ::operator delete(p); }
-  static void operator delete(void* p, std::size_t n) noexcept { ::operator delete(p, n); }
 
 protected:
   static void* operator new(std::size_t n) { return ::operator new(n); }
