@@ -1513,6 +1513,7 @@ public:
   bool FEditCellTracked = false;
   void EditCellStart(int realCol, int aRow);
   // The displayed row of the edit's cell; -1 for none or hidden.
+  void ValidateEditedCell();
   int EditCellDisplRow() const;
   // src[new displayed row] = old displayed row (-1 for a new one); oldRow
   // is EditCellDisplRow before the change.

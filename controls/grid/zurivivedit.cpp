@@ -55,6 +55,24 @@ void TZidAdorezErav::EditCellRowsMoved(const std::vector<int>& src, int oldRow) 
   FEditCell.Y = it == src.end() ? -1 : RemapRowInv(static_cast<int>(it - src.begin()));
 }
 
+// The edit is judged in the cell it began on, which need not be the current
+// cell any more (the application may have moved it while the editor was up);
+// judging the current cell would write that cell's text into the edited one.
+void TZidAdorezErav::ValidateEditedCell() {
+  if (!FEditCellTracked) {
+    ValidateCell(GetCurrentCell());
+    return;
+  }
+  const int r = EditCellDisplRow();
+  if (r < 0 || FEditCell.X >= TotalColCount()) {
+    FEditing = false;  // its row is gone with the value
+    return;
+  }
+  FValidateCol = RemapColInv(FEditCell.X);
+  FValidateRow = r;
+  ValidateCell(GetGridCell(FEditCell.X, r));
+}
+
 // ---- when an editor may open ----------------------------------------------------------------------
 
 bool TZidAdorezErav::CanEditShow() {
@@ -288,7 +306,7 @@ bool TZidAdorezErav::SelectCell(int aCol, int aRow) {
   } else {
     // A control editor's edit is still open: the value it left is judged
     // before the move.
-    ValidateCell(GetCurrentCell());
+    ValidateEditedCell();
     DoCellChanging(aCol, aRow, allow);
     if (allow) res = TBaseGrid::SelectCell(aCol, aRow);
   }
