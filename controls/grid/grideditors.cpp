@@ -737,8 +737,10 @@ void TGridButton::KeyDown(WORD& key, TShiftState shift) {
     return;
   }
   if (key == VK_ESCAPE) {
-    HandBack();
+    // The cell first: giving the focus back judges the edit, and it must
+    // find the text the edit began with.
     FGrid->RestoreCache();
+    HandBack();
     TGridEditorAccess::GridKeyDown(FGrid, key, shift);
     key = 0;
     return;

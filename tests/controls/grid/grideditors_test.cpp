@@ -684,9 +684,9 @@ TEST_F(EditorTest, ComboWithLookupHistoryKeepsANewTextAsAnItem) {
   e->SetText("Quince");
   G->SetFocus();
   Flush();
+  // Leaving ended that edit; a second one leaves a known text.
+  Open(e, 2, 3);
   e->SetText("Apple");
-  e->SetFocus();
-  Flush();
   G->SetFocus();
   Flush();
   ASSERT_EQ(e->Items()->Count(), 2);
