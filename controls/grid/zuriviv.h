@@ -1493,6 +1493,7 @@ public:
        FEditRequested = false, FEditChangeLock = false, FCaretAtMouse = false, FTextEditorShown = false,
        FPasteAsEdit = false, FEditOptionChanged = false, FSelectCellBypass = false, FLeavingEditor = false,
        FHidingEditControl = false, FNoCellChangingEvent = false,
+       FEditEndPosted = false,  // DoneEditing posted the end; GridEditDone has not run yet
        FTabWrapMovesCell = false, FSpinUpPressed = false, FSpinDownPressed = false;
   // No value has been refused yet: a custom editor shown first, before any
   // other editor set this, must not reopen on its first leaving key.

@@ -353,12 +353,15 @@ void TZidAdorezErav::HideInplaceEdit() {
 void TZidAdorezErav::DoneEditing(int aCol, int aRow) {
   if (OnEditingDone) OnEditingDone(this);
   FEditorShown = false;
-  if (WM_GRIDEDITDONE && HandleAllocated())
+  if (WM_GRIDEDITDONE && HandleAllocated()) {
+    FEditEndPosted = true;
     PostMessage(Handle(), WM_GRIDEDITDONE, static_cast<WPARAM>(aCol), static_cast<LPARAM>(aRow));
+  }
 }
 
 // The handler may free the grid: nothing of it is touched after that.
 void TZidAdorezErav::GridEditDone(int aCol, int aRow) {
+  FEditEndPosted = false;
   std::weak_ptr<bool> alive = FAliveToken;
   if (OnEditCellDone) OnEditCellDone(this, aCol, aRow);
   if (alive.expired()) return;

@@ -577,6 +577,9 @@ void TZidAdorezErav::WMKillFocus(TMessage& m) {
 }
 
 void TZidAdorezErav::DoEnter() {
+  // The focus coming back from the grid's own editor while its edit ends is
+  // no entry: the edit's end selects and validates by itself.
+  if (FLeavingEditor || FHidingEditControl || FEditEndPosted) return;
   struct TValidateLast {
     TZidAdorezErav* G;
     ~TValidateLast() { G->InitValidate(G->Col(), G->Row()); }
