@@ -260,7 +260,8 @@ void TCustomGrid::SetSelection(const TGridRect& r) {
   TGridRect old = Selection();
   FAnchor = TGridCoord{r.Left, r.Top};
   FCurrent = TGridCoord{r.Right, r.Bottom};
-  ClampInView(FCurrent);
+  // No scrolling: a whole-grid selection would otherwise carry the view to
+  // its last row, away from where the user clicked.
   InvalidateRectGrid(old);
   InvalidateRectGrid(Selection());
 }
