@@ -163,6 +163,10 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
                            "<package><dc:subject>&o;</dc:subject><dc:description>[&g;]</dc:description></package>"),
              ztest::Stored("OEBPS/tekst/o.txt", "Van buiten"), ztest::Stored("g.txt", "Geheim")}),
        "Van buiten", "[]"},
+      // Read in memory, a package document has a bound.
+      {"reus.epub",
+       Epub({ztest::Deflated("OEBPS/content.opf", Opf("<dc:subject>Reus</dc:subject>" + std::string(65 << 20, ' ')))}),
+       "(onleesbaar)", "Het pakketdocument is niet te lezen: het is groter dan 64 MiB."},
       {"HOOFD.EPUB", Book("Groot", "Letters"), "Groot", "Letters"},   // as the collect run may bring it
       {"Caf\xc3\xa9.epub", Book("Caf\xc3\xa9", "\xe2\x80\x9c" "Aanhalingstekens\xe2\x80\x9d"), "Caf\xe9",
        "\x93" "Aanhalingstekens" "\x94"},
@@ -341,30 +345,6 @@ TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
     EXPECT_GE(fEpubs->Stat->Panels()->Items(2)->Width(), 200);
     EXPECT_EQ(fEpubs->Stat->Panels()->Items(2)->Text(), app::MakerNotice());
   });
-}
-
-// Files a book marks read-only are extracted read-only; the temporary
-// folder goes all the same, and the next book needs no other name.
-TEST_F(EpubList, ReadOnlyEntriesLeaveNoTemporaryFolder) {
-  ztest::TEntry opf = ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Vast</dc:subject>"));
-  ztest::TEntry chapter = ztest::Stored("OEBPS/tekst/hoofdstuk.xhtml", "<html/>");
-  opf.ExternalAttr = chapter.ExternalAttr = 0x21;   // read-only, archive
-  Put("alleenlezen.epub", Epub({opf, chapter}));
-  Put("gewoon.epub", Book("Los", "Daarna"));
-  Open();
-  std::vector<std::string> folders;
-  fEpubs->Unzip->OnStartUnZip = [&](TObject*, int, AnsiString&, bool&) {
-    folders.push_back(fEpubs->TempFolder);
-  };
-  InList([&] {
-    EXPECT_EQ(Status(), "2 epubs");
-    std::map<std::string, int> rows = Rows();
-    EXPECT_EQ(Cell(2, rows["alleenlezen.epub"]), "Vast");
-    EXPECT_EQ(Cell(2, rows["gewoon.epub"]), "Los");
-  });
-  EXPECT_EQ(LeftInCollection(), (std::vector<std::string>{"alleenlezen.epub", "gewoon.epub"}));
-  ASSERT_FALSE(folders.empty());
-  for (const std::string& f : folders) EXPECT_EQ(f, Coll + "tmp/");
 }
 
 // A package document without any start tag: its text belongs to no tag, and
@@ -708,53 +688,29 @@ TEST_F(EpubList, TypingInTheDropboxFieldKeepsTheCaret) {
   });
 }
 
-// When the books cannot be unpacked the list still names them, and one
-// notice says why their subject and description are missing.
-TEST_F(EpubList, BooksThatCannotBeUnpackedAreNamedWithOneNotice) {
-  struct {
-    const char* Name;
-    std::function<void()> Arrange;
-    std::string Folder;   // named in the notice, under the collection
-  } cases[] = {
-      {"no free name for the temporary folder",
-       [&] {
-         Make({"coll/tmp="});
-         for (int n = 1; n < 1000; ++n) Make({"coll/tmp" + std::to_string(n) + "="});
-       },
-       "tmp/"},
-      {"entries cannot be written",
-       [&] {
-         // Where the book's folder should go, a file stands in the way.
-         fEpubs->Unzip->OnStartUnZip = [](TObject*, int, AnsiString&, bool&) {
-           std::string oebps = NativePath(fEpubs->TempFolder) + "/OEBPS";
-           if (!fs::exists(oebps)) std::ofstream(oebps) << "";
-         };
-       },
-       "tmp/"},
-  };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Put("een.epub", Book("Een", "Eerste"));
-    Put("twee.epub", Book("Twee", "Tweede"));
-    Open();
-    c.Arrange();
-    InList([&] {
-      std::map<std::string, int> rows = Rows();
-      ASSERT_EQ(rows.size(), 2u);
-      for (auto& [name, row] : rows) {
-        EXPECT_EQ(Cell(2, row), "") << name;
-        EXPECT_EQ(Cell(3, row), "") << name;
-      }
-      EXPECT_EQ(Status(), "2 epubs");
-    });
-    ASSERT_EQ(Display->Dialogs.size(), 1u);
-    EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
-    EXPECT_EQ(Display->Dialogs[0].Text, "Bij 2 epubs ontbreken onderwerp en beschrijving: uitpakken in '" + Coll +
-                                            c.Folder + "' lukte niet (schijf vol of geen schrijfrecht).");
-    EXPECT_TRUE(Display->CursorVisible());
-    TearDown();
-    SetUp();
-  }
+// The books are read where they lie, without writing anything: entries a
+// book marks read-only are read like others, a collection folder where every
+// name of a temporary folder is taken still gets its texts, and afterwards
+// the folder holds what it held.
+TEST_F(EpubList, BooksAreReadWithoutWritingAnything) {
+  ztest::TEntry opf = ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Vast</dc:subject>"));
+  ztest::TEntry chapter = ztest::Stored("OEBPS/tekst/hoofdstuk.xhtml", "<html/>");
+  opf.ExternalAttr = chapter.ExternalAttr = 0x21;   // read-only, archive
+  Put("alleenlezen.epub", Epub({opf, chapter}));
+  Put("gewoon.epub", Book("Los", "Daarna"));
+  Make({"coll/tmp="});
+  for (int n = 1; n < 1000; ++n) Make({"coll/tmp" + std::to_string(n) + "="});
+  const std::vector<std::string> before = LeftInCollection();
+  Open();
+  InList([&] {
+    EXPECT_EQ(Status(), "2 epubs");
+    std::map<std::string, int> rows = Rows();
+    EXPECT_EQ(Cell(2, rows["alleenlezen.epub"]), "Vast");
+    EXPECT_EQ(Cell(2, rows["gewoon.epub"]), "Los");
+    EXPECT_EQ(Cell(3, rows["gewoon.epub"]), "Daarna");
+  });
+  EXPECT_EQ(LeftInCollection(), before);
+  EXPECT_TRUE(Display->Dialogs.empty());
 }
 
 TEST_F(EpubList, AMissingCollectionFolderIsSaidSo) {
