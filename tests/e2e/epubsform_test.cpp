@@ -165,7 +165,11 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
        "Van buiten", "[]"},
       // Read in memory, a package document has a bound.
       {"reus.epub",
-       Epub({ztest::Deflated("OEBPS/content.opf", Opf("<dc:subject>Reus</dc:subject>" + std::string(65 << 20, ' ')))}),
+       Epub({ztest::Deflated("OEBPS/content.opf", Opf("<dc:subject>Reus</dc:subject>" + [] {
+                                                 std::string many;
+                                                 for (int i = 0; i < (65 << 20) / 4; ++i) many += "<m/>";
+                                                 return many;
+                                               }()))}),
        "(onleesbaar)", "Het pakketdocument is niet te lezen: het is groter dan 64 MiB."},
       {"HOOFD.EPUB", Book("Groot", "Letters"), "Groot", "Letters"},   // as the collect run may bring it
       {"Caf\xc3\xa9.epub", Book("Caf\xc3\xa9", "\xe2\x80\x9c" "Aanhalingstekens\xe2\x80\x9d"), "Caf\xe9",
