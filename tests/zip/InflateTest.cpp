@@ -191,7 +191,7 @@ TEST(Inflate, EveryTruncationIsReportedAsSuch) {
 TEST(Crc32, AgreesWithZlib) {
   const Bytes data = Random(5000, 7);
   for (size_t off : {0, 1, 3, 8})
-    for (size_t len : {0, 1, 15, 16, 63, 64, 127, 128, 129, 1000, 4096, 4991}) {
+    for (size_t len : {0, 1, 15, 16, 63, 64, 127, 128, 129, 255, 256, 257, 320, 1000, 1023, 1024, 1025, 4096, 4991}) {
       const Bytes part = data.substr(off, len);
       EXPECT_EQ(zip::Crc32(0, part.data(), part.size()), Crc(part)) << off << " " << len;
     }
