@@ -59,22 +59,6 @@ public:
   TFillLook& operator=(const TFillLook&) = delete;
 };
 
-// The extraction keeps the read-only marks a book gives its files, and a
-// folder wipe stops at a read-only file. Everything under the temporary
-// folder was put there by the fill, so the marks come off before the wipe;
-// links are not followed.
-void MakeWritable(const AnsiString& folder) {
-  TSearchRec rec;
-  if (FindFirst(folder + "*.*", faAnyFile | faSymLink, rec) != 0) return;
-  do {
-    if (rec.Name == "." || rec.Name == ".." || (rec.Attr & faSymLink)) continue;
-    AnsiString path = folder + rec.Name;
-    if (rec.Attr & faDirectory) MakeWritable(path + "/");
-    else if (rec.Attr & faReadOnly) FileSetAttr(path, rec.Attr & ~faReadOnly);
-  } while (FindNext(rec) == 0);
-  FindClose(rec);
-}
-
 class TFindHandle {
 public:
   explicit TFindHandle(HANDLE h) : FHandle(h) {}
@@ -195,8 +179,8 @@ void TfEpubs::LoadStoredForm() {
   Grid->OnClick = [this](TObject* s) { GridClick(s); };
   // A description is the book's text, and markup in it may name FILE://
   // pictures: on the reader's disk they are not the book's to show, and the
-  // book's own files are gone with its temporary folder before the list is
-  // drawn, so the list reads no file for a picture at all.
+  // book's own files are never unpacked, so the list reads no file for a
+  // picture at all.
   Grid->URLPictures()->AllowFiles = false;
 
   Unzip = build.Make<zip::TZWKUnZip>("Unzip");
@@ -205,11 +189,6 @@ void TfEpubs::LoadStoredForm() {
   Unzip->DoAll = true;
   Unzip->OnUnZipComplete = [this](TObject* s, int n) { UnzipUnZipComplete(s, n); };
   Unzip->UI.ProcessMessages = [] { Application->ProcessMessages(); };
-  // An entry that could not be written (no room, no permission, no
-  // temporary folder) leaves its book without texts; the user hears why.
-  Unzip->OnSkippingFile = [this](TObject*, zip::TSkipReason reason, const AnsiString&, int) {
-    if (reason == zip::srCreateError) FBookNotWritten = true;
-  };
 
   Scanner = build.Make<xml::TXmlScanner>("Scanner");
   Scanner->SetNormalize(true);
@@ -217,6 +196,8 @@ void TfEpubs::LoadStoredForm() {
     ScannerStartTag(s, tag, a);
   };
   Scanner->OnContent = [this](TObject* s, const AnsiString& text) { ScannerContent(s, text); };
+  Scanner->OnLoadExternal = [this](TObject*, const AnsiString& systemId, const AnsiString&, const AnsiString&,
+                                   xml::TXmlParser*& result) { result = PackageNeighbour(systemId); };
   // A description held in CDATA is the book's text as much as plain text.
   Scanner->OnCData = [this](TObject* s, const AnsiString& text) { ScannerContent(s, text); };
   // A tag ends a run of text; a comment or a PI inside it does not.
@@ -338,61 +319,111 @@ AnsiString UnreadableReason(const xml::TXmlParser& p) {
 
 // ---- the fill ----------------------------------------------------------------------------------
 
-AnsiString TfEpubs::FreshTempFolder() const {
-  AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
-  // Whatever lies under the first name was not made here and must survive
-  // the delete that follows each book.
-  for (int n = 0; n < 1000; ++n) {
-    AnsiString name = target + "tmp" + (n ? IntToStr(n) : AnsiString());
-    if (!SomethingAt(name)) return name + "/";
+namespace {
+
+// A package document is read whole into memory. The archive's stated size is
+// not taken on trust for that: the text grows with what really decodes, and
+// past this bound it is no package document (nor is an external file past the
+// scanner's own bound).
+constexpr std::size_t kMaxPackageDocument = 64u << 20;
+
+struct ETooLarge {};
+
+class TEntryText : public host::TStream {
+public:
+  explicit TEntryText(std::size_t limit) : FLimit(limit) {}
+  std::int32_t Read(void*, std::int32_t) override { return 0; }
+  std::int32_t Write(const void* buf, std::int32_t count) override {
+    if (count <= 0) return 0;
+    if (Text.size() + static_cast<std::size_t>(count) > FLimit) throw ETooLarge{};
+    Text.append(static_cast<const char*>(buf), static_cast<std::size_t>(count));
+    return count;
   }
-  throw ENoTempFolder("No free name for a temporary folder in " + target);
+  std::int64_t Seek(std::int64_t, host::TSeekOrigin) override { return static_cast<std::int64_t>(Text.size()); }
+  std::string Text;
+
+private:
+  std::size_t FLimit;
+};
+
+// The archive name of a file an external identifier names, relative to the
+// package document's folder; empty when it leads out of that folder (or is
+// absolute), where a reader of the unpacked book would not look either.
+AnsiString EntryBeside(const AnsiString& folder, const AnsiString& systemId) {
+  AnsiString id = systemId;
+  for (char& c : id)
+    if (c == '/') c = '\\';
+  if ((id.size() >= 2 && id[0] == '\\' && id[1] == '\\') || (id.size() >= 2 && id[1] == ':')) return {};
+  std::vector<AnsiString> parts;
+  std::size_t from = 0;
+  while (from <= id.size()) {
+    std::size_t to = id.find('\\', from);
+    if (to == AnsiString::npos) to = id.size();
+    const AnsiString part = id.substr(from, to - from);
+    if (part == "..") {
+      if (parts.empty()) return {};
+      parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    from = to + 1;
+  }
+  if (parts.empty()) return {};
+  AnsiString name = folder;
+  for (std::size_t i = 0; i < parts.size(); ++i) name += (i ? "\\" : "") + parts[i];
+  return name;
 }
 
-void TfEpubs::UnzipEpub(const AnsiString& path) {
-  TempFolder = FreshTempFolder();
-  Unzip->SetDestDir(TempFolder);
-  Unzip->SetRootDir(TempFolder);
-  // The same name as last time may be another book by now (a refill after
-  // the folder changed): what was read of it is forgotten either way.
-  Unzip->ClearZip();
-  Unzip->SetZipName(path);
-  Unzip->DoAll = true;
-  Unzip->UnZip();
+}  // namespace
+
+// The bytes of one entry of the book, found as the zip reader finds a name
+// (spelled as asked, else equal but for case); false when the book has no
+// such entry or it fails its checks (CRC, stated size, a password): in an
+// unpacked copy that file would not be there. ETooLarge past limit.
+bool TfEpubs::ReadEntry(const AnsiString& name, std::size_t limit, std::string& text) {
+  TEntryText out(limit);
+  const bool whole = Unzip->UnZipToStream(out, name) == 1;
+  text = whole ? std::move(out.Text) : std::string();
+  return whole;
 }
 
+// Only the package document (and what it names as external text) is read
+// out of the archive, in memory: unpacking every chapter and picture to disk
+// cost far more than the list needs.
 bool TfEpubs::ListEpub(const AnsiString& name) {
   EpubPath = (fMain ? fMain->TargetFolder : AnsiString()) + name;
-  TempFolder.clear();
   // A book whose package document has no start tag must not write under the
   // previous book's last tag.
   LastTag.clear();
   FInTextRun = false;
   bool ok = true;
   AnsiString unreadable;
-  FBookNotWritten = false;
   try {
-    UnzipEpub(EpubPath);
-    AnsiString opf = FileExists(TempFolder + "OEBPS\\content.opf") ? TempFolder + "OEBPS\\content.opf"
-                     : FileExists(TempFolder + "content.opf")       ? TempFolder + "content.opf"
-                                                                    : AnsiString();
-    if (!opf.empty()) {
-      Scanner->LoadFromFile(opf);
+    // The same name as last time may be another book by now (a refill after
+    // the folder changed): what was read of it is forgotten either way.
+    Unzip->ClearZip();
+    Unzip->SetZipName(EpubPath);
+    std::string opf;
+    FPackageFolder = "OEBPS\\";
+    bool found = false;
+    try {
+      found = ReadEntry("OEBPS\\content.opf", kMaxPackageDocument, opf);
+      if (!found) {
+        FPackageFolder.clear();
+        found = ReadEntry("content.opf", kMaxPackageDocument, opf);
+      }
+    } catch (const ETooLarge&) {
+      unreadable = "het is groter dan 64 MiB";
+    }
+    if (found) {
+      Scanner->LoadFromBuffer(std::string_view(opf));
       // The texts are normalised whole in ScannerContent.
       Scanner->SetNormalize(false);
       Scanner->Execute();
       unreadable = UnreadableReason(*Scanner->XmlParser());
     }
-  } catch (const ENoTempFolder&) {
-    ok = false;
-    FBookNotWritten = true;
   } catch (const std::exception&) {
     ok = false;
-  }
-  if (FBookNotWritten) {
-    ok = false;
-    ++FBooksNotWritten;
-    if (!TempFolder.empty()) FTroubleFolder = TempFolder;
   }
   int row = Grid->RowCount() - 1;
   if (!ok || !unreadable.empty()) {
@@ -411,11 +442,23 @@ bool TfEpubs::ListEpub(const AnsiString& name) {
   Grid->SetRowCountEx(row + 2);
   // A lowered row count keeps the texts of the rows it dropped.
   Grid->Rows(row + 1)->Clear();
-  if (!TempFolder.empty()) {
-    if (!IsSymbolicLink(ExcludeTrailingPathDelimiter(TempFolder))) MakeWritable(TempFolder);
-    DeleteFolderTree(TempFolder);
-  }
   return ok;
+}
+
+// An external entity or subset of the package document, read from the book
+// beside the document as an unpacked copy would give it.
+xml::TXmlParser* TfEpubs::PackageNeighbour(const AnsiString& systemId) {
+  auto ext = std::make_unique<xml::TXmlParser>();
+  const AnsiString entry = EntryBeside(FPackageFolder, systemId);
+  std::string text;
+  bool found = false;
+  try {
+    found = !entry.empty() && ReadEntry(entry, xml::TXmlParser::MaxExternalSize, text);
+  } catch (const ETooLarge&) {
+  }
+  if (found) ext->LoadFromBuffer(std::string_view(text));
+  ext->ActiveEncoding = Scanner->XmlParser()->ActiveEncoding;
+  return ext.release();
 }
 
 void TfEpubs::FillEpubList() {
@@ -437,7 +480,6 @@ void TfEpubs::FillEpubList() {
     Grid->SetCellEx(2, 0, "ONDERWERP");
     Grid->SetCellEx(3, 0, "BESCHRIJVING");
     Grid->Rows(1)->Clear();
-    FBooksNotWritten = 0;
 
     AnsiString target = fMain ? fMain->TargetFolder : AnsiString();
     try {
@@ -448,7 +490,6 @@ void TfEpubs::FillEpubList() {
       ambiguous = std::make_unique<EAmbiguousPath>(e);
     }
     missing = !ambiguous && !DirectoryExists(target);
-    FTroubleFolder = target + "tmp/";
     WIN32_FIND_DATAA fd;
     TFindHandle find(ambiguous ? INVALID_HANDLE_VALUE : FindFirstFileA((target + "*.epub").c_str(), &fd));
     if (find.Get() != INVALID_HANDLE_VALUE) {
@@ -477,11 +518,6 @@ void TfEpubs::FillEpubList() {
     ShowAmbiguousFolder(ambiguous->Folder, ambiguous->Name);
   else if (missing)
     Application->MessageBox("De doelmap '" + target + "' bestaat niet, dus er zijn geen epubs te tonen.",
-                            "Mededeling", MB_OK | MB_ICONINFORMATION);
-  else if (FBooksNotWritten > 0)
-    Application->MessageBox("Bij " + IntToStr(FBooksNotWritten) +
-                                " epubs ontbreken onderwerp en beschrijving: uitpakken in '" + FTroubleFolder +
-                                "' lukte niet (schijf vol of geen schrijfrecht).",
                             "Mededeling", MB_OK | MB_ICONINFORMATION);
 }
 

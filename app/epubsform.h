@@ -22,6 +22,8 @@ public:
   explicit TfEpubs(host::TComponent* owner) : host::TForm(owner) {}
 
   host::AnsiString EpubPath;
+  // Nothing is unpacked to disk: the books are read in memory, so this stays
+  // empty.
   host::AnsiString TempFolder;
   host::AnsiString LastTag;
   // Upper case with a trailing '/'; loaded and saved by the main window.
@@ -50,7 +52,6 @@ public:
   void ScannerContent(host::TObject* sender, const host::AnsiString& content);
 
   void FillEpubList();
-  void UnzipEpub(const host::AnsiString& path);
   // True while FillEpubList runs (the message loop runs inside it).
   bool Filling() const { return FFilling; }
 
@@ -61,9 +62,8 @@ private:
   // Reads one book into the grid's last row; false when the zip reader or
   // the scanner gave up on it.
   bool ListEpub(const host::AnsiString& name);
-  // The folder the books are extracted into: "tmp" beside them, or a fresh
-  // name when something of that name is already there.
-  host::AnsiString FreshTempFolder() const;
+  bool ReadEntry(const host::AnsiString& name, std::size_t limit, std::string& text);
+  xml::TXmlParser* PackageNeighbour(const host::AnsiString& systemId);
   // Why a copy to DropboxFolder may not go ahead, in one Dutch sentence;
   // empty when it may.
   host::AnsiString DropboxProblem() const;
@@ -79,16 +79,9 @@ private:
   // splits it into several events, which make one text.
   host::AnsiString FTextRun;
   bool FInTextRun = false;
-  // Books of this fill whose entries could not be written, and where.
-  bool FBookNotWritten = false;
-  int FBooksNotWritten = 0;
-  host::AnsiString FTroubleFolder;
-};
-
-// No name is free for the temporary folder.
-class ENoTempFolder : public host::Exception {
-public:
-  using host::Exception::Exception;
+  // The archive folder of the package document being read ("OEBPS\" or
+  // none), which its external identifiers are relative to.
+  host::AnsiString FPackageFolder;
 };
 
 extern TfEpubs* fEpubs;

@@ -193,6 +193,12 @@ struct TMemIO : zip::IDecoderIO {
     std::memcpy(Dst + Out, p, n);
     Out += n;
   }
+  // The whole buffer is offered, as libdeflate and zlib are given it.
+  std::uint8_t* OutputBlock(std::size_t& size) override {
+    size = Cap - Out;
+    return Dst + Out;
+  }
+  void Placed(std::size_t n) override { Out += n; }
 };
 
 bool InflateLorvindOnce(zip::TInflater& inf, const std::string& packed, std::vector<std::uint8_t>& out,

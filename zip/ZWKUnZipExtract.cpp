@@ -178,6 +178,13 @@ struct TUnzipRun : IDecoderIO {
 
   std::size_t ReadInput(std::uint8_t* dst, std::size_t max) override;
   void WriteOutput(const std::uint8_t* p, std::size_t n) override { FlushOutput(p, n); }
+  // The caller's block, or the one made for the entry, is decoded into
+  // directly; FlushOutput then only checks and counts what landed there.
+  std::uint8_t* OutputBlock(std::size_t& size) override {
+    size = Z.FDestMode == TZWKUnZip::dmMemory && Mem ? Room : 0;
+    return size ? Mem : nullptr;
+  }
+  void Placed(std::size_t n) override { FlushOutput(Mem, n); }
   void FlushOutput(const std::uint8_t* p, std::size_t n);
   std::uint8_t DecryptTheHeader(const AnsiString& password, host::TStream& s);
   void ReadArchive(std::uint8_t* dst, std::uint32_t n);
@@ -224,7 +231,7 @@ void TUnzipRun::FlushOutput(const std::uint8_t* p, std::size_t n) {
   }
   if (Z.FDestMode == TZWKUnZip::dmMemory) {
     if (Room < n) throw EBiggerThanUncompressed("File is larger than uncompressed size!");
-    if (!Z.FTesting) std::memcpy(Mem, p, n);
+    if (!Z.FTesting && p != Mem) std::memcpy(Mem, p, n);
     Mem += Z.FTesting ? 0 : n;
     Room -= n;
   } else if (OutFd >= 0) {

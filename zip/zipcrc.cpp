@@ -178,7 +178,10 @@ const std::uint32_t CRC_32_TAB[256] = {
 std::uint32_t Update_CRC_buff(std::uint32_t crc, const void* buf, std::size_t len) {
   auto p = static_cast<const unsigned char*>(buf);
 #if defined(__x86_64__)
-  if (len >= 1024 && HaveVclmul()) return CrcVclmul(crc, p, len);
+  // From 256 bytes (one round of the four 512-bit lanes) the wide lanes
+  // already win: pieces of a few hundred bytes are what a reader of many
+  // small entries hands over.
+  if (len >= 256 && HaveVclmul()) return CrcVclmul(crc, p, len);
   if (len >= 128 && HaveClmul()) return CrcClmul(crc, p, len);
 #endif
   return CrcBytes(crc, p, len);

@@ -10,7 +10,10 @@
 //
 // The window is one contiguous buffer: 32 KB of history followed by the
 // output area. Matches copy straight inside it; when the area is full the
-// new bytes go to the output and the last 32 KB slide to the front.
+// new bytes go to the output and the last 32 KB slide to the front. When the
+// consumer offers its whole output block, that block is the window instead
+// (nothing is copied or slid), until too little of it is left for a match's
+// overshoot; the last 32 KB then move to the window and decoding goes on there.
 #include "zip/zipinflate.h"
 
 #include <algorithm>
@@ -168,6 +171,8 @@ struct TInflater::TState {
   std::uint8_t* FlushFrom;
   std::uint8_t* Lowest;  // the first byte of this entry still in the window
   std::uint64_t* Total;
+  std::uint8_t* Own;       // the decoder's window (and slack)
+  std::uint8_t* BlockEnd;  // the consumer's block while decoding into it, else null
 
   // Keeps the unread bytes and asks for more until a fast step's worth is there.
   void RefillInput() {
@@ -205,6 +210,10 @@ struct TInflater::TState {
   }
 
   void FlushWindow() {
+    if (BlockEnd) {
+      FlushBlock();
+      return;
+    }
     const std::size_t n = static_cast<std::size_t>(Out - FlushFrom);
     if (n) {
       Io->WriteOutput(FlushFrom, n);
@@ -218,6 +227,29 @@ struct TInflater::TState {
       Lowest = static_cast<std::size_t>(Lowest - Win) > shift ? Lowest - shift : Win;
     }
     FlushFrom = Out;
+  }
+
+  // Decoding into the consumer's block: report what was written; the next
+  // stretch ends an area further on, or kSlack before the block's end,
+  // where a match may no longer start. There the decoder's own window takes
+  // over with the last 32 KB of history.
+  void FlushBlock() {
+    const std::size_t n = static_cast<std::size_t>(Out - FlushFrom);
+    if (n) {
+      Io->Placed(n);
+      *Total += n;
+    }
+    FlushFrom = Out;
+    if (BlockEnd - Out > std::ptrdiff_t(kSlack)) {
+      WinEnd = std::min(Out + kArea, BlockEnd - kSlack);
+      return;
+    }
+    const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(Out - Lowest), kWSize);
+    std::memcpy(Own, Out - keep, keep);
+    Win = Lowest = Own;
+    Out = FlushFrom = Own + keep;
+    WinEnd = Own + kWSize + kArea;
+    BlockEnd = nullptr;
   }
 };
 
@@ -245,8 +277,14 @@ TInflateError TInflater::Inflate(IDecoderIO& io) {
   s.Io = &io;
   s.InBuf = FIn.get();
   s.In = s.InEnd = s.InBuf;
-  s.Win = FWin.get();
+  s.Own = s.Win = FWin.get();
   s.WinEnd = s.Win + kWSize + kArea;
+  std::size_t blockSize = 0;
+  if (std::uint8_t* block = io.OutputBlock(blockSize); block && blockSize > 2 * kSlack) {
+    s.Win = block;
+    s.BlockEnd = block + blockSize;
+    s.WinEnd = std::min(block + kArea, s.BlockEnd - kSlack);
+  }
   // Lowest marks where this entry begins, so a match can never reach the
   // bytes an earlier entry left in the reused window.
   s.Out = s.FlushFrom = s.Lowest = s.Win;

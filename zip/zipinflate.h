@@ -14,6 +14,16 @@ public:
   virtual ~IDecoderIO() = default;
   virtual std::size_t ReadInput(std::uint8_t* dst, std::size_t max) = 0;
   virtual void WriteOutput(const std::uint8_t* p, std::size_t n) = 0;
+  // A consumer that keeps the whole output in one block of memory may offer
+  // it (and its size): the decoder then writes there directly instead of
+  // through its window and a copy, reporting each stretch it wrote with
+  // Placed (in order, from the block's start). Output beyond the block goes
+  // to WriteOutput as usual, after everything placed.
+  virtual std::uint8_t* OutputBlock(std::size_t& size) {
+    size = 0;
+    return nullptr;
+  }
+  virtual void Placed(std::size_t n) { (void)n; }
 };
 
 // One distinct answer per kind of bad input. The driver only needs to know

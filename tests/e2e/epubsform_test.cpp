@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <map>
+#include <random>
+#include <sstream>
 
 #include "app/epubsform.h"
 #include "app/mainform.h"
@@ -16,6 +18,7 @@
 #include "host/forms/Clipbrd.h"
 #include "tests/support/CollectTree.h"
 #include "tests/support/EpubMaker.h"
+#include "tests/support/Shell.h"
 #include "tests/support/ZipWriter.h"
 
 using namespace host;
@@ -152,6 +155,22 @@ TEST_F(EpubList, EveryBookWithItsSubjectAndDescription) {
        Epub({ztest::Stored("../../escape.txt", "buiten"), ztest::Stored("OEBPS/../../up.txt", "buiten"),
              ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Binnen</dc:subject>"))}),
        "Binnen", ""},
+      // External entities are read beside the package document, never
+      // from outside its folder.
+      {"extern.epub",
+       Epub({ztest::Stored("OEBPS/content.opf",
+                           "<!DOCTYPE package [<!ENTITY o SYSTEM \"tekst/o.txt\"><!ENTITY g SYSTEM \"../g.txt\">]>"
+                           "<package><dc:subject>&o;</dc:subject><dc:description>[&g;]</dc:description></package>"),
+             ztest::Stored("OEBPS/tekst/o.txt", "Van buiten"), ztest::Stored("g.txt", "Geheim")}),
+       "Van buiten", "[]"},
+      // Read in memory, a package document has a bound.
+      {"reus.epub",
+       Epub({ztest::Deflated("OEBPS/content.opf", Opf("<dc:subject>Reus</dc:subject>" + [] {
+                                                 std::string many;
+                                                 for (int i = 0; i < (65 << 20) / 4; ++i) many += "<m/>";
+                                                 return many;
+                                               }()))}),
+       "(onleesbaar)", "Het pakketdocument is niet te lezen: het is groter dan 64 MiB."},
       {"HOOFD.EPUB", Book("Groot", "Letters"), "Groot", "Letters"},   // as the collect run may bring it
       {"Caf\xc3\xa9.epub", Book("Caf\xc3\xa9", "\xe2\x80\x9c" "Aanhalingstekens\xe2\x80\x9d"), "Caf\xe9",
        "\x93" "Aanhalingstekens" "\x94"},
@@ -330,30 +349,6 @@ TEST_F(EpubList, EmptyCollectionShowsTheHeaderAndOneEmptyRow) {
     EXPECT_GE(fEpubs->Stat->Panels()->Items(2)->Width(), 200);
     EXPECT_EQ(fEpubs->Stat->Panels()->Items(2)->Text(), app::MakerNotice());
   });
-}
-
-// Files a book marks read-only are extracted read-only; the temporary
-// folder goes all the same, and the next book needs no other name.
-TEST_F(EpubList, ReadOnlyEntriesLeaveNoTemporaryFolder) {
-  ztest::TEntry opf = ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Vast</dc:subject>"));
-  ztest::TEntry chapter = ztest::Stored("OEBPS/tekst/hoofdstuk.xhtml", "<html/>");
-  opf.ExternalAttr = chapter.ExternalAttr = 0x21;   // read-only, archive
-  Put("alleenlezen.epub", Epub({opf, chapter}));
-  Put("gewoon.epub", Book("Los", "Daarna"));
-  Open();
-  std::vector<std::string> folders;
-  fEpubs->Unzip->OnStartUnZip = [&](TObject*, int, AnsiString&, bool&) {
-    folders.push_back(fEpubs->TempFolder);
-  };
-  InList([&] {
-    EXPECT_EQ(Status(), "2 epubs");
-    std::map<std::string, int> rows = Rows();
-    EXPECT_EQ(Cell(2, rows["alleenlezen.epub"]), "Vast");
-    EXPECT_EQ(Cell(2, rows["gewoon.epub"]), "Los");
-  });
-  EXPECT_EQ(LeftInCollection(), (std::vector<std::string>{"alleenlezen.epub", "gewoon.epub"}));
-  ASSERT_FALSE(folders.empty());
-  for (const std::string& f : folders) EXPECT_EQ(f, Coll + "tmp/");
 }
 
 // A package document without any start tag: its text belongs to no tag, and
@@ -697,53 +692,29 @@ TEST_F(EpubList, TypingInTheDropboxFieldKeepsTheCaret) {
   });
 }
 
-// When the books cannot be unpacked the list still names them, and one
-// notice says why their subject and description are missing.
-TEST_F(EpubList, BooksThatCannotBeUnpackedAreNamedWithOneNotice) {
-  struct {
-    const char* Name;
-    std::function<void()> Arrange;
-    std::string Folder;   // named in the notice, under the collection
-  } cases[] = {
-      {"no free name for the temporary folder",
-       [&] {
-         Make({"coll/tmp="});
-         for (int n = 1; n < 1000; ++n) Make({"coll/tmp" + std::to_string(n) + "="});
-       },
-       "tmp/"},
-      {"entries cannot be written",
-       [&] {
-         // Where the book's folder should go, a file stands in the way.
-         fEpubs->Unzip->OnStartUnZip = [](TObject*, int, AnsiString&, bool&) {
-           std::string oebps = NativePath(fEpubs->TempFolder) + "/OEBPS";
-           if (!fs::exists(oebps)) std::ofstream(oebps) << "";
-         };
-       },
-       "tmp/"},
-  };
-  for (auto& c : cases) {
-    SCOPED_TRACE(c.Name);
-    Put("een.epub", Book("Een", "Eerste"));
-    Put("twee.epub", Book("Twee", "Tweede"));
-    Open();
-    c.Arrange();
-    InList([&] {
-      std::map<std::string, int> rows = Rows();
-      ASSERT_EQ(rows.size(), 2u);
-      for (auto& [name, row] : rows) {
-        EXPECT_EQ(Cell(2, row), "") << name;
-        EXPECT_EQ(Cell(3, row), "") << name;
-      }
-      EXPECT_EQ(Status(), "2 epubs");
-    });
-    ASSERT_EQ(Display->Dialogs.size(), 1u);
-    EXPECT_EQ(Display->Dialogs[0].Caption, "Mededeling");
-    EXPECT_EQ(Display->Dialogs[0].Text, "Bij 2 epubs ontbreken onderwerp en beschrijving: uitpakken in '" + Coll +
-                                            c.Folder + "' lukte niet (schijf vol of geen schrijfrecht).");
-    EXPECT_TRUE(Display->CursorVisible());
-    TearDown();
-    SetUp();
-  }
+// The books are read where they lie, without writing anything: entries a
+// book marks read-only are read like others, a collection folder where every
+// name of a temporary folder is taken still gets its texts, and afterwards
+// the folder holds what it held.
+TEST_F(EpubList, BooksAreReadWithoutWritingAnything) {
+  ztest::TEntry opf = ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Vast</dc:subject>"));
+  ztest::TEntry chapter = ztest::Stored("OEBPS/tekst/hoofdstuk.xhtml", "<html/>");
+  opf.ExternalAttr = chapter.ExternalAttr = 0x21;   // read-only, archive
+  Put("alleenlezen.epub", Epub({opf, chapter}));
+  Put("gewoon.epub", Book("Los", "Daarna"));
+  Make({"coll/tmp="});
+  for (int n = 1; n < 1000; ++n) Make({"coll/tmp" + std::to_string(n) + "="});
+  const std::vector<std::string> before = LeftInCollection();
+  Open();
+  InList([&] {
+    EXPECT_EQ(Status(), "2 epubs");
+    std::map<std::string, int> rows = Rows();
+    EXPECT_EQ(Cell(2, rows["alleenlezen.epub"]), "Vast");
+    EXPECT_EQ(Cell(2, rows["gewoon.epub"]), "Los");
+    EXPECT_EQ(Cell(3, rows["gewoon.epub"]), "Daarna");
+  });
+  EXPECT_EQ(LeftInCollection(), before);
+  EXPECT_TRUE(Display->Dialogs.empty());
 }
 
 TEST_F(EpubList, AMissingCollectionFolderIsSaidSo) {
@@ -964,6 +935,124 @@ TEST_F(EpubList, LongListShowsNoPartRowAndItsLooks) {
     EXPECT_EQ(Display->Pixel(g->Handle(), cur.Right - 6, cur.Top + 3), ColorToRGB(g->ActiveRowColor()));
     EXPECT_EQ(Display->Pixel(g->Handle(), other.Right - 6, other.Top + 3), ColorToRGB(clYellow));
     EXPECT_TRUE(Display->SavePng(fEpubs->Handle(), "epubs_long_headless.png"));
+  });
+}
+
+// The list's texts against Python's zipfile and expat reading the same books
+// from the same two places ("OEBPS/content.opf", else "content.opf"), an
+// entry that fails its checks counting as absent. Generated books carry
+// entities, character references, CDATA, non-ASCII letters, white space runs
+// and other entries around the package document; the hostile ones lie about
+// sizes, lack their end record, encrypt or misplace the document.
+TEST_F(EpubList, TextsAgreeWithPythonsZipfileAndExpat) {
+  const char* peer = R"(
+import sys, zipfile, xml.parsers.expat
+def read(z, name):
+    try:
+        info = z.getinfo(name)
+        data = z.read(info)
+        return data if len(data) == info.file_size else None
+    except Exception:
+        return None
+def texts(data):
+    got = {'dc:subject': '', 'dc:description': ''}
+    cur = []
+    def start(name, attrs):
+        cur[:] = [name, []]
+    def end(name):
+        if cur and cur[0] in got:
+            t = ' '.join(''.join(cur[1]).split())
+            if t: got[cur[0]] = t
+        cur[:] = []
+    def chars(t):
+        if cur: cur[1].append(t)
+    p = xml.parsers.expat.ParserCreate()
+    p.StartElementHandler, p.EndElementHandler, p.CharacterDataHandler = start, end, chars
+    p.Parse(data, True)
+    return got['dc:subject'], got['dc:description']
+for book in sys.argv[1:]:
+    s = d = ''
+    try:
+        with zipfile.ZipFile(book) as z:
+            data = read(z, 'OEBPS/content.opf')
+            if data is None: data = read(z, 'content.opf')
+            if data is not None: s, d = texts(data)
+    except Exception:
+        pass
+    out = sys.stdout.buffer
+    out.write(book.rsplit('/', 1)[1].encode() + b'\t' + s.encode('cp1252') + b'\t' + d.encode('cp1252') + b'\n')
+)";
+  const std::string py = (Root / "peer.py").string();
+  std::ofstream(py) << peer;
+  bool ran = false;
+  testsupport::Shell("python3 -c pass 2>/dev/null", &ran);
+  if (!ran) GTEST_SKIP() << "no python3";
+
+  const std::vector<std::string> words = {"roman", "Caf\xc3\xa9", "d&amp;d", "&lt;b&gt;", "&#233;&#xEB;n", "\xe2\x80\x99s",
+                                          "  \n\t", "Tom", "<![CDATA[a < b]]>", "<!-- c -->", "z\xc3\xbcrich", "1984"};
+  std::mt19937 rng(43);
+  auto text = [&](int n) {
+    std::string t = "x";
+    for (int i = 0; i < n; ++i) t += words[rng() % words.size()] + (rng() % 2 ? " " : "");
+    return t;
+  };
+  std::vector<std::string> names;
+  auto add = [&](const std::string& name, const std::string& bytes) {
+    Put(name, bytes);
+    names.push_back(name);
+  };
+  for (int i = 0; i < 40; ++i) {
+    std::string opf = Opf("<dc:title>T</dc:title><dc:subject>" + text(1 + i % 4) + "</dc:subject>\n<dc:description>" +
+                          text(3 + i % 20) + "</dc:description>" +
+                          (i % 5 == 0 ? "<dc:subject>" + text(2) + "</dc:subject>" : std::string()));
+    std::vector<ztest::TEntry> entries;
+    if (i % 3 == 0) entries.push_back(ztest::Stored("META-INF/container.xml", "<container/>"));
+    if (i % 4 == 1) entries.push_back(ztest::Deflated("OEBPS/hoofdstuk.xhtml", std::string(1000 + 997 * i, 'h')));
+    const std::string place = i % 7 == 3 ? "content.opf" : "OEBPS/content.opf";
+    entries.push_back(i % 2 ? ztest::Deflated(place, opf) : ztest::Stored(place, opf));
+    add("boek" + std::to_string(i) + ".epub", Epub(entries));
+  }
+  const std::string good = Opf("<dc:subject>Wortel</dc:subject><dc:description>Goed</dc:description>");
+  ztest::TEntry huge = ztest::Deflated("OEBPS/content.opf", Opf("<dc:subject>Groot</dc:subject>"));
+  huge.Size = 0xFFFFFF00u;   // a claim far beyond the archive
+  add("groot.epub", Epub({huge}));
+  ztest::TEntry small = ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Klein</dc:subject>"));
+  small.Size = 10;
+  add("klein.epub", Epub({small}));
+  ztest::TEntry badCrc = ztest::Deflated("OEBPS/content.opf", Opf("<dc:subject>Kapot</dc:subject>"));
+  badCrc.Crc ^= 1;   // the damaged place gives way to the other one
+  add("crc.epub", Epub({badCrc, ztest::Stored("content.opf", good)}));
+  ztest::TEntry locked = ztest::Stored("OEBPS/content.opf", Opf("<dc:subject>Geheim</dc:subject>"));
+  locked.Flags |= 1;
+  add("slot.epub", Epub({locked}));
+  add("elders.epub", Epub({ztest::Stored("META-INF/container.xml", "<rootfile full-path=\"EPUB/content.opf\"/>"),
+                           ztest::Stored("EPUB/content.opf", good)}));
+  add("zondercontainer.epub", Epub({ztest::Stored("content.opf", good)}));
+  const std::string whole = Epub({ztest::Stored("OEBPS/content.opf", good)});
+  add("afgekapt.epub", whole.substr(0, whole.size() - 10));
+
+  std::string cmd = "python3 " + py;
+  for (const std::string& n : names) cmd += " " + (Root / "coll" / n).string();
+  const std::string out = testsupport::Shell(cmd, &ran);
+  ASSERT_TRUE(ran) << out;
+  std::map<std::string, std::pair<std::string, std::string>> want;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const auto a = line.find('\t'), b = line.find('\t', a + 1);
+    want[line.substr(0, a)] = {line.substr(a + 1, b - a - 1), line.substr(b + 1)};
+  }
+  ASSERT_EQ(want.size(), names.size());
+  EXPECT_EQ(want["crc.epub"].first, "Wortel");
+  EXPECT_EQ(want["boek0.epub"].first.empty(), false);
+  Open();
+  InList([&] {
+    std::map<std::string, int> rows = Rows();
+    ASSERT_EQ(rows.size(), names.size());
+    for (const std::string& n : names) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(Cell(2, rows[n]), want[n].first);
+      EXPECT_EQ(Cell(3, rows[n]), want[n].second);
+    }
   });
 }
 

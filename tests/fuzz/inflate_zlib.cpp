@@ -28,9 +28,20 @@ struct TMemIO : zip::IDecoderIO {
     return n;
   }
   void WriteOutput(const std::uint8_t* p, std::size_t n) override { Out.append(reinterpret_cast<const char*>(p), n); }
+  // An offered block: what is placed in it joins the output in order.
+  std::uint8_t* OutputBlock(std::size_t& size) override {
+    size = Block.size();
+    return size ? reinterpret_cast<std::uint8_t*>(Block.data()) : nullptr;
+  }
+  void Placed(std::size_t n) override {
+    if (Taken + n > Block.size()) std::abort();
+    Out.append(Block, Taken, n);
+    Taken += n;
+  }
   const Bytes& In;
   std::size_t Chunk, Pos = 0;
-  Bytes Out;
+  Bytes Out, Block;
+  std::size_t Taken = 0;
 };
 
 bool ZlibDeflate(const std::uint8_t* p, std::size_t n, int level, int strategy, int memLevel, int windowBits,
@@ -80,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Small pieces of input exercise the refills; a whole buffer the fast loop.
   const std::size_t chunk = (data[1] & 0x80) ? 1 + (data[2] >> 3) : 65536;
   const std::size_t repeats = (data[5] & 0xC0) == 0xC0 ? 2 + (data[5] & 63) * 2 : 1;
+  // Decoding into a block of the caller's, of sizes below and above the output.
+  static const std::size_t kBlocks[8] = {0, 0, 641, 1000, 5000, 40000, 300000, std::size_t(3) << 20};
+  const std::size_t block = kBlocks[data[3] >> 5];
   data += 6;
   size -= 6;
   Bytes stream;
@@ -107,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool zlibOk = ZlibInflate(stream, want);
   static zip::TInflater inf;  // reused, as the reader reuses it between entries
   TMemIO io(stream, chunk);
+  io.Block.assign(block, '\0');
   const bool ours = inf.Inflate(io) == zip::ieOk;
   if (ours != zlibOk) std::abort();
   if (ours && io.Out != want) std::abort();

@@ -20,13 +20,26 @@ struct TMemIO : zip::IDecoderIO {
     return n;
   }
   void WriteOutput(const std::uint8_t* p, std::size_t n) override { Out.append(reinterpret_cast<const char*>(p), n); }
+  // With a block, the decoder writes into it; what it reports placed joins
+  // the output as WriteOutput's bytes do, so both ways must give one result.
+  std::uint8_t* OutputBlock(std::size_t& size) override {
+    size = Block.size();
+    return size ? reinterpret_cast<std::uint8_t*>(Block.data()) : nullptr;
+  }
+  void Placed(std::size_t n) override {
+    EXPECT_LE(Taken + n, Block.size());
+    Out.append(Block, Taken, n);
+    Taken += n;
+  }
   const Bytes& In;
   size_t Chunk, Pos = 0;
-  Bytes Out;
+  Bytes Out, Block;
+  size_t Taken = 0;
 };
 
-zip::TInflateError Inflate(zip::TInflater& inf, const Bytes& in, Bytes& out, size_t chunk = 16000) {
+zip::TInflateError Inflate(zip::TInflater& inf, const Bytes& in, Bytes& out, size_t chunk = 16000, size_t block = 0) {
   TMemIO io(in, chunk);
+  io.Block.assign(block, '\0');
   const auto e = inf.Inflate(io);
   out = io.Out;
   return e;
@@ -90,6 +103,16 @@ TEST(Inflate, DecodesWhatZlibWritesAtEveryLevelAndStrategy) {
           Bytes out;
           ASSERT_EQ(Inflate(inf, c, out, chunk), zip::ieOk) << level << " " << strategy << " " << chunk;
           ASSERT_EQ(out, data) << level << " " << strategy << " " << chunk;
+        }
+        // Into a block of the exact size, a larger one, and ones too small,
+        // where the decoder goes on in its own window with the history
+        // the block held.
+        for (size_t block : {data.size(), data.size() + 1000, data.size() - data.size() / 2, data.size() * 9 / 10,
+                             data.size() - 300, size_t(700)}) {
+          if (block > data.size() + 1000) continue;   // the size minus 300 of a short text
+          Bytes out;
+          ASSERT_EQ(Inflate(inf, c, out, 16000, block), zip::ieOk) << level << " " << strategy << " " << block;
+          ASSERT_EQ(out, data) << level << " " << strategy << " " << block;
         }
       }
 }
@@ -176,7 +199,10 @@ TEST(Inflate, WindowNeverShowsAnEarlierEntry) {
   b.Fixed(257);
   b.Code(3, 5);  // distance 4 with nothing written yet
   b.Fixed(256);
-  EXPECT_EQ(Inflate(inf, b.Done(), out), zip::ieDistanceTooFar);
+  const Bytes early = b.Done();
+  EXPECT_EQ(Inflate(inf, early, out), zip::ieDistanceTooFar);
+  // Nor before the start of a caller's block.
+  EXPECT_EQ(Inflate(inf, early, out, 16000, 4096), zip::ieDistanceTooFar);
 }
 
 TEST(Inflate, EveryTruncationIsReportedAsSuch) {
@@ -191,7 +217,7 @@ TEST(Inflate, EveryTruncationIsReportedAsSuch) {
 TEST(Crc32, AgreesWithZlib) {
   const Bytes data = Random(5000, 7);
   for (size_t off : {0, 1, 3, 8})
-    for (size_t len : {0, 1, 15, 16, 63, 64, 127, 128, 129, 1000, 4096, 4991}) {
+    for (size_t len : {0, 1, 15, 16, 63, 64, 127, 128, 129, 255, 256, 257, 320, 1000, 1023, 1024, 1025, 4096, 4991}) {
       const Bytes part = data.substr(off, len);
       EXPECT_EQ(zip::Crc32(0, part.data(), part.size()), Crc(part)) << off << " " << len;
     }

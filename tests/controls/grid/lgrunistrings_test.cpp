@@ -12,6 +12,7 @@
 #include <sstream>
 #include <utility>
 
+#include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
 using namespace host;
@@ -240,13 +241,7 @@ std::vector<std::string> RunPython(const std::string& script, const std::vector<
   }
   std::vector<std::string> out;
   ran = false;
-  FILE* p = popen(("python3 " + py + " " + in + " 2>/dev/null").c_str(), "r");
-  if (!p) return out;
-  char buf[65536];
-  std::string all;
-  size_t got;
-  while ((got = fread(buf, 1, sizeof buf, p)) > 0) all.append(buf, got);
-  ran = pclose(p) == 0;
+  const std::string all = testsupport::Shell("python3 " + py + " " + in + " 2>/dev/null", &ran);
   std::istringstream ss(all);
   for (std::string l; std::getline(ss, l);) out.push_back(l);
   return out;

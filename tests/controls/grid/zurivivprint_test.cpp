@@ -16,6 +16,7 @@
 #include "host/display/headless.h"
 #include "host/forms/Printers.h"
 #include "tests/support/HeadlessForm.h"
+#include "tests/support/Shell.h"
 #include "tests/support/TempFolder.h"
 
 using namespace host;
@@ -23,16 +24,7 @@ using grid::TZidAdorezErav;
 
 namespace {
 
-std::string Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  pclose(p);
-  return out;
-}
+using testsupport::Shell;
 
 bool HavePoppler() {
   return system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1 && "
