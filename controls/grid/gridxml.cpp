@@ -190,9 +190,10 @@ bool OnlyWhiteSpace(const AnsiString& s) {
 
 void TXmlDocument::Load(std::string_view bytes, int maxDepth) {
   xml::TXmlParser parser;
-  // Cell texts keep their blanks and line breaks as written.
-  parser.NormalizeFlag = false;
   if (!parser.LoadFromBuffer(bytes) || parser.Utf16Refused) ParseError(xeMalformed, 1);
+  // Cell texts keep their blanks and line breaks as written (a load sets
+  // the flag back).
+  parser.NormalizeFlag = false;
   const char* doc = parser.GetDocBuffer();
   std::vector<TXmlNode*> open;
   FRoot = nullptr;
