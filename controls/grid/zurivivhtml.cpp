@@ -233,6 +233,10 @@ AnsiString TZidAdorezErav::SaveToHTMLString(const AnsiString& folder) {
 
 void TZidAdorezErav::OutputToHTML(const AnsiString& fileName, bool append) {
   THTMLSettings* s = HTMLSettings();
+  // A page that cannot be made is said so before any picture is written
+  // for it.
+  const AnsiString folder = ExtractFilePath(fileName);
+  if (!folder.empty() && !DirectoryExists(folder)) throw EZurIvivError("Cannot Create file " + fileName);
   AnsiString bytes;
   if (append && FileExists(fileName)) bytes = ReadGridFile(fileName, TGridFileLimits{}.MaxFileBytes);
   bytes += LinesOf(s->HeaderFile);
@@ -240,7 +244,7 @@ void TZidAdorezErav::OutputToHTML(const AnsiString& fileName, bool append) {
   // relative to itself and still finds them after the folder is moved.
   TGridHtmlCells cells(*this);
   THtmlOptions o = HtmlOptions(*this);
-  o.ImageFolder = StringReplaceAll(ExtractFilePath(fileName), "\\", "/");
+  o.ImageFolder = StringReplaceAll(folder, "\\", "/");
   o.ImageBase = "images/";
   bytes += WriteHTML(cells, o);
   bytes += "\r\n";
