@@ -60,6 +60,13 @@ TEST_F(GridHtmlXml, FilesWithHeaderFooterAppendAndPictures) {
   // The page names its picture relative to itself; the file is a JPEG.
   EXPECT_NE(text.find("&amp;<img src=\"images/img1.jpg\"></td>"), std::string::npos) << text;
   EXPECT_EQ(T.Read("images/img1.jpg").substr(0, 3), "\xFF\xD8\xFF");
+  // A page kept elsewhere (a string, the clipboard) names the picture by
+  // its file URL, escaped as URLs are.
+  T.Write("my pics/keep", "");
+  const AnsiString elsewhere = G->SaveToHTMLString(T.Path("my pics/"));
+  EXPECT_NE(elsewhere.find("<img src=\"file://" + T.Path("my%20pics/images/img1.jpg") + "\">"), AnsiString::npos)
+      << elsewhere;
+  EXPECT_TRUE(T.Exists("my pics/images/img1.jpg"));
   G->AppendToHTML(page);
   const std::string twice = T.Read("page.html");
   EXPECT_EQ(twice, text + text);
