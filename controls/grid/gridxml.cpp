@@ -186,6 +186,15 @@ bool OnlyWhiteSpace(const AnsiString& s) {
   return true;
 }
 
+// Blanks between elements are layout, not nodes. The blanks that are all a
+// field holds are its value: a cell of one blank must read back as one.
+void DropLayoutBlanks(TXmlNode* n) {
+  bool elements = false;
+  for (const TXmlNode* c : n->Children) elements = elements || !c->IsText;
+  if (!elements) return;
+  std::erase_if(n->Children, [](const TXmlNode* c) { return c->IsText && OnlyWhiteSpace(c->Value); });
+}
+
 }  // namespace
 
 void TXmlDocument::Load(std::string_view bytes, int maxDepth) {
@@ -228,6 +237,7 @@ void TXmlDocument::Load(std::string_view bytes, int maxDepth) {
       case xml::ptEndTag:
         if (open.empty() || open.back()->Name != parser.PartName)
           ParseError(xeMismatchedTag, LineAt(doc, parser.PartBegin));
+        DropLayoutBlanks(open.back());
         open.pop_back();
         break;
       case xml::ptContent:
@@ -236,7 +246,6 @@ void TXmlDocument::Load(std::string_view bytes, int maxDepth) {
           if (!OnlyWhiteSpace(parser.PartText)) ParseError(xeTextOutside, LineAt(doc, parser.PartBegin));
           break;
         }
-        if (parser.PartKind == xml::ptContent && OnlyWhiteSpace(parser.PartText)) break;
         // A text split by a CDATA section or a comment is one text node
         // (the model's readers ask for "exactly one child").
         TXmlNode* parent = open.back();
@@ -257,6 +266,8 @@ void TXmlDocument::Load(std::string_view bytes, int maxDepth) {
   if (parser.Problem != xml::xpNone) ParseError(xeMalformed, parser.ProblemLine > 0 ? parser.ProblemLine : 1);
   if (!open.empty()) ParseError(xeUnclosed, LineAt(doc, doc + std::strlen(doc)));
   if (!FRoot) ParseError(xeNoRoot, 1);
+  // The document element holds records, never a value.
+  std::erase_if(FRoot->Children, [](const TXmlNode* c) { return c->IsText && OnlyWhiteSpace(c->Value); });
 }
 
 // ---- reading ----------------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // The reader builds a small document model over the project's XML parser
 // (xml/XmlParse.h) that answers what a record reader asks of a document:
 // child nodes, attributes in document order, node names and texts, with
-// texts of white space only dropped. Texts come out of the parser with
+// texts of white space only between elements dropped (a field holding only
+// blanks keeps them). Texts come out of the parser with
 // their references resolved, once; nothing is unescaped a second time.
 #pragma once
 #include <functional>

@@ -113,6 +113,8 @@ TEST(GridXml, ReaderLayouts) {
       // White-space texts between elements are no nodes; a field's own
       // blanks and a CDATA section are kept.
       {"<r>\n  <row>\n    <a>  x  </a>\n    <b><![CDATA[<y>]]></b>\n  </row>\n</r>", false, false, {{"  x  ", "<y>"}}},
+      // A field of blanks only holds them.
+      {"<r> <row> <a> </a> <b>x</b> </row> </r>", false, false, {{" ", "x"}}},
       // Two double quotes stand for an empty cell.
       {"<r><row><a>\"\"</a><b>x</b></row></r>", false, false, {{"", "x"}}},
       // A record with no fields still takes its row.
