@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
       "for r in rows)+'\\r\\n</table>'\n"
       "took=time.perf_counter()-t\n"
       "want=[c for r in rows for c in r]\n"
-      "def cells(p): return [html.unescape(m) for m in re.findall(r'<t[dD][^>]*>(.*?)</td>', p, re.S)]\n"
+      "def cells(p): return [html.unescape(m) for m in re.findall(r'<[tT][dD][^>]*>(.*?)</td>', p, re.S)]\n"
       "ours=open('" + oursFile + "', encoding='ascii').read()\n"
       "ok = cells(page)==want and cells(ours)==want\n"
       "print(took, 'ok' if ok else 'differs')\n";

@@ -42,21 +42,14 @@ inline void AppendEscaped(AnsiString& out, unsigned char c) {
   else out += static_cast<char>(c);
 }
 
-// Named entities for the characters FixMarkup knows, references for the rest.
-AnsiString EscapeWithNames(std::string_view text) {
+// The entity FixMarkup gives a character, if any.
+const char* EntityName(unsigned char c) {
   static const auto names = [] {
     std::array<const char*, 256> t{};
     for (const auto& e : common::HTMLEntityTable) t[static_cast<unsigned char>(e.Ch)] = e.Name;
     return t;
   }();
-  AnsiString out;
-  out.reserve(text.size() + 16);
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (names[c]) out += names[c];
-    else AppendEscaped(out, c);
-  }
-  return out;
+  return names[c];
 }
 
 // A link is made only for schemes that name a place: a cell reading
@@ -77,8 +70,8 @@ public:
 
 private:
   const char* Nbsp() const { return O.XHTML ? "&#160;" : "&nbsp;"; }
-  AnsiString Shown(std::string_view raw, bool body) const;
-  AnsiString Content(std::string_view raw, bool body) const;
+  void AppendShown(AnsiString& out, std::string_view raw, bool body) const;
+  void AppendContent(AnsiString& out, std::string_view raw, bool body) const;
   AnsiString CssText(const THtmlLook& look, bool header) const;
   int ClassOf(int col, int row, bool header);
   AnsiString Picture(const THtmlPicture& p);
@@ -97,22 +90,35 @@ private:
   bool FFolderMade = false;
 };
 
-// The text as it reads: escaped, with its options, its line breaks.
-AnsiString THtmlWriter::Shown(std::string_view raw, bool body) const {
-  AnsiString s;
-  if (body && O.ConvertSpecialChars && !O.XHTML) {
-    s = EscapeWithNames(raw);
-  } else {
-    s.reserve(raw.size() + 8);
-    for (char c : raw) AppendEscaped(s, static_cast<unsigned char>(c));
+// The text as it reads: escaped, with its options, its line breaks. One
+// pass, runs of plain characters copied whole: the page of a large grid is
+// mostly this.
+void THtmlWriter::AppendShown(AnsiString& out, std::string_view raw, bool body) const {
+  static const auto special = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = c < 0x20 || c >= 0x80 || std::strchr("&<>\"'", c);
+    t[' '] = true;  // only with NonBreakingText; checked below
+    return t;
+  }();
+  // XHTML takes the references by number: a named entity beyond XML's five
+  // is declared only in the DTD, which XML readers do not fetch.
+  const bool names = body && O.ConvertSpecialChars && !O.XHTML;
+  const bool nbsp = body && O.NonBreakingText;
+  size_t run = 0;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const auto c = static_cast<unsigned char>(raw[i]);
+    if (!special[c] || (c == ' ' && !nbsp)) continue;
+    out.append(raw.data() + run, i - run);
+    run = i + 1;
+    if (c == '\r') out += O.XHTML ? "<br />" : "<br>";
+    else if (c == ' ') out += Nbsp();
+    else if (const char* name = names ? EntityName(c) : nullptr) out += name;
+    else AppendEscaped(out, c);
   }
-  if (body && O.NonBreakingText) s = host::StringReplaceAll(s, " ", Nbsp());
-  if (s.find('\r') != AnsiString::npos)
-    s = host::StringReplaceAll(s, "\r", O.XHTML ? "<br />" : "<br>");
-  return s;
+  out.append(raw.data() + run, raw.size() - run);
 }
 
-AnsiString THtmlWriter::Content(std::string_view raw, bool body) const {
+void THtmlWriter::AppendContent(AnsiString& out, std::string_view raw, bool body) const {
   if (O.URLShow && raw.find("</") == std::string_view::npos) {
     size_t at = raw.find("://");
     std::string_view shown;
@@ -125,16 +131,18 @@ AnsiString THtmlWriter::Content(std::string_view raw, bool body) const {
       shown = O.URLFull ? raw : raw.substr(at + 7);
     }
     if (link) {
-      AnsiString a = "<a href=\"";
-      for (char c : raw) AppendEscaped(a, static_cast<unsigned char>(c));
-      a += "\">";
-      a += Shown(shown, body);
-      a += "</a>";
-      return a;
+      out += "<a href=\"";
+      for (char c : raw) AppendEscaped(out, static_cast<unsigned char>(c));
+      out += "\">";
+      AppendShown(out, shown, body);
+      out += "</a>";
+      return;
     }
   }
-  if (host::Trim(raw).empty()) return Nbsp();
-  return Shown(raw, body);
+  bool blank = true;
+  for (char c : raw) blank = blank && static_cast<unsigned char>(c) <= ' ';
+  if (blank) out += Nbsp();
+  else AppendShown(out, raw, body);
 }
 
 AnsiString THtmlWriter::CssText(const THtmlLook& look, bool header) const {
@@ -204,29 +212,42 @@ void THtmlWriter::Cell(int col, int row, bool header, bool headerWritten, int fc
   if (!G.BaseCellSpan(col, row, cols, rows)) return;
   const int cls = ClassOf(col, row, header);
   const bool wrap = FLastLook.WordWrap;
-  AnsiString td = O.XHTML ? "<td class=\"c" : "<TD class=\"c";
-  td += std::to_string(cls);
-  td += '"';
-  if (cols > 1) td += (O.XHTML ? " colspan=\"" : " COLSPAN=\"") + std::to_string(cols) + "\"";
-  if (rows > 1) td += (O.XHTML ? " rowspan=\"" : " ROWSPAN=\"") + std::to_string(rows) + "\"";
-  if (!wrap) td += O.XHTML ? " nowrap=\"nowrap\"" : " nowrap";
+  AnsiString& out = FLines;
+  auto number = [&out](int n) {
+    char buf[16];
+    out.append(buf, static_cast<size_t>(std::snprintf(buf, sizeof buf, "%d", n)));
+  };
+  out += O.XHTML ? "<td class=\"c" : "<TD class=\"c";
+  number(cls);
+  out += '"';
+  if (cols > 1) {
+    out += O.XHTML ? " colspan=\"" : " COLSPAN=\"";
+    number(cols);
+    out += '"';
+  }
+  if (rows > 1) {
+    out += O.XHTML ? " rowspan=\"" : " ROWSPAN=\"";
+    number(rows);
+    out += '"';
+  }
+  if (!wrap) out += O.XHTML ? " nowrap=\"nowrap\"" : " nowrap";
   const int wi = header ? col : col - fc;
   if ((header || !headerWritten) && wi >= 0 && wi < static_cast<int>(O.ColWidths.size())) {
-    const AnsiString w = std::to_string(O.ColWidths[static_cast<size_t>(wi)]);
-    td += O.XHTML ? " width=\"" + w + "\"" : header ? " WIDTH=" + w : " width=" + w;
+    out += O.XHTML ? " width=\"" : header ? " WIDTH=" : " width=";
+    number(O.ColWidths[static_cast<size_t>(wi)]);
+    if (O.XHTML) out += '"';
   }
-  td += '>';
+  out += '>';
   const AnsiString raw = G.SaveCell(col, row);
   if (O.ExportImages) {
     THtmlCellPictures pics = G.Pictures(col, row);
-    for (const auto& p : pics.Before) td += Picture(p);
-    if (pics.ShowText) td += Content(raw, !header);
-    for (const auto& p : pics.After) td += Picture(p);
+    for (const auto& p : pics.Before) out += Picture(p);
+    if (pics.ShowText) AppendContent(out, raw, !header);
+    for (const auto& p : pics.After) out += Picture(p);
   } else {
-    td += Content(raw, !header);
+    AppendContent(out, raw, !header);
   }
-  td += "</td>\r\n";
-  FLines += td;
+  out += "</td>\r\n";
 }
 
 AnsiString THtmlWriter::Page() {
