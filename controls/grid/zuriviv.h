@@ -1656,6 +1656,19 @@ public:
   TGridProgressEvent OnFileProgress;
   friend class TGridFileCells;
   // <<< grid files and streams (w-files)
+  // >>> HTML and XML exchange (w-html): zurivivhtml.cpp, adapters over
+  // gridhtml.h and gridxml.h
+  AnsiString SaveToHTMLString(const AnsiString& folder);
+  void OutputToHTML(const AnsiString& fileName, bool append);
+  void SaveToHTML(const AnsiString& fileName, bool preview = false);
+  void AppendToHTML(const AnsiString& fileName) { OutputToHTML(fileName, true); }
+  void CopyToClipBoardAsHTML();
+  AnsiString XMLEncodingName = "ISO-8859-1";
+  void SaveToXML(const AnsiString& fileName, const AnsiString& rootName, const AnsiString& rowName,
+                 host::TStrings* fieldNames, bool writeEmptyCells);
+  void LoadFromXML(const AnsiString& fileName, bool attributeRows);
+  friend class TGridHtmlCells;
+  // <<< HTML and XML exchange (w-html)
 
 protected:
   void CreateWnd() override;

@@ -72,6 +72,9 @@ private:
   TZidAdorezErav& G;
 };
 
+// The grid as its files see it, for the file adapters kept in other units.
+std::unique_ptr<IGridFileCells> MakeGridFileCells(TZidAdorezErav& g) { return std::make_unique<TGridFileCells>(g); }
+
 namespace {
 
 TFileOptions FileOptions(const TZidAdorezErav& g) {

@@ -33,6 +33,28 @@ TEST(GridConvTool, ACSVThroughEveryFormatComesBackTheSame) {
   EXPECT_EQ(t.Read("f.csv"), "name,not\r\na;b,say\r\ntwo,\"\"\r\n");
 }
 
+// XML both ways (the attribute layout read too) and the HTML page, whose
+// cells are text whatever they hold.
+TEST(GridConvTool, XmlBothWaysAndHtml) {
+  testsupport::TTempFolder t;
+  t.Write("in.csv", "name,note\r\n\"a<b>&c\",caf\xE9\r\n");
+  ASSERT_EQ(GridConv("--encoding UTF-8 " + t / "in.csv " + t / "out.xml", t), 0) << t.Read("err");
+  EXPECT_NE(t.Read("out.xml").find("<FIELD0>a&lt;b&gt;&amp;c</FIELD0>\r\n<FIELD1>caf\xC3\xA9</FIELD1>"),
+            std::string::npos)
+      << t.Read("out.xml");
+  ASSERT_EQ(GridConv(t / "out.xml " + t / "back.csv", t), 0) << t.Read("err");
+  EXPECT_EQ(t.Read("back.csv"), "name,note\r\na<b>&c,caf\xE9\r\n");
+  t.Write("attrs.xml", "<r><row b=\"1\" a=\"x&amp;y\"/></r>");
+  ASSERT_EQ(GridConv("--attribute-rows " + t / "attrs.xml " + t / "attrs.csv", t), 0) << t.Read("err");
+  EXPECT_EQ(t.Read("attrs.csv"), "1,x&y\r\n");
+  ASSERT_EQ(GridConv("--to xhtml " + t / "in.csv " + t / "out.html", t), 0) << t.Read("err");
+  EXPECT_NE(t.Read("out.html").find(">a&lt;b&gt;&amp;c</td>"), std::string::npos);
+  EXPECT_EQ(std::system(("xmllint --noout --nonet " + t / "out.html").c_str()), 0);
+  t.Write("bad.xml", "<r>\n<row></r>");
+  EXPECT_EQ(GridConv(t / "bad.xml " + t / "bad.csv", t), 1);
+  EXPECT_NE(t.Read("err").find("XMLDOM Parsing error 2 on line 2"), std::string::npos) << t.Read("err");
+}
+
 TEST(GridConvTool, RefusalsExitWithOneAndSayWhy) {
   testsupport::TTempFolder t;
   // A full-grid header of 65,535 by 65,535 cells over a stream of a few bytes.

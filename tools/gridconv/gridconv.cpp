@@ -1,9 +1,11 @@
 // gridconv: loads any file the grid reads into a grid and saves it in any
 // format the grid writes, through the grid's own readers and writers.
 //   gridconv [options] IN OUT
-// The formats come from the extensions (.csv, .cells, .bin, .fix, .asc) or
-// from --from and --to: csv, cells (the text cell file), bin (the binary
-// cell stream), fixed, ascii and pdf (written only: the grid printed with
+// The formats come from the extensions (.csv, .cells, .bin, .fix, .asc,
+// .xml, .html) or from --from and --to: csv, cells (the text cell file), bin
+// (the binary cell stream), fixed, xml (records as elements; read also with
+// their fields as attributes, --attribute-rows for that layout), html and
+// xhtml (written only: the table page) and pdf (written only: the grid printed with
 // the default print settings, or those of --print-settings FILE, in its
 // section --print-section, "PrintSettings" unless named). A CSV input's
 // delimiter is detected unless --in-delimiter names it; --delimiter is the
@@ -17,6 +19,8 @@
 
 #include "controls/grid/gridbinstream.h"
 #include "controls/grid/gridfiles.h"
+#include "controls/grid/gridhtml.h"
+#include "controls/grid/gridxml.h"
 #include "controls/grid/gridprint.h"
 #include "controls/grid/printsettingsfile.h"
 #include "host/forms/Printers.h"
@@ -33,8 +37,9 @@ int Usage(const char* why) {
              "                [--quote-every-field] [--tilde] [--empty-unquoted] [--header]\n"
              "                [--max-lines N] [--fixed-rows N]"
              " [--fixed-cols N] [--include-fixed] [--widths W,W..]\n"
-             "                [--positions P,P..] [--trim] [--print-settings FILE] [--print-section S] IN OUT\n"
-             "formats: csv, cells, bin, fixed; ascii and pdf (written only)\n",
+             "                [--positions P,P..] [--trim] [--print-settings FILE] [--print-section S]\n"
+             "                [--attribute-rows] [--encoding NAME] [--write-empty] IN OUT\n"
+             "formats: csv, cells, bin, fixed, xml; ascii, html, xhtml and pdf (written only)\n",
              stderr);
   return 1;
 }
@@ -49,6 +54,8 @@ std::string FormatOf(const std::string& name) {
   if (ext == "fix") return "fixed";
   if (ext == "asc") return "ascii";
   if (ext == "pdf") return "pdf";
+  if (ext == "xml") return "xml";
+  if (ext == "html" || ext == "htm") return "html";
   return "";
 }
 
@@ -78,6 +85,8 @@ int main(int argc, char** argv) {
   std::vector<int> widths, positions;
   std::vector<std::string> files;
   std::string printSettings, printSection = "PrintSettings";
+  bool attributeRows = false;
+  grid::TXmlWriteOptions xmlOut;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -101,6 +110,14 @@ int main(int argc, char** argv) {
       o.IncludeFixedCells = true;
     } else if (a == "--trim") {
       trim = true;
+    } else if (a == "--attribute-rows") {
+      attributeRows = true;
+    } else if (a == "--write-empty") {
+      xmlOut.WriteEmptyCells = true;
+    } else if (a == "--encoding") {
+      const char* v = value();
+      if (!v || !*v) return Usage("an encoding name is missing");
+      xmlOut.EncodingName = v;
     } else if (a == "--print-settings" || a == "--print-section") {
       const char* v = value();
       if (!v || !*v) return Usage("a file or section name is missing");
@@ -122,9 +139,10 @@ int main(int argc, char** argv) {
   if (files.size() != 2) return Usage("give one input and one output file");
   if (from.empty()) from = FormatOf(files[0]);
   if (to.empty()) to = FormatOf(files[1]);
-  if (from != "csv" && from != "cells" && from != "bin" && from != "fixed")
+  if (from != "csv" && from != "cells" && from != "bin" && from != "fixed" && from != "xml")
     return Usage(("cannot read the format of " + files[0] + "; name it with --from").c_str());
-  if (to != "csv" && to != "cells" && to != "bin" && to != "fixed" && to != "ascii" && to != "pdf")
+  if (to != "csv" && to != "cells" && to != "bin" && to != "fixed" && to != "ascii" && to != "pdf" && to != "xml" &&
+      to != "html" && to != "xhtml")
     return Usage(("cannot write the format of " + files[1] + "; name it with --to").c_str());
   if (from == "fixed" && positions.size() < 2) return Usage("reading fixed width needs --positions");
 
@@ -143,6 +161,8 @@ int main(int argc, char** argv) {
     } else if (from == "bin") {
       host::TPointerStream s(in.data(), static_cast<std::int64_t>(in.size()));
       grid::LoadAtPointFromBinStream(g, {0, 0}, s, o.Limits);
+    } else if (from == "xml") {
+      grid::ReadXML(g, o, in, attributeRows);
     } else {
       grid::ReadFixed(g, o, in, positions, trim, maxLines > 0 ? maxLines : -1);
     }
@@ -160,6 +180,14 @@ int main(int argc, char** argv) {
       out = s.DataString();
     } else if (to == "fixed") {
       out = grid::WriteFixed(g, o, widths);
+    } else if (to == "xml") {
+      out = grid::WriteXML(g, o, xmlOut);
+    } else if (to == "html" || to == "xhtml") {
+      grid::TPlainHtmlCells cells(g);
+      grid::THtmlOptions h;
+      h.XHTML = to == "xhtml";
+      h.IncludeFixedCells = o.IncludeFixedCells;
+      out = grid::WriteHTML(cells, h);
     } else if (to == "pdf") {
       // The printer puts the PDF in place whole, or leaves nothing.
       grid::TPrintSettings settings;
