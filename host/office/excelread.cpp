@@ -150,7 +150,8 @@ void TReader::ReadStyles(const std::string& part) {
 TOleValue TReader::CellValue(const AnsiString& type, const AnsiString& style, AnsiString& v, bool hasV,
                              const AnsiString& inl, bool hasInline) {
   if (type == "inlineStr") return hasInline ? TOleValue::Of(UnescapeXmlText(inl)) : TOleValue{};
-  if (!hasV) return {};
+  // A formula never computed leaves an empty value: the cell has none.
+  if (!hasV || (v.empty() && type != "str")) return {};
   if (type == "s") {
     std::int64_t i;
     if (!ParseInt(xml::TrimWs(v), i) || i >= static_cast<std::int64_t>(Shared.size()))

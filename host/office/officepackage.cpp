@@ -72,8 +72,8 @@ AnsiString Attr(const xml::TAttrList& attrs, std::string_view localName) {
 
 void WalkXml(std::string_view text, const TXmlWalker& w, const AnsiString& where) {
   xml::TXmlParser p;
-  p.NormalizeFlag = false;
   if (!p.LoadFromBuffer(text)) throw EOleException(where + " cannot be read as XML");
+  p.NormalizeFlag = false;  // after the load, which sets it: a cell's white space is its own
   p.StartScan();
   while (p.Scan()) {
     switch (p.PartKind) {

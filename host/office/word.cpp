@@ -259,8 +259,8 @@ std::unique_ptr<TWordDocument> TWordDocument::FromBytes(std::string_view bytes, 
   // The body's children are found by their places in the text, so each is
   // kept byte for byte.
   xml::TXmlParser p;
-  p.NormalizeFlag = false;
   if (!p.LoadFromBuffer(text)) Refuse(name, "its body cannot be read as XML");
+  p.NormalizeFlag = false;
   const char* base = p.DocText;
   int depth = 0;
   std::size_t bodyStart = 0, bodyEnd = 0, blockStart = 0;
