@@ -109,9 +109,11 @@ bool ParseCorner(std::string_view s, int& col, int& row) {
   while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
   col = 0;
   if (i > start && (col = ColumnNumber(s.substr(start, i - start))) == 0) return false;
+  bool needRow = false;
   if (i < s.size() && s[i] == '$') {
     if (col == 0) return false;
     ++i;
+    needRow = true;  // "A$" is no address
   }
   start = i;
   std::int64_t r = 0;
@@ -119,7 +121,7 @@ bool ParseCorner(std::string_view s, int& col, int& row) {
     r = r * 10 + (s[i++] - '0');
   if (i != s.size() || r > kSheetRows) return false;
   row = static_cast<int>(r);
-  if (i > start && row == 0) return false;
+  if ((i > start && row == 0) || (needRow && i == start)) return false;
   return col || row;
 }
 

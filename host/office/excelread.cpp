@@ -285,7 +285,7 @@ std::unique_ptr<TWorkBook> TWorkBook::FromBytes(std::string_view bytes, const An
       // Chart sheets and dialog sheets hold no cells; only worksheets count.
       if (it->second.first.size() < 10 || it->second.first.substr(it->second.first.size() - 10) != "/worksheet") return;
       sheetParts.push_back(it->second.second);
-      book->FSheetList.push_back(std::make_unique<TWorkSheet>(*book, Attr(a, "name")));
+      book->FSheetList.push_back(std::make_unique<TWorkSheet>(*book, UnescapeXmlText(Attr(a, "name"))));
     } else if (n == "workbookView") {
       if (!ParseInt(Attr(a, "activeTab"), activeTab)) activeTab = 0;
     } else if (n == "workbookPr") {

@@ -162,6 +162,38 @@ wb.save(r")" + book + "\")\n");
   for (int c : {0, 25, 26, 701, 702, 703, 799}) EXPECT_EQ(g.CellText(c, 2), "c" + std::to_string(c + 1)) << c;
 }
 
+// A used range across every column of the sheet is written as whole rows
+// ("$1:$2"): it loads the sheet's real width, not 256 columns. A used range
+// past the grid's limits is refused before the grid grows.
+TEST_F(Office, AWholeRowRangeLoadsTheSheetsWidth) {
+  const std::string book = Path("rows.xlsx");
+  Python(R"(
+import openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.cell(row=1, column=1, value="first")
+ws.cell(row=2, column=16384, value="last")
+wb.save(r")" + book + "\")\n");
+  TPlainFileCells g(1, 1);
+  LoadXLS(g, TFileOptions{}, book, "", Cursor);
+  ASSERT_EQ(g.ColCount(), 16384);
+  ASSERT_EQ(g.RowCount(), 2);
+  EXPECT_EQ(g.CellText(0, 0), "first");
+  EXPECT_EQ(g.CellText(16383, 1), "last");
+
+  TPlainFileCells small(3, 3);
+  TFileOptions o;
+  o.Limits.MaxCols = 1000;
+  try {
+    LoadXLS(small, o, book, "", Cursor);
+    FAIL();
+  } catch (const EGridFileError& e) {
+    EXPECT_EQ(e.Message, "The used range $1:$2 of worksheet Sheet is too large to load");
+  }
+  EXPECT_EQ(small.ColCount(), 3);
+  EXPECT_EQ(Busy, 0);
+}
+
 std::unique_ptr<TPlainFileCells> Numbered(int cols, int rows) {
   auto g = std::make_unique<TPlainFileCells>(cols, rows);
   for (int r = 0; r < rows; ++r)
