@@ -50,10 +50,18 @@ std::string TOfficePackage::Read(std::string_view part, std::int64_t maxBytes) c
     throw EOleException("\"" + FName + "\" is no " + FWhat + " that can be read: its part " + AnsiString(part) +
                         " is too large");
   TStringStream out;
-  if (FZip->UnZipToStream(out, FZip->FullName(it->second)) != 1 ||
-      static_cast<std::uint32_t>(out.DataString().size()) != FZip->UnCompressedSize(it->second))
-    throw EOleException("\"" + FName + "\" is no " + FWhat + " that can be read: its part " + AnsiString(part) +
-                        " is damaged");
+  AnsiString why;
+  try {
+    if (FZip->UnZipToStream(out, FZip->FullName(it->second)) != 1 ||
+        static_cast<std::uint32_t>(out.DataString().size()) != FZip->UnCompressedSize(it->second))
+      why = "is damaged";
+  } catch (const Exception& e) {
+    // The zip reader's refusal (a damaged archive, entries that overlap) is
+    // the reason this workbook cannot be read.
+    why = "cannot be unpacked: " + e.Message;
+  }
+  if (!why.empty())
+    throw EOleException("\"" + FName + "\" is no " + FWhat + " that can be read: its part " + AnsiString(part) + " " + why);
   return out.DataString();
 }
 

@@ -3,6 +3,8 @@
 // forged workbooks, each with its reason, before memory is taken.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,18 @@ TEST(WorkbookRead, ForgedWorkbooksAreRefusedWithTheirReason) {
     } catch (const EOleException& e) {
       EXPECT_NE(e.Message.find(c.Reason), std::string::npos) << e.Message;
     }
+  }
+  // An archive whose entries run into each other (found by the fuzzer): the
+  // zip reader's refusal becomes the workbook's.
+  std::ifstream in(LORVIND_TEST_DATA "/fuzz/workbook_read/overlapping-entries.xlsx", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  ASSERT_FALSE(bytes.str().empty());
+  try {
+    TWorkBook::FromBytes(bytes.str(), "f.xlsx", {});
+    ADD_FAILURE() << "accepted";
+  } catch (const EOleException& e) {
+    EXPECT_NE(e.Message.find("cannot be unpacked"), std::string::npos) << e.Message;
   }
   // A range value larger than the limit is refused before it is made.
   TWorkBook book;
