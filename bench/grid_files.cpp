@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peer_pairs.h"
 #include "controls/grid/gridbinstream.h"
 #include "controls/grid/gridfiles.h"
 
@@ -27,28 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-std::string Python(const std::string& script) {
-  const std::string path = "/tmp/lorvind-bench-gridfiles.py";
-  std::ofstream(path) << script;
-  FILE* p = ::popen(("/usr/bin/python3 " + path).c_str(), "r");
-  std::string out;
-  char buf[256];
-  while (p && std::fgets(buf, sizeof buf, p)) out += buf;
-  if (p) ::pclose(p);
-  return out;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-void Report(const char* what, const std::vector<double>& ours, const std::vector<double>& peer, int failures) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < ours.size(); ++i) ratios.push_back(ours[i] / peer[i]);
-  std::printf("%-44s ours %.3f s  peer %.3f s  ratio %.2f%s\n", what, Median(ours), Median(peer), Median(ratios),
-              failures ? "  (FAILED pairs counted out)" : "");
-}
+std::string Python(const std::string& script) { return benchpairs::Python(script, "/tmp/lorvind-bench-gridfiles.py"); }
+using benchpairs::Median;
+using benchpairs::Report;
 
 }  // namespace
 

@@ -1643,6 +1643,18 @@ public:
   void SaveToASCIIInt(const AnsiString& fileName, bool append);
   void SaveToFixed(const AnsiString& fileName, TIntList* widths);
   void LoadFromFixed(const AnsiString& fileName, TIntList* positions, bool trimFields = true, int maxLines = -1);
+  // Workbooks (.xlsx), documents (.docx) and Access databases (.mdb),
+  // through the host's stand-ins for the automation servers.
+  std::unique_ptr<host::TStringList> GetXLSSheets(const AnsiString& fileName);
+  void LoadFromXLS(const AnsiString& fileName) { LoadXLS(fileName, {}); }
+  void LoadFromXLSSheet(const AnsiString& fileName, const AnsiString& sheetName) { LoadXLS(fileName, sheetName); }
+  void LoadXLS(const AnsiString& fileName, const AnsiString& sheetName);
+  void SaveToXLS(const AnsiString& fileName, bool flag) { SaveXLS(fileName, {}, flag); }
+  void SaveToXLSSheet(const AnsiString& fileName, const AnsiString& sheetName) { SaveXLS(fileName, sheetName, true); }
+  void SaveXLS(const AnsiString& fileName, const AnsiString& sheetName, bool newWorkbook);
+  void SaveToDOC(const AnsiString& fileName, bool flag) { SaveToDOCInt(fileName, {}, flag, false); }
+  void AppendToDoc(const AnsiString& fileName, const AnsiString& bookmark) { SaveToDOCInt(fileName, bookmark, false, true); }
+  void SaveToDOCInt(const AnsiString& fileName, const AnsiString& bookmark, bool newDocument, bool append);
   // Column states and sizes.
   AnsiString ColumnStatesToString();
   void StringToColumnStates(const AnsiString& value);

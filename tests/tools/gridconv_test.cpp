@@ -91,3 +91,18 @@ TEST(GridConvTool, PrintsToAPdfWithItsSettings) {
 }
 
 }  // namespace
+
+// Workbooks both ways and documents out: a CSV through a workbook comes back
+// the same, a named sheet is read, a missing one is refused with the reason.
+TEST(GridConvTool, WorkbooksAndDocuments) {
+  testsupport::TTempFolder t;
+  t.Write("in.csv", "Naam,Stad\r\nAnna,Gent\r\n\"Bert\",\"Den Haag\"\r\n");
+  ASSERT_EQ(GridConv(t / "in.csv " + t / "book.xlsx", t), 0) << t.Read("err");
+  ASSERT_EQ(GridConv("--sheet Sheet1 " + t / "book.xlsx " + t / "back.csv", t), 0) << t.Read("err");
+  EXPECT_EQ(t.Read("back.csv"), "Naam,Stad\r\nAnna,Gent\r\nBert,Den Haag\r\n");
+  EXPECT_EQ(GridConv("--sheet Elders " + t / "book.xlsx " + t / "none.csv", t), 1);
+  EXPECT_NE(t.Read("err").find("Excel worksheet Elders not found"), std::string::npos) << t.Read("err");
+  EXPECT_FALSE(t.Exists("none.csv"));
+  ASSERT_EQ(GridConv(t / "book.xlsx " + t / "table.docx", t), 0) << t.Read("err");
+  EXPECT_EQ(std::system(("unzip -tq " + t / "table.docx" + " >/dev/null").c_str()), 0);
+}

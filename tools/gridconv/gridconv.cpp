@@ -2,10 +2,13 @@
 // format the grid writes, through the grid's own readers and writers.
 //   gridconv [options] IN OUT
 // The formats come from the extensions (.csv, .cells, .bin, .fix, .asc,
-// .xml, .html) or from --from and --to: csv, cells (the text cell file), bin
-// (the binary cell stream), fixed, xml (records as elements; read also with
-// their fields as attributes, --attribute-rows for that layout), html and
-// xhtml (written only: the table page) and pdf (written only: the grid printed with
+// .xml, .html, .xlsx, .docx) or from --from and --to: csv, cells (the text
+// cell file), bin (the binary cell stream), fixed, xml (records as elements;
+// read also with their fields as attributes, --attribute-rows for that
+// layout), xlsx (a workbook: the active sheet, or the sheet --sheet NAME, is
+// read; one sheet is written), html and xhtml (written only: the table page),
+// docx (written only: the grid as a table of a new document), ascii and pdf
+// (written only: the grid printed with
 // the default print settings, or those of --print-settings FILE, in its
 // section --print-section, "PrintSettings" unless named). A CSV input's
 // delimiter is detected unless --in-delimiter names it; --delimiter is the
@@ -21,6 +24,7 @@
 #include "controls/grid/gridfiles.h"
 #include "controls/grid/gridhtml.h"
 #include "controls/grid/gridxml.h"
+#include "controls/grid/gridoffice.h"
 #include "controls/grid/gridprint.h"
 #include "controls/grid/printsettingsfile.h"
 #include "host/forms/Printers.h"
@@ -38,8 +42,8 @@ int Usage(const char* why) {
              "                [--max-lines N] [--fixed-rows N]"
              " [--fixed-cols N] [--include-fixed] [--widths W,W..]\n"
              "                [--positions P,P..] [--trim] [--print-settings FILE] [--print-section S]\n"
-             "                [--attribute-rows] [--encoding NAME] [--write-empty] IN OUT\n"
-             "formats: csv, cells, bin, fixed, xml; ascii, html, xhtml and pdf (written only)\n",
+             "                [--attribute-rows] [--encoding NAME] [--write-empty] [--sheet NAME] IN OUT\n"
+             "formats: csv, cells, bin, fixed, xml, xlsx; ascii, html, xhtml, docx and pdf (written only)\n",
              stderr);
   return 1;
 }
@@ -56,6 +60,8 @@ std::string FormatOf(const std::string& name) {
   if (ext == "pdf") return "pdf";
   if (ext == "xml") return "xml";
   if (ext == "html" || ext == "htm") return "html";
+  if (ext == "xlsx") return "xlsx";
+  if (ext == "docx") return "docx";
   return "";
 }
 
@@ -87,6 +93,7 @@ int main(int argc, char** argv) {
   std::string printSettings, printSection = "PrintSettings";
   bool attributeRows = false;
   grid::TXmlWriteOptions xmlOut;
+  std::string sheet;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -122,6 +129,10 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v || !*v) return Usage("a file or section name is missing");
       (a == "--print-settings" ? printSettings : printSection) = v;
+    } else if (a == "--sheet") {
+      const char* v = i + 1 < argc ? argv[++i] : nullptr;
+      if (!v || !*v) return Usage("a sheet name is missing");
+      sheet = v;
     } else if (a == "--max-lines" || a == "--fixed-rows" || a == "--fixed-cols") {
       const char* v = value();
       int n = 0;
@@ -139,10 +150,10 @@ int main(int argc, char** argv) {
   if (files.size() != 2) return Usage("give one input and one output file");
   if (from.empty()) from = FormatOf(files[0]);
   if (to.empty()) to = FormatOf(files[1]);
-  if (from != "csv" && from != "cells" && from != "bin" && from != "fixed" && from != "xml")
+  if (from != "csv" && from != "cells" && from != "bin" && from != "fixed" && from != "xml" && from != "xlsx")
     return Usage(("cannot read the format of " + files[0] + "; name it with --from").c_str());
   if (to != "csv" && to != "cells" && to != "bin" && to != "fixed" && to != "ascii" && to != "pdf" && to != "xml" &&
-      to != "html" && to != "xhtml")
+      to != "html" && to != "xhtml" && to != "xlsx" && to != "docx")
     return Usage(("cannot write the format of " + files[1] + "; name it with --to").c_str());
   if (from == "fixed" && positions.size() < 2) return Usage("reading fixed width needs --positions");
 
@@ -151,8 +162,13 @@ int main(int argc, char** argv) {
   // Cells keep every line they hold, in every format that can carry them.
   g.Multiline = true;
   try {
-    const AnsiString in = grid::ReadGridFile(files[0], o.Limits.MaxFileBytes);
-    if (from == "csv") {
+    // A workbook is read by its server, which bounds it itself.
+    const AnsiString in = from == "xlsx" ? AnsiString() : grid::ReadGridFile(files[0], o.Limits.MaxFileBytes);
+    if (from == "xlsx") {
+      grid::TFileOptions whole = o;
+      whole.IncludeFixedCells = true;
+      grid::LoadXLS(g, whole, files[0], sheet, {});
+    } else if (from == "csv") {
       o.CSVSeparator = inDelimiter;
       grid::ReadCSV(g, o, in, false, maxLines);
       o.CSVSeparator = outDelimiter;
@@ -188,6 +204,13 @@ int main(int argc, char** argv) {
       h.XHTML = to == "xhtml";
       h.IncludeFixedCells = o.IncludeFixedCells;
       out = grid::WriteHTML(cells, h);
+    } else if (to == "xlsx" || to == "docx") {
+      // The servers put their files in place whole, or leave nothing.
+      if (to == "xlsx")
+        grid::SaveXLS(g, o, files[1], {}, true, {});
+      else
+        grid::SaveToDOCInt(g, {}, files[1], {}, true, false, {});
+      return 0;
     } else if (to == "pdf") {
       // The printer puts the PDF in place whole, or leaves nothing.
       grid::TPrintSettings settings;
