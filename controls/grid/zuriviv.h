@@ -1280,6 +1280,12 @@ public:
   TGridProgressEvent OnFileProgress;
   friend class TGridFileCells;
   // <<< grid files and streams (w-files)
+  // >>> look file (w-look)
+  // The grid's colours, fonts and option looks as a Name=Value file. A file
+  // that does not read leaves the grid's look as it was.
+  void SaveVisualProps(const AnsiString& fileName);
+  void LoadVisualProps(const AnsiString& fileName);
+  // <<< look file (w-look)
 
 protected:
   void CreateWnd() override;
