@@ -220,6 +220,51 @@ TEST_F(GridFiles, ColumnSizesInAnIniFileAndNothingWithoutAKey) {
   EXPECT_EQ(back->ColWidths(1), 77);
 }
 
+// With ColumnSize.Save the widths outlive the grid: saved when it is freed,
+// loaded when the next one gets its window or ends loading from a form.
+TEST_F(GridFiles, ColumnSizeSaveKeepsWidthsFromOneGridToTheNext) {
+  auto make = [&](bool save) {
+    auto* g = New<TZidAdorezErav>(Form);
+    g->SetColCount(4);
+    g->ColumnSize()->Save = save;
+    g->ColumnSize()->Location = clIniFile;
+    g->ColumnSize()->Key = T / "cols.ini";
+    g->ColumnSize()->Section = "Grid";
+    return g;
+  };
+  TZidAdorezErav* first = make(true);
+  first->SetParent(Form);
+  first->HandleNeeded();
+  first->SetColWidths(2, 123);
+  Free(first);
+  EXPECT_NE(T.Read("cols.ini").find("Col2=123"), std::string::npos);
+
+  TZidAdorezErav* windowed = make(true);
+  windowed->SetParent(Form);
+  windowed->HandleNeeded();
+  EXPECT_EQ(windowed->ColWidths(2), 123);
+  TZidAdorezErav* stored = make(true);
+  stored->Loading();
+  stored->Loaded();
+  EXPECT_EQ(stored->ColWidths(2), 123);
+  TZidAdorezErav* unsaved = make(false);
+  unsaved->SetParent(Form);
+  unsaved->HandleNeeded();
+  EXPECT_EQ(unsaved->ColWidths(2), unsaved->DefaultColWidth());
+  unsaved->SetColWidths(2, 5);
+  Free(unsaved);
+  EXPECT_NE(T.Read("cols.ini").find("Col2=123"), std::string::npos);
+
+  // A store that cannot be written is reported, and the grid is freed.
+  TZidAdorezErav* lost = make(true);
+  lost->ColumnSize()->Key = T / "no/such/folder/cols.ini";
+  std::string reported;
+  Application->OnException = [&](TObject*, const std::exception& e) { reported = e.what(); };
+  Free(lost);
+  Application->OnException = nullptr;
+  EXPECT_FALSE(reported.empty());
+}
+
 TEST_F(GridFiles, PrintSettingsRoundTripAndDefaultsFromAnEmptySection) {
   TPrintSettings* p = G->PrintSettings();
   p->ColumnSpacing = 7;
