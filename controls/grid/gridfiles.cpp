@@ -490,7 +490,12 @@ void ReadCSV(IGridFileCells& g, const TFileOptions& o, std::string_view input, b
   // Counted first, so the grid is sized once and a file the grid cannot
   // hold is refused before anything changes.
   const int startCol = o.IncludeFixedCells ? 0 : g.FixedCols();
-  const int startRow = insert ? g.RowCount() : (o.IncludeFixedCells ? 0 : g.FixedRows());
+  // Inserted rows go in before a floating footer's row. Without footer rows
+  // the last row is data (a preview footer shows a row, it holds none), and
+  // the footer's handling would move it over the file's last line.
+  const bool footer = o.FloatingFooter && g.FixedFooters() > 0;
+  const int startRow =
+      insert ? g.RowCount() - (footer ? 1 : 0) : (o.IncludeFixedCells ? 0 : g.FixedRows());
   std::int64_t records = 0, widest = 0;
   {
     TCSVScanner count(input, d);
@@ -505,6 +510,13 @@ void ReadCSV(IGridFileCells& g, const TFileOptions& o, std::string_view input, b
   const std::int64_t cols = std::max<std::int64_t>(g.ColCount(), startCol + widest - h);
   const std::int64_t rows = std::int64_t{startRow} + records + g.FixedFooters();
   CheckSize(o.Limits, cols, std::max<std::int64_t>(rows, g.RowCount()), "The CSV file");
+  std::vector<AnsiString> footerTexts;
+  if (footer && insert) {
+    for (int c = 0; c < g.ColCount(); ++c) {
+      footerTexts.push_back(g.CellText(c, startRow));
+      g.SetCellText(c, startRow, "");
+    }
+  }
   if (cols != g.ColCount()) g.SetColCount(static_cast<int>(cols));
   if (rows > g.RowCount()) g.SetRowCount(static_cast<int>(rows));
 
@@ -526,6 +538,11 @@ void ReadCSV(IGridFileCells& g, const TFileOptions& o, std::string_view input, b
   }
   // The grid ends with the rows read, as the file's rows replace its own.
   g.SetRowCount(std::max(1, row + g.FixedFooters()));
+  if (footer) {
+    const int last = g.RowCount() - 1;
+    for (int c = 0; c < g.ColCount(); ++c)
+      g.SetCellText(c, last, static_cast<std::size_t>(c) < footerTexts.size() ? footerTexts[c] : AnsiString());
+  }
   g.CellsChanged(TRect{0, 0, g.ColCount(), g.RowCount()});
   g.CellsLoaded();
 }

@@ -97,6 +97,9 @@ struct TFileOptions {
   bool QuoteEveryField = false;
   bool CSVFirstLineIsData = true;
   bool OemConvert = false;
+  // A floating footer is shown: with footer rows, the grid's last row is
+  // the footer's, and the CSV reader keeps it last.
+  bool FloatingFooter = false;
   TGridFileLimits Limits;
 };
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "controls/grid/floatingfooter.h"
 #include "controls/grid/gridbinstream.h"
 #include "controls/grid/gridfiles.h"
 #include "controls/grid/printsettingsfile.h"
@@ -84,6 +85,7 @@ TFileOptions FileOptions(const TZidAdorezErav& g) {
   o.QuoteEveryField = g.QuoteEveryField;
   o.CSVFirstLineIsData = g.CSVFirstLineIsData;
   o.OemConvert = g.OemConvert;
+  o.FloatingFooter = g.FloatingFooter()->Visible();
   return o;
 }
 

@@ -220,6 +220,21 @@ TEST_F(GridFiles, ColumnSizesInAnIniFileAndNothingWithoutAKey) {
   EXPECT_EQ(back->ColWidths(1), 77);
 }
 
+TEST_F(GridFiles, InsertFromCSVKeepsTheFloatingFooterLast) {
+  G->SetColCount(2);
+  G->SetRowCount(3);
+  G->FloatingFooter()->SetVisible(true);
+  G->SetCells(0, 1, "data");
+  G->SetCells(0, 2, "Total");
+  G->SetCells(1, 2, "9");
+  G->InsertFromCSV(T.Write("more.csv", "x,y\r\nz,w\r\n"));
+  ASSERT_EQ(G->RowCount(), 5);
+  const std::vector<std::string> col0 = {G->Cells(0, 1), G->Cells(0, 2), G->Cells(0, 3), G->Cells(0, 4)};
+  EXPECT_EQ(col0, (std::vector<std::string>{"data", "x", "z", "Total"}));
+  EXPECT_EQ(G->Cells(1, 4), "9");
+  EXPECT_EQ(G->Cells(1, 3), "w");
+}
+
 // With ColumnSize.Save the widths outlive the grid: saved when it is freed,
 // loaded when the next one gets its window or ends loading from a form.
 TEST_F(GridFiles, ColumnSizeSaveKeepsWidthsFromOneGridToTheNext) {
