@@ -127,9 +127,8 @@ int main(int argc, char** argv) {
   for (int pair = 0; pair < 5; ++pair) {
     auto t = Clock::now();
     {
-      host::TStringStream s;
-      grid::SaveRectToBinStream(g, {0, 0, 3, rows - 1}, s, true);
-      grid::WriteGridFile(bin, s.DataString());
+      // As the grid's SaveToBinFile and LoadFromBinFile do it.
+      grid::WriteGridFileWith(bin, [&](host::TStream& s) { grid::SaveRectToBinStream(g, {0, 0, 3, rows - 1}, s, true); });
       const host::AnsiString back = grid::ReadGridFile(bin, std::int64_t{4} << 30);
       grid::TPlainFileCells h(1, 1);
       host::TPointerStream in(back.data(), static_cast<std::int64_t>(back.size()));

@@ -451,6 +451,12 @@ AnsiString WriteCSV(IGridFileCells& g, const TFileOptions& o) {
   const char d = o.CSVSeparator ? o.CSVSeparator : ',';
   const TSaveRange sr = GetSaveRange(g, o.IncludeFixedCells);
   const int h = o.AppendHiddenColumns ? g.NumHiddenColumns() : 0;
+  // Most fields are their text: none of the bytes that make a field more.
+  bool special[256] = {};
+  for (unsigned char b : {static_cast<unsigned char>(d), static_cast<unsigned char>('"'),
+                          static_cast<unsigned char>('\r'), static_cast<unsigned char>('\n')})
+    special[b] = true;
+  const bool plainForm = !o.QuoteEveryField && !o.OemConvert;
   AnsiString out;
   TFileProgress progress(g);
   g.ExportNotification(feExportStart, sr.StartRow);
@@ -458,9 +464,18 @@ AnsiString WriteCSV(IGridFileCells& g, const TFileOptions& o) {
     g.ExportNotification(feExportNextRow, r);
     for (int c = sr.StartCol; c <= sr.EndCol + h; ++c) {
       if (c > sr.StartCol) out += d;
-      out += CSVField(g.SaveCell(o.AppendHiddenColumns ? c : g.RealCol(c), r), d, o);
+      const AnsiString text = g.SaveCell(o.AppendHiddenColumns ? c : g.RealCol(c), r);
+      if (plainForm && !text.empty() &&
+          std::none_of(text.begin(), text.end(), [&](char b) { return special[static_cast<unsigned char>(b)]; }))
+        out += text;
+      else
+        out += CSVField(text, d, o);
     }
     out += "\r\n";
+    // Room for the whole file, guessed from its first rows, so that the
+    // text is not copied again at each doubling.
+    if (r == sr.StartRow + 63)
+      out.reserve(out.size() / 64 * static_cast<std::size_t>(sr.EndRow - sr.StartRow + 1) * 9 / 8);
     progress.Report(static_cast<double>(r) / std::max(1, g.RowCount() - 1));
   }
   g.ExportNotification(feExportDone, -1);
@@ -780,10 +795,30 @@ AnsiString ReadGridFile(const AnsiString& fileName, std::int64_t maxBytes) {
 }
 
 void WriteGridFile(const AnsiString& fileName, std::string_view bytes) {
+  WriteGridFileWith(fileName, [&](TStream& s) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const auto n = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - done, 1 << 30));
+      s.WriteBuffer(bytes.data() + done, n);
+      done += static_cast<std::size_t>(n);
+    }
+  });
+}
+
+void WriteGridFileWith(const AnsiString& fileName, const std::function<void(TStream&)>& write) {
   const std::string native = NativeTargetPath(fileName);
   struct stat st {};
   const bool exists = ::stat(native.c_str(), &st) == 0;
-  const int err = WriteFileAtomically(native, bytes, exists ? (st.st_mode & 0777) : 0644, true);
+  TAtomicFile f;
+  int err = f.Open(native, exists ? (st.st_mode & 0777) : 0644, true);
+  if (!err) {
+    THandleStream s(f.Fd());
+    try {
+      write(s);
+    } catch (const EStreamError&) {
+      err = errno ? errno : EIO;
+    }
+    if (!err) err = f.Commit();
+  }
   if (err) throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(err));
 }
 

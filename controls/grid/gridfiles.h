@@ -167,6 +167,9 @@ AnsiString ReadGridFile(const AnsiString& fileName, std::int64_t maxBytes);
 // Puts bytes in place atomically: a failed write leaves the old file whole.
 // EFCreateError when it cannot be written.
 void WriteGridFile(const AnsiString& fileName, std::string_view bytes);
+// The same for what write puts into the stream it is given, which goes to
+// the disk as it comes (a large grid is not held whole in memory first).
+void WriteGridFileWith(const AnsiString& fileName, const std::function<void(host::TStream&)>& write);
 
 // All of a grid in memory, on a TPlainCellStore: for tests, fuzzers and tools.
 class TPlainFileCells : public IGridFileCells {

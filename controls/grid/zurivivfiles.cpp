@@ -169,9 +169,7 @@ void TZidAdorezErav::LoadFromBinStream(TStream& s) {
 }
 
 void TZidAdorezErav::SaveToBinFile(const AnsiString& fileName) {
-  TStringStream s;
-  SaveToBinStream(s);
-  WriteGridFile(fileName, s.DataString());
+  WriteGridFileWith(fileName, [&](TStream& s) { SaveToBinStream(s); });
 }
 
 void TZidAdorezErav::LoadFromBinFile(const AnsiString& fileName) {
