@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
       loadPeer.push_back(peerLoad);
     }
     t = Clock::now();
-    grid::WriteGridFile(ours, grid::WriteCSV(g, o));
+    // As the grid's SaveToCSV does it.
+    grid::WriteGridFileWith(ours, [&](host::TStream& s) { grid::WriteCSV(g, o, s); });
     const double ourSave = Since(t);
     const std::string pys = Python("import csv, time\nrows=list(csv.reader(open('" + csv +
                                    "', newline='')))\nt=time.perf_counter()\nwith open('" + theirs +

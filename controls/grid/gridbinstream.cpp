@@ -450,11 +450,7 @@ bool BinRectIsFullGrid(const IGridFileCells& g, TRect r, bool includeFixed) {
 namespace {
 
 void Flush(AnsiString& out, TStream& s) {
-  for (std::size_t done = 0; done < out.size();) {
-    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(out.size() - done, 1 << 30));
-    s.WriteBuffer(out.data() + done, n);
-    done += static_cast<std::size_t>(n);
-  }
+  WriteAll(s, out);
   out.clear();
 }
 

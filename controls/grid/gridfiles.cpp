@@ -447,7 +447,12 @@ void RestoreBreaks(AnsiString& f, const TFileOptions& o) {
 
 }  // namespace
 
-AnsiString WriteCSV(IGridFileCells& g, const TFileOptions& o) {
+namespace {
+
+// The rows into out; with flush, out is handed over and emptied whenever it
+// holds a megabyte, so that a large grid is never held whole as text.
+void WriteCSVRows(IGridFileCells& g, const TFileOptions& o, AnsiString& out,
+                  const std::function<void(AnsiString&)>& flush) {
   const char d = o.CSVSeparator ? o.CSVSeparator : ',';
   const TSaveRange sr = GetSaveRange(g, o.IncludeFixedCells);
   const int h = o.AppendHiddenColumns ? g.NumHiddenColumns() : 0;
@@ -457,7 +462,6 @@ AnsiString WriteCSV(IGridFileCells& g, const TFileOptions& o) {
                           static_cast<unsigned char>('\r'), static_cast<unsigned char>('\n')})
     special[b] = true;
   const bool plainForm = !o.QuoteEveryField && !o.OemConvert;
-  AnsiString out;
   TFileProgress progress(g);
   g.ExportNotification(feExportStart, sr.StartRow);
   for (int r = sr.StartRow; r <= sr.EndRow; ++r) {
@@ -472,14 +476,31 @@ AnsiString WriteCSV(IGridFileCells& g, const TFileOptions& o) {
         out += CSVField(text, d, o);
     }
     out += "\r\n";
-    // Room for the whole file, guessed from its first rows, so that the
-    // text is not copied again at each doubling.
-    if (r == sr.StartRow + 63)
+    if (flush && out.size() >= (1 << 20)) {
+      flush(out);
+      out.clear();
+    } else if (!flush && r == sr.StartRow + 63) {
+      // Room for the whole text, guessed from its first rows, so that it is
+      // not copied again at each doubling.
       out.reserve(out.size() / 64 * static_cast<std::size_t>(sr.EndRow - sr.StartRow + 1) * 9 / 8);
+    }
     progress.Report(static_cast<double>(r) / std::max(1, g.RowCount() - 1));
   }
   g.ExportNotification(feExportDone, -1);
+  if (flush) flush(out);
+}
+
+}  // namespace
+
+AnsiString WriteCSV(IGridFileCells& g, const TFileOptions& o) {
+  AnsiString out;
+  WriteCSVRows(g, o, out, nullptr);
   return out;
+}
+
+void WriteCSV(IGridFileCells& g, const TFileOptions& o, TStream& s) {
+  AnsiString out;
+  WriteCSVRows(g, o, out, [&](AnsiString& text) { WriteAll(s, text); });
 }
 
 void ReadCSV(IGridFileCells& g, const TFileOptions& o, std::string_view input, bool insert, int maxLines) {
@@ -794,14 +815,16 @@ AnsiString ReadGridFile(const AnsiString& fileName, std::int64_t maxBytes) {
   return data;
 }
 
+void WriteAll(TStream& s, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - done, 1 << 30));
+    s.WriteBuffer(bytes.data() + done, n);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 void WriteGridFile(const AnsiString& fileName, std::string_view bytes) {
-  WriteGridFileWith(fileName, [&](TStream& s) {
-    for (std::size_t done = 0; done < bytes.size();) {
-      const auto n = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - done, 1 << 30));
-      s.WriteBuffer(bytes.data() + done, n);
-      done += static_cast<std::size_t>(n);
-    }
-  });
+  WriteGridFileWith(fileName, [&](TStream& s) { WriteAll(s, bytes); });
 }
 
 void WriteGridFileWith(const AnsiString& fileName, const std::function<void(TStream&)>& write) {

@@ -182,14 +182,16 @@ void TZidAdorezErav::LoadFromBinFile(const AnsiString& fileName) {
 
 void TZidAdorezErav::OutputToCSV(const AnsiString& fileName, bool append, bool flag) {
   (void)flag;
-  AnsiString out;
+  AnsiString old;
   if (append) {
-    out = ReadWhole(fileName);
-    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+    old = ReadWhole(fileName);
+    if (!old.empty() && old.back() != '\n' && old.back() != '\r') old += "\r\n";
   }
   TGridFileCells g(*this);
-  out += WriteCSV(g, FileOptions(*this));
-  WriteGridFile(fileName, out);
+  WriteGridFileWith(fileName, [&](TStream& s) {
+    WriteAll(s, old);
+    WriteCSV(g, FileOptions(*this), s);
+  });
 }
 
 void TZidAdorezErav::InputFromCSV(const AnsiString& fileName, bool insert, int maxLines) {
