@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
       loadPeer.push_back(peerLoad);
     }
     t = Clock::now();
-    grid::WriteGridFile(ours, grid::WriteCSV(g, o));
+    // As the grid's SaveToCSV does it.
+    grid::WriteGridFileWith(ours, [&](host::TStream& s) { grid::WriteCSV(g, o, s); });
     const double ourSave = Since(t);
     const std::string pys = Python("import csv, time\nrows=list(csv.reader(open('" + csv +
                                    "', newline='')))\nt=time.perf_counter()\nwith open('" + theirs +
@@ -109,9 +110,8 @@ int main(int argc, char** argv) {
   for (int pair = 0; pair < 5; ++pair) {
     auto t = Clock::now();
     {
-      host::TStringStream s;
-      grid::SaveRectToBinStream(g, {0, 0, 3, rows - 1}, s, true);
-      grid::WriteGridFile(bin, s.DataString());
+      // As the grid's SaveToBinFile and LoadFromBinFile do it.
+      grid::WriteGridFileWith(bin, [&](host::TStream& s) { grid::SaveRectToBinStream(g, {0, 0, 3, rows - 1}, s, true); });
       const host::AnsiString back = grid::ReadGridFile(bin, std::int64_t{4} << 30);
       grid::TPlainFileCells h(1, 1);
       host::TPointerStream in(back.data(), static_cast<std::int64_t>(back.size()));

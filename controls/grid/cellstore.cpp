@@ -50,7 +50,11 @@ const AnsiString& TPlainCellStore::CellText(int col, int row) const {
 void TPlainCellStore::SetCellText(int col, int row, const AnsiString& text) {
   if (!InCell(col, row)) return;
   TRowCells& r = FRows[static_cast<size_t>(row)];
-  if (r.Texts.size() <= static_cast<size_t>(col)) r.Texts.resize(static_cast<size_t>(col) + 1);
+  if (r.Texts.size() <= static_cast<size_t>(col)) {
+    // A row is mostly filled whole: room for all its columns at once.
+    r.Texts.reserve(static_cast<size_t>(FCols));
+    r.Texts.resize(static_cast<size_t>(col) + 1);
+  }
   r.Texts[static_cast<size_t>(col)] = text;
 }
 

@@ -69,7 +69,9 @@ private:
     FOut.append(n);
   }
   void U32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) FOut += static_cast<char>((v >> (8 * i)) & 0xFF);
+    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    FOut.append(b, 4);
   }
   AnsiString FOut;
 };
@@ -186,17 +188,19 @@ bool HoldsObject(TCellType t) {
 
 // ---- reading -----------------------------------------------------------------------
 
+// Names and texts are views into the stream's bytes, which outlive every
+// record read from them: a cell's record takes no memory of its own.
 struct TProp {
-  AnsiString Name;
+  std::string_view Name;
   char Type = 0;
   std::int64_t Int = 0;
   double Dbl = 0;
-  AnsiString Str;
-  std::vector<AnsiString> List;
+  std::string_view Str;
+  std::vector<std::string_view> List;
 };
 
 struct TRecord {
-  AnsiString Class;
+  std::string_view Class;
   std::vector<TProp> Props;
   const TProp* Find(std::string_view name) const {
     for (const TProp& p : Props)
@@ -208,10 +212,11 @@ struct TRecord {
     return p && (p->Type == 'i' || p->Type == 'w' || p->Type == 'b') ? p->Int : def;
   }
   bool Bool(std::string_view name) const { return Int(name) != 0; }
-  AnsiString Str(std::string_view name) const {
+  std::string_view View(std::string_view name) const {
     const TProp* p = Find(name);
-    return p && (p->Type == 's' || p->Type == 'x') ? p->Str : AnsiString();
+    return p && (p->Type == 's' || p->Type == 'x') ? p->Str : std::string_view();
   }
+  AnsiString Str(std::string_view name) const { return AnsiString(View(name)); }
 };
 
 [[noreturn]] void Bad(std::string_view why) { throw EGridFileError("Invalid cell stream: " + AnsiString(why)); }
@@ -221,15 +226,22 @@ public:
   explicit TRecordReader(std::string_view s) : FS(s) {}
   std::size_t Left() const { return FS.size() - FPos; }
   std::size_t Pos() const { return FPos; }
+  void Seek(std::size_t pos) { FPos = pos; }
   TRecord Read(std::string_view expected) {
-    if (Byte() != 'R') Bad("no record where one should start");
     TRecord r;
+    Read(expected, r);
+    return r;
+  }
+  // Into r, whose room is used again.
+  void Read(std::string_view expected, TRecord& r) {
+    if (Byte() != 'R') Bad("no record where one should start");
+    r.Props.clear();
     r.Class = Name();
-    if (r.Class != expected) Bad("a " + r.Class + " record where a " + AnsiString(expected) + " belongs");
+    if (r.Class != expected) Bad("a " + AnsiString(r.Class) + " record where a " + AnsiString(expected) + " belongs");
     for (;;) {
       TProp p;
       p.Name = Name();
-      if (p.Name.empty()) return r;
+      if (p.Name.empty()) return;
       p.Type = static_cast<char>(Byte());
       switch (p.Type) {
         case 'i': p.Int = static_cast<std::int32_t>(U32()); break;
@@ -271,20 +283,20 @@ private:
     FPos += 4;
     return v;
   }
-  AnsiString Bytes(std::size_t n) {
+  std::string_view Bytes(std::size_t n) {
     Need(n);
-    AnsiString s(FS.substr(FPos, n));
+    const std::string_view s = FS.substr(FPos, n);
     FPos += n;
     return s;
   }
-  AnsiString Name() { return Bytes(Byte()); }
+  std::string_view Name() { return Bytes(Byte()); }
   std::string_view FS;
   std::size_t FPos = 0;
 };
 
 struct TCellRecord {
   std::int64_t Col = 0, Row = 0;
-  AnsiString Text;
+  std::string_view Text;
   std::unique_ptr<TCellProperties> Props;
   bool HasFontName = false;
   std::unique_ptr<TCellGraphic> Graphic;
@@ -305,13 +317,14 @@ std::vector<int> SizeList(const AnsiString& text, std::int64_t count, int limit)
   return out;
 }
 
-TCellRecord ReadCell(TRecordReader& in) {
+// scratch: the room of the cell's own record, used again cell after cell.
+TCellRecord ReadCell(TRecordReader& in, TRecord& scratch) {
   TCellRecord c;
-  const TRecord r = in.Read("TGridCellIO");
-  c.Col = r.Int("Col");
-  c.Row = r.Int("Row");
-  c.Text = r.Str("Cell");
-  if (!r.Bool("HasProp")) return c;
+  in.Read("TGridCellIO", scratch);
+  c.Col = scratch.Int("Col");
+  c.Row = scratch.Int("Row");
+  c.Text = scratch.View("Cell");
+  if (!scratch.Bool("HasProp")) return c;
   const TRecord p = in.Read("TGridCellPropIO");
   c.Props = std::make_unique<TCellProperties>(nullptr, 0, 0);
   TCellProperties& x = *c.Props;
@@ -356,7 +369,7 @@ TCellRecord ReadCell(TRecordReader& in) {
     case ctIcon: c.Data = in.Read("TGridIconIO").Str("Icon"); break;
     case ctRadio: case ctImages: {
       const TRecord l = in.Read("TGridSLIO");
-      if (const TProp* s = l.Find("Strings"); s && s->Type == 'l') c.Items = s->List;
+      if (const TProp* s = l.Find("Strings"); s && s->Type == 'l') c.Items.assign(s->List.begin(), s->List.end());
       if (g.CellType == ctImages)
         for (const AnsiString& it : c.Items) StrToInt(it);   // refused here, not half-way through the grid
       break;
@@ -434,6 +447,15 @@ bool BinRectIsFullGrid(const IGridFileCells& g, TRect r, bool includeFixed) {
   return h == g.RowCount() - g.FixedRows() && w == g.ColCount() - g.FixedCols();
 }
 
+namespace {
+
+void Flush(AnsiString& out, TStream& s) {
+  WriteAll(s, out);
+  out.clear();
+}
+
+}  // namespace
+
 void SaveRectToBinStream(IGridFileCells& g, TRect r, TStream& s, bool fullGrid, int id) {
   TRecordWriter w;
   AnsiString widths, heights;
@@ -467,24 +489,35 @@ void SaveRectToBinStream(IGridFileCells& g, TRect r, TStream& s, bool fullGrid, 
       if (hasGraphic) WriteGraphic(w, *gr);
     }
     progress.Report(static_cast<double>(row) / std::max(1, r.Bottom - r.Top));
+    // The stream takes the records as they come: a large grid is never
+    // held twice, as records and again in the stream.
+    if (w.Out().size() >= (1 << 20)) Flush(w.Out(), s);
   }
   g.ExportNotification(feExportDone, -1);
-  const AnsiString& out = w.Out();
-  for (std::size_t done = 0; done < out.size();) {
-    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(out.size() - done, 1 << 30));
-    s.WriteBuffer(out.data() + done, n);
-    done += static_cast<std::size_t>(n);
-  }
+  Flush(w.Out(), s);
 }
 
 void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGridFileLimits& limits) {
   const std::int64_t start = s.GetPosition();
   const std::int64_t avail = std::max<std::int64_t>(0, s.GetSize() - start);
   if (avail > limits.MaxFileBytes) throw EGridFileError("The cell stream is too large to load");
-  AnsiString bytes(static_cast<std::size_t>(avail), '\0');
-  if (avail) s.ReadBuffer(bytes.data(), static_cast<std::int32_t>(avail));
+  // A stream in memory is read where it lies; another is read in whole.
+  AnsiString copy;
+  std::string_view bytes;
+  if (auto* m = dynamic_cast<TCustomMemoryStream*>(&s)) {
+    bytes = std::string_view(static_cast<const char*>(m->Memory()) + start, static_cast<std::size_t>(avail));
+  } else {
+    copy.resize(static_cast<std::size_t>(avail));
+    for (std::size_t done = 0; done < copy.size();) {
+      const auto n = static_cast<std::int32_t>(std::min<std::size_t>(copy.size() - done, 1 << 30));
+      s.ReadBuffer(copy.data() + done, n);
+      done += static_cast<std::size_t>(n);
+    }
+    bytes = copy;
+  }
 
-  // Decode and check everything first.
+  // Decode and check everything first, keeping only the objects the cell
+  // kinds need; the records are decoded again as the grid takes them.
   TRecordReader in(bytes);
   const TRecord head = in.Read("TGridPropIO");
   const bool full = head.Bool("FullGrid");
@@ -499,19 +532,26 @@ void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGr
     widths = SizeList(head.Str("ColWidths"), cols, 1 << 15);
     heights = SizeList(head.Str("RowHeights"), rows, 1 << 15);
   }
-  std::vector<TCellRecord> cells;
-  while (in.Left() > 1) cells.push_back(ReadCell(in));
+  const std::size_t cellsStart = in.Pos();
+  TRecord scratch;
+  std::size_t count = 0;
+  std::int64_t ox = 0, oy = 0;
   // The objects are made before the grid changes, so that bad picture data
-  // refuses the whole load too.
-  std::vector<std::unique_ptr<TCellGraphic>> made(cells.size());
+  // refuses the whole load too; each with the number of its cell.
+  std::vector<std::pair<std::size_t, std::unique_ptr<TCellGraphic>>> made;
   try {
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-      const TCellRecord& c = cells[i];
+    for (; in.Left() > 1; ++count) {
+      const TCellRecord c = ReadCell(in, scratch);
+      if (count == 0 && !full) {
+        ox = c.Col;
+        oy = c.Row;
+      }
       if (!c.Graphic) continue;
-      made[i] = std::make_unique<TCellGraphic>();
-      made[i]->Assign(c.Graphic.get());
-      made[i]->CellCreated = false;
-      MakeContent(*made[i], c, 0, 0);
+      auto m = std::make_unique<TCellGraphic>();
+      m->Assign(c.Graphic.get());
+      m->CellCreated = false;
+      MakeContent(*m, c, 0, 0);
+      made.emplace_back(count, std::move(m));
     }
   } catch (const EGridFileError&) {
     throw;
@@ -527,18 +567,18 @@ void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGr
     for (int c = 0; c < g.ColCount() && c < static_cast<int>(widths.size()); ++c) g.SetColWidth(c, widths[static_cast<std::size_t>(c)]);
     for (int r = 0; r < g.RowCount() && r < static_cast<int>(heights.size()); ++r) g.SetRowHeight(r, heights[static_cast<std::size_t>(r)]);
   }
-  std::int64_t ox = 0, oy = 0;
-  if (!full && !cells.empty()) {
-    ox = cells[0].Col;
-    oy = cells[0].Row;
-  }
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    TCellRecord& c = cells[i];
+  in.Seek(cellsStart);
+  auto next = made.begin();
+  AnsiString text;
+  for (std::size_t i = 0; i < count; ++i) {
+    TCellRecord c = ReadCell(in, scratch);
+    TCellGraphic* object = next != made.end() && next->first == i ? (next++)->second.get() : nullptr;
     const std::int64_t tc = c.Col - ox + p.X, tr = c.Row - oy + p.Y;
     // Past the grid's edge nothing is written: the callers make room first.
     if (tc < 0 || tr < 0 || tc >= g.ColCount() || tr >= g.RowCount()) continue;
     const int col = static_cast<int>(tc), row = static_cast<int>(tr);
-    g.SetCellText(col, row, c.Text);
+    text.assign(c.Text);
+    g.SetCellText(col, row, text);
     if (!c.Props) continue;
     TCellProperties* tp = g.CellProperties(col, row, true);
     const AnsiString keptFont = tp->FontName;
@@ -546,12 +586,12 @@ void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGr
     c.Props->OwnerRow = row;
     tp->Assign(c.Props.get());
     if (!c.HasFontName) tp->FontName = keptFont;
-    if (!made[i]) continue;
+    if (!object) continue;
     TCellGraphic* ng = g.NewCellGraphic(col, row);
-    ng->Assign(made[i].get());
-    ng->CellContent = made[i]->CellContent;
-    ng->CellContent2 = made[i]->CellContent2;
-    ng->CellCreated = made[i]->CellCreated;
+    ng->Assign(object);
+    ng->CellContent = object->CellContent;
+    ng->CellContent2 = object->CellContent2;
+    ng->CellCreated = object->CellCreated;
     if (auto* l = dynamic_cast<TIntList*>(ng->CellContent)) {
       // The list belongs to its cell.
       auto* own = new TIntList(col, row);
@@ -559,8 +599,8 @@ void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGr
       delete l;
       ng->CellContent = own;
     }
-    made[i]->CellContent = made[i]->CellContent2 = nullptr;
-    made[i]->CellCreated = false;
+    object->CellContent = object->CellContent2 = nullptr;
+    object->CellCreated = false;
   }
 }
 

@@ -447,24 +447,60 @@ void RestoreBreaks(AnsiString& f, const TFileOptions& o) {
 
 }  // namespace
 
-AnsiString WriteCSV(IGridFileCells& g, const TFileOptions& o) {
+namespace {
+
+// The rows into out; with flush, out is handed over and emptied whenever it
+// holds a megabyte, so that a large grid is never held whole as text.
+void WriteCSVRows(IGridFileCells& g, const TFileOptions& o, AnsiString& out,
+                  const std::function<void(AnsiString&)>& flush) {
   const char d = o.CSVSeparator ? o.CSVSeparator : ',';
   const TSaveRange sr = GetSaveRange(g, o.IncludeFixedCells);
   const int h = o.AppendHiddenColumns ? g.NumHiddenColumns() : 0;
-  AnsiString out;
+  // Most fields are their text: none of the bytes that make a field more.
+  bool special[256] = {};
+  for (unsigned char b : {static_cast<unsigned char>(d), static_cast<unsigned char>('"'),
+                          static_cast<unsigned char>('\r'), static_cast<unsigned char>('\n')})
+    special[b] = true;
+  const bool plainForm = !o.QuoteEveryField && !o.OemConvert;
   TFileProgress progress(g);
   g.ExportNotification(feExportStart, sr.StartRow);
   for (int r = sr.StartRow; r <= sr.EndRow; ++r) {
     g.ExportNotification(feExportNextRow, r);
     for (int c = sr.StartCol; c <= sr.EndCol + h; ++c) {
       if (c > sr.StartCol) out += d;
-      out += CSVField(g.SaveCell(o.AppendHiddenColumns ? c : g.RealCol(c), r), d, o);
+      const AnsiString text = g.SaveCell(o.AppendHiddenColumns ? c : g.RealCol(c), r);
+      if (plainForm && !text.empty() &&
+          std::none_of(text.begin(), text.end(), [&](char b) { return special[static_cast<unsigned char>(b)]; }))
+        out += text;
+      else
+        out += CSVField(text, d, o);
     }
     out += "\r\n";
+    if (flush && out.size() >= (1 << 20)) {
+      flush(out);
+      out.clear();
+    } else if (!flush && r == sr.StartRow + 63) {
+      // Room for the whole text, guessed from its first rows, so that it is
+      // not copied again at each doubling.
+      out.reserve(out.size() / 64 * static_cast<std::size_t>(sr.EndRow - sr.StartRow + 1) * 9 / 8);
+    }
     progress.Report(static_cast<double>(r) / std::max(1, g.RowCount() - 1));
   }
   g.ExportNotification(feExportDone, -1);
+  if (flush) flush(out);
+}
+
+}  // namespace
+
+AnsiString WriteCSV(IGridFileCells& g, const TFileOptions& o) {
+  AnsiString out;
+  WriteCSVRows(g, o, out, nullptr);
   return out;
+}
+
+void WriteCSV(IGridFileCells& g, const TFileOptions& o, TStream& s) {
+  AnsiString out;
+  WriteCSVRows(g, o, out, [&](AnsiString& text) { WriteAll(s, text); });
 }
 
 void ReadCSV(IGridFileCells& g, const TFileOptions& o, std::string_view input, bool insert, int maxLines) {
@@ -490,7 +526,12 @@ void ReadCSV(IGridFileCells& g, const TFileOptions& o, std::string_view input, b
   // Counted first, so the grid is sized once and a file the grid cannot
   // hold is refused before anything changes.
   const int startCol = o.IncludeFixedCells ? 0 : g.FixedCols();
-  const int startRow = insert ? g.RowCount() : (o.IncludeFixedCells ? 0 : g.FixedRows());
+  // Inserted rows go in before a floating footer's row. Without footer rows
+  // the last row is data (a preview footer shows a row, it holds none), and
+  // the footer's handling would move it over the file's last line.
+  const bool footer = o.FloatingFooter && g.FixedFooters() > 0;
+  const int startRow =
+      insert ? g.RowCount() - (footer ? 1 : 0) : (o.IncludeFixedCells ? 0 : g.FixedRows());
   std::int64_t records = 0, widest = 0;
   {
     TCSVScanner count(input, d);
@@ -505,6 +546,13 @@ void ReadCSV(IGridFileCells& g, const TFileOptions& o, std::string_view input, b
   const std::int64_t cols = std::max<std::int64_t>(g.ColCount(), startCol + widest - h);
   const std::int64_t rows = std::int64_t{startRow} + records + g.FixedFooters();
   CheckSize(o.Limits, cols, std::max<std::int64_t>(rows, g.RowCount()), "The CSV file");
+  std::vector<AnsiString> footerTexts;
+  if (footer && insert) {
+    for (int c = 0; c < g.ColCount(); ++c) {
+      footerTexts.push_back(g.CellText(c, startRow));
+      g.SetCellText(c, startRow, "");
+    }
+  }
   if (cols != g.ColCount()) g.SetColCount(static_cast<int>(cols));
   if (rows > g.RowCount()) g.SetRowCount(static_cast<int>(rows));
 
@@ -526,6 +574,11 @@ void ReadCSV(IGridFileCells& g, const TFileOptions& o, std::string_view input, b
   }
   // The grid ends with the rows read, as the file's rows replace its own.
   g.SetRowCount(std::max(1, row + g.FixedFooters()));
+  if (footer) {
+    const int last = g.RowCount() - 1;
+    for (int c = 0; c < g.ColCount(); ++c)
+      g.SetCellText(c, last, static_cast<std::size_t>(c) < footerTexts.size() ? footerTexts[c] : AnsiString());
+  }
   g.CellsChanged(TRect{0, 0, g.ColCount(), g.RowCount()});
   g.CellsLoaded();
 }
@@ -762,11 +815,33 @@ AnsiString ReadGridFile(const AnsiString& fileName, std::int64_t maxBytes) {
   return data;
 }
 
+void WriteAll(TStream& s, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const auto n = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - done, 1 << 30));
+    s.WriteBuffer(bytes.data() + done, n);
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 void WriteGridFile(const AnsiString& fileName, std::string_view bytes) {
+  WriteGridFileWith(fileName, [&](TStream& s) { WriteAll(s, bytes); });
+}
+
+void WriteGridFileWith(const AnsiString& fileName, const std::function<void(TStream&)>& write) {
   const std::string native = NativeTargetPath(fileName);
   struct stat st {};
   const bool exists = ::stat(native.c_str(), &st) == 0;
-  const int err = WriteFileAtomically(native, bytes, exists ? (st.st_mode & 0777) : 0644, true);
+  TAtomicFile f;
+  int err = f.Open(native, exists ? (st.st_mode & 0777) : 0644, true);
+  if (!err) {
+    THandleStream s(f.Fd());
+    try {
+      write(s);
+    } catch (const EStreamError&) {
+      err = errno ? errno : EIO;
+    }
+    if (!err) err = f.Commit();
+  }
   if (err) throw EFCreateError("Cannot create file \"" + fileName + "\". " + std::strerror(err));
 }
 

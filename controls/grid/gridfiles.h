@@ -97,6 +97,9 @@ struct TFileOptions {
   bool QuoteEveryField = false;
   bool CSVFirstLineIsData = true;
   bool OemConvert = false;
+  // A floating footer is shown: with footer rows, the grid's last row is
+  // the footer's, and the CSV reader keeps it last.
+  bool FloatingFooter = false;
   TGridFileLimits Limits;
 };
 
@@ -132,6 +135,8 @@ void ReadTextStream(IGridFileCells& g, const TFileOptions& o, host::TStream& s);
 char DetectCSVSeparator(std::string_view line1, std::string_view line2);
 // The rows of the save range as CSV lines ending in CR LF.
 AnsiString WriteCSV(IGridFileCells& g, const TFileOptions& o);
+// The same lines into s as they are made.
+void WriteCSV(IGridFileCells& g, const TFileOptions& o, host::TStream& s);
 // "File is empty" (Exception) for a file without lines.
 void ReadCSV(IGridFileCells& g, const TFileOptions& o, std::string_view bytes, bool insert, int maxLines);
 
@@ -164,6 +169,11 @@ AnsiString ReadGridFile(const AnsiString& fileName, std::int64_t maxBytes);
 // Puts bytes in place atomically: a failed write leaves the old file whole.
 // EFCreateError when it cannot be written.
 void WriteGridFile(const AnsiString& fileName, std::string_view bytes);
+// All of bytes into s, however large.
+void WriteAll(host::TStream& s, std::string_view bytes);
+// The same for what write puts into the stream it is given, which goes to
+// the disk as it comes (a large grid is not held whole in memory first).
+void WriteGridFileWith(const AnsiString& fileName, const std::function<void(host::TStream&)>& write);
 
 // All of a grid in memory, on a TPlainCellStore: for tests, fuzzers and tools.
 class TPlainFileCells : public IGridFileCells {

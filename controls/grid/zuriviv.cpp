@@ -167,6 +167,16 @@ void TZidAdorezErav::BeforeDestruction() {
     }
     FResizeLink->Grid = nullptr;
   }
+  if (FColumnSize->Save) {
+    // A store that cannot be written must not end the program: the grid is
+    // being freed, often by its owner's destructor, where an exception
+    // cannot pass. The application is told as of any failure.
+    try {
+      SaveColSizes();
+    } catch (...) {
+      if (Application) Application->HandleException(this);
+    }
+  }
   if (HandleAllocated()) KillTimer(Handle(), GridTimerId);
   // The strip goes with the owned components, without a word to us.
   FFooterPanel = nullptr;
@@ -228,6 +238,7 @@ void TZidAdorezErav::CreateWnd() {
   if (IsDestroying()) return;
   TBaseGrid::CreateWnd();
   if (!Parent()) return;
+  if (FColumnSize->Save) LoadColSizes();
   SetTimer(Handle(), GridTimerId, 500);
   UpdateScrollBars();
 }
@@ -236,6 +247,7 @@ void TZidAdorezErav::Loaded() {
   TBaseGrid::Loaded();
   FOwnCursor = Cursor();
   if (FBalloon->Enable()) BalloonInit();
+  if (FColumnSize->Save) LoadColSizes();
   FFixedRowsWanted = FixedRows();
   FFixedColsWanted = FixedCols();
   FMinRowHeight = DefaultRowHeight();

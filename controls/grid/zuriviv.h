@@ -1681,6 +1681,12 @@ public:
   void LoadFromXML(const AnsiString& fileName, bool attributeRows);
   friend class TGridHtmlCells;
   // <<< HTML and XML exchange (w-html)
+  // >>> look file (w-look)
+  // The grid's colours, fonts and option looks as a Name=Value file. A file
+  // that does not read leaves the grid's look as it was.
+  void SaveVisualProps(const AnsiString& fileName);
+  void LoadVisualProps(const AnsiString& fileName);
+  // <<< look file (w-look)
 
 protected:
   void CreateWnd() override;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "controls/grid/floatingfooter.h"
 #include "controls/grid/gridbinstream.h"
 #include "controls/grid/gridfiles.h"
 #include "controls/grid/printsettingsfile.h"
@@ -35,6 +36,7 @@ TFileOptions FileOptions(const TZidAdorezErav& g) {
   o.QuoteEveryField = g.QuoteEveryField;
   o.CSVFirstLineIsData = g.CSVFirstLineIsData;
   o.OemConvert = g.OemConvert;
+  o.FloatingFooter = g.FloatingFooter()->Visible();
   return o;
 }
 
@@ -118,9 +120,7 @@ void TZidAdorezErav::LoadFromBinStream(TStream& s) {
 }
 
 void TZidAdorezErav::SaveToBinFile(const AnsiString& fileName) {
-  TStringStream s;
-  SaveToBinStream(s);
-  WriteGridFile(fileName, s.DataString());
+  WriteGridFileWith(fileName, [&](TStream& s) { SaveToBinStream(s); });
 }
 
 void TZidAdorezErav::LoadFromBinFile(const AnsiString& fileName) {
@@ -133,14 +133,16 @@ void TZidAdorezErav::LoadFromBinFile(const AnsiString& fileName) {
 
 void TZidAdorezErav::OutputToCSV(const AnsiString& fileName, bool append, bool flag) {
   (void)flag;
-  AnsiString out;
+  AnsiString old;
   if (append) {
-    out = ReadWhole(fileName);
-    if (!out.empty() && out.back() != '\n' && out.back() != '\r') out += "\r\n";
+    old = ReadWhole(fileName);
+    if (!old.empty() && old.back() != '\n' && old.back() != '\r') old += "\r\n";
   }
   TGridFileCells g(*this);
-  out += WriteCSV(g, FileOptions(*this));
-  WriteGridFile(fileName, out);
+  WriteGridFileWith(fileName, [&](TStream& s) {
+    WriteAll(s, old);
+    WriteCSV(g, FileOptions(*this), s);
+  });
 }
 
 void TZidAdorezErav::InputFromCSV(const AnsiString& fileName, bool insert, int maxLines) {

@@ -250,14 +250,23 @@ int ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string
     size_t got = 0;
     for (;;) {
       if (got == out.size()) {
-        if (static_cast<std::int64_t>(got) >= maxSize) {
-          char probe;
-          ssize_t n = ::read(fd, &probe, 1);
-          if (n > 0) err = EFBIG;
-          else if (n < 0) err = errno;
+        // Whether the file grew is asked into a small buffer: growing the
+        // whole string to ask would copy all that was read.
+        char more[65536];
+        ssize_t n = ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+          err = errno;
           break;
         }
-        out.resize(std::min<size_t>(out.size() + 65536, static_cast<size_t>(maxSize)));
+        if (n == 0) break;
+        if (static_cast<std::int64_t>(got) + n > maxSize) {
+          err = EFBIG;
+          break;
+        }
+        out.append(more, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
+        continue;
       }
       ssize_t n = ::read(fd, out.data() + got, out.size() - got);
       if (n < 0 && errno == EINTR) continue;

@@ -230,6 +230,22 @@ TEST(CSV, InsertAddsTheRowsAfterTheLastRow) {
   EXPECT_EQ(CellsOf(*g), (Rows{{"a", "b"}, {"c", "d"}, {"e", "f"}}));
 }
 
+// A floating footer's row stays last: inserted rows go in before it and a
+// load leaves it empty. Without footer rows the last row is data and stays.
+TEST(CSV, AFloatingFooterRowStaysLast) {
+  TFileOptions o;
+  o.FloatingFooter = true;
+  auto g = GridOf({{"a", "b"}, {"sum", "2"}});
+  g->Store().SetFixed(0, 0, 1);
+  ReadCSV(*g, o, "c,d\r\ne,f,g\r\n", true, 0);
+  EXPECT_EQ(CellsOf(*g), (Rows{{"a", "b", ""}, {"c", "d", ""}, {"e", "f", "g"}, {"sum", "2", ""}}));
+  ReadCSV(*g, o, "x,y\r\n", false, 0);
+  EXPECT_EQ(CellsOf(*g), (Rows{{"x", "y", ""}, {"", "", ""}}));
+  auto preview = GridOf({{"a"}, {"b"}});
+  ReadCSV(*preview, o, "c\r\n", true, 0);
+  EXPECT_EQ(CellsOf(*preview), (Rows{{"a"}, {"b"}, {"c"}}));
+}
+
 TEST(CSV, AFileWiderThanAGridIsRefusedBeforeTheGridChanges) {
   TPlainFileCells g(2, 2);
   g.LoadCell(0, 0, "old");

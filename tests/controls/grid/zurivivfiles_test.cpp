@@ -220,6 +220,66 @@ TEST_F(GridFiles, ColumnSizesInAnIniFileAndNothingWithoutAKey) {
   EXPECT_EQ(back->ColWidths(1), 77);
 }
 
+TEST_F(GridFiles, InsertFromCSVKeepsTheFloatingFooterLast) {
+  G->SetColCount(2);
+  G->SetRowCount(3);
+  G->FloatingFooter()->SetVisible(true);
+  G->SetCells(0, 1, "data");
+  G->SetCells(0, 2, "Total");
+  G->SetCells(1, 2, "9");
+  G->InsertFromCSV(T.Write("more.csv", "x,y\r\nz,w\r\n"));
+  ASSERT_EQ(G->RowCount(), 5);
+  const std::vector<std::string> col0 = {G->Cells(0, 1), G->Cells(0, 2), G->Cells(0, 3), G->Cells(0, 4)};
+  EXPECT_EQ(col0, (std::vector<std::string>{"data", "x", "z", "Total"}));
+  EXPECT_EQ(G->Cells(1, 4), "9");
+  EXPECT_EQ(G->Cells(1, 3), "w");
+}
+
+// With ColumnSize.Save the widths outlive the grid: saved when it is freed,
+// loaded when the next one gets its window or ends loading from a form.
+TEST_F(GridFiles, ColumnSizeSaveKeepsWidthsFromOneGridToTheNext) {
+  auto make = [&](bool save) {
+    auto* g = New<TZidAdorezErav>(Form);
+    g->SetColCount(4);
+    g->ColumnSize()->Save = save;
+    g->ColumnSize()->Location = clIniFile;
+    g->ColumnSize()->Key = T / "cols.ini";
+    g->ColumnSize()->Section = "Grid";
+    return g;
+  };
+  TZidAdorezErav* first = make(true);
+  first->SetParent(Form);
+  first->HandleNeeded();
+  first->SetColWidths(2, 123);
+  Free(first);
+  EXPECT_NE(T.Read("cols.ini").find("Col2=123"), std::string::npos);
+
+  TZidAdorezErav* windowed = make(true);
+  windowed->SetParent(Form);
+  windowed->HandleNeeded();
+  EXPECT_EQ(windowed->ColWidths(2), 123);
+  TZidAdorezErav* stored = make(true);
+  stored->Loading();
+  stored->Loaded();
+  EXPECT_EQ(stored->ColWidths(2), 123);
+  TZidAdorezErav* unsaved = make(false);
+  unsaved->SetParent(Form);
+  unsaved->HandleNeeded();
+  EXPECT_EQ(unsaved->ColWidths(2), unsaved->DefaultColWidth());
+  unsaved->SetColWidths(2, 5);
+  Free(unsaved);
+  EXPECT_NE(T.Read("cols.ini").find("Col2=123"), std::string::npos);
+
+  // A store that cannot be written is reported, and the grid is freed.
+  TZidAdorezErav* lost = make(true);
+  lost->ColumnSize()->Key = T / "no/such/folder/cols.ini";
+  std::string reported;
+  Application->OnException = [&](TObject*, const std::exception& e) { reported = e.what(); };
+  Free(lost);
+  Application->OnException = nullptr;
+  EXPECT_FALSE(reported.empty());
+}
+
 TEST_F(GridFiles, PrintSettingsRoundTripAndDefaultsFromAnEmptySection) {
   TPrintSettings* p = G->PrintSettings();
   p->ColumnSpacing = 7;
