@@ -115,6 +115,12 @@ TEST_F(GridPasteTest, GrowthOrTheGridsEdge) {
     EXPECT_EQ(g->Cells(4, 5), "1");
     EXPECT_EQ(g->Cells(3, 5), "r5c3");
     EXPECT_EQ(g->Cells(4, 4), "r4c4");
+    // Nothing was kept past the edge to show up when the grid grows.
+    g->SetColCount(7);
+    g->SetRowCount(8);
+    EXPECT_EQ(g->Cells(5, 5), "");
+    EXPECT_EQ(g->Cells(4, 6), "");
+    EXPECT_EQ(g->Cells(6, 7), "");
   }
 }
 
@@ -150,9 +156,13 @@ TEST_F(GridPasteTest, SmartFill) {
 TEST_F(GridPasteTest, CellStreamKnowsItsOwnGridAndNeverResizesTheTarget) {
   for (TNotedGrid* g : {A, B}) g->Navigation()->AllowFmtClipboard = true;
   A->SetCells(1, 1, "a\r\nb");
-  // The whole save range, which a file would mark as a whole grid.
-  A->SetSelection(TGridRect{0, 0, 4, 5});
-  A->CopySelectionToClipboard();
+  // A block marked as a whole grid, as a file of the grid is: pasted, it is
+  // still only a block.
+  TStringStream whole;
+  A->SaveToBinStream(whole);
+  Clipboard()->Open();
+  Clipboard()->SetAsData(grid::CF_GRIDCELLS, whole.DataString());
+  Clipboard()->Close();
   B->SetColCount(8);
   B->SetRowCount(9);
   Select(B, 2, 2, 2, 2);
@@ -162,11 +172,13 @@ TEST_F(GridPasteTest, CellStreamKnowsItsOwnGridAndNeverResizesTheTarget) {
   EXPECT_EQ(B->Cells(3, 3), "a\r\nb");
   ASSERT_EQ(B->Notes.size(), 1u);
   EXPECT_EQ(B->Notes[0].Origin, Point(-1, -1)) << "from another grid";
+  Select(A, 1, 1, 2, 2);
+  A->CopySelectionToClipboard();
   EXPECT_EQ(B->Notes[0].Rect, (TGridRect{2, 2, 6, 7}));
   Select(A, 2, 2, 2, 2);
   A->PasteSelectionFromClipboard();
   ASSERT_EQ(A->Notes.size(), 1u);
-  EXPECT_EQ(A->Notes[0].Origin, Point(0, 0)) << "from this grid: where the copy began";
+  EXPECT_EQ(A->Notes[0].Origin, Point(1, 1)) << "from this grid: where the copy began";
   EXPECT_EQ(A->Notes[0].Op, grid::coCopy);
 }
 
