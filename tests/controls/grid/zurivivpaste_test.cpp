@@ -219,4 +219,30 @@ TEST_F(GridPasteTest, CutEmptiesOnlyWhatMayBeEdited) {
   EXPECT_EQ(A->Cells(3, 2), "r2c3");
 }
 
+TEST_F(GridPasteTest, RichTextTravelsWhereAllowedAndOneUndoTakesAPasteBack) {
+  const std::string rtf = "{\\rtf1\\ansi hallo\\par}";
+  A->SetCells(1, 1, rtf);
+  A->Navigation()->AllowRTFClipboard = true;
+  Select(A, 1, 1, 1, 1);
+  A->CopySelectionToClipboard();
+  EXPECT_EQ(Clipboard()->AsText(), "hallo");
+  Select(B, 2, 2, 2, 2);
+  B->PasteSelectionFromClipboard();
+  EXPECT_EQ(B->Cells(2, 2), "hallo") << "without the setting only the text is read";
+  B->Navigation()->AllowRTFClipboard = true;
+  B->PasteSelectionFromClipboard();
+  EXPECT_EQ(B->Cells(2, 2), rtf);
+
+  auto* undo = New<grid::TZurIvivUndoRedo>(Form);
+  undo->Grid = B;
+  B->SetUndoRedo(undo);
+  PutText("1\t2\r\n3\t4\r\n");
+  Select(B, 3, 3, 3, 3);
+  B->PasteSelectionFromClipboard();
+  EXPECT_EQ(B->Cells(4, 4), "4");
+  undo->Undo();
+  EXPECT_EQ(B->Cells(3, 3), "r3c3");
+  EXPECT_EQ(B->Cells(4, 4), "r4c4");
+}
+
 }  // namespace
