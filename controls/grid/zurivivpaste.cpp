@@ -183,6 +183,27 @@ int TZidAdorezErav::PasteText(int aCol, int aRow, std::string_view block, int& c
   if (UndoRedo()) UndoRedo()->StartSequence();
   const bool footerRow = FFloatingFooter && FFloatingFooter->Visible() &&
                          FFloatingFooter->FooterStyle() == fsFixedLastRow;
+  // The grid grows to the block's size at once: one row or column at a time,
+  // as the block is walked, a paste of many rows took time in the square of
+  // their number. Where it ends is the same.
+  if (FNavigation->ClipboardPasteAction != paInsert) {
+    const std::size_t lines = b.Lines.size() - (b.EndsWithBreak ? 1 : 0);
+    std::size_t widest = 0;
+    for (const auto& l : b.Lines) widest = std::max(widest, l.size());
+    // The empty rest of the last line fills nothing.
+    const auto& last = b.Lines.back();
+    if (last.back().empty() && last.size() == widest) {
+      widest = 0;
+      for (std::size_t k = 0; k + 1 < b.Lines.size(); ++k) widest = std::max(widest, b.Lines[k].size());
+      widest = std::max(widest, last.size() - 1);
+    }
+    const std::int64_t needRows = std::int64_t{aRow} + static_cast<std::int64_t>(lines) + (footerRow ? 1 : 0);
+    const std::int64_t needCols = std::int64_t{aCol} + static_cast<std::int64_t>(widest);
+    if (FNavigation->AllowClipboardRowGrow && lines > 1 && needRows > RowCount() && needRows <= INT32_MAX)
+      SetRowCount(static_cast<int>(needRows));
+    if (FNavigation->AllowClipboardColGrow && needCols > ColCount() && needCols <= INT32_MAX)
+      SetColCount(static_cast<int>(needCols));
+  }
   int fields = 0, i = aRow, lastCol = aCol, lastRow = aRow;
   for (std::size_t li = 0; li < b.Lines.size(); ++li) {
     const auto& line = b.Lines[li];
