@@ -497,7 +497,18 @@ void SaveRectToBinStream(IGridFileCells& g, TRect r, TStream& s, bool fullGrid, 
   Flush(w.Out(), s);
 }
 
-void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGridFileLimits& limits) {
+TBinBlockHeader ReadBinBlockHeader(std::string_view bytes) {
+  TRecordReader in(bytes);
+  const TRecord head = in.Read("TGridPropIO");
+  TBinBlockHeader h;
+  h.ColCount = head.Int("ColCount");
+  h.RowCount = head.Int("RowCount");
+  h.ID = head.Int("ID");
+  return h;
+}
+
+void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGridFileLimits& limits,
+                              bool asBlock) {
   const std::int64_t start = s.GetPosition();
   const std::int64_t avail = std::max<std::int64_t>(0, s.GetSize() - start);
   if (avail > limits.MaxFileBytes) throw EGridFileError("The cell stream is too large to load");
@@ -520,7 +531,7 @@ void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGr
   // kinds need; the records are decoded again as the grid takes them.
   TRecordReader in(bytes);
   const TRecord head = in.Read("TGridPropIO");
-  const bool full = head.Bool("FullGrid");
+  const bool full = !asBlock && head.Bool("FullGrid");
   const std::int64_t cols = head.Int("ColCount"), rows = head.Int("RowCount");
   std::vector<int> widths, heights;
   if (full) {

@@ -23,8 +23,16 @@ namespace grid {
 void SaveRectToBinStream(IGridFileCells& g, TRect r, host::TStream& s, bool fullGrid, int id = 0);
 // Reads the records at s's position and places the block's first cell at p.
 // Cells that fall outside the grid are not written.
+// asBlock: a pasted or dropped block lands at p whatever its header says; a
+// stream written from a whole grid would otherwise clear and resize the grid
+// it is pasted into.
 void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, host::TStream& s,
-                              const TGridFileLimits& limits = {});
+                              const TGridFileLimits& limits = {}, bool asBlock = false);
+// What the stream's first record says of the block.
+struct TBinBlockHeader {
+  std::int64_t ColCount = 0, RowCount = 0, ID = 0;
+};
+TBinBlockHeader ReadBinBlockHeader(std::string_view bytes);
 // Whether a full-grid stream covers the whole grid, as the header says.
 bool BinRectIsFullGrid(const IGridFileCells& g, TRect r, bool includeFixed);
 

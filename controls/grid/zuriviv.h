@@ -96,6 +96,7 @@ public:
 
 enum TGridExportState { esExportStart, esExportNewRow, esExportDone, esExportSelRow, esExportFail, esExportNextRow };
 enum TGridImportState { isImportStart, isImportNewRow, isImportDone, isImportSelRow };
+enum TClipOperation { coCut, coCopy };
 
 using TAutoInsertRowEvent = std::function<void(host::TObject* sender, int aRow)>;
 using TAutoDeleteRowEvent = std::function<void(host::TObject* sender, int aRow)>;
@@ -163,6 +164,10 @@ using TClipboardBeforePasteCellEvent =
     std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value, bool& allow)>;
 using TClipboardAfterPasteCellEvent =
     std::function<void(host::TObject* sender, int aCol, int aRow, const AnsiString& value)>;
+using TClipboardBeforePasteWideCellEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, host::WideString& value, bool& allow)>;
+using TClipboardAfterPasteWideCellEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, const host::WideString& value)>;
 using TCanAddRowEvent = std::function<void(host::TObject* sender, bool& canAdd)>;
 using TCanInsertRowEvent = std::function<void(host::TObject* sender, int aRow, bool& canInsert)>;
 using TAutoAddRowEvent = std::function<void(host::TObject* sender, int aRow)>;
@@ -1179,6 +1184,38 @@ public:
   TPoint FClipOrigin{-1, -1};
   bool FClipWasCopy = false;
 
+  // ---- clipboard cut and paste (zurivivpaste.cpp) ----
+  void CopyToClipBoard();
+  void CutToClipboard();
+  void CutSelectionToClipboard();
+  void PasteSelectionFromClipboard();
+  void PasteFromClipboard();
+  // Reads the best format the clipboard holds and pastes it at (aCol, aRow);
+  // cols and rows: the extent it covered. Answers the fields (or cells) read.
+  int PasteFunc(int aCol, int aRow, int& cols, int& rows);
+  // block: the clipboard's text bytes, read up to a zero byte or its end.
+  int PasteText(int aCol, int aRow, std::string_view block, int& cols, int& rows);
+  TPoint PasteSize(std::string_view block);
+  void CopyBinFunc(TGridRect r);
+  void SaveBlockToBinStream(TRect r, host::TStream& s);
+  void LoadBlockFromBinStream(TPoint p, host::TStream& s);
+  virtual void PasteStart() {}
+  virtual void PasteDone() {}
+  virtual void PasteInCell(int aCol, int aRow, const AnsiString& value);
+  virtual void PasteNotify(TPoint origin, TGridRect r, TClipOperation operation);
+  virtual bool DoAllowFmtPaste() { return FNavigation->AllowFmtClipboard; }
+  bool FPasteAll = false;
+  // The last text paste ended with a line break: the empty rest after it is
+  // counted as a field but fills no cell.
+  bool FPasteEndedWithBreak = false;
+  TClipboardBeforePasteWideCellEvent OnClipboardBeforePasteWideCell;
+  TClipboardAfterPasteWideCellEvent OnClipboardAfterPasteWideCell;
+  bool ClipboardMayWrite(int aCol, int aRow);
+  void PasteTextCell(int aCol, int aRow, const AnsiString& field);
+  AnsiString SmartFillValue(int aCol, int aRow);
+  void SmartFillCells(TGridRect s, const std::function<bool(AnsiString&)>& next);
+  void SmartSeriesFill(TGridRect s, int filled);
+
   // ---- notifiers, version ----
   void RegisterNotifier(TGridChangeNotifier* n);
   void UnRegisterNotifier(TGridChangeNotifier* n);
@@ -1545,10 +1582,6 @@ public:
   bool FEditorsCreated = false;
   bool CanEditShow() override;
   host::TInplaceEdit* CreateEditor() override;
-  // >>> borrowed by w-select
-  void CutSelectionToClipboard();
-  void PasteSelectionFromClipboard();
-  // <<< borrowed by w-select
 
   // The owner form's resize chain (see the .cpp for why it is a link).
   void GridResize(host::TObject* sender);

@@ -6,6 +6,7 @@
 
 #include "controls/common/htmlengine.h"
 #include "controls/common/textutils.h"
+#include "controls/grid/pastetext.h"
 #include "controls/grid/zuriviv.h"
 #include "host/forms/Clipbrd.h"
 
@@ -124,7 +125,9 @@ void TZidAdorezErav::CopySelectionToClipboard() {
 AnsiString TZidAdorezErav::ClipboardCellText(int aCol, int aRow) {
   AnsiString s = GetCellEx(RemapCol(aCol), aRow);
   if (s.size() >= 2 && s[0] == '|' && s[1] == '\\') s = WideToAnsi(common::DecodeWideStr(s));
-  if (s.find('\r') != AnsiString::npos) s = "\"" + common::CRToLF(s) + "\"";
+  // Each line break goes out as one LF: turning every CR into LF made the
+  // grid's CR LF two breaks, and the cell came back with an empty line in it.
+  if (s.find('\r') != AnsiString::npos) s = CopyLineBreaks(s);
   if (!FNavigation->CopyHTMLTagsToClipboard && s.find("</") != AnsiString::npos)
     s = common::HTMLStrip(s);
   else if (s.find("{\\") != AnsiString::npos)
@@ -134,28 +137,44 @@ AnsiString TZidAdorezErav::ClipboardCellText(int aCol, int aRow) {
 }
 
 void TZidAdorezErav::CopyFunc(TGridRect r, bool disjunct) {
-  (void)disjunct;
   FClipOrigin = Point(r.Left, r.Top);
-  // One pass: the text is built in memory, so there is nothing to measure
-  // first.
+  ExportNotification(esExportStart, -1);
+  const bool persistent = FMouseActions->RowSelectPersistent;
+  const bool rowsOnly = disjunct && FMouseActions->GetDisjunctRowSelect() && !FMouseActions->GetDisjunctColSelect();
+  const bool byCols = disjunct && FMouseActions->GetDisjunctColSelect();
+  const bool whole = r.Top <= FixedRows() && r.Bottom >= RowCount() - 1 - FixedFooters();
+  // The text is built in memory, so the measuring pass only announces its
+  // rows, as the export hooks expect them.
+  for (int row = r.Top; row <= r.Bottom; ++row) ExportNotification(whole ? esExportNewRow : esExportSelRow, row);
+  std::vector<bool> colIn;
+  if (byCols)
+    for (int col = r.Left; col <= r.Right; ++col) colIn.push_back(GetColSelect(col));
   AnsiString text;
   for (int row = r.Top; row <= r.Bottom; ++row) {
+    ExportNotification(esExportNewRow, row);
+    if (rowsOnly && !GetRowSelect(persistent ? RemapRowInv(row) : row)) continue;
+    bool any = false;
     for (int col = r.Left; col <= r.Right; ++col) {
+      if (byCols && !colIn[static_cast<std::size_t>(col - r.Left)]) continue;
+      if (any) text += '\t';
       text += ClipboardCellText(col, row);
-      if (col < r.Right) text += '\t';
+      any = true;
     }
     if (r.Bottom > r.Top) text += "\r\n";
   }
   TClipboard* clip = Clipboard();
   clip->Open();
   try {
-    clip->SetTextBuf(text.c_str());
+    clip->SetAsText(text);
     if (FNavigation->AllowRTFClipboard) CopyRTFFunc(r.Left, r.Top);
+    if (FNavigation->AllowFmtClipboard) CopyBinFunc(r);
   } catch (...) {
     clip->Close();
+    ExportNotification(esExportDone, -1);
     throw;
   }
   clip->Close();
+  ExportNotification(esExportDone, -1);
 }
 
 // Adds the cell's rich text beside the plain text already on the clipboard;

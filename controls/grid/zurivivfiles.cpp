@@ -104,6 +104,20 @@ void TZidAdorezErav::LoadAtPointFromBinStream(TPoint p, TStream& s) {
   AsGridError([&] { grid::LoadAtPointFromBinStream(g, p, s); });
 }
 
+// The clipboard's and the drops' block: never marked as a whole grid, and
+// read as a block whatever another program marked it, so that a paste only
+// ever places cells.
+void TZidAdorezErav::SaveBlockToBinStream(TRect r, TStream& s) {
+  TGridFileCells g(*this);
+  grid::SaveRectToBinStream(g, r, s, false,
+                            static_cast<int>(reinterpret_cast<std::intptr_t>(HandleAllocated() ? Handle() : nullptr)));
+}
+
+void TZidAdorezErav::LoadBlockFromBinStream(TPoint p, TStream& s) {
+  TGridFileCells g(*this);
+  AsGridError([&] { grid::LoadAtPointFromBinStream(g, p, s, {}, true); });
+}
+
 void TZidAdorezErav::SaveToBinStream(TStream& s) {
   SaveRectToBinStream(IncludeFixedCells ? TRect{0, 0, ColCount() - 1, RowCount() - 1}
                                         : TRect{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1},

@@ -134,6 +134,16 @@ struct TX11Display::TImpl {
   Cursor Current = 0;
   cairo_device_t* Device = nullptr;   // Cairo's per-display state, finished before the display closes
   TX11Dnd* Dnd = nullptr;              // drag and drop with other programs
+  // Answers too large for one request, handed over in pieces (INCR): the
+  // requestor deletes the property to ask for the next one.
+  struct TOutgoing {
+    Window Requestor = 0;
+    Atom Property = 0, Type = 0;
+    std::string Data;
+    size_t Done = 0;
+    std::uint64_t Since = 0;
+  };
+  std::vector<TOutgoing> Outgoing;
 
   // Where our outer corner lies from the X window's corner, for placing it
   // and for reading back where it went. Under a window manager the frame
@@ -529,19 +539,51 @@ bool TX11Display::ClipboardHeldElsewhere() {
   return owner != None && owner != F->Helper;
 }
 
-bool TX11Display::ForeignClipboardText(std::string& utf8) {
+bool TX11Display::ForeignClipboardText(std::string& utf8) { return ConvertForeign(F->Utf8, utf8); }
+
+bool TX11Display::ConvertForeign(unsigned long target, std::string& bytes) {
   if (XGetSelectionOwner(F->Dpy, F->Clipboard) == None) return false;
   // Property changes are watched from the start: an owner handing over a
   // large text in pieces may write the first one as soon as we take its
   // INCR note away.
   XSelectInput(F->Dpy, F->Helper, PropertyChangeMask);
-  XConvertSelection(F->Dpy, F->Clipboard, F->Utf8, F->Transfer, F->Helper, CurrentTime);
+  XConvertSelection(F->Dpy, F->Clipboard, target, F->Transfer, F->Helper, CurrentTime);
   XFlush(F->Dpy);
-  bool ok = ReadForeignText(utf8);
+  bool ok = ReadForeignText(bytes);
   XSelectInput(F->Dpy, F->Helper, NoEventMask);
   XEvent stale;
   while (XCheckTypedWindowEvent(F->Dpy, F->Helper, PropertyNotify, &stale)) {
   }
+  return ok;
+}
+
+bool TX11Display::ForeignClipboardBytes(std::string_view target, std::string& bytes) {
+  return ConvertForeign(XInternAtom(F->Dpy, std::string(target).c_str(), False), bytes);
+}
+
+bool TX11Display::ForeignClipboardTargets(std::vector<std::string>& names) {
+  names.clear();
+  if (XGetSelectionOwner(F->Dpy, F->Clipboard) == None) return false;
+  XConvertSelection(F->Dpy, F->Clipboard, F->Targets, F->Transfer, F->Helper, CurrentTime);
+  XFlush(F->Dpy);
+  XEvent ev;
+  if (!WaitHelperEvent(SelectionNotify, ev) || ev.xselection.property == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool ok = XGetWindowProperty(F->Dpy, F->Helper, F->Transfer, 0, 4096, True, XA_ATOM, &type, &format, &n, &after,
+                               &data) == Success && data && format == 32;
+  if (ok) {
+    const Atom* a = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < n; ++i) {
+      char* name = a[i] ? XGetAtomName(F->Dpy, a[i]) : nullptr;
+      if (!name) continue;
+      names.emplace_back(name);
+      XFree(name);
+    }
+  }
+  if (data) XFree(data);
   return ok;
 }
 
@@ -773,6 +815,7 @@ bool TX11Display::Pump(int timeoutMs) {
         }
         break;
       case PropertyNotify:
+        if (!h && ServeNextPiece(ev)) break;
         if (h && ev.xproperty.atom == F->NetWmState) ReadWmState(h);
         if (h && ev.xproperty.atom == F->NetFrameExtents) {
           ReadFrameExtents(h);
@@ -802,95 +845,137 @@ bool TX11Display::Pump(int timeoutMs) {
             InputActivate(h);
         }
         break;
-      case SelectionRequest: {
-        XSelectionRequestEvent& rq = ev.xselectionrequest;
-        XSelectionEvent reply{};
-        reply.type = SelectionNotify;
-        reply.display = d;
-        reply.requestor = rq.requestor;
-        reply.selection = rq.selection;
-        reply.target = rq.target;
-        reply.time = rq.time;
-        reply.property = None;
-        Atom prop = rq.property == None ? rq.target : rq.property;
-        // The server rejects a property larger than one request, and the
-        // requestor would then read an empty one as if that were the data;
-        // such data is refused plainly instead (handing it over in pieces
-        // is not done here).
-        long maxRequest = XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
-        const size_t maxBytes = static_cast<size_t>(maxRequest) * 4 - 64;
-        // Besides text, every registered format we hold goes out under its
-        // own name (and the usual MIME name for rich text and HTML), so the
-        // grid's cells reach another copy of the program.
-        auto formatAtoms = [&]() {
-          std::vector<std::pair<Atom, UINT>> out;
-          for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
-            if (f < 0xC000) continue;
-            AnsiString name = GetClipboardFormatName(f);
-            if (name.empty()) continue;
-            out.push_back({XInternAtom(d, name.c_str(), False), f});
-            if (name == "Rich Text Format") out.push_back({XInternAtom(d, "text/rtf", False), f});
-            if (name == "HTML Format") out.push_back({XInternAtom(d, "text/html", False), f});
-          }
-          return out;
-        };
-        if (rq.target == F->Targets) {
-          std::vector<Atom> targets = {F->Targets, F->Utf8, XA_STRING, F->Text};
-          for (auto& [a, f] : formatAtoms()) targets.push_back(a);
-          XChangeProperty(d, rq.requestor, prop, XA_ATOM, 32, PropModeReplace,
-                          reinterpret_cast<unsigned char*>(targets.data()), int(targets.size()));
-          reply.property = prop;
-        } else if (rq.target == F->Utf8 || rq.target == XA_STRING || rq.target == F->Text) {
-          std::string data = GetClipboardData(CF_TEXT);
-          auto z = data.find('\0');
-          if (z != std::string::npos) data.resize(z);
-          std::string out = rq.target == XA_STRING ? data : AnsiToUtf8(data);
-          // Text copied from a Unicode control goes out whole.
-          if (rq.target != XA_STRING && IsClipboardFormatAvailable(CF_UNICODETEXT)) {
-            std::string w = GetClipboardData(CF_UNICODETEXT);
-            std::u16string u;
-            for (size_t i = 0; i + 1 < w.size(); i += 2) {
-              char16_t c = char16_t(static_cast<unsigned char>(w[i]) | (static_cast<unsigned char>(w[i + 1]) << 8));
-              if (!c) break;
-              u += c;
-            }
-            out = WideToUtf8(u);
-          }
-          if (rq.target == XA_STRING) {
-            // Latin-1 wants the 1252 extras as '?'.
-            for (char& c : out)
-              if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0) c = '?';
-          }
-          if (out.size() <= maxBytes) {
-            XChangeProperty(d, rq.requestor, prop, rq.target == XA_STRING ? XA_STRING : F->Utf8, 8,
-                            PropModeReplace, reinterpret_cast<const unsigned char*>(out.data()), int(out.size()));
-            reply.property = prop;
-          }
-        } else {
-          const Atom rtf = XInternAtom(d, "text/rtf", False), html = XInternAtom(d, "text/html", False);
-          for (auto& [a, f] : formatAtoms()) {
-            if (a != rq.target) continue;
-            std::string data = GetClipboardData(f);
-            // The platform's text formats end in a zero byte; a program
-            // reading the MIME type would take it for part of the text.
-            if (a == rtf || a == html)
-              while (!data.empty() && data.back() == '\0') data.pop_back();
-            if (data.size() > maxBytes) break;
-            XChangeProperty(d, rq.requestor, prop, rq.target, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
-            reply.property = prop;
-            break;
-          }
-        }
-        XSendEvent(d, rq.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
-        XFlush(d);
+      case SelectionRequest:
+        ServeSelection(ev);
         break;
-      }
       case SelectionClear:
         if (ev.xselectionclear.selection == F->Clipboard) InputClipboardLost();
         break;
     }
   }
+  return true;
+}
+
+// Answers another program's request for the clipboard. Besides text, every
+// registered format we hold goes out under each of its names
+// (ClipboardFormatTargets), so the grid's cells reach another copy of the
+// program and rich text and HTML reach programs that know them by their
+// MIME types. An answer larger than one request goes in pieces (INCR).
+void TX11Display::ServeSelection(const XEvent& ev) {
+  ::Display* d = F->Dpy;
+  const XSelectionRequestEvent& rq = ev.xselectionrequest;
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = d;
+  reply.requestor = rq.requestor;
+  reply.selection = rq.selection;
+  reply.target = rq.target;
+  reply.time = rq.time;
+  reply.property = None;
+  const Atom prop = rq.property == None ? rq.target : rq.property;
+  const Atom plainUtf8 = XInternAtom(d, "text/plain;charset=utf-8", False);
+  auto formatAtoms = [&]() {
+    std::vector<std::pair<Atom, UINT>> out;
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) {
+      if (f < 0xC000) continue;
+      AnsiString name = GetClipboardFormatName(f);
+      if (name.empty()) continue;
+      for (const std::string& t : ClipboardFormatTargets(name)) out.push_back({XInternAtom(d, t.c_str(), False), f});
+    }
+    return out;
+  };
+  bool have = false;
+  Atom type = rq.target;
+  std::string out;
+  if (rq.target == F->Targets) {
+    std::vector<Atom> targets = {F->Targets, F->Utf8, plainUtf8, XA_STRING, F->Text};
+    for (auto& [a, f] : formatAtoms()) targets.push_back(a);
+    XChangeProperty(d, rq.requestor, prop, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(targets.data()), int(targets.size()));
+    reply.property = prop;
+  } else if (rq.target == F->Utf8 || rq.target == plainUtf8 || rq.target == XA_STRING || rq.target == F->Text) {
+    std::string data = GetClipboardData(CF_TEXT);
+    auto z = data.find('\0');
+    if (z != std::string::npos) data.resize(z);
+    out = rq.target == XA_STRING ? data : AnsiToUtf8(data);
+    // Text copied from a Unicode control goes out whole.
+    if (rq.target != XA_STRING && IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+      std::string w = GetClipboardData(CF_UNICODETEXT);
+      std::u16string u;
+      for (size_t i = 0; i + 1 < w.size(); i += 2) {
+        char16_t c = char16_t(static_cast<unsigned char>(w[i]) | (static_cast<unsigned char>(w[i + 1]) << 8));
+        if (!c) break;
+        u += c;
+      }
+      out = WideToUtf8(u);
+    }
+    if (rq.target == XA_STRING) {
+      // Latin-1 wants the 1252 extras as '?'.
+      for (char& c : out)
+        if (static_cast<unsigned char>(c) >= 0x80 && static_cast<unsigned char>(c) < 0xA0) c = '?';
+    }
+    type = rq.target == XA_STRING ? XA_STRING : rq.target == plainUtf8 ? plainUtf8 : F->Utf8;
+    have = true;
+  } else {
+    const Atom rtf = XInternAtom(d, "text/rtf", False), html = XInternAtom(d, "text/html", False);
+    for (auto& [a, f] : formatAtoms()) {
+      if (a != rq.target) continue;
+      out = GetClipboardData(f);
+      // The platform's text formats end in a zero byte; a program reading
+      // the MIME type would take it for part of the text.
+      if (a == rtf || a == html)
+        while (!out.empty() && out.back() == '\0') out.pop_back();
+      have = true;
+      break;
+    }
+  }
+  if (have) {
+    // The server rejects a property larger than one request; such an answer
+    // goes in pieces, each written when the requestor has taken the last.
+    long maxRequest = XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
+    const size_t maxBytes = std::min<size_t>(static_cast<size_t>(maxRequest) * 4 - 64, size_t(1) << 20);
+    if (out.size() <= maxBytes) {
+      XChangeProperty(d, rq.requestor, prop, type, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(out.data()), int(out.size()));
+    } else {
+      // One transfer per requestor and property: a new request replaces an
+      // old one the requestor abandoned.
+      std::erase_if(F->Outgoing, [&](const TImpl::TOutgoing& o) {
+        return o.Requestor == rq.requestor && o.Property == prop;
+      });
+      XSelectInput(d, rq.requestor, PropertyChangeMask);
+      long size = static_cast<long>(out.size());
+      XChangeProperty(d, rq.requestor, prop, F->Incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
+      F->Outgoing.push_back({rq.requestor, prop, type, std::move(out), 0, Clock().Milliseconds()});
+    }
+    reply.property = prop;
+  }
+  XSendEvent(d, rq.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
+  XFlush(d);
+}
+
+// The requestor deleted the property: the next piece, or the empty one that
+// ends the transfer.
+bool TX11Display::ServeNextPiece(const XEvent& ev) {
+  if (ev.xproperty.state != PropertyDelete) return false;
+  // A requestor that went quiet for a minute is given up.
+  const std::uint64_t now = Clock().Milliseconds();
+  std::erase_if(F->Outgoing, [&](const TImpl::TOutgoing& o) { return now - o.Since > 60000; });
+  auto it = std::find_if(F->Outgoing.begin(), F->Outgoing.end(), [&](const TImpl::TOutgoing& o) {
+    return o.Requestor == ev.xproperty.window && o.Property == ev.xproperty.atom;
+  });
+  if (it == F->Outgoing.end()) return false;
+  constexpr size_t kPiece = size_t(256) << 10;
+  const size_t n = std::min(kPiece, it->Data.size() - it->Done);
+  XChangeProperty(F->Dpy, it->Requestor, it->Property, it->Type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(it->Data.data() + it->Done), int(n));
+  it->Done += n;
+  it->Since = now;
+  if (n == 0) {
+    XSelectInput(F->Dpy, it->Requestor, NoEventMask);
+    F->Outgoing.erase(it);
+  }
+  XFlush(F->Dpy);
   return true;
 }
 

@@ -32,6 +32,8 @@ public:
   void ClipboardOwned() override;
   bool ForeignClipboardText(std::string& utf8) override;
   bool ClipboardHeldElsewhere() override;
+  bool ForeignClipboardTargets(std::vector<std::string>& names) override;
+  bool ForeignClipboardBytes(std::string_view target, std::string& bytes) override;
   void WindowMaximized(HWND wnd, bool maximized) override;
   void DialogShown(HWND wnd, std::string_view kind, std::string_view caption, std::string_view text,
                    UINT flags) override;
@@ -48,6 +50,9 @@ private:
   TImpl* F;
   bool WaitHelperEvent(int type, _XEvent& ev);
   bool ReadForeignText(std::string& utf8);
+  bool ConvertForeign(unsigned long target, std::string& bytes);
+  void ServeSelection(const _XEvent& request);
+  bool ServeNextPiece(const _XEvent& ev);
   void ReadWmState(HWND h);
   void ReadFrameExtents(HWND h);
   void ReportBounds(HWND h);

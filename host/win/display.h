@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/win/winuser.h"
 
@@ -45,6 +46,14 @@ public:
   // paste: the notice that we lost it may not have come in yet, and we may
   // never have owned it at all.
   virtual bool ClipboardHeldElsewhere() { return false; }
+  // The targets (X atom names, MIME types) another program's clipboard
+  // offers, and the bytes of one of them.
+  virtual bool ForeignClipboardTargets(std::vector<std::string>& names) { (void)names; return false; }
+  virtual bool ForeignClipboardBytes(std::string_view target, std::string& bytes) {
+    (void)target;
+    (void)bytes;
+    return false;
+  }
   // The window system maximised or restored a top-level window; a desktop
   // with a window manager is told so it shows the window that way.
   virtual void WindowMaximized(HWND wnd, bool maximized) { (void)wnd; (void)maximized; }
@@ -117,6 +126,11 @@ bool InputPending();
 // Drops the character the key now being handled typed (a dialog key such as
 // Tab or Enter that moved the focus types nothing).
 void DiscardTypedChar();
+// The names a registered clipboard format goes by on the desktop, best
+// first: its own name, the MIME type other programs know it by (rich text,
+// HTML), and a private MIME type made from the name, so that a program can
+// ask for the format by a name of the usual form.
+std::vector<std::string> ClipboardFormatTargets(std::string_view name);
 // Another program took the desktop's clipboard: what we held is gone.
 void InputClipboardLost();
 // When the next timer is due on the host clock (UINT64_MAX: none).

@@ -300,6 +300,48 @@ bool SynthesizedText(UINT format, std::string& out) {
 }
 }  // namespace
 
+std::vector<std::string> ClipboardFormatTargets(std::string_view name) {
+  std::vector<std::string> out{std::string(name)};
+  if (name == "Rich Text Format") out.push_back("text/rtf");
+  if (name == "HTML Format") out.push_back("text/html");
+  std::string mime = "application/x-";
+  for (char c : name) {
+    if (c == ' ') mime += '-';
+    else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.')
+      mime += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  out.push_back(mime);
+  return out;
+}
+
+namespace {
+// A registered format another program holds: the first of its names that
+// the owner offers.
+bool ForeignRegisteredTarget(UINT format, std::string& target) {
+  TWinState& s = WS();
+  if (format < 0xC000 || !s.ClipForeign || !s.Display) return false;
+  const AnsiString name = GetClipboardFormatName(format);
+  if (name.empty()) return false;
+  std::vector<std::string> offered;
+  if (!s.Display->ForeignClipboardTargets(offered)) return false;
+  for (const std::string& t : ClipboardFormatTargets(name))
+    if (std::find(offered.begin(), offered.end(), t) != offered.end()) {
+      target = t;
+      return true;
+    }
+  return false;
+}
+
+// Fetched anew at each read, as text is: the owner may have changed it.
+void FetchForeignRegistered(UINT format) {
+  TWinState& s = WS();
+  std::string target, bytes;
+  s.Clip.erase(format);
+  if (ForeignRegisteredTarget(format, target) && s.Display->ForeignClipboardBytes(target, bytes))
+    s.Clip[format] = std::move(bytes);
+}
+}  // namespace
+
 // Another program may hold the desktop's clipboard although no notice of
 // it came (we never owned it, or the notice waits in the queue): the owner
 // is asked at each read, so a paste takes what the user copied last.
@@ -316,6 +358,7 @@ std::string GetClipboardData(UINT format, bool* present) {
   TWinState& s = WS();
   NoticeForeignOwner();
   if (s.ClipForeign && IsText(format)) FetchForeign();
+  if (s.ClipForeign && format >= 0xC000) FetchForeignRegistered(format);
   auto it = s.Clip.find(format);
   if (it == s.Clip.end()) {
     std::string made;
@@ -334,6 +377,10 @@ BOOL IsClipboardFormatAvailable(UINT format) {
   // each read.
   if (s.ClipForeign && IsText(format) && !s.Clip.count(format)) FetchForeign();
   if (IsText(format) && s.Clip.count(format == CF_TEXT ? CF_UNICODETEXT : CF_TEXT)) return TRUE_;
+  if (s.ClipForeign && format >= 0xC000) {
+    std::string target;
+    return ForeignRegisteredTarget(format, target) ? TRUE_ : FALSE_;
+  }
   return s.Clip.count(format) ? TRUE_ : FALSE_;
 }
 

@@ -46,13 +46,13 @@ kill -0 "$PROBE_PID" 2>/dev/null || fail "probe ended after a request from a van
 GOT=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
 [ "$GOT" = "hallo wereld één" ] || fail "clipboard read back after the vanished request '$GOT'"
 
-# Text larger than one X request is refused, not sent as a request the
-# server rejects.
+# Text larger than one X request goes in pieces (INCR), never as a request
+# the server rejects.
 xdotool key ctrl+b
 sleep 0.3
-BIG=$(timeout 5 xclip -o -selection clipboard 2>/dev/null | wc -c)
+BIG=$(timeout 20 xclip -o -selection clipboard 2>/dev/null | wc -c)
 kill -0 "$PROBE_PID" 2>/dev/null || fail "probe ended when asked for 20 MB of text ($(cat "$TMP/probe.log"))"
-[ "$BIG" = 0 ] || fail "got $BIG bytes of the refused text"
+[ "$BIG" = $((20 << 20)) ] || fail "got $BIG bytes of the 20 MB text"
 grep -q BadLength "$TMP/probe.log" && fail "the 20 MB text went out as a request too large for the server"
 
 # xclip serves one paste and then ends by itself.
