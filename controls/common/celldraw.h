@@ -56,6 +56,12 @@ void DrawComboButton(TCanvas* canvas, host::HWND wnd, TRect r, bool themed);
 void DrawSpinButtons(TCanvas* canvas, host::HWND wnd, TRect r, bool themed);
 // The whole bitmap at r's top left, its corner colour replaced by bkColor.
 void DrawBitmapTransp(TCanvas* canvas, host::TBitmap* bitmap, TColor bkColor, TRect r);
+// The same with the program's bitmap resource of that name; a missing one
+// raises EResNotFound.
+void DrawBitmapResourceTransp(TCanvas* canvas, TColor bkColor, TRect r, const host::AnsiString& resourceName);
+// Loads the program's bitmap resource of that name into bitmap; false when
+// the program has none.
+bool LoadBitmapResource(host::TBitmap& bitmap, const host::AnsiString& resourceName);
 
 // ---- gauges and shapes ----------------------------------------------------------------
 

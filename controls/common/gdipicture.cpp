@@ -75,9 +75,16 @@ void TGDIPPicture::SaveToStream(TStream& s) {
 }
 
 void TGDIPPicture::LoadFromURL(const AnsiString& url) {
-  if (StartsNoCase(url, "FILE://")) LoadFromFile(url.substr(7));
-  // RES:// names a resource, which the program does not carry here; other
-  // schemes are not loaded at all.
+  if (StartsNoCase(url, "FILE://")) {
+    LoadFromFile(url.substr(7));
+  } else if (StartsNoCase(url, "RES://")) {
+    try {
+      LoadFromResourceName(url.substr(6));
+    } catch (const Exception&) {
+      // not a picture: it stays as it was, as after a file that is none
+    }
+  }
+  // Other schemes are not loaded at all.
 }
 
 void TGDIPPicture::DrawImage(TGPGraphics* g, int x, int y) {

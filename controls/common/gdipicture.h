@@ -27,9 +27,10 @@ public:
   void SaveToStream(host::TStream& s) override;
   void ReadData(host::TStream* s);
   void WriteData(host::TStream* s) { if (s) SaveToStream(*s); }
-  // No resources are compiled into the program here: these load nothing.
-  void LoadFromResourceName(std::string_view name) { (void)name; }
-  void LoadFromResourceID(int id) { (void)id; }
+  // The program's data resource of that name or number (pictureresources.cpp);
+  // nothing when the program has none, a load error passes to the caller.
+  void LoadFromResourceName(std::string_view name);
+  void LoadFromResourceID(int id);
   void LoadFromURL(const host::AnsiString& url);
   void LoadFromClipboardFormat() {}
   void SaveToClipboardFormat() {}

@@ -200,9 +200,13 @@ void THTMLPicture::SaveToStream(TStream& s) {
 
 void THTMLPicture::LoadFromURL(const AnsiString& url) {
   if (StartsNoCase(url, "RES://")) {
-    // No resources are compiled into the program here: the picture stays
-    // empty, as any failed resource load does, and no drawing call throws.
+    // Markup loads these while drawing: a resource that is not a picture
+    // leaves it empty, as a missing one does, and no drawing call throws.
     ID = url;
+    try {
+      LoadFromResourceName(url.substr(6));
+    } catch (const Exception&) {
+    }
     return;
   }
   if (StartsNoCase(url, "FILE://")) {

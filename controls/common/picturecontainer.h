@@ -42,9 +42,10 @@ public:
   void SaveToStream(host::TStream& s) override;
   void ReadData(host::TStream* s);
   void WriteData(host::TStream* s) { if (s) SaveToStream(*s); }
-  // The program carries no resources here: a resource name loads nothing.
-  void LoadFromResourceName(std::string_view name) { (void)name; }
-  void LoadFromResourceID(int id) { (void)id; }
+  // The program's data resource of that name or number (pictureresources.cpp);
+  // nothing when the program has none, a load error passes to the caller.
+  void LoadFromResourceName(std::string_view name);
+  void LoadFromResourceID(int id);
   // "RES://name", "FILE://path" or an address to download (see FileRoot).
   void LoadFromURL(const AnsiString& url);
   void LoadFromClipboardFormat() {}

@@ -368,6 +368,16 @@ void TCellKindPainter::PaintNode(TCanvas* canvas, TCellGraphic* g, int aRow, TRe
                              TRect{left, r.Top + (r.Height() - b->GetHeight()) / 2, r.Right, r.Bottom});
     return;
   }
+  // The two picture looks; `left` is where the box of the drawn looks starts,
+  // four pixels right of the node's own left edge.
+  if (n && (n->GetNodeType() == cnXP || n->GetNodeType() == cnLeaf)) {
+    const bool xp = n->GetNodeType() == cnXP;
+    const int height = xp ? 10 : 12;
+    const char* name = xp ? (contracted ? "XPNODEC" : "XPNODEO") : (contracted ? "LGRLEAFCLOSE" : "LGRLEAFOPEN");
+    common::DrawBitmapResourceTransp(canvas, canvas->Brush->GetColor(),
+                                     TRect{xp ? left : left - 4, r.Top + (r.Height() - height) / 2, r.Right, r.Bottom}, name);
+    return;
+  }
   const TColor nodeColor = n ? n->NodeColor : host::clBlack;
   canvas->Brush->SetColor(n ? n->Color : host::clSilver);
   TRect box{left, top, left + 9, top + 9};

@@ -1,7 +1,8 @@
-// Rich-text cells: a reader, a writer and a painter for the part of RTF the
-// grid writes and reads (paragraphs, bold, italic, underline, colour, font
-// size and face). A document is a list of paragraphs, each a list of runs
-// that share one look. Neither the reader nor the painter knows a grid.
+// Rich-text cells: a reader, a writer and a painter for the text that
+// ordinary RTF writers produce (paragraphs with their alignment and indents;
+// runs with font face and size, bold, italic, underline, strike-out and
+// colour). A document is a list of paragraphs, each a list of runs that share
+// one look. Neither the reader nor the painter knows a grid.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,18 +13,30 @@ namespace grid {
 
 struct TRichRun {
   host::AnsiString Text;
-  bool Bold = false, Italic = false, Underline = false;
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
   host::TColor Color = host::clBlack;
   int Size = 10;                 // points
   host::AnsiString FontName = "Arial";
   bool SameLook(const TRichRun& o) const {
-    return Bold == o.Bold && Italic == o.Italic && Underline == o.Underline && Color == o.Color &&
+    return Bold == o.Bold && Italic == o.Italic && Underline == o.Underline && StrikeOut == o.StrikeOut &&
+           Color == o.Color &&
            Size == o.Size && FontName == o.FontName;
   }
 };
 
+enum TRichAlign { raLeft, raRight, raCenter, raJustify };
+
+// Indents are in twips (1/1440 inch), as RTF gives them; the first-line
+// indent is relative to the left one and may be negative (a hanging line).
+struct TRichParaLook {
+  TRichAlign Align = raLeft;
+  int LeftIndent = 0, RightIndent = 0, FirstIndent = 0;
+  bool operator==(const TRichParaLook&) const = default;
+};
+
 struct TRichParagraph {
   std::vector<TRichRun> Runs;
+  TRichParaLook Look;
 };
 
 struct TRichDocument {
@@ -33,9 +46,13 @@ struct TRichDocument {
 };
 
 // Reads RTF. Text that is not RTF (no "{\rtf" at its start) is read as plain
-// text, one paragraph per line, as a rich edit loads plain text. Unknown
-// control words and destinations are skipped; nesting deeper than a bound
-// and unbalanced braces end the read without failing.
+// text, one paragraph per line, as a rich edit loads plain text. Characters
+// come in as Windows-1252: "\'hh" bytes through the document's or the font's
+// code page, "\uN" through Unicode, '?' where 1252 has no such letter.
+// Hyperlinks read as their shown text, table cells as tab-separated lines.
+// Unknown control words and destinations (pictures, objects, tables of
+// styles, lists and revisions) are skipped; nesting deeper than a bound and
+// unbalanced braces end the read without failing.
 TRichDocument ReadRTF(const host::AnsiString& rtf);
 // Writes the document as RTF with a font and a colour table.
 host::AnsiString WriteRTF(const TRichDocument& doc);

@@ -104,6 +104,9 @@ using TGetCheckEvent = std::function<void(host::TObject* sender, int aCol, int a
 using TCheckBoxClickEvent = std::function<void(host::TObject* sender, int aCol, int aRow, bool state)>;
 using TRatingChangeEvent =
     std::function<void(host::TObject* sender, int aCol, int aRow, double& newRate, bool& allow)>;
+using TColorSelectEvent =
+    std::function<void(host::TObject* sender, int aCol, int aRow, TColor color, const AnsiString& value)>;
+using TImageSelectEvent = std::function<void(host::TObject* sender, int aCol, int aRow, int index)>;
 using TCellSaveLoadEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;
 using TGroupCalcEvent =
     std::function<void(host::TObject* sender, int aCol, int fromRow, int toRow, double& res)>;
@@ -809,6 +812,14 @@ public:
   TGetCheckEvent OnGetCheckFalse;
   TCheckBoxClickEvent OnCheckBoxChange;
   TRatingChangeEvent OnRatingChange;
+
+  // ---- the colour and image pickers' selections (zurivivpickers.cpp) ----
+  // The pickers point their select events here; the picker that raised one
+  // is the sender, whose value is read.
+  virtual void DoColorSelect(host::TObject* sender);
+  virtual void DoImageSelect(host::TObject* sender);
+  TColorSelectEvent OnColorSelect;
+  TImageSelectEvent OnImageSelect;
 
   // ---- image-list kinds (zurivivimages.cpp), the clicks and keys of cell
   // controls and node buttons (zurivivevents.cpp) ----

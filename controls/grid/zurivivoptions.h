@@ -449,7 +449,49 @@ public:
   void SetBool(TBoolRole r, bool v);
   TProgressStyle GetStyle() const { return FStyle; }
   void SetStyle(TProgressStyle s);
-  int Steps() const { return FInts[piSteps]; }
+  // The published properties by name, over the role accessors.
+  TColor GetCompleteColor() const { return GetColor(pcCompleteColor); }
+  void SetCompleteColor(TColor c) { SetColor(pcCompleteColor, c); }
+  TColor GetCompleteFontColor() const { return GetColor(pcCompleteFontColor); }
+  void SetCompleteFontColor(TColor c) { SetColor(pcCompleteFontColor, c); }
+  TColor GetUnCompleteColor() const { return GetColor(pcUnCompleteColor); }
+  void SetUnCompleteColor(TColor c) { SetColor(pcUnCompleteColor, c); }
+  TColor GetUnCompleteFontColor() const { return GetColor(pcUnCompleteFontColor); }
+  void SetUnCompleteFontColor(TColor c) { SetColor(pcUnCompleteFontColor, c); }
+  TColor GetLevel0Color() const { return GetColor(pcLevel0Color); }
+  void SetLevel0Color(TColor c) { SetColor(pcLevel0Color, c); }
+  TColor GetLevel0ColorTo() const { return GetColor(pcLevel0ColorTo); }
+  void SetLevel0ColorTo(TColor c) { SetColor(pcLevel0ColorTo, c); }
+  TColor GetLevel1Color() const { return GetColor(pcLevel1Color); }
+  void SetLevel1Color(TColor c) { SetColor(pcLevel1Color, c); }
+  TColor GetLevel1ColorTo() const { return GetColor(pcLevel1ColorTo); }
+  void SetLevel1ColorTo(TColor c) { SetColor(pcLevel1ColorTo, c); }
+  TColor GetLevel2Color() const { return GetColor(pcLevel2Color); }
+  void SetLevel2Color(TColor c) { SetColor(pcLevel2Color, c); }
+  TColor GetLevel2ColorTo() const { return GetColor(pcLevel2ColorTo); }
+  void SetLevel2ColorTo(TColor c) { SetColor(pcLevel2ColorTo, c); }
+  TColor GetLevel3Color() const { return GetColor(pcLevel3Color); }
+  void SetLevel3Color(TColor c) { SetColor(pcLevel3Color, c); }
+  TColor GetLevel3ColorTo() const { return GetColor(pcLevel3ColorTo); }
+  void SetLevel3ColorTo(TColor c) { SetColor(pcLevel3ColorTo, c); }
+  TColor GetBorderColor() const { return GetColor(pcBorderColor); }
+  void SetBorderColor(TColor c) { SetColor(pcBorderColor, c); }
+  int GetLevel1Perc() const { return GetInt(piLevel1Perc); }
+  void SetLevel1Perc(int v) { SetInt(piLevel1Perc, v); }
+  int GetLevel2Perc() const { return GetInt(piLevel2Perc); }
+  void SetLevel2Perc(int v) { SetInt(piLevel2Perc, v); }
+  int GetSteps() const { return GetInt(piSteps); }
+  void SetSteps(int v) { SetInt(piSteps, v); }
+  bool GetShowBorder() const { return GetBool(pbShowBorder); }
+  void SetShowBorder(bool v) { SetBool(pbShowBorder, v); }
+  bool GetStacked() const { return GetBool(pbStacked); }
+  void SetStacked(bool v) { SetBool(pbStacked, v); }
+  bool GetShowPercentage() const { return GetBool(pbShowPercentage); }
+  void SetShowPercentage(bool v) { SetBool(pbShowPercentage, v); }
+  bool GetCompletionSmooth() const { return GetBool(pbCompletionSmooth); }
+  void SetCompletionSmooth(bool v) { SetBool(pbCompletionSmooth, v); }
+  bool GetShowGradient() const { return GetBool(pbShowGradient); }
+  void SetShowGradient(bool v) { SetBool(pbShowGradient, v); }
   TNotifyEvent OnChange;
 private:
   void Changed() { if (OnChange) OnChange(this); }

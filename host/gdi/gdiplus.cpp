@@ -1218,6 +1218,10 @@ GpStatus GdipSaveImageToFile(GpImage* image, const char16_t* name, const CLSID* 
     data = EncodeBmp(image->Surface, true);
   } else if (*encoder == PngEncoderClsid) {
     data = EncodePng(image->Surface);
+  } else if (*encoder == GifEncoderClsid) {
+    data = EncodeGif(image->Surface);
+  } else if (*encoder == TiffEncoderClsid) {
+    data = EncodeTiff(image->Surface);
   } else if (*encoder == JpegEncoderClsid) {
     int quality = 75;
     for (UINT i = 0; params && i < params->Count; ++i) {

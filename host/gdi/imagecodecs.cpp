@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gif_lib.h>
 #include <png.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <bit>
@@ -745,6 +746,177 @@ bool DecodeGif(const unsigned char* data, size_t len, TGifFrames& out, std::stri
     return false;
   }
   return true;
+}
+
+// ---- GIF and TIFF writing -------------------------------------------------------------
+
+namespace {
+
+int GifWrite(GifFileType* gif, const GifByteType* data, int len) {
+  auto* out = static_cast<std::vector<unsigned char>*>(gif->UserData);
+  out->insert(out->end(), data, data + len);
+  return len;
+}
+
+}  // namespace
+
+// GIF keeps at most 256 colours and one fully transparent index. A picture
+// within that is written exactly; a richer one is reduced by giflib's
+// median-cut quantizer. Alpha below one half is transparent, the rest opaque.
+std::vector<unsigned char> EncodeGif(cairo_surface_t* s) {
+  std::vector<unsigned char> out;
+  if (!ValidSurface(s)) return out;
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  if (w < 1 || h < 1) return out;
+  const std::vector<unsigned char> px = StraightBgra(s);
+  const size_t n = static_cast<size_t>(w) * h;
+  auto transparentAt = [&](size_t i) { return px[i * 4 + 3] < 128; };
+  bool transparent = false;
+  std::vector<std::uint32_t> colors;   // distinct opaque RGB, while they fit
+  for (size_t i = 0; i < n; ++i) {
+    if (transparentAt(i)) {
+      transparent = true;
+      continue;
+    }
+    if (colors.size() > 256) continue;
+    const std::uint32_t c = px[i * 4 + 2] << 16 | px[i * 4 + 1] << 8 | px[i * 4];
+    if (std::find(colors.begin(), colors.end(), c) == colors.end()) colors.push_back(c);
+  }
+  const int room = transparent ? 255 : 256;
+  std::vector<GifByteType> index(n, 0);
+  std::vector<GifColorType> palette;
+  if (static_cast<int>(colors.size()) <= room) {
+    std::sort(colors.begin(), colors.end());
+    for (std::uint32_t c : colors)
+      palette.push_back(GifColorType{GifByteType(c >> 16), GifByteType(c >> 8), GifByteType(c)});
+    for (size_t i = 0; i < n; ++i) {
+      if (transparentAt(i)) continue;
+      const std::uint32_t c = px[i * 4 + 2] << 16 | px[i * 4 + 1] << 8 | px[i * 4];
+      index[i] = static_cast<GifByteType>(std::lower_bound(colors.begin(), colors.end(), c) - colors.begin());
+    }
+  } else {
+    std::vector<GifByteType> r(n), g(n), b(n);
+    for (size_t i = 0; i < n; ++i) r[i] = px[i * 4 + 2], g[i] = px[i * 4 + 1], b[i] = px[i * 4];
+    int size = room;
+    palette.resize(256);
+    if (GifQuantizeBuffer(w, h, &size, r.data(), g.data(), b.data(), index.data(), palette.data()) != GIF_OK)
+      return out;
+    palette.resize(std::min(size, room));
+    for (size_t i = 0; i < n; ++i) index[i] = std::min<int>(index[i], static_cast<int>(palette.size()) - 1);
+  }
+  const int transparentIndex = transparent ? static_cast<int>(palette.size()) : -1;
+  if (transparent) palette.push_back(GifColorType{0, 0, 0});
+  for (size_t i = 0; transparent && i < n; ++i)
+    if (transparentAt(i)) index[i] = static_cast<GifByteType>(transparentIndex);
+  // The colour table's size is a power of two, at least 2.
+  int bits = 1;
+  while ((1 << bits) < static_cast<int>(palette.size())) ++bits;
+  palette.resize(size_t(1) << bits, GifColorType{0, 0, 0});
+  ColorMapObject* map = GifMakeMapObject(1 << bits, palette.data());
+  if (!map) return out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(&out, GifWrite, &err);
+  bool ok = gif != nullptr;
+  if (ok) {
+    EGifSetGifVersion(gif, transparent);
+    ok = EGifPutScreenDesc(gif, w, h, bits, 0, map) == GIF_OK;
+    if (ok && transparent) {
+      GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, transparentIndex};
+      GifByteType ext[4];
+      EGifGCBToExtension(&gcb, ext);
+      ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
+    }
+    ok = ok && EGifPutImageDesc(gif, 0, 0, w, h, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < h; ++y) ok = EGifPutLine(gif, index.data() + size_t(y) * w, w) == GIF_OK;
+    if (EGifCloseFile(gif, &err) != GIF_OK) ok = false;
+  }
+  GifFreeMapObject(map);
+  if (!ok) out.clear();
+  return out;
+}
+
+namespace {
+
+// libtiff writes through these into memory; it seeks back to patch the
+// directory offset, so the buffer is a file with a position.
+struct TTiffMemory {
+  std::vector<unsigned char> Data;
+  toff_t Pos = 0;
+};
+
+tsize_t TiffRead(thandle_t h, tdata_t buf, tsize_t size) {
+  auto* m = static_cast<TTiffMemory*>(h);
+  const size_t avail = m->Pos < m->Data.size() ? m->Data.size() - m->Pos : 0;
+  const size_t n = std::min(avail, static_cast<size_t>(size));
+  std::memcpy(buf, m->Data.data() + m->Pos, n);
+  m->Pos += n;
+  return static_cast<tsize_t>(n);
+}
+
+tsize_t TiffWrite(thandle_t h, tdata_t buf, tsize_t size) {
+  auto* m = static_cast<TTiffMemory*>(h);
+  if (m->Pos + size > m->Data.size()) m->Data.resize(m->Pos + size);
+  std::memcpy(m->Data.data() + m->Pos, buf, size);
+  m->Pos += size;
+  return size;
+}
+
+toff_t TiffSeek(thandle_t h, toff_t off, int whence) {
+  auto* m = static_cast<TTiffMemory*>(h);
+  const toff_t base = whence == SEEK_CUR ? m->Pos : whence == SEEK_END ? m->Data.size() : 0;
+  m->Pos = base + off;
+  return m->Pos;
+}
+
+int TiffClose(thandle_t) { return 0; }
+toff_t TiffSize(thandle_t h) { return static_cast<TTiffMemory*>(h)->Data.size(); }
+int TiffMap(thandle_t, tdata_t*, toff_t*) { return 0; }
+void TiffUnmap(thandle_t, tdata_t, toff_t) {}
+
+}  // namespace
+
+// RGB, with an unassociated alpha channel when the surface has one, 8 bits a
+// sample, LZW with the horizontal predictor: lossless, as TIFF writers do.
+std::vector<unsigned char> EncodeTiff(cairo_surface_t* s) {
+  if (!ValidSurface(s)) return {};
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  if (w < 1 || h < 1) return {};
+  const bool alpha = cairo_image_surface_get_format(s) == CAIRO_FORMAT_ARGB32;
+  const int spp = alpha ? 4 : 3;
+  const std::vector<unsigned char> px = StraightBgra(s);
+  TTiffMemory mem;
+  TIFF* t = TIFFClientOpen("memory", "w", &mem, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
+  if (!t) return {};
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(w));
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(h));
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+  TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  if (alpha) {
+    const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+    TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+  }
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+  std::vector<unsigned char> row(static_cast<size_t>(w) * spp);
+  bool ok = true;
+  for (int y = 0; ok && y < h; ++y) {
+    const unsigned char* p = px.data() + static_cast<size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x) {
+      unsigned char* q = row.data() + static_cast<size_t>(x) * spp;
+      q[0] = p[x * 4 + 2];
+      q[1] = p[x * 4 + 1];
+      q[2] = p[x * 4];
+      if (alpha) q[3] = p[x * 4 + 3];
+    }
+    ok = TIFFWriteScanline(t, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
+  }
+  TIFFClose(t);
+  if (!ok) return {};
+  return std::move(mem.Data);
 }
 
 }  // namespace host

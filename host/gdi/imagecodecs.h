@@ -33,5 +33,7 @@ std::vector<unsigned char> EncodeBmp(cairo_surface_t* s, bool alpha);
 std::vector<unsigned char> EncodeIco(cairo_surface_t* s);  // up to 256 x 256
 std::vector<unsigned char> EncodePng(cairo_surface_t* s);
 std::vector<unsigned char> EncodeJpeg(cairo_surface_t* s, int quality, bool grayscale);
+std::vector<unsigned char> EncodeGif(cairo_surface_t* s);
+std::vector<unsigned char> EncodeTiff(cairo_surface_t* s);
 
 }  // namespace host

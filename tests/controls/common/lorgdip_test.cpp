@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <unistd.h>
 #include <memory>
 
@@ -352,6 +353,15 @@ TEST(GdiPlusLayer, ImagesSaveAndLoadBack) {
   EXPECT_EQ(back.GetWidth(), 6u);
   TGPImage jback(jpg);
   EXPECT_EQ(jback.GetFormat(), ifJPEG);
+  std::string gif = dir / "a.gif", tif = dir / "a.tif";
+  EXPECT_EQ(bmp.Save(gif, host::GifEncoderClsid), Ok);
+  TGPImage gback(gif);
+  EXPECT_EQ(gback.GetFormat(), ifGIF);
+  EXPECT_EQ(gback.GetHeight(), 4u);
+  EXPECT_EQ(bmp.Save(tif, host::TiffEncoderClsid), Ok);
+  std::string head(4, '\0');
+  std::ifstream(tif, std::ios::binary).read(head.data(), 4);
+  EXPECT_EQ(head, std::string("II*\0", 4)) << "a little-endian TIFF";
   TGPImage none(dir / "none.png");
   EXPECT_EQ(none.GetLastStatus(), FileNotFound);
   TGPImage folder(dir.Root.string());

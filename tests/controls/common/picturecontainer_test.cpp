@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "controls/common/celldraw.h"
 #include "controls/common/gdipicture.h"
+#include "host/rtl/resources.h"
 #include "host/gdi/imagecodecs.h"
 #include "tests/host/gdi/gif_maker.h"
 #include "tests/support/TempFolder.h"
@@ -188,6 +190,60 @@ TEST(HTMLPicture, AddressesStayWhereTheyBelong) {
   quiet.LoadFromURL("http://example.org/a.png");
   EXPECT_FALSE(quiet.Busy);
   EXPECT_EQ(quiet.URL, "http://example.org/a.png");
+}
+
+TEST(HTMLPicture, ResourcesOfTheProgramLoadByNameNumberAndAddress) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
+  const std::vector<unsigned char> png = EncodePng(s);
+  cairo_surface_destroy(s);
+  AddResource("Lorvind_Test_Pic", RT_RCDATA, png);
+  AddResource(7, RT_RCDATA, png);
+  AddResource("LORVIND_TEST_BAD", RT_RCDATA, {'n', 'o', 'p', 'e'});
+  AddResource("LORVIND_TEST_BMP_ONLY", RT_BITMAP, png);
+  // The GDI+ picture keeps whatever bytes it is given, as from a file.
+  struct {
+    const char* Url;
+    bool Loads, GdipKeeps;
+  } cases[] = {
+      {"RES://LORVIND_TEST_PIC", true, true},   // names compare without case
+      {"res://lorvind_test_pic", true, true},
+      {"RES://LORVIND_TEST_BAD", false, true},  // no picture: empty, nothing thrown
+      {"RES://LORVIND_TEST_BMP_ONLY", false, false},
+      {"RES://CLOCK", false, false},
+  };
+  for (const auto& c : cases) {
+    THTMLPicture p;
+    EXPECT_NO_THROW(p.LoadFromURL(c.Url)) << c.Url;
+    EXPECT_EQ(!p.Empty(), c.Loads) << c.Url;
+    EXPECT_EQ(p.ID, c.Url);
+    if (c.Loads) EXPECT_EQ(p.GetWidth(), 3) << c.Url;
+    TGDIPPicture g;
+    g.LoadFromURL(c.Url);
+    EXPECT_EQ(!g.Empty(), c.GdipKeeps) << c.Url;
+  }
+  THTMLPicture byId;
+  byId.LoadFromResourceID(7);
+  EXPECT_EQ(byId.GetHeight(), 2);
+  THTMLPicture none;
+  none.LoadFromResourceID(8);
+  EXPECT_TRUE(none.Empty());
+  TGDIPPicture gdip;
+  gdip.LoadFromResourceName("lorvind_test_pic");
+  EXPECT_FALSE(gdip.Empty());
+  ASSERT_NE(FindResourceData("xpnodeo", RT_BITMAP), nullptr) << "the built-in pictures are carried";
+  EXPECT_EQ(FindResourceData("XPNODEO", RT_RCDATA), nullptr) << "a name is looked up with its type";
+}
+
+TEST(HTMLPicture, MissingBitmapResourceRaisesWhenDrawn) {
+  TBitmap target;
+  target.SetSize(20, 20);
+  EXPECT_THROW(DrawBitmapResourceTransp(target.GetCanvas(), clWhite, TRect{0, 0, 20, 20}, "NO_SUCH_PICTURE"),
+               EResNotFound);
+  target.GetCanvas()->Brush->SetColor(clWhite);
+  target.GetCanvas()->FillRect(TRect{0, 0, 20, 20});
+  DrawBitmapResourceTransp(target.GetCanvas(), clWhite, TRect{2, 3, 20, 20}, "XPNODEC");
+  EXPECT_EQ(target.GetCanvas()->GetPixel(2 + 4, 3 + 4), TColor(0x212121)) << "the plus's middle";
+  EXPECT_EQ(target.GetCanvas()->GetPixel(1, 1), clWhite) << "nothing outside";
 }
 
 TEST(HTMLPicture, CacheFindsExactCaseContainerAnyCase) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/common/celldraw.h"
 #include "controls/grid/cellkindpainter.h"
 #include "controls/grid/zuriviv.h"
 #include "host/display/headless.h"
@@ -255,17 +256,47 @@ TEST_F(CellKindGallery, ACommentWithoutCommentColourShowsNoMarker) {
   EXPECT_NE(D->Pixel(Grid->Handle(), c.Right - 1, c.Top), static_cast<DWORD>(clRed));
 }
 
+// Whether the rectangle shows the program's bitmap resource somewhere: every
+// pixel but its transparent ones (the corner colour) where it was drawn.
+bool ShowsResource(host::THeadlessDisplay* d, HWND w, TRect r, const char* name) {
+  TBitmap b;
+  if (!common::LoadBitmapResource(b, name)) return false;
+  const int bw = b.GetWidth(), bh = b.GetHeight();
+  const TColor key = b.GetCanvas()->GetPixel(0, 0);
+  for (int y = r.Top; y + bh <= r.Bottom; ++y)
+    for (int x = r.Left; x + bw <= r.Right; ++x) {
+      bool all = true;
+      for (int j = 0; j < bh && all; ++j)
+        for (int i = 0; i < bw && all; ++i) {
+          const TColor p = b.GetCanvas()->GetPixel(i, j);
+          all = p == key || d->Pixel(w, x + i, y + j) == static_cast<DWORD>(p);
+        }
+      if (all) return true;
+    }
+  return false;
+}
+
 TEST_F(CellKindGallery, ANodeShowsItsButton) {
   Grid->AddNode(rXP, 2);
   Grid->Invalidate();
   D->Flush();
   D->SavePng(Grid->Handle(), testing::TempDir() + "cellkindnode.png");
   TRect c = Grid->CellRect(0, rXP);
-  EXPECT_GT(Dark(c), 8) << "a framed box with its sign";
-  const int expanded = Dark(c);
-  Grid->ContractNode(rXP);
-  D->Flush();
-  EXPECT_GT(Dark(c), expanded) << "a contracted node shows the plus's upright too";
+  struct {
+    TNodeType Type;
+    const char *Open, *Closed;
+  } looks[] = {{cnXP, "XPNODEO", "XPNODEC"}, {cnLeaf, "LGRLEAFOPEN", "LGRLEAFCLOSE"}};
+  for (const auto& l : looks) {
+    Grid->CellNode()->SetNodeType(l.Type);
+    Grid->ExpandNode(rXP);
+    Grid->Invalidate();
+    D->Flush();
+    EXPECT_TRUE(ShowsResource(D, Grid->Handle(), c, l.Open)) << l.Open;
+    EXPECT_FALSE(ShowsResource(D, Grid->Handle(), c, l.Closed)) << l.Closed;
+    Grid->ContractNode(rXP);
+    D->Flush();
+    EXPECT_TRUE(ShowsResource(D, Grid->Handle(), c, l.Closed)) << l.Closed;
+  }
   Grid->CellNode()->SetNodeType(cn3D);
   Grid->Invalidate();
   D->Flush();

@@ -855,7 +855,7 @@ TEST_F(GridModel, OptionObjectDefaults) {
   EXPECT_EQ(G->ControlLook()->GetCheckSize(), 15);
   EXPECT_FALSE(G->Bands()->GetActive());
   EXPECT_EQ(G->ShowModified()->GetColor(), clYellow);
-  EXPECT_EQ(G->ProgressAppearance()->Steps(), 11);
+  EXPECT_EQ(G->ProgressAppearance()->GetSteps(), 11);
   EXPECT_EQ(G->DragScrollOptions()->Delays()->InitialDelay, 1000);
   EXPECT_EQ(G->ControlLook()->DropDownHeader()->Height, 22);
   EXPECT_TRUE(G->ControlLook()->DropDownFooter()->SizeGrip);
