@@ -478,3 +478,47 @@ TEST(GridPrintServer, JobReachesThePrinter) {
 }
 
 }  // namespace
+
+// ---- what a sample grid prints -------------------------------------------------------------------
+
+// A sample grid's words with their boxes on every page, as poppler reads
+// them, against what the printer wrote before its measuring was made
+// faster: measuring each look's font once and each row once per job must
+// not move a word. Two fonts, long and multi-line cells, empty cells,
+// repeated fixed rows and columns, fit to the page width, screen widths.
+TEST_F(GridPrint, SampleGridWordsStayWhereTheyWere) {
+  auto store = MakeStore(9, 70, 1, 1);
+  for (int r = 1; r < 70; r += 7) store->SetCellText(3, r, "een veel langere tekst in deze cel");
+  for (int r = 2; r < 70; r += 5) store->SetCellText(5, r, "");
+  store->SetCellText(6, 4, "twee\nregels");
+  struct TCase {
+    const char* Name;
+    TFitToPage Fit;
+    bool NoAutoSize;
+  } cases[] = {{"plain", fpNever, false}, {"fit", fpAlways, false}, {"fixedwidths", fpShrink, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TJob job;
+    job.Settings.RepeatFixedRows = job.Settings.RepeatFixedCols = true;
+    job.Settings.Borders = pbSingle;
+    job.Settings.PageNr = ppBottomCenter;
+    job.Settings.FitToPage = c.Fit;
+    job.Settings.Font()->SetSize(11);
+    job.Settings.FixedFont()->SetStyle(fsBold);
+    job.Settings.NoAutoSize = c.NoAutoSize;
+    TPrinter printer;
+    const std::string pdf = Temp / (std::string(c.Name) + ".pdf");
+    job.Print(*store, pdf, printer);
+    std::string words = Shell("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+    ASSERT_NE(words.find("r69c8"), std::string::npos);
+    words.erase(0, words.find("<doc>"));  // the head holds the creation date
+    const std::string ref = std::string(LORVIND_TEST_DATA) + "/grid/print-" + c.Name + ".bbox";
+    if (getenv("LORVIND_WRITE_PRINT_REFS")) {
+      FILE* f = fopen(ref.c_str(), "wb");
+      ASSERT_TRUE(f);
+      fwrite(words.data(), 1, words.size(), f);
+      fclose(f);
+    }
+    EXPECT_EQ(words, Shell("cat '" + ref + "'"));
+  }
+}
