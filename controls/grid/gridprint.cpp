@@ -176,6 +176,19 @@ TPoint TGridPrinter::PrintTextExtent(int realCol, int row) {
 
 void TGridPrinter::CalcPrintColWidths() {
   const int cols = FCells.ColCount();
+  // The drawing pass prints the columns the counting pass measured.
+  if (FMeasuredCols && FColWidths.size() == static_cast<size_t>(cols)) {
+    FPrintColWidths = FColWidths;
+    FPrintColOffsets.assign(static_cast<size_t>(cols) + 1, 0);
+    return;
+  }
+  MeasureColWidths();
+  FColWidths = FPrintColWidths;
+  FMeasuredCols = true;
+}
+
+void TGridPrinter::MeasureColWidths() {
+  const int cols = FCells.ColCount();
   FPrintColWidths.assign(static_cast<size_t>(cols), 0);
   FPrintColOffsets.assign(static_cast<size_t>(cols) + 1, 0);
   const int fixedCols = std::min(FCells.FixedCols(), cols);
@@ -526,6 +539,7 @@ int TGridPrinter::BuildPages(TCanvas* canvas, TPrintMethod method, bool selected
   if (method == prCalcPrint || method == prCalcPreview) {
     FRowHeights[0].clear();
     FRowHeights[1].clear();
+    FMeasuredCols = false;
   }
   const bool drawing = method == prPrint || method == prPreview;
   HDC dc = canvas->GetHandle();
@@ -761,6 +775,7 @@ void TGridPrinter::DrawRect(TCanvas* canvas, TRect display, TRect range) {
   FPageArea = canvas->GetClipRect();
   FRowHeights[0].clear();
   FRowHeights[1].clear();
+  FMeasuredCols = false;
   BuildPages(canvas, prPrint, false, 1);
 }
 

@@ -170,6 +170,7 @@ private:
   };
   TMeasureFont& MeasureFont(host::TFont* look);
   int MeasureRowHeight(int row);  // the tallest cell, before the gap and the event
+  void MeasureColWidths();
 
   IPrintCells& FCells;
   TPrintSettings& FSettings;
@@ -207,6 +208,10 @@ private:
   std::unique_ptr<host::TCanvas> FLookCanvas = std::make_unique<host::TCanvas>();
   std::vector<int> FRowHeights[2];
   double FRowHeightsScale = 0;
+  // The columns' measured widths (before fitting and OnPrintSetColumnWidth),
+  // likewise kept for the drawing pass.
+  std::vector<int> FColWidths;
+  bool FMeasuredCols = false;
   bool FCancelled = false;
 };
 
