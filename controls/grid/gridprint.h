@@ -215,6 +215,14 @@ private:
   bool FCancelled = false;
 };
 
+// A bitmap as a device-independent bitmap stretched over r (logical units
+// of canvas, so in the print's metric mode too) under the raster
+// operation; the first copies it. Raster operations that read the page
+// (SRCINVERT, SRCAND and the like) work where the canvas has pixels, as in
+// a preview; a PDF page has none and takes only the copying ones.
+void BlitBitmapToPrinter(host::TCanvas* canvas, TRect r, host::TBitmap* bitmap);
+void BlitGraphicToPrinter(host::TCanvas* canvas, TRect r, host::TBitmap* bitmap, host::DWORD rop);
+
 // A cell store printed plainly: every cell in the print font on white,
 // left aligned; merged areas as the store keeps them. What tests, the
 // benchmark and programs without a grid print through.
