@@ -2,15 +2,16 @@
 // (counting pass, drawing pass, cells through the screen's cell painter)
 // against plain Cairo drawing the same texts, row by row and page by page,
 // on a PDF surface of the same paper with the same face and size. Both
-// write their file to the same folder and the file is checked to hold text
-// pages; the ratio is printed at the end. The counting pass alone is timed
-// at two sizes to show it grows linearly with the rows.
+// write their file to the same folder and the file is checked to hold the
+// cells' texts; the ratio is printed at the end. The counting pass alone is
+// timed at two sizes to show it grows linearly with the rows.
 #include <benchmark/benchmark.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -49,9 +50,24 @@ TPlainCellStore& Store(int rows) {
   return *s;
 }
 
+// Outside the timing: the file is there, and where poppler's pdftotext is
+// installed, the first and the last cell's texts read back from it.
 void Check(const std::string& path, benchmark::State& state) {
   std::error_code ec;
-  if (std::filesystem::file_size(path, ec) < 10000 || ec) state.SkipWithError("no PDF written");
+  if (std::filesystem::file_size(path, ec) < 10000 || ec) {
+    state.SkipWithError("no PDF written");
+    return;
+  }
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return;
+  std::string text;
+  if (FILE* p = popen(("pdftotext '" + path + "' - 2>/dev/null").c_str(), "r")) {
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    pclose(p);
+  }
+  if (text.find(CellText(0, 0)) == std::string::npos || text.find(CellText(KCols - 1, KRows - 1)) == std::string::npos)
+    state.SkipWithError("the PDF lacks the first or the last cell's text");
 }
 
 void PrintGrid(benchmark::State& state) {

@@ -96,38 +96,74 @@ int TGridPrinter::GetPrintColOffset(int col) const {
 
 // ---- measurement -----------------------------------------------------------------
 
+// The fonts of the looks being measured, each made once per pass with its
+// line height: building a font is the dearest part of measuring a cell, and
+// a grid has only a handful of looks.
+TGridPrinter::TMeasureFont& TGridPrinter::MeasureFont(TFont* look) {
+  const int height = -std::max(1, Round(-MapFontHeight(look->GetSize()) * PixelsPerUnit));
+  for (TMeasureFont& m : FMeasureFonts) {
+    const TFont& f = *m.Font;
+    if (f.GetHeight() == height && f.GetStyle() == look->GetStyle() && f.GetCharset() == look->GetCharset() &&
+        f.GetPitch() == look->GetPitch() && f.GetOrientation() == look->GetOrientation() && f.GetName() == look->GetName())
+      return m;
+  }
+  if (FMeasureFonts.size() >= 64) FMeasureFonts.clear();
+  TMeasureFont m;
+  m.Font = std::make_unique<TFont>();
+  m.Font->PixelsPerInch = look->PixelsPerInch;
+  m.Font->Assign(look);
+  m.Font->SetHeight(height);
+  HDC dc = FCanvas->GetHandle();
+  HGDIOBJ before = SelectObject(dc, m.Font->GetHandle());
+  SIZE gh{};
+  GetTextExtentPoint32A(dc, "gh", 2, &gh);
+  SelectObject(dc, before);
+  m.LineHeight = gh.cy;
+  FMeasureFonts.push_back(std::move(m));
+  return FMeasureFonts.back();
+}
+
 TPoint TGridPrinter::PrintTextExtent(int realCol, int row) {
   TPixelMode mode(FCanvas->GetHandle());
-  TCanvasSaver saver(FCanvas);
+  // The look goes to a canvas of its own: the page's canvas keeps its font,
+  // and the measuring font comes from the fonts already made.
+  TCanvas& lookCanvas = *FLookCanvas;
+  lookCanvas.Font->PixelsPerInch = FCanvas->Font->PixelsPerInch;
   TCellLook look;
-  FCells.PrintLook(realCol, row, FCanvas, look);
-  FontToCanvas(FCanvas->Font, FCanvas->Font->GetSize());
+  FCells.PrintLook(realCol, row, &lookCanvas, look);
   TGraphicDetails gd;
   TObject* graphic = FSettings.PrintGraphics ? FCells.Graphic(realCol, row, gd) : nullptr;
   const TPoint gsize = graphic ? TPoint{Round(gd.Width * FUnitsPerPixel), Round(gd.Height * FUnitsPerPixel)} : TPoint{};
   AnsiString text = graphic && !gd.TextToo ? AnsiString() : FCells.PrintText(realCol, row);
   TSize m;
-  if (text.empty()) {
-    m = FCanvas->TextExtent("gh");
-    m.cx = 0;
-  } else if (IsMarkup(text, look.EnableHTML)) {
+  if (IsMarkup(text, look.EnableHTML)) {
+    // The markup renderer measures through a canvas, with its own fonts.
+    TCanvasSaver saver(FCanvas);
+    FCanvas->Font->Assign(lookCanvas.Font);
+    FontToCanvas(FCanvas->Font, FCanvas->Font->GetSize());
     m = Markup(FCanvas, text, TRect{0, 0, 65535, 65535}, false, false, false, look.LinkColor,
                look.Pictures ? *look.Pictures : TMarkupPictures{});
   } else {
-    text = ShownText(text);
-    HDC dc = FCanvas->GetHandle();
-    SelectObject(dc, FCanvas->Font->GetHandle());
-    UINT flags = CellTextFlags(look, text) & ~UINT(DT_END_ELLIPSIS);
-    TRect r{0, 0, 65535, 0};
-    // Wrapped text keeps to its column only where the column's width is
-    // fixed; otherwise the column grows to its widest line.
-    if (look.WordWrap && FSettings.NoAutoSize) {
-      r.Right = std::max(1, Round(GetPrintColWidth(FMeasureCol) * PixelsPerUnit));
+    TMeasureFont& font = MeasureFont(lookCanvas.Font);
+    if (text.empty()) {
+      m = TSize{0, font.LineHeight};
     } else {
-      flags &= ~UINT(DT_WORDBREAK);
+      text = ShownText(text);
+      HDC dc = FCanvas->GetHandle();
+      HGDIOBJ before = SelectObject(dc, font.Font->GetHandle());
+      UINT flags = CellTextFlags(look, text) & ~UINT(DT_END_ELLIPSIS);
+      TRect r{0, 0, 65535, 0};
+      // Wrapped text keeps to its column only where the column's width is
+      // fixed; otherwise the column grows to its widest line.
+      if (look.WordWrap && FSettings.NoAutoSize) {
+        r.Right = std::max(1, Round(GetPrintColWidth(FMeasureCol) * PixelsPerUnit));
+      } else {
+        flags &= ~UINT(DT_WORDBREAK);
+      }
+      DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
+      SelectObject(dc, before);
+      m = TSize{r.Width(), std::max(r.Height(), font.LineHeight)};
     }
-    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &r, flags | DT_CALCRECT);
-    m = TSize{r.Width(), std::max(r.Height(), FCanvas->TextHeight("gh"))};
   }
   TPoint size{ToUnitsX(m.cx), ToUnitsY(m.cy)};
   if (graphic && gd.TextToo && (gd.HAlign == haBeforeText || gd.HAlign == haAfterText || gd.HAlign == haLeft ||
@@ -139,6 +175,19 @@ TPoint TGridPrinter::PrintTextExtent(int realCol, int row) {
 }
 
 void TGridPrinter::CalcPrintColWidths() {
+  const int cols = FCells.ColCount();
+  // The drawing pass prints the columns the counting pass measured.
+  if (FMeasuredCols && FColWidths.size() == static_cast<size_t>(cols)) {
+    FPrintColWidths = FColWidths;
+    FPrintColOffsets.assign(static_cast<size_t>(cols) + 1, 0);
+    return;
+  }
+  MeasureColWidths();
+  FColWidths = FPrintColWidths;
+  FMeasuredCols = true;
+}
+
+void TGridPrinter::MeasureColWidths() {
   const int cols = FCells.ColCount();
   FPrintColWidths.assign(static_cast<size_t>(cols), 0);
   FPrintColOffsets.assign(static_cast<size_t>(cols) + 1, 0);
@@ -178,32 +227,46 @@ int TGridPrinter::CalcPrintRowHeight(int row) {
   } else if (FSettings.UseFixedHeight) {
     h = FSettings.FixedHeight;
   } else {
-    const double before = FPrintScale;
-    FPrintScale = FFitFactor;
-    int last = 0;
-    bool any = false;
-    for (int c = FRange.Left; c <= FRange.Right; ++c) {
-      const int rc = FCells.RealCol(c);
-      const TPoint b = FCells.BaseCell(rc, row);
-      FMeasureCol = c;
-      last = PrintTextExtent(rc, row).Y;
-      if (FCells.CellSpan(b.X, b.Y).Y > 0) continue;
-      h = std::max(h, last);
-      any = true;
+    std::vector<int>& heights = FRowHeights[FRepeatCols ? 1 : 0];
+    if (FRowHeightsScale != FFitFactor) {
+      FRowHeights[0].clear();
+      FRowHeights[1].clear();
+      FRowHeightsScale = FFitFactor;
     }
-    // Repeated fixed columns print on this row too.
-    if (FRepeatCols)
-      for (int c = 0; c < FCells.FixedCols(); ++c) {
-        FMeasureCol = c;
-        h = std::max(h, PrintTextExtent(FCells.RealCol(c), row).Y);
-      }
-    if (!any) h = std::max(h, last);
-    FPrintScale = before;
+    if (heights.size() != static_cast<size_t>(FCells.RowCount())) heights.assign(static_cast<size_t>(FCells.RowCount()), -1);
+    int& measured = heights[static_cast<size_t>(row)];
+    if (measured < 0) measured = MeasureRowHeight(row);
+    h = measured;
     h += h / 8;
     if (FEvents.OnPrintSetRowHeight) FEvents.OnPrintSetRowHeight(FEvents.Sender, row, h);
   }
   FCachedRow = row;
   FCachedHeight = h;
+  return h;
+}
+
+int TGridPrinter::MeasureRowHeight(int row) {
+  const double before = FPrintScale;
+  FPrintScale = FFitFactor;
+  int h = 0, last = 0;
+  bool any = false;
+  for (int c = FRange.Left; c <= FRange.Right; ++c) {
+    const int rc = FCells.RealCol(c);
+    const TPoint b = FCells.BaseCell(rc, row);
+    FMeasureCol = c;
+    last = PrintTextExtent(rc, row).Y;
+    if (FCells.CellSpan(b.X, b.Y).Y > 0) continue;
+    h = std::max(h, last);
+    any = true;
+  }
+  // Repeated fixed columns print on this row too.
+  if (FRepeatCols)
+    for (int c = 0; c < FCells.FixedCols(); ++c) {
+      FMeasureCol = c;
+      h = std::max(h, PrintTextExtent(FCells.RealCol(c), row).Y);
+    }
+  if (!any) h = std::max(h, last);
+  FPrintScale = before;
   return h;
 }
 
@@ -470,6 +533,14 @@ int TGridPrinter::BuildPages(TCanvas* canvas, TPrintMethod method, bool selected
   FCachedRow = -1;
   FRepeatCols = false;
   FCancelled = false;
+  FMeasureFonts.clear();
+  // A counting pass measures afresh; the drawing pass after it lays out
+  // the same rows.
+  if (method == prCalcPrint || method == prCalcPreview) {
+    FRowHeights[0].clear();
+    FRowHeights[1].clear();
+    FMeasuredCols = false;
+  }
   const bool drawing = method == prPrint || method == prPreview;
   HDC dc = canvas->GetHandle();
   TCanvasSaver saver(canvas);
@@ -702,6 +773,9 @@ void TGridPrinter::DrawRect(TCanvas* canvas, TRect display, TRect range) {
   FRange = range;
   FFromPage = FToPage = FPageCount = 1;
   FPageArea = canvas->GetClipRect();
+  FRowHeights[0].clear();
+  FRowHeights[1].clear();
+  FMeasuredCols = false;
   BuildPages(canvas, prPrint, false, 1);
 }
 

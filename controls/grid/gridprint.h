@@ -11,6 +11,7 @@
 // its device, so a cell looks on paper as it does on the screen.
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "controls/grid/cellgraphics.h"
@@ -163,6 +164,13 @@ private:
   int ToUnitsY(int device) const;
   void BlockSizes(int& headerBlock, int& footerBlock) const;
   void ExpandTitle(AnsiString& title, std::vector<AnsiString>& more, bool& html) const;
+  struct TMeasureFont {
+    std::unique_ptr<host::TFont> Font;  // at its paper height, its handle made
+    int LineHeight = 0;                  // of "gh", in screen pixels
+  };
+  TMeasureFont& MeasureFont(host::TFont* look);
+  int MeasureRowHeight(int row);  // the tallest cell, before the gap and the event
+  void MeasureColWidths();
 
   IPrintCells& FCells;
   TPrintSettings& FSettings;
@@ -192,8 +200,28 @@ private:
   int FCachedRow = -1, FCachedHeight = 0;
   int FHeaderBlock = 0;
   int FMeasureCol = 0;  // the display column PrintTextExtent measures for
+  // Measuring: the looks' fonts of this pass; a canvas the looks are
+  // resolved into; the rows' measured heights (before OnPrintSetRowHeight),
+  // kept from the counting pass for the drawing pass that follows it, one
+  // table without and one with repeated fixed columns; -1 unmeasured.
+  std::vector<TMeasureFont> FMeasureFonts;
+  std::unique_ptr<host::TCanvas> FLookCanvas = std::make_unique<host::TCanvas>();
+  std::vector<int> FRowHeights[2];
+  double FRowHeightsScale = 0;
+  // The columns' measured widths (before fitting and OnPrintSetColumnWidth),
+  // likewise kept for the drawing pass.
+  std::vector<int> FColWidths;
+  bool FMeasuredCols = false;
   bool FCancelled = false;
 };
+
+// A bitmap as a device-independent bitmap stretched over r (logical units
+// of canvas, so in the print's metric mode too) under the raster
+// operation; the first copies it. Raster operations that read the page
+// (SRCINVERT, SRCAND and the like) work where the canvas has pixels, as in
+// a preview; a PDF page has none and takes only the copying ones.
+void BlitBitmapToPrinter(host::TCanvas* canvas, TRect r, host::TBitmap* bitmap);
+void BlitGraphicToPrinter(host::TCanvas* canvas, TRect r, host::TBitmap* bitmap, host::DWORD rop);
 
 // A cell store printed plainly: every cell in the print font on white,
 // left aligned; merged areas as the store keeps them. What tests, the

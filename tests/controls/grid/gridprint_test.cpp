@@ -478,3 +478,159 @@ TEST(GridPrintServer, JobReachesThePrinter) {
 }
 
 }  // namespace
+
+// ---- what a sample grid prints -------------------------------------------------------------------
+
+// A sample grid's words with their boxes on every page, as poppler reads
+// them, against what the printer wrote before its measuring was made
+// faster: measuring each look's font once and each row once per job must
+// not move a word. Two fonts, long and multi-line cells, empty cells,
+// repeated fixed rows and columns, fit to the page width, screen widths.
+TEST_F(GridPrint, SampleGridWordsStayWhereTheyWere) {
+  auto store = MakeStore(9, 70, 1, 1);
+  for (int r = 1; r < 70; r += 7) store->SetCellText(3, r, "een veel langere tekst in deze cel");
+  for (int r = 2; r < 70; r += 5) store->SetCellText(5, r, "");
+  store->SetCellText(6, 4, "twee\nregels");
+  struct TCase {
+    const char* Name;
+    TFitToPage Fit;
+    bool NoAutoSize;
+  } cases[] = {{"plain", fpNever, false}, {"fit", fpAlways, false}, {"fixedwidths", fpShrink, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TJob job;
+    job.Settings.RepeatFixedRows = job.Settings.RepeatFixedCols = true;
+    job.Settings.Borders = pbSingle;
+    job.Settings.PageNr = ppBottomCenter;
+    job.Settings.FitToPage = c.Fit;
+    job.Settings.Font()->SetSize(11);
+    job.Settings.FixedFont()->SetStyle(fsBold);
+    job.Settings.NoAutoSize = c.NoAutoSize;
+    TPrinter printer;
+    const std::string pdf = Temp / (std::string(c.Name) + ".pdf");
+    job.Print(*store, pdf, printer);
+    std::string words = Shell("pdftotext -bbox '" + pdf + "' - 2>/dev/null");
+    ASSERT_NE(words.find("r69c8"), std::string::npos);
+    words.erase(0, words.find("<doc>"));  // the head holds the creation date
+    const std::string ref = std::string(LORVIND_TEST_DATA) + "/grid/print-" + c.Name + ".bbox";
+    if (getenv("LORVIND_WRITE_PRINT_REFS")) {
+      FILE* f = fopen(ref.c_str(), "wb");
+      ASSERT_TRUE(f);
+      fwrite(words.data(), 1, words.size(), f);
+      fclose(f);
+    }
+    EXPECT_EQ(words, Shell("cat '" + ref + "'"));
+  }
+}
+
+// ---- bitmaps onto the printer --------------------------------------------------------------------
+
+namespace {
+
+// A bitmap of w x h pixels, each pixel's colour from its place.
+std::unique_ptr<TBitmap> Pixels(int w, int h, const std::vector<TColor>& colours) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) b->GetCanvas()->SetPixel(x, y, colours[size_t(y * w + x)]);
+  return b;
+}
+
+// A part of a rendered page as RGB: (x, y, w, h) in pixels at dpi.
+struct TPagePart {
+  int W = 0, H = 0;
+  std::vector<unsigned char> Rgb;
+  TColor At(int x, int y) const {
+    const unsigned char* p = &Rgb[(size_t(y) * size_t(W) + size_t(x)) * 3];
+    return RGB(p[0], p[1], p[2]);
+  }
+};
+
+TPagePart RenderPart(const std::string& pdf, int dpi, int x, int y, int w, int h, const std::string& stem) {
+  Shell("pdftoppm -r " + std::to_string(dpi) + " -x " + std::to_string(x) + " -y " + std::to_string(y) + " -W " +
+        std::to_string(w) + " -H " + std::to_string(h) + " -singlefile '" + pdf + "' '" + stem + "'");
+  TPagePart part;
+  FILE* f = fopen((stem + ".ppm").c_str(), "rb");
+  if (!f) return part;
+  int maxv = 0;
+  if (fscanf(f, "P6 %d %d %d", &part.W, &part.H, &maxv) == 3 && maxv == 255) {
+    fgetc(f);
+    part.Rgb.resize(size_t(part.W) * size_t(part.H) * 3);
+    if (fread(part.Rgb.data(), 1, part.Rgb.size(), f) != part.Rgb.size()) part = TPagePart{};
+  }
+  fclose(f);
+  return part;
+}
+
+bool Near(TColor a, TColor b) {
+  auto d = [](int x, int y) { return std::abs(x - y); };
+  return d(GetRValue(a), GetRValue(b)) < 40 && d(GetGValue(a), GetGValue(b)) < 40 && d(GetBValue(a), GetBValue(b)) < 40;
+}
+
+}  // namespace
+
+// Both routines put the whole bitmap on the page as an image of its own
+// pixels, upright, over the rectangle given in the print's metric units
+// (y upwards); poppler lists the images and renders them where they belong.
+TEST_F(GridPrint, BitmapsReachThePageUprightInTheirRectangles) {
+  if (system("command -v pdfimages >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "pdfimages or pdftoppm not installed";
+  const TColor red = RGB(255, 0, 0), green = RGB(0, 255, 0), blue = RGB(0, 0, 255), yellow = RGB(255, 255, 0);
+  auto bmp = Pixels(2, 2, {red, green, blue, yellow});
+  TPrinter printer;
+  const std::string pdf = Temp / "blit.pdf";
+  printer.FileName = pdf;
+  printer.BeginDoc();
+  TCanvas* canvas = printer.Canvas();
+  HDC dc = canvas->GetHandle();
+  SetMapMode(dc, MM_LOMETRIC);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  // 10 .. 50 mm across and 10 .. 40 mm down; the second 100 mm further right.
+  BlitBitmapToPrinter(canvas, TRect{100, -100, 500, -400}, bmp.get());
+  BlitGraphicToPrinter(canvas, TRect{1100, -100, 1500, -400}, bmp.get(), SRCCOPY);
+  printer.EndDoc();
+
+  const std::string list = Shell("pdfimages -list '" + pdf + "' 2>/dev/null");
+  // One line an image, each of 2 x 2 pixels: "page num type width height color ...".
+  int images = 0;
+  for (size_t at = list.find("\n   1 "); at != std::string::npos; at = list.find("\n   1 ", at + 1)) {
+    ++images;
+    EXPECT_NE(list.substr(at, 40).find(" image       2     2  rgb"), std::string::npos) << list;
+  }
+  EXPECT_EQ(images, 2) << list;
+
+  // 254 dpi: ten pixels a millimetre.
+  const TPagePart part = RenderPart(pdf, 254, 0, 0, 1600, 450, Temp / "blit");
+  ASSERT_EQ(part.W, 1600);
+  for (int left : {100, 1100}) {
+    SCOPED_TRACE(left);
+    EXPECT_TRUE(Near(part.At(left + 100, 175), red));
+    EXPECT_TRUE(Near(part.At(left + 300, 175), green));
+    EXPECT_TRUE(Near(part.At(left + 100, 325), blue));
+    EXPECT_TRUE(Near(part.At(left + 300, 325), yellow));
+    // Up to its edges and no further.
+    EXPECT_TRUE(Near(part.At(left + 3, 103), red));
+    EXPECT_TRUE(Near(part.At(left + 397, 397), yellow));
+    EXPECT_TRUE(Near(part.At(left - 4, 250), clWhite));
+    EXPECT_TRUE(Near(part.At(left + 404, 250), clWhite));
+    EXPECT_TRUE(Near(part.At(left + 200, 96), clWhite));
+    EXPECT_TRUE(Near(part.At(left + 200, 404), clWhite));
+  }
+}
+
+// An icon prints through its mask: the mask copied, the colours inverted
+// onto it, so the transparent part stays paper-white. A preview's page has
+// the pixels that takes.
+TEST(GridPrintBlit, IconThroughItsMaskLeavesThePaperWhite) {
+  const TColor red = RGB(255, 0, 0);
+  auto mask = Pixels(2, 1, {clBlack, clWhite});
+  auto colours = Pixels(2, 1, {red, clBlack});
+  TBitmap page;
+  page.SetSize(40, 20);
+  page.GetCanvas()->Brush->SetColor(clWhite);
+  page.GetCanvas()->FillRect(TRect{0, 0, 40, 20});
+  BlitGraphicToPrinter(page.GetCanvas(), TRect{0, 0, 40, 20}, mask.get(), SRCCOPY);
+  BlitGraphicToPrinter(page.GetCanvas(), TRect{0, 0, 40, 20}, colours.get(), SRCINVERT);
+  for (int x : {2, 10, 18}) EXPECT_EQ(page.GetCanvas()->GetPixel(x, 10), red) << x;
+  for (int x : {22, 30, 38}) EXPECT_EQ(page.GetCanvas()->GetPixel(x, 10), TColor(clWhite)) << x;
+}
