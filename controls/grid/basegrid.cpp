@@ -443,6 +443,22 @@ TRect TBaseGrid::GetCellRect(int aCol, int aRow) const {
   return TRect{l, t, l + w, t + h};
 }
 
+// A cell of a merged area is drawn as the whole area: the host's own
+// invalidation of the one cell would leave the rest of it as it was (a
+// highlight staying behind when the current cell leaves the area).
+void TBaseGrid::InvalidateCell(int aCol, int aRow) {
+  if (!HandleAllocated()) return;
+  if (!IsMergedCell(aCol, aRow)) {
+    TStringGrid::InvalidateCell(aCol, aRow);
+    return;
+  }
+  TRect r = CellRect(aCol, aRow);
+  if (r.Width() <= 0 && r.Height() <= 0) return;
+  r.Right += GridLineWidth();
+  r.Bottom += GridLineWidth();
+  InvalidateRect(r);
+}
+
 TRect TBaseGrid::CellRect(int aCol, int aRow) const {
   if (TCellProperties* p = Props(aCol, aRow)) {
     if (p->CellSpanX != -1 && p->CellSpanY != -1) {

@@ -112,6 +112,7 @@ public:
   // ---- geometry ----
   TRect GetCellRect(int aCol, int aRow) const;
   TRect CellRect(int aCol, int aRow) const;
+  void InvalidateCell(int aCol, int aRow) override;
   TPoint CellSize(int aCol, int aRow) const;
   int FixedColsWidth() const { return FixedColsWidth_(); }
   int FixedRowsHeight() const { return FixedRowsHeight_(); }

@@ -128,11 +128,14 @@ bool TZidAdorezErav::PressCellControl(int aCol, int aRow, int x, int y, TShiftSt
   const bool hotmail = aCol == 0 && FMouseActions->GetHotmailRowSelect();
   if (!(HasCheckBox(rc, aRow) || HasRadioButton(rc, aRow))) return false;
   if (!(MayChange(this, rc, aRow) || FControlLook->CheckAlwaysActive || hotmail)) return false;
-  if (!IsInCheckBox(rc, aRow, x, y)) return false;
+  // A radio button takes a click anywhere in its cell, as its caption
+  // belongs to it; a check box only on its box when the check is precise.
+  const bool radio = HasRadioButton(rc, aRow);
+  if (!radio && !IsInCheckBox(rc, aRow, x, y)) return false;
   HideEditor();
   if (CanFocus() && !Focused()) SetFocus();
   const bool wasSelected = hotmail && GetRowSelect(aRow);
-  if (HasRadioButton(rc, aRow)) {
+  if (radio) {
     ToggleRadioButton(rc, aRow, true);
     if (OnRadioButtonClick) OnRadioButtonClick(this, rc, aRow);
   } else {
@@ -159,9 +162,10 @@ bool TZidAdorezErav::PressCellControl(int aCol, int aRow, int x, int y, TShiftSt
   bool state = false;
   GetCheckBoxState(rc, RealRowIndex(aRow), state);
   if (!FNavigation->AlwaysEdit && !IsFixedCell(aCol, aRow)) MoveColRow(aCol, aRow, true, true);
-  if (OnCheckBoxClick) OnCheckBoxClick(this, aCol, aRow, state);
+  // A radio button reports itself above, never as a check box.
+  if (OnCheckBoxClick && !radio) OnCheckBoxClick(this, aCol, aRow, state);
   if (HideFocusRect) RepaintCell(aCol, aRow);
-  if (aRow < FixedRows() && FMouseActions->CheckAllCheck) {
+  if (aRow < FixedRows() && FMouseActions->CheckAllCheck && !radio) {
     if (state) CheckAll(rc);
     else UnCheckAll(rc);
   }

@@ -166,7 +166,8 @@ protected:
   void MoveRow(int fromIndex, int toIndex);
   void DeleteColumn(int aCol);
   void DeleteRow(int aRow);
-  void InvalidateCell(int aCol, int aRow);
+  // Virtual so that a grid whose cells span others invalidates the whole span.
+  virtual void InvalidateCell(int aCol, int aRow);
   void InvalidateCol(int aCol);
   void InvalidateRow(int aRow);
   void InvalidateGrid() { Invalidate(); }

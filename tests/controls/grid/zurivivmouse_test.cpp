@@ -6,6 +6,8 @@
 // and events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -119,6 +121,29 @@ TEST_F(GridMouse, WholeRowsColumnsAndAllFromTheFixedCells) {
   D->MouseMove(G->Handle(), Mid(0, 5).X, Mid(0, 5).Y);
   D->MouseUp(G->Handle(), Mid(0, 5).X, Mid(0, 5).Y);
   EXPECT_EQ(Sel(), "1,2-4,5");
+}
+
+// A radio button cell answers a click anywhere in it, on the glyph or on
+// its caption, with precise checking on or off, and it reports itself as a
+// radio button only: no check-box event.
+TEST_F(GridMouse, ARadioButtonCellTakesTheClickOffItsGlyphAndIsNoCheckBox) {
+  G->SetOptions(G->Options() | goEditing);
+  G->AddRadioButtonColumn(2);
+  for (int r = 1; r < 6; ++r) G->SetCells(2, r, "caption of row " + S(r));
+  G->OnCheckBoxClick = [&](TObject*, int c, int r, bool) { Log("check " + S(c) + "," + S(r)); };
+  G->OnRadioButtonClick = [&](TObject*, int c, int r) { Log("radio " + S(c) + "," + S(r)); };
+  for (bool precise : {false, true}) {
+    SCOPED_TRACE(precise ? "precise" : "anywhere");
+    G->MouseActions()->PreciseCheckBoxCheck = precise;
+    for (int r : {3, 5}) {
+      Events.clear();
+      const TRect cr = G->CellRect(2, r);
+      ClickAt(cr.Right - 6, (cr.Top + cr.Bottom) / 2);   // on the caption, far from the glyph
+      EXPECT_EQ(G->GetRadioButtonColumnIndex(2), r);
+      EXPECT_TRUE(std::find(Events.begin(), Events.end(), "radio 2," + S(r)) != Events.end());
+      for (const std::string& e : Events) EXPECT_NE(e.rfind("check", 0), 0u) << e;
+    }
+  }
 }
 
 TEST_F(GridMouse, CtrlAndShiftClicksMakeDisjunctRows) {

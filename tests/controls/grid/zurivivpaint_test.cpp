@@ -264,6 +264,31 @@ TEST_F(GridPaintTest, ALargeRowSelectionPaintsItsRows) {
   check("cleared", [](int) { return false; });
 }
 
+// A merged area holding the current cell is painted selected as a whole;
+// when the wheel carries the current cell away, all of the area loses the
+// selection colour, not only its base cell.
+TEST_F(GridPaintTest, AMergedAreaLosesItsHighlightWhenTheWheelMovesAway) {
+  Grid->SetActiveRowShow(false);
+  Grid->SetOptions(Grid->Options() | goDrawFocusSelected);
+  Grid->SelectionColor = clLime;
+  Grid->SelectionColorTo = Grid->SelectionMirrorColor = Grid->SelectionMirrorColorTo = clNone;
+  Grid->MergeCells(1, 3, 2, 2);
+  Grid->SetTopRow(1);
+  Grid->FocusCell(1, 3, true);
+  Grid->Invalidate();
+  D->Flush();
+  ASSERT_EQ(CellPixel(2, 4), ColorToRGB(clLime)) << "the whole area is painted selected";
+  Grid->MouseActions()->SetWheelAction(grid::waMoveSelection);
+  D->Wheel(Grid->Handle(), 100, 100, -WHEEL_DELTA);
+  D->Flush();
+  ASSERT_GT(Grid->Row(), 4);
+  for (int r = 3; r <= 4; ++r)
+    for (int c = 1; c <= 2; ++c) {
+      const TRect one = Grid->GetCellRect(c, r);   // the cell alone, not its area
+      EXPECT_NE(At(one.Right - 4, one.Top + 2), ColorToRGB(clLime)) << c << "," << r;
+    }
+}
+
 TEST_F(GridPaintTest, SelectionFrameFollowsTheCurrentCell) {
   for (bool frame : {false, true}) {
     SCOPED_TRACE(frame);
