@@ -1167,12 +1167,14 @@ public:
   // Validation of an ended edit (zurivivvalidate.cpp).
   virtual void InitValidate(int aCol, int aRow);
   virtual bool ValidateCell(const AnsiString& value);
+  virtual bool ValidateCellWide(const WideString& value);
   int FValidateCol = -1, FValidateRow = -1;
   AnsiString FValidateOrigText;
   WideString FValidateOrigWideText;
   AnsiString FValidatedText;
   AnsiString InvalidEntryTitle, InvalidEntryText;
   TCellValidateEvent OnCellValidate;
+  std::function<void(host::TObject* sender, int aCol, int aRow, WideString& value, bool& valid)> OnCellValidateWide;
   std::unique_ptr<TFilter> FFilter;
   std::unique_ptr<TFilterDropDown> FFilterDropDown;
   bool FFilterActive = false;
@@ -1221,6 +1223,12 @@ private:
   void SearchStep(bool backward);
 
 public:
+  // The balloon on the editor of a refused value (zurivivvalidate.cpp):
+  // its icon, and the window it is sent to (none while no editor is open).
+  enum TInvalidEntryIcon { ieNone, ieInfo, ieWarning, ieError };
+  TInvalidEntryIcon InvalidEntryIcon = ieWarning;
+  host::HWND InvalidEntryWindow() const;
+  void ShowInvalidEntryBalloon();
   // <<< search bar
 
   // ---- cell borders, row indicator, tree lines, wallpaper, hovered headers,
