@@ -58,12 +58,23 @@ TPoint ScanCells(const TFindScan& scan, const std::function<bool(int col, int ro
       i = back ? n - 1 : 0;
     }
   }
-  for (; i >= 0 && i < n; i += back ? -1 : 1) {
-    const int c = static_cast<int>(byRows ? c0 + i % w : c0 + i / h);
-    const int r = static_cast<int>(byRows ? r0 + i / w : r0 + i % h);
+  // The first cell from its index; then each next one by a step, not by a
+  // division per cell (a find over 10^6 cells spent half its time there).
+  int c = 0, r = 0;
+  if (i >= 0 && i < n) {
+    c = static_cast<int>(byRows ? c0 + i % w : c0 + i / h);
+    r = static_cast<int>(byRows ? r0 + i / w : r0 + i % h);
+  }
+  const int step = back ? -1 : 1;
+  for (; i >= 0 && i < n; i += step) {
     if (newCell) newCell(r);
-    if (byRows && ignored && ignored(c)) continue;
-    if (matches(c, r)) return {c, r};
+    if (!(byRows && ignored && ignored(c)) && matches(c, r)) return {c, r};
+    int& inner = byRows ? c : r;
+    int& outer = byRows ? r : c;
+    const int lo = byRows ? c0 : r0, hi = byRows ? c1 : r1;
+    inner += step;
+    if (inner > hi) inner = lo, ++outer;
+    else if (inner < lo) inner = hi, --outer;
   }
   return {-1, -1};
 }

@@ -11,6 +11,7 @@ namespace grid {
 using host::TNotifyEvent;
 
 enum TSearchDirection { sdTopBottom, sdLeftRight };
+enum TSearchAction { saFindFirst, saFindPrevious, saFindNext };
 
 class TSearchFooter : public host::TPersistent {
 public:
@@ -68,6 +69,9 @@ public:
   bool SearchFixedCells = false;
   bool SearchHiddenRows = false;
   TSearchDirection SearchDirection = sdTopBottom;
+  // The text of the last find next or previous while AutoSearch is off: a
+  // different text starts from the first cell.
+  AnsiString FLastSearch;
 
   TNotifyEvent OnChange;
 

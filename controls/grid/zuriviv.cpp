@@ -62,6 +62,7 @@ void TZidAdorezErav::Create() {
   TBaseGrid::Create();
   InitializeGridModule();
   CreateFooterPanel();
+  CreateSearchPanel();
   FSearchFooter = new TSearchFooter();
   FSearchFooter->OnChange = [this](TObject* s) { SearchChanged(s); };
   FPrintSettings = new TPrintSettings();
@@ -180,6 +181,7 @@ void TZidAdorezErav::BeforeDestruction() {
   if (HandleAllocated()) KillTimer(Handle(), GridTimerId);
   // The strip goes with the owned components, without a word to us.
   FFooterPanel = nullptr;
+  FSearchPanel = nullptr;
   TBaseGrid::BeforeDestruction();
 }
 

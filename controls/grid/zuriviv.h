@@ -41,6 +41,7 @@
 #include "controls/grid/gridsort.h"
 #include "controls/grid/lgrcheck.h"
 #include "controls/grid/footerpanel.h"
+#include "controls/grid/searchpanel.h"
 #include "controls/grid/gridprint.h"
 #include "controls/grid/indexmaps.h"
 #include "controls/grid/dragdropsettings.h"
@@ -1239,9 +1240,8 @@ public:
   virtual void OnNavigationChanged(host::TObject*) {}
   virtual void OnMouseActionsChanged(host::TObject*) {}
   void FixedFontChanged(host::TObject*) { Invalidate(); }
-  // Hands the search footer's settings to the search bar; there is no bar
-  // yet, so nothing shows a change.
-  void SearchChanged(host::TObject*) {}
+  // Hands the search footer's settings to the search bar (zurivivsearch.cpp).
+  void SearchChanged(host::TObject* sender);
 
   TRowUpdateEvent OnRowUpdate;
   host::TMovedEvent OnRowMovedEx;
@@ -1380,6 +1380,7 @@ public:
   // Validation of an ended edit (zurivivvalidate.cpp).
   virtual void InitValidate(int aCol, int aRow);
   virtual bool ValidateCell(const AnsiString& value);
+  virtual bool ValidateCellWide(const WideString& value);
   int FValidateCol = -1, FValidateRow = -1;
   AnsiString FValidateOrigText;
   WideString FValidateOrigWideText;
@@ -1393,6 +1394,47 @@ public:
   int FFilterDropDownRow = 0;
   bool FFilterValuesSorted = true;   // until the first automatic fill
   // <<< sorting, filtering, finding, validation and undo
+  // >>> search bar (zurivivsearch.cpp, searchpanel.h)
+  using TSearchEditChangeEvent =
+      std::function<void(host::TObject* sender, const AnsiString& value, bool& defaultSearch)>;
+  using TSearchFooterActionEvent = std::function<void(host::TObject* sender, const AnsiString& value, int aCol,
+                                                      int aRow, TSearchAction searchAction)>;
+  TSearchPanel* SearchPanel() const { return FSearchPanel; }
+  void SearchEditChange(host::TObject* sender);
+  void SearchForward(host::TObject* sender);
+  void SearchBackward(host::TObject* sender);
+  void SearchHighLight(host::TObject* sender);
+  void SearchExit(host::TObject* sender);
+  virtual void DoSearchFooterAction(const AnsiString& value, int aCol, int aRow, TSearchAction action);
+  // With the bar shown: the last row lies wholly above it.
+  bool IsScrolledToLastRow();
+  void ScrollToLastRow();
+  TSearchEditChangeEvent OnSearchEditChange;
+  TSearchFooterActionEvent OnSearchFooterAction;
+  host::TNotifyEvent OnSearchFooterClose;
+  host::TNotifyEvent OnCreatedSearchFooter;
+  // The shown bar's height: rows are laid out above it.
+  int CoveredBottom() const override;
+
+private:
+  TSearchPanel* FSearchPanel = nullptr;
+  void CreateSearchPanel();
+  bool SearchHighlighting() const;
+  // The find parameters of the bar's settings; typed adds those that apply
+  // only to the search as the user types.
+  TFindParameters SearchFindParams(bool typed);
+  // Keeps two rows below the current one in view.
+  void SearchScrollMargin(int f);
+  void SearchStep(bool backward);
+
+public:
+  // The balloon on the editor of a refused value (zurivivvalidate.cpp):
+  // its icon, and the window it is sent to (none while no editor is open).
+  enum TInvalidEntryIcon { ieNone, ieInfo, ieWarning, ieError };
+  TInvalidEntryIcon InvalidEntryIcon = ieWarning;
+  host::HWND InvalidEntryWindow() const;
+  void ShowInvalidEntryBalloon();
+  // <<< search bar
 
   // ---- cell borders, row indicator, tree lines, wallpaper, hovered headers,
   //      rotated text (zurivivborders.cpp) ----

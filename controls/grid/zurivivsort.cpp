@@ -293,7 +293,9 @@ void TZidAdorezErav::SortByColumn(int aCol) {
   QSort();
 }
 
-void TZidAdorezErav::SortDone() {}
+void TZidAdorezErav::SortDone() {
+  if (FSearchFooter->GetVisible() && FSearchPanel) FSearchPanel->Invalidate();
+}
 
 void TZidAdorezErav::CreateInteraction() {
   FSortSettings->Indexes = FSortIndexes;

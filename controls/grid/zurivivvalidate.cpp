@@ -2,6 +2,7 @@
 // began, the checker's correction, the application's verdict, the undo
 // entry and the change notice, or the text of the edit's start put back.
 #include "controls/grid/zuriviv.h"
+#include "host/forms/Mask.h"
 
 namespace grid {
 
@@ -59,8 +60,62 @@ bool TZidAdorezErav::ValidateCell(const AnsiString& value) {
     FValidating = false;
     FEditing = true;
     ShowInplaceEdit();
+    if (v == value && (!InvalidEntryText.empty() || !InvalidEntryTitle.empty())) ShowInvalidEntryBalloon();
   }
   FValidateOrigText = GetGridCell(c, r);
+  return valid;
+}
+
+HWND TZidAdorezErav::InvalidEntryWindow() const {
+  TInplaceEdit* e = InplaceEditor();
+  if (FEditorShown && e && e->HandleAllocated()) return e->Handle();
+  return nullptr;
+}
+
+void TZidAdorezErav::ShowInvalidEntryBalloon() {
+  // Only a window that is there now is told; a closed editor gets nothing.
+  const HWND target = InvalidEntryWindow();
+  if (!target || !IsWindow(target)) return;
+  const WideString title = AnsiToWide(InvalidEntryTitle), text = AnsiToWide(InvalidEntryText);
+  EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), title.c_str(), text.c_str(), static_cast<int>(InvalidEntryIcon)};
+  SendMessage(target, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+}
+
+bool TZidAdorezErav::ValidateCellWide(const WideString& value) {
+  if (!FEditing || FValidating) return true;
+  FEditing = false;
+  FValidating = true;
+  bool valid = true;
+  const int c = RemapCol(FValidateCol), r = FValidateRow;
+  struct TEnd {
+    TZidAdorezErav& G;
+    ~TEnd() {
+      G.InitValidate(G.Col(), G.Row());
+      G.FValidating = false;
+    }
+  } end{*this};
+  if (value == FValidateOrigWideText) return true;
+  WideString v = value;
+  UpdateCell(c, r);
+  if (OnCellValidateWide) OnCellValidateWide(this, c, r, v, valid);
+  if (FShowModified->Enabled && FixedCols() > 0) {
+    SetRowModified(r, true);
+    RepaintCell(0, r);
+  }
+  if (valid) {
+    CellsChanged(TRect{c, r, c, r});
+    SetWideCells(c, r, v);
+  } else {
+    // As for 8-bit text: the handler's correction or the text the edit
+    // began with, and the editor open on it again.
+    HideEditor();
+    SetWideCells(c, r, v != value ? v : FValidateOrigWideText);
+    FocusCell(FValidateCol, r, true);
+    FValidating = false;
+    FEditing = true;
+    ShowInplaceEdit();
+  }
+  FValidateOrigWideText = GetWideCells(c, r);
   return valid;
 }
 

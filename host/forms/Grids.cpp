@@ -219,7 +219,7 @@ int TCustomGrid::LastVisibleCol() const {
 }
 
 int TCustomGrid::LastVisibleRow() const {
-  std::int64_t avail = ClientHeight() - FixedRowsHeight_();
+  std::int64_t avail = RowsClientHeight() - FixedRowsHeight_();
   if (avail <= 0 || FTopLeft.Y >= FRowCount) return FTopLeft.Y - 1;
   int i = FRowH.IndexAt(FRowH.Prefix(FTopLeft.Y) + avail - 1);
   return std::min(i, FRowCount - 1);
@@ -233,14 +233,14 @@ int TCustomGrid::VisibleColCount() const {
 }
 
 int TCustomGrid::VisibleRowCount() const {
-  std::int64_t avail = ClientHeight() - FixedRowsHeight_();
+  std::int64_t avail = RowsClientHeight() - FixedRowsHeight_();
   int k = FRowH.IndexAt(FRowH.Prefix(FTopLeft.Y) + std::max<std::int64_t>(avail, 0));
   int n = std::min(k, FRowCount) - FTopLeft.Y;
   return FRowCount > FFixedRows ? std::max(n, 1) : 0;
 }
 
 int TCustomGrid::MaxTopRow() const {
-  return FirstForLast(FRowH, FRowCount - 1, ClientHeight() - FixedRowsHeight_(), FFixedRows);
+  return FirstForLast(FRowH, FRowCount - 1, RowsClientHeight() - FixedRowsHeight_(), FFixedRows);
 }
 
 int TCustomGrid::MaxLeftCol() const {
@@ -362,7 +362,7 @@ void TCustomGrid::ClampInView(TGridCoord coord) {
   if (coord.Y >= FFixedRows) {
     if (coord.Y < top) top = coord.Y;
     else if (coord.Y >= top + VisibleRowCount())
-      top = FirstForLast(FRowH, coord.Y, ClientHeight() - FixedRowsHeight_(), FFixedRows);
+      top = FirstForLast(FRowH, coord.Y, RowsClientHeight() - FixedRowsHeight_(), FFixedRows);
   }
   MoveTopLeft(left, top);
 }

@@ -141,6 +141,11 @@ protected:
   virtual bool SelectCell(int aCol, int aRow);
   virtual void SizeChanged(int oldColCount, int oldRowCount);
   virtual void TopLeftChanged();
+  // The height at the bottom of the client area that a bar of the grid's
+  // own covers (a search bar): rows are counted, scrolled into view and
+  // scrolled to the end above it, so none is left hidden under the bar.
+  virtual int CoveredBottom() const { return 0; }
+  int RowsClientHeight() const { return ClientHeight() - CoveredBottom(); }
   virtual bool CanEditAcceptKey(char key) { (void)key; return true; }
   virtual bool CanGridAcceptKey(WORD key, TShiftState shift) { (void)key; (void)shift; return true; }
   virtual bool CanEditModify() { return true; }

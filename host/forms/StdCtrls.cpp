@@ -883,6 +883,15 @@ void TCustomEdit::Dispatch(TMessage& m) {
     EMMessage(m);
     return;
   }
+  if (m.Msg == EM_SHOWBALLOONTIP || m.Msg == EM_HIDEBALLOONTIP) {
+    EMBalloon(m);
+    return;
+  }
+  if (FBalloon.Shown && (m.Msg == WM_KEYDOWN || m.Msg == WM_KILLFOCUS)) {
+    TMessage hide{};
+    hide.Msg = EM_HIDEBALLOONTIP;
+    EMBalloon(hide);
+  }
   if (m.Msg == CN_CTLCOLOREDIT) {
     CNCtlColorEdit(m);
     return;
@@ -1005,6 +1014,34 @@ void TCustomEdit::EMMessage(TMessage& m) {
     case WM_GETTEXTLENGTH: m.Result = TextLength(); break;
     default: DefaultHandler(m); break;
   }
+}
+
+void TCustomEdit::EMBalloon(TMessage& m) {
+  m.Result = 0;
+  if (m.Msg == EM_HIDEBALLOONTIP) {
+    if (FBalloonWindow) FBalloonWindow->ReleaseHandle();
+    m.Result = FBalloon.Shown ? 1 : 0;
+    FBalloon.Shown = false;
+    return;
+  }
+  // The record says how much of itself there is: a short one is refused.
+  const auto* tip = reinterpret_cast<const EDITBALLOONTIP*>(m.LParam);
+  if (!tip || tip->cbStruct < sizeof(EDITBALLOONTIP)) return;
+  FBalloon.Title = tip->pszTitle ? WideString(tip->pszTitle) : WideString();
+  FBalloon.Text = tip->pszText ? WideString(tip->pszText) : WideString();
+  FBalloon.Icon = tip->ttiIcon;
+  FBalloon.Shown = true;
+  if (HandleAllocated()) {
+    if (!FBalloonWindow) FBalloonWindow = New<THintWindow>(this);
+    AnsiString shown = WideToAnsi(FBalloon.Title);
+    if (!shown.empty() && !FBalloon.Text.empty()) shown += "\r\n";
+    shown += WideToAnsi(FBalloon.Text);
+    TRect r = FBalloonWindow->CalcHintRect(300, shown);
+    const TPoint at = ClientToScreen(TPoint{ClientWidth() / 2, ClientHeight()});
+    r = TRect{at.X, at.Y, at.X + r.Width(), at.Y + r.Height()};
+    FBalloonWindow->ActivateHint(r, shown);
+  }
+  m.Result = 1;
 }
 
 void TCustomEdit::WMCut(TMessage& m) {

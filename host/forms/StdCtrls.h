@@ -219,6 +219,15 @@ public:
   // (a typed edit answers its value without prefix and suffix).
   AnsiString WindowText() const { return TextRange(0, TextLength()); }
 
+  // The balloon tip EM_SHOWBALLOONTIP put on the edit, until EM_HIDEBALLOONTIP,
+  // a key or the loss of the focus takes it away.
+  struct TEditBalloon {
+    WideString Title, Text;
+    int Icon = TTI_NONE;
+    bool Shown = false;
+  };
+  const TEditBalloon& Balloon() const { return FBalloon; }
+
 protected:
   virtual void Change();
   void CreateParams(TCreateParams& params) override;
@@ -244,6 +253,10 @@ protected:
   void CreateWnd() override;
   // The EM_ messages; each answers as the platform's edit does.
   virtual void EMMessage(TMessage& m);
+  // EM_SHOWBALLOONTIP and EM_HIDEBALLOONTIP: the tip in a hint window under the edit.
+  virtual void EMBalloon(TMessage& m);
+  TEditBalloon FBalloon;
+  THintWindow* FBalloonWindow = nullptr;
   // Asked before each paint with the paint DC in WParam, as the platform's
   // edit asks its parent: the handler sets the DC's text colour, background
   // colour and background mode (TRANSPARENT leaves the background unfilled).

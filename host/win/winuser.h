@@ -151,6 +151,15 @@ inline constexpr UINT EM_FORMATRANGE = WM_USER + 57;
 inline constexpr UINT EM_GETCHARFORMAT = WM_USER + 58;
 inline constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;
 inline constexpr UINT EM_SHOWBALLOONTIP = 0x1503;
+inline constexpr UINT EM_HIDEBALLOONTIP = 0x1504;
+// EM_SHOWBALLOONTIP's LParam; the icon is one of TTI_NONE .. TTI_ERROR.
+struct EDITBALLOONTIP {
+  DWORD cbStruct;
+  const char16_t* pszTitle;
+  const char16_t* pszText;
+  int ttiIcon;
+};
+inline constexpr int TTI_NONE = 0, TTI_INFO = 1, TTI_WARNING = 2, TTI_ERROR = 3;
 inline constexpr WORD EN_CHANGE = 0x0300;
 inline constexpr WORD EN_UPDATE = 0x0400;
 inline constexpr WORD BN_CLICKED = 0;

@@ -7,7 +7,10 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "controls/grid/gridfind.h"
 #include "controls/grid/zuriviv.h"
 #include "tests/support/HeadlessForm.h"
 #include "tests/support/TempFolder.h"
@@ -154,6 +157,38 @@ TEST_F(GridFindTest, HighlightsAndThePrefixSearch) {
   G->SortSettings()->Column = 2;
   EXPECT_EQ(G->Search("B"), 1);
   EXPECT_EQ(G->Search("Z"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The scan steps from cell to cell; each visit order must be the one its
+// index gives (by rows or by columns, forwards or backwards, from every
+// start), including the turns from one row or column to the next.
+TEST(ScanCellsOrder, EveryStartAndDirectionVisitsTheIndexOrder) {
+  const int c0 = 1, c1 = 4, r0 = 2, r1 = 4;
+  const int w = c1 - c0 + 1, h = r1 - r0 + 1, n = w * h;
+  for (bool byRows : {false, true})
+    for (bool back : {false, true})
+      for (int start = -1; start < n; ++start) {
+        TFindScan scan;
+        scan.Col0 = c0, scan.Col1 = c1, scan.Row0 = r0, scan.Row1 = r1;
+        scan.Params = (byRows ? FindSet({fnDirectionLeftRight}) : 0) | (back ? FindSet({fnBackward}) : 0);
+        auto cellOf = [&](int i) {
+          return byRows ? TPoint{c0 + i % w, r0 + i / w} : TPoint{c0 + i / h, r0 + i % h};
+        };
+        scan.Start = start < 0 ? TPoint{-1, -1} : cellOf(start);
+        std::vector<std::pair<int, int>> seen, want;
+        ScanCells(scan, [&](int c, int r) {
+          seen.emplace_back(c, r);
+          return false;
+        });
+        int i = start < 0 ? (back ? n - 1 : 0) : start + (back ? -1 : 1);
+        if (i < 0 || i >= n) i = back ? n - 1 : 0;   // the scan goes round once from a start at an end
+        for (; i >= 0 && i < n; i += back ? -1 : 1) want.emplace_back(cellOf(i).X, cellOf(i).Y);
+        EXPECT_EQ(seen, want) << "byRows " << byRows << " back " << back << " start " << start;
+      }
 }
 
 }  // namespace

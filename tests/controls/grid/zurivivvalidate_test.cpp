@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/grid/zuriviv.h"
+#include "host/forms/Mask.h"
 #include "tests/support/HeadlessForm.h"
 
 using namespace host;
@@ -67,6 +68,92 @@ TEST_F(ValidateTest, CheckerCorrectsThenMarks) {
   EXPECT_TRUE(G->ValidateCell("hello"));
   EXPECT_EQ(seen, "Hello");
   EXPECT_EQ(G->Cells(1, 1), "<e>Hello</e>");
+}
+
+TEST_F(ValidateTest, ARefusedValueGetsTheBalloonOnTheOpenEditor) {
+  G->SetParent(Form);
+  G->SetBounds(0, 0, 300, 120);
+  G->SetOptions(G->Options() | goEditing);
+  ShowForm();
+  G->OnCellValidate = [](TObject*, int, int, AnsiString& v, bool& valid) {
+    valid = v != "bad";
+    if (v == "fix") valid = false, v = "fixed";
+  };
+  auto refuse = [&](const char* value) {
+    G->FEditing = true;
+    return G->ValidateCell(value);
+  };
+  // No editor open: nothing to show it on, and nothing breaks.
+  G->InvalidEntryTitle = "Ongeldige invoer";
+  EXPECT_FALSE(refuse("bad"));
+
+  G->SetEditorMode(true);
+  ASSERT_NE(G->InplaceEditor(), nullptr);
+  G->FEditorShown = true;
+  const auto& tip = G->InplaceEditor()->Balloon();
+  EXPECT_FALSE(refuse("bad"));
+  ASSERT_TRUE(tip.Shown);
+  EXPECT_EQ(tip.Title, u"Ongeldige invoer");
+  EXPECT_EQ(tip.Text, u"");
+  EXPECT_EQ(tip.Icon, TTI_WARNING) << "the default icon";
+  SendMessage(G->InplaceEditor()->Handle(), EM_HIDEBALLOONTIP, 0, 0);
+  EXPECT_FALSE(tip.Shown);
+
+  // A value the handler corrected is its own explanation; without a title
+  // or a text there is nothing to say.
+  EXPECT_FALSE(refuse("fix"));
+  EXPECT_FALSE(tip.Shown);
+  EXPECT_EQ(G->Cells(1, 1), "fixed");
+  G->InvalidEntryTitle = "";
+  EXPECT_FALSE(refuse("bad"));
+  EXPECT_FALSE(tip.Shown);
+  G->InvalidEntryText = "Alleen cijfers";
+  G->InvalidEntryIcon = TZidAdorezErav::ieError;
+  EXPECT_FALSE(refuse("bad"));
+  EXPECT_EQ(tip.Text, u"Alleen cijfers");
+  EXPECT_EQ(tip.Icon, TTI_ERROR);
+  // A key in the editor takes it away. (The editing cycle reopens the
+  // editor after a refusal; here it is shown again by hand.)
+  G->SetEditorMode(false);
+  G->SetEditorMode(true);
+  ASSERT_TRUE(tip.Shown);
+  G->InplaceEditor()->SetFocus();
+  D->PressKey(VK_END);
+  D->Flush();
+  EXPECT_FALSE(tip.Shown);
+  // A record shorter than the edit knows is refused.
+  EDITBALLOONTIP shortTip{4, u"t", u"x", 1};
+  EXPECT_EQ(SendMessage(G->InplaceEditor()->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&shortTip)), 0);
+  EXPECT_FALSE(tip.Shown);
+}
+
+TEST_F(ValidateTest, WideValuesAreValidatedAsTheyAre) {
+  const WideString greek = u"\u0391\u03b8\u03ae\u03bd\u03b1";
+  std::vector<WideString> seen;
+  int changes = 0;
+  G->OnCellsChanged = [&](TObject*, TRect) { ++changes; };
+  G->OnCellValidateWide = [&](TObject*, int c, int r, WideString& v, bool& valid) {
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(r, 1);
+    seen.push_back(v);
+    if (v == u"bad") valid = false;
+    if (v == u"fix") valid = false, v = u"fixed";
+  };
+  EXPECT_TRUE(G->ValidateCellWide(u"old"));
+  EXPECT_TRUE(seen.empty()) << "unchanged";
+  G->FEditing = true;
+  EXPECT_TRUE(G->ValidateCellWide(greek));
+  EXPECT_EQ(G->GetWideCells(1, 1), greek);
+  EXPECT_EQ(changes, 1);
+  G->FEditing = true;
+  EXPECT_FALSE(G->ValidateCellWide(u"bad"));
+  EXPECT_EQ(G->GetWideCells(1, 1), greek) << "the text the edit began with";
+  EXPECT_TRUE(G->FEditing);
+  EXPECT_FALSE(G->FValidating);
+  EXPECT_FALSE(G->ValidateCellWide(u"fix"));
+  EXPECT_EQ(G->GetWideCells(1, 1), u"fixed") << "the handler's correction";
+  EXPECT_EQ(changes, 1) << "refused values tell no one";
+  EXPECT_EQ(seen, (std::vector<WideString>{greek, u"bad", u"fix"}));
 }
 
 }  // namespace

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The grid's search bar under Xvfb with openbox: "app" typed finds the first
+# of three cells as it is typed, Enter the next, Ctrl+Return the previous.
+# The screen is saved as searchbar_openbox.png in the working folder. Skips
+# (77) without the tools.
+# Usage: searchbar_openbox_test.sh SEARCHBAR_PROBE
+set -u
+BIN=$1
+. "$(dirname "$0")/../../support/xvfb.sh"
+need_tools Xvfb openbox xdotool
+kill_on_exit APP_PID WM_PID
+LOG="$TMP/probe.log"
+fail() {
+  echo "FAIL: $*"
+  shot "$PWD/searchbar_failed.png" && echo "screen: $PWD/searchbar_failed.png"
+  echo "log:"; cat "$LOG"; cat "$TMP/probe.err"
+  exit 1
+}
+until_ok() { for _ in $(seq 50); do "$@" && return 0; sleep 0.2; done; return 1; }
+last_is() { [ "$(tail -1 "$LOG")" = "$1" ]; }
+expect() { until_ok last_is "$1" || fail "last action is not '$1' (last: $(tail -1 "$LOG"))"; }
+
+mkdir -p "$TMP/fb"
+start_xvfb 800x600x24 -fbdir "$TMP/fb"
+openbox >/dev/null 2>&1 &
+WM_PID=$!
+sleep 1
+ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$BIN" >"$LOG" 2>"$TMP/probe.err" &
+APP_PID=$!
+WIN=$(wait_for_window '^LorvindSearchProbe' 20)
+[ -n "$WIN" ] || fail "no probe window"
+until_ok grep -q '^ready' "$LOG" || fail "the probe did not start"
+xdotool windowactivate --sync "$WIN" 2>/dev/null
+sleep 0.5
+
+xdotool type --delay 80 app
+expect "0 app 1,20"
+xdotool key --delay 80 Return
+expect "2 app 2,7"
+xdotool key --delay 80 Return
+expect "2 app 3,33"
+xdotool key --delay 80 ctrl+Return
+expect "1 app 2,7"
+shot "$PWD/searchbar_openbox.png"
+
+xdotool key --window "$WIN" Escape
+for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$APP_PID" 2>/dev/null && fail "the probe did not end on Escape"
+APP_PID=
+echo "search bar under openbox: ok"
