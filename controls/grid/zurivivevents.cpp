@@ -162,10 +162,9 @@ bool TZidAdorezErav::PressCellControl(int aCol, int aRow, int x, int y, TShiftSt
   bool state = false;
   GetCheckBoxState(rc, RealRowIndex(aRow), state);
   if (!FNavigation->AlwaysEdit && !IsFixedCell(aCol, aRow)) MoveColRow(aCol, aRow, true, true);
-  // A radio button reports itself above, never as a check box.
-  if (OnCheckBoxClick && !radio) OnCheckBoxClick(this, aCol, aRow, state);
+  if (OnCheckBoxClick) OnCheckBoxClick(this, aCol, aRow, state);
   if (HideFocusRect) RepaintCell(aCol, aRow);
-  if (aRow < FixedRows() && FMouseActions->CheckAllCheck && !radio) {
+  if (aRow < FixedRows() && FMouseActions->CheckAllCheck) {
     if (state) CheckAll(rc);
     else UnCheckAll(rc);
   }

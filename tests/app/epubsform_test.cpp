@@ -43,7 +43,7 @@ TEST_F(GridCopy, TextOfOneCell) {
       {"plain", "Een verhaal", false, "Een verhaal"},
       {"1252", "Caf\xe9", false, "Caf\xe9"},
       {"empty", "", false, ""},
-      {"line breaks", "een\r\ntwee", false, "\"een\n\ntwee\""},
+      {"line breaks", "een\r\ntwee", false, "\"een\ntwee\""},   // one line break, quoted
       {"markup stripped", "<b>vet</b> en <i>schuin</i>", false, "vet en schuin"},
       {"markup kept", "<b>vet</b>", true, "<b>vet</b>"},
       {"lone angle bracket", "a < b", false, "a < b"},

@@ -124,9 +124,9 @@ TEST_F(GridMouse, WholeRowsColumnsAndAllFromTheFixedCells) {
 }
 
 // A radio button cell answers a click anywhere in it, on the glyph or on
-// its caption, with precise checking on or off, and it reports itself as a
-// radio button only: no check-box event.
-TEST_F(GridMouse, ARadioButtonCellTakesTheClickOffItsGlyphAndIsNoCheckBox) {
+// its caption, with precise checking on or off, and reports it as a click on
+// the glyph does: the radio button's event, then the check-box click.
+TEST_F(GridMouse, ARadioButtonCellTakesTheClickOffItsGlyph) {
   G->SetOptions(G->Options() | goEditing);
   G->AddRadioButtonColumn(2);
   for (int r = 1; r < 6; ++r) G->SetCells(2, r, "caption of row " + S(r));
@@ -140,8 +140,9 @@ TEST_F(GridMouse, ARadioButtonCellTakesTheClickOffItsGlyphAndIsNoCheckBox) {
       const TRect cr = G->CellRect(2, r);
       ClickAt(cr.Right - 6, (cr.Top + cr.Bottom) / 2);   // on the caption, far from the glyph
       EXPECT_EQ(G->GetRadioButtonColumnIndex(2), r);
-      EXPECT_TRUE(std::find(Events.begin(), Events.end(), "radio 2," + S(r)) != Events.end());
-      for (const std::string& e : Events) EXPECT_NE(e.rfind("check", 0), 0u) << e;
+      const auto radio = std::find(Events.begin(), Events.end(), "radio 2," + S(r));
+      ASSERT_TRUE(radio != Events.end());
+      EXPECT_TRUE(std::find(radio, Events.end(), "check 2," + S(r)) != Events.end());
     }
   }
 }

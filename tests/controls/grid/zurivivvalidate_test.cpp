@@ -112,10 +112,8 @@ TEST_F(ValidateTest, ARefusedValueGetsTheBalloonOnTheOpenEditor) {
   EXPECT_FALSE(refuse("bad"));
   EXPECT_EQ(tip.Text, u"Alleen cijfers");
   EXPECT_EQ(tip.Icon, TTI_ERROR);
-  // A key in the editor takes it away. (The editing cycle reopens the
-  // editor after a refusal; here it is shown again by hand.)
-  G->SetEditorMode(false);
-  G->SetEditorMode(true);
+  // A key in the editor, which the editing cycle reopened on the refused
+  // value, takes it away.
   ASSERT_TRUE(tip.Shown);
   G->InplaceEditor()->SetFocus();
   D->PressKey(VK_END);
