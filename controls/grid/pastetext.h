@@ -18,8 +18,8 @@ using host::AnsiString;
 
 struct TPasteBlock {
   // Every line of the text with its fields as they stand (quotes and all).
-  // Text that ends with a line break has one more, empty, line: the spec of
-  // the counts below depends on it.
+  // Text that ends with a line break has one more, empty, line: the counts
+  // below depend on it.
   std::vector<std::vector<AnsiString>> Lines;
   bool EndsWithBreak = false;
   // All fields, the empty rest after a final line break included.
