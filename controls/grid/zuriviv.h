@@ -45,6 +45,7 @@
 #include "controls/grid/gridprint.h"
 #include "controls/grid/indexmaps.h"
 #include "controls/grid/dragdropsettings.h"
+#include "controls/grid/griddnd.h"
 #include "controls/grid/richtext.h"
 #include "controls/grid/rizozeviziv.h"
 #include "controls/grid/rowplan.h"
@@ -2138,7 +2139,42 @@ protected:
   bool FScrollHintShownBySizing = false;
   std::unique_ptr<TRizOzevIziv> FOfficeHint = std::make_unique<TRizOzevIziv>();
   std::unique_ptr<TBalloonSettings> FBalloon = std::make_unique<TBalloonSettings>();
-  std::unique_ptr<TDragDropSettings> FDragDropSettings = std::make_unique<TDragDropSettings>();
+  std::unique_ptr<TDragDropSettings> FDragDropSettings = std::make_unique<TDragDropSettings>(this);
+
+public:
+  // ---- drag and drop (zurivivdnd.cpp, over griddnd.h and lgrdd.h) ----
+  using TOleDroppedEvent = std::function<void(host::TObject* sender, TGridRect aRect)>;
+  using TOleDragOverEvent = std::function<void(host::TObject* sender, int aRow, int aCol, bool& allow)>;
+  using TOleDropColEvent = std::function<void(host::TObject* sender, int aRow, int aCol, int dropCol)>;
+  using TOleDropFileEvent =
+      std::function<void(host::TObject* sender, int aRow, int aCol, const AnsiString& fileName, bool& allow)>;
+  using TOleDropURLEvent =
+      std::function<void(host::TObject* sender, int aRow, int aCol, const AnsiString& url, bool& allow)>;
+  using TOleDragStopEvent = std::function<void(host::TObject* sender, int oleEffect)>;
+  TOleDragDropEvent OnOleDrop;
+  TOleDroppedEvent OnOleDropped;
+  TOleDragOverEvent OnOleDragOver;
+  TOleDropColEvent OnOleDropCol;
+  TOleDropFileEvent OnOleDropFile;
+  TOleDropURLEvent OnOleDropURL;
+  TOleDragStopEvent OnOleDragStop;
+  TGridDropTarget* OleTarget() const { return FOleTarget.Get(); }
+  bool OleTargetRegistered() const { return FOleTargetRegistered; }
+
+private:
+  friend class TDragDropSettings;
+  friend class TGridDropTarget;
+  // The drag of cells or of a column that a move past the threshold starts;
+  // runs until the drop and then takes the moved cells away.
+  void OleDragRun(int aRow, int realCol, int x, int y);
+  void OleRegisterTarget(bool on);
+  // The cell under a screen point, (-1, -1) outside the cells.
+  void OleCellAt(host::TPoint pt, int& aCol, int& aRow);
+  void OleFirePasted(TGridRect r);
+  TGridRect FOleDragRect{};
+  host::TComPtr<TGridDropTarget> FOleTarget;
+  bool FOleTargetRegistered = false;
+  // ---- end of drag and drop ----
 
 public:
   // ---- printing and print preview (zurivivprint.cpp, over gridprint.h) ----

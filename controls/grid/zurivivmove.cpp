@@ -31,8 +31,7 @@ void TZidAdorezErav::MoveSelectFromFixed(int aCol, int aRow, int x, int y) {
 }
 
 // A press on a selected cell of a drag source becomes a drag only once the
-// mouse is more than DragThreshold pixels away from the press point; the
-// drop itself belongs to the drag-and-drop layer.
+// mouse is more than DragThreshold pixels away from the press point.
 void TZidAdorezErav::MoveDragStart(int aCol, int aRow, int x, int y) {
   if (!FDragMayStart || aCol < 0 || aRow < 0 || !FDragDropSettings->OleDropSource) return;
   if (std::abs(x - FMouseDownPos.X) <= DragThreshold && std::abs(y - FMouseDownPos.Y) <= DragThreshold) return;
@@ -47,6 +46,7 @@ void TZidAdorezErav::MoveDragStart(int aCol, int aRow, int x, int y) {
     return;
   }
   if (OnOleDragStart) OnOleDragStart(this, aRow, c);
+  OleDragRun(aRow, c, x, y);
 }
 
 void TZidAdorezErav::MoveCursorZone(int aCol, int aRow, int x, int y) {
