@@ -1,0 +1,312 @@
+// Drag and drop of the grid on a headless form: drags from one grid to
+// another through the host's drag loop under real mouse and key input
+// (cells as text and as the cell stream, moves and copies, a column), and
+// drops of data as another program hands it over (cell streams marked as a
+// whole grid, texts and streams whose blocks end early or state too much,
+// file lists with a CSV file), checked cell by cell.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "controls/grid/lgrdd.h"
+#include "controls/grid/zuriviv.h"
+#include "host/display/headless.h"
+#include "host/forms/Forms.h"
+#include "tests/support/HeadlessForm.h"
+
+using namespace host;
+using namespace grid;
+
+namespace {
+
+std::string S(int v) { return std::to_string(v); }
+
+class GridDnd : public testsupport::THeadlessFormTest<> {
+protected:
+  void SetUp() override {
+    THeadlessFormTest::SetUp();
+    Form->SetBounds(20, 20, 900, 300);
+    A = MakeGrid(0, "a");
+    B = MakeGrid(440, "b");
+    A->DragDropSettings()->OleDropSource = true;
+    B->DragDropSettings()->SetOleDropTarget(true);
+    B->Navigation()->AllowClipboardAlways = true;
+    B->Navigation()->AllowClipboardRowGrow = false;
+    B->Navigation()->AllowClipboardColGrow = false;
+    Form->Show();
+    D->Flush();
+  }
+  void TearDown() override {
+    SetRTFAware(false);
+    OleUninitialize();
+    THeadlessFormTest::TearDown();
+  }
+  TZidAdorezErav* MakeGrid(int left, const std::string& tag) {
+    auto* g = New<TZidAdorezErav>(Form);
+    g->SetParent(Form);
+    g->SetBounds(left, 0, 420, 240);
+    g->SetColCount(5);
+    g->SetRowCount(6);
+    for (int c = 0; c < 5; ++c) g->SetColWidths(c, 70);
+    for (int r = 0; r < 6; ++r) g->SetRowHeights(r, 24);
+    for (int c = 1; c < 5; ++c)
+      for (int r = 1; r < 6; ++r) g->SetCells(c, r, tag + S(c) + S(r));
+    return g;
+  }
+  TPoint Screen(TZidAdorezErav* g, int c, int r) {
+    const TRect cr = g->CellRect(c, r);
+    TPoint p{(cr.Left + cr.Right) / 2, (cr.Top + cr.Bottom) / 2};
+    ClientToScreen(g->Handle(), &p);
+    return p;
+  }
+  // Presses on a cell of A, moves in steps to a cell of B and lets go,
+  // with Ctrl held over B when asked.
+  void Drag(int fromC, int fromR, int toC, int toR, bool ctrl = false) {
+    D->Advance(2000);
+    const TPoint a = Screen(A, fromC, fromR), b = Screen(B, toC, toR);
+    InputMouseMove(a);
+    InputMouseButton(TMouseButtonId::Left, true, a);
+    // Past the threshold within the pressed cell first, as a hand does.
+    InputMouseMove(TPoint{a.X + 5, a.Y});
+    for (int i = 1; i <= 4; ++i) InputMouseMove(TPoint{a.X + (b.X - a.X) * i / 4, a.Y + (b.Y - a.Y) * i / 4});
+    if (ctrl) InputKey(VK_CONTROL, true);
+    InputMouseMove(b);
+    InputMouseButton(TMouseButtonId::Left, false, b);
+    if (ctrl) InputKey(VK_CONTROL, false);
+    D->Flush();
+  }
+  // Every cell of a grid, a row per line.
+  static std::string Cells(TZidAdorezErav* g) {
+    std::string out;
+    for (int r = 0; r < g->RowCount(); ++r) {
+      for (int c = 0; c < g->ColCount(); ++c) out += (c ? "|" : "") + g->Cells(c, r);
+      out += "\n";
+    }
+    return out;
+  }
+  // Drops data as another program hands it over, on a cell of B.
+  DWORD ForeignDropOn(TMemoryDataObject* data, int c, int r) {
+    const TPoint p = Screen(B, c, r);
+    ForeignDragOver(data, p, 0, DROPEFFECT_COPY);
+    const DWORD e = ForeignDrop(data, p, 0, DROPEFFECT_COPY);
+    D->Flush();
+    return e;
+  }
+  UINT Cf(const char* name) { return RegisterClipboardFormat(name); }
+  TZidAdorezErav* A = nullptr;
+  TZidAdorezErav* B = nullptr;
+};
+
+TEST_F(GridDnd, CellsMoveOrCopyToTheOtherGrid) {
+  struct TCase {
+    const char* Name;
+    bool Ctrl, Stream, CopyAlways;
+    bool SourceCleared;
+  } cases[] = {
+      {"move as text", false, false, false, true},
+      {"copy with Ctrl", true, false, false, false},
+      {"move as cells", false, true, false, true},
+      {"move that copies always", false, true, true, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    for (int c = 1; c < 5; ++c)
+      for (int r = 1; r < 6; ++r) {
+        A->SetCells(c, r, "a" + S(c) + S(r));
+        B->SetCells(c, r, "b" + S(c) + S(r));
+      }
+    A->Navigation()->AllowFmtClipboard = k.Stream;
+    A->DragDropSettings()->OleCopyAlways = k.CopyAlways;
+    A->SetSelection(TGridRect{1, 1, 2, 2});
+    std::vector<std::string> events;
+    A->OnOleDragStop = [&](TObject*, int e) { events.push_back("stop " + S(e)); };
+    B->OnOleDropped = [&](TObject*, TGridRect r) {
+      events.push_back("dropped " + S(r.Left) + "," + S(r.Top) + "-" + S(r.Right) + "," + S(r.Bottom));
+    };
+    Drag(1, 1, 2, 3, k.Ctrl);
+    EXPECT_EQ(B->Cells(2, 3), "a11");
+    EXPECT_EQ(B->Cells(3, 3), "a21");
+    EXPECT_EQ(B->Cells(2, 4), "a12");
+    EXPECT_EQ(B->Cells(3, 4), "a22");
+    EXPECT_EQ(B->Cells(4, 3), "b43");   // beside the block: untouched
+    EXPECT_EQ(B->Cells(2, 5), "b25");
+    EXPECT_EQ(B->ColCount(), 5);
+    EXPECT_EQ(B->RowCount(), 6);
+    EXPECT_EQ(A->Cells(1, 1), k.SourceCleared ? "" : "a11");
+    EXPECT_EQ(A->Cells(2, 2), k.SourceCleared ? "" : "a22");
+    EXPECT_EQ(A->Cells(3, 1), "a31");
+    const int effect = k.Ctrl ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
+    ASSERT_EQ(events.size(), 2u);
+    if (!k.Stream) EXPECT_EQ(events[0], "dropped 2,3-3,4");
+    EXPECT_EQ(events[1], "stop " + S(effect));
+  }
+}
+
+TEST_F(GridDnd, AColumnDropsOnlyOnAHeaderAndMovesNothing) {
+  A->DragDropSettings()->OleColumnDragDrop = true;
+  A->EnhRowColMove = false;   // a header press would move the column within the grid
+  A->SetCells(3, 0, "Drie");
+  struct TCase {
+    const char* Name;
+    int ToC, ToR;
+    std::vector<std::string> Events;
+  } cases[] = {
+      {"on a header cell", 2, 0, {"col 2,0 from 3", "stop 2"}},
+      {"on a normal cell: refused", 2, 2, {}},
+      {"on the fixed column's header: refused", 0, 0, {}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    const std::string before = Cells(B);
+    std::vector<std::string> events;
+    B->OnOleDropCol = [&](TObject*, int r, int c, int col) {
+      events.push_back("col " + S(c) + "," + S(r) + " from " + S(col));
+    };
+    A->OnOleDragStop = [&](TObject*, int e) { events.push_back("stop " + S(e)); };
+    Drag(3, 0, k.ToC, k.ToR);
+    EXPECT_EQ(events, k.Events);
+    EXPECT_EQ(Cells(B), before);
+    EXPECT_EQ(A->Cells(3, 0), "Drie");
+  }
+}
+
+// What another program drops is placed inside the grid and read within its
+// block: a stream marked as a whole grid neither clears nor resizes it, a
+// text or stream larger than the room left is cut at the grid's edge, and a
+// block that ends early or states more than it holds is read no further.
+TEST_F(GridDnd, ForeignDropsStayInsideTheGridAndTheirBlocks) {
+  // Ten by ten cells, saved as a whole grid.
+  auto* big = New<TZidAdorezErav>(Form);
+  big->SetColCount(10);
+  big->SetRowCount(10);
+  for (int c = 0; c < 10; ++c)
+    for (int r = 0; r < 10; ++r) big->SetCells(c, r, "z" + S(c) + S(r));
+  TMemoryStream whole;
+  big->SaveToBinStream(whole);
+  std::string stream(static_cast<const char*>(whole.Memory()), static_cast<std::size_t>(whole.GetSize()));
+  auto withLength = [](const std::string& s, std::uint32_t n) {
+    std::string b(4, '\0');
+    std::memcpy(b.data(), &n, 4);
+    return b + s;
+  };
+  const std::string text3x3 = "t1\tt2\tt3\r\nt4\tt5\tt6\r\nt7\tt8\tt9";
+  struct TCase {
+    const char* Name;
+    UINT Format;
+    std::string Block;
+    int C, R;
+    std::vector<std::pair<std::string, std::string>> Expect;   // "c,r" and the text
+  } cases[] = {
+      {"whole-grid stream at the corner", Cf("TZidAdorezErav Cells"), withLength(stream, std::uint32_t(stream.size())), 3,
+       4, {{"3,4", "z00"}, {"4,5", "z11"}, {"1,1", "b11"}, {"2,3", "b23"}}},
+      {"stream stating more than its block", Cf("TZidAdorezErav Cells"),
+       withLength(stream, std::uint32_t(stream.size() + 1)), 1, 1, {{"1,1", "b11"}}},
+      {"stream cut short", Cf("TZidAdorezErav Cells"), withLength(stream, std::uint32_t(stream.size())).substr(0, 40),
+       1, 1, {{"1,1", "b11"}}},
+      {"text past the edge", CF_TEXT, text3x3 + '\0', 3, 4, {{"3,4", "t1"}, {"4,5", "t5"}, {"2,4", "b24"}}},
+      {"text without its zero", CF_TEXT, "ohne-null", 2, 2, {{"2,2", "ohne-null"}}},
+      {"text ending at a zero inside the block", CF_TEXT, std::string("kurz\0rest", 9), 2, 2, {{"2,2", "kurz"}}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    for (int c = 1; c < 5; ++c)
+      for (int r = 1; r < 6; ++r) B->SetCells(c, r, "b" + S(c) + S(r));
+    TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+    data->Put(k.Format, k.Block);
+    ForeignDropOn(data.Get(), k.C, k.R);
+    EXPECT_EQ(B->ColCount(), 5);
+    EXPECT_EQ(B->RowCount(), 6);
+    for (const auto& [at, text] : k.Expect) {
+      const int c = at[0] - '0', r = at[2] - '0';
+      EXPECT_EQ(B->Cells(c, r), text) << at;
+    }
+  }
+}
+
+TEST_F(GridDnd, ADroppedCsvFileLoadsAndOtherListsOnlyAnnounce) {
+  const std::string dir = ::testing::TempDir();
+  const std::string csv = dir + "dnd_drop.csv", upper = dir + "DND_DROP2.CSV", txt = dir + "dnd_drop.txt";
+  for (const std::string& f : {csv, upper, txt}) std::ofstream(f) << "x1,x2\ny1,y2\n";
+  struct TCase {
+    const char* Name;
+    std::vector<AnsiString> Files;
+    bool Refuse;
+    bool Loaded;
+  } cases[] = {
+      {"lower-case .csv", {csv}, false, true},
+      {"upper-case .CSV", {upper}, false, true},
+      {"refused by the handler", {csv}, true, false},
+      {"another kind of file", {txt}, false, false},
+      {"two files", {csv, upper}, false, false},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    B->SetCells(0, 0, "");
+    B->SetCells(1, 0, "");
+    std::vector<std::string> announced;
+    B->OnOleDropFile = [&](TObject*, int, int, const AnsiString& name, bool& allow) {
+      announced.push_back(name);
+      allow = !k.Refuse;
+    };
+    TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+    HGLOBAL h = MakeDropFiles(k.Files);
+    data->Put(CF_HDROP, GlobalBytes(h));
+    GlobalFree(h);
+    ForeignDropOn(data.Get(), 2, 2);
+    EXPECT_EQ(B->Cells(0, 0) == "x1" && B->Cells(1, 1) == "y2", k.Loaded) << Cells(B);
+    EXPECT_EQ(announced.size(), k.Files.size() == 1 ? 1u : 0u);
+  }
+  for (const std::string& f : {csv, upper, txt}) std::remove(f.c_str());
+}
+
+// The module's own rules: the effect a shift state gives, the formats our
+// data object lists and answers for, and a refused drag counted cancelled.
+TEST_F(GridDnd, TheDataObjectListsAndAnswersItsFormats) {
+  EXPECT_EQ(StandardEffect(ssCtrl, DROPEFFECT_MOVE | DROPEFFECT_COPY), int(DROPEFFECT_COPY));
+  EXPECT_EQ(StandardEffect(0, DROPEFFECT_MOVE | DROPEFFECT_COPY), int(DROPEFFECT_MOVE));
+  EXPECT_EQ(StandardEffect(0, DROPEFFECT_COPY), int(DROPEFFECT_COPY));
+  { TEnumFormats registersTheIds(nullptr); }
+  TMemoryStream cells;
+  cells.Write("abc", 3);
+  struct TCase {
+    const char* Name;
+    AnsiString Text;
+    int Col;
+    TMemoryStream* Stream;
+    std::vector<UINT> Listed;
+    std::vector<UINT> Given;
+  } cases[] = {
+      {"text", "t", -1, nullptr, {CF_TEXT, CF_UNICODETEXT, CF_LGRRTF}, {CF_TEXT, CF_UNICODETEXT}},
+      {"text and cells", "t", -1, &cells, {CF_TEXT, CF_UNICODETEXT, CF_LGRRTF, CF_LGRCELLS},
+       {CF_TEXT, CF_UNICODETEXT, CF_LGRCELLS}},
+      {"a column", "", 3, nullptr, {CF_TEXT, CF_UNICODETEXT, CF_LGRRTF, CF_LGRCOLUMN}, {CF_LGRCOLUMN}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    TComPtr<TSourceDataObject> o = new TSourceDataObject(k.Text, "{\\rtf1 x}", k.Col, k.Stream);
+    EXPECT_EQ(OfferedFormats(o.Get()), k.Listed);
+    std::vector<UINT> given;
+    for (UINT f : k.Listed) {
+      FORMATETC fe;
+      fe.cfFormat = f;
+      if (o->QueryGetData(&fe) == S_OK) given.push_back(f);
+    }
+    EXPECT_EQ(given, k.Given);
+    FORMATETC wrongMedium;
+    wrongMedium.cfFormat = k.Given.front();
+    wrongMedium.tymed = TYMED_HGLOBAL | TYMED_ISTREAM;
+    EXPECT_EQ(o->QueryGetData(&wrongMedium), DV_E_FORMATETC);
+  }
+  TComPtr<TSourceDataObject> o = new TSourceDataObject("t", "", -1, &cells);
+  std::string bytes;
+  ASSERT_TRUE(FetchFormat(o.Get(), CF_LGRCELLS, bytes));
+  EXPECT_EQ(bytes, std::string("\3\0\0\0abc", 7));
+  ASSERT_TRUE(FetchFormat(o.Get(), CF_UNICODETEXT, bytes));
+  EXPECT_EQ(bytes, std::string("t\0\0\0", 4));
+}
+
+}  // namespace
