@@ -1,5 +1,6 @@
 #include "host/display/x11.h"
 #include "host/display/x11dnd.h"
+#include "host/display/x11incr.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -119,7 +120,7 @@ struct TX11Display::TImpl {
   Window Helper = 0;   // owns the selection
   XIM Im = nullptr;
   Atom WmProtocols = 0, WmDelete = 0, Clipboard = 0, Utf8 = 0, Targets = 0, Text = 0;
-  Atom NetWmName = 0, NetWorkArea = 0, Transfer = 0, Incr = 0;
+  Atom NetWmName = 0, NetWorkArea = 0, Transfer = 0;
   Atom NetWmState = 0, NetWmStateMaxV = 0, NetWmStateMaxH = 0, NetFrameExtents = 0, NetSupportingWmCheck = 0;
   Atom NetWmWindowType = 0, NetWmWindowTypeDialog = 0, MotifWmHints = 0;
   bool WmPresent = false;   // a window manager frames our captioned windows
@@ -134,16 +135,8 @@ struct TX11Display::TImpl {
   Cursor Current = 0;
   cairo_device_t* Device = nullptr;   // Cairo's per-display state, finished before the display closes
   TX11Dnd* Dnd = nullptr;              // drag and drop with other programs
-  // Answers too large for one request, handed over in pieces (INCR): the
-  // requestor deletes the property to ask for the next one.
-  struct TOutgoing {
-    Window Requestor = 0;
-    Atom Property = 0, Type = 0;
-    std::string Data;
-    size_t Done = 0;
-    std::uint64_t Since = 0;
-  };
-  std::vector<TOutgoing> Outgoing;
+  // Answers too large for one request, handed over in pieces (INCR).
+  TX11IncrSender Sender;
 
   // Where our outer corner lies from the X window's corner, for placing it
   // and for reading back where it went. Under a window manager the frame
@@ -210,7 +203,6 @@ TX11Display::TX11Display(const char* displayName) : F(new TImpl) {
   F->NetWmName = XInternAtom(F->Dpy, "_NET_WM_NAME", False);
   F->NetWorkArea = XInternAtom(F->Dpy, "_NET_WORKAREA", False);
   F->Transfer = XInternAtom(F->Dpy, "LORVIND_SELECTION", False);
-  F->Incr = XInternAtom(F->Dpy, "INCR", False);
   F->NetWmState = XInternAtom(F->Dpy, "_NET_WM_STATE", False);
   F->NetWmStateMaxV = XInternAtom(F->Dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False);
   F->NetWmStateMaxH = XInternAtom(F->Dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
@@ -232,7 +224,7 @@ TX11Display::TX11Display(const char* displayName) : F(new TImpl) {
   F->Blank = XCreatePixmapCursor(F->Dpy, pm, pm, &black, &black, 0, 0);
   XFreePixmap(F->Dpy, pm);
   F->Current = F->Cursors[0];
-  F->Dnd = new TX11Dnd(F->Dpy, F->Root, [impl = F](Window w) { return impl->Find(w); });
+  F->Dnd = new TX11Dnd(F->Dpy, F->Root, [impl = F](Window w) { return impl->Find(w); }, &F->Sender);
 }
 
 TX11Display::~TX11Display() {
@@ -590,41 +582,12 @@ bool TX11Display::ForeignClipboardTargets(std::vector<std::string>& names) {
 bool TX11Display::ReadForeignText(std::string& utf8) {
   XEvent ev;
   if (!WaitHelperEvent(SelectionNotify, ev) || ev.xselection.property == None) return false;
-  // Reads the transfer property and deletes it, which is also what asks an
-  // owner sending in pieces for the next one.
-  auto take = [&](Atom& type, std::string& into) {
-    int format = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool got = XGetWindowProperty(F->Dpy, F->Helper, F->Transfer, 0, 1 << 24, True, AnyPropertyType, &type,
-                                  &format, &n, &after, &data) == Success;
-    if (got && data && format == 8) into.assign(reinterpret_cast<char*>(data), n);
-    else into.clear();
-    if (data) XFree(data);
-    return got;
+  auto next = [&] {
+    while (WaitHelperEvent(PropertyNotify, ev))
+      if (ev.xproperty.atom == F->Transfer && ev.xproperty.state == PropertyNewValue) return true;
+    return false;
   };
-  Atom type = None;
-  std::string piece;
-  if (!take(type, piece)) return false;
-  if (type != F->Incr) {
-    utf8 = std::move(piece);
-    return true;
-  }
-  // In pieces: each new value of the property is the next piece, an empty
-  // one ends the text. A bound keeps a runaway owner from filling memory.
-  constexpr size_t kMaxText = size_t(64) << 20;
-  std::string all;
-  while (true) {
-    if (!WaitHelperEvent(PropertyNotify, ev)) return false;
-    if (ev.xproperty.atom != F->Transfer || ev.xproperty.state != PropertyNewValue) continue;
-    if (!take(type, piece)) return false;
-    if (type == None) continue;   // the note of an earlier step, already taken
-    if (piece.empty()) break;
-    if (all.size() + piece.size() > kMaxText) return false;
-    all += piece;
-  }
-  utf8 = std::move(all);
-  return true;
+  return X11ReadSelectionProperty(F->Dpy, F->Helper, F->Transfer, size_t(64) << 20, next, utf8);
 }
 
 // Where the X window lies now, read back as our outer bounds; what we asked
@@ -930,24 +893,7 @@ void TX11Display::ServeSelection(const XEvent& ev) {
     }
   }
   if (have) {
-    // The server rejects a property larger than one request; such an answer
-    // goes in pieces, each written when the requestor has taken the last.
-    long maxRequest = XExtendedMaxRequestSize(d) ? XExtendedMaxRequestSize(d) : XMaxRequestSize(d);
-    const size_t maxBytes = std::min<size_t>(static_cast<size_t>(maxRequest) * 4 - 64, size_t(1) << 20);
-    if (out.size() <= maxBytes) {
-      XChangeProperty(d, rq.requestor, prop, type, 8, PropModeReplace,
-                      reinterpret_cast<const unsigned char*>(out.data()), int(out.size()));
-    } else {
-      // One transfer per requestor and property: a new request replaces an
-      // old one the requestor abandoned.
-      std::erase_if(F->Outgoing, [&](const TImpl::TOutgoing& o) {
-        return o.Requestor == rq.requestor && o.Property == prop;
-      });
-      XSelectInput(d, rq.requestor, PropertyChangeMask);
-      long size = static_cast<long>(out.size());
-      XChangeProperty(d, rq.requestor, prop, F->Incr, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&size), 1);
-      F->Outgoing.push_back({rq.requestor, prop, type, std::move(out), 0, Clock().Milliseconds()});
-    }
+    F->Sender.Put(d, rq.requestor, prop, type, std::move(out));
     reply.property = prop;
   }
   XSendEvent(d, rq.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
@@ -956,28 +902,7 @@ void TX11Display::ServeSelection(const XEvent& ev) {
 
 // The requestor deleted the property: the next piece, or the empty one that
 // ends the transfer.
-bool TX11Display::ServeNextPiece(const XEvent& ev) {
-  if (ev.xproperty.state != PropertyDelete) return false;
-  // A requestor that went quiet for a minute is given up.
-  const std::uint64_t now = Clock().Milliseconds();
-  std::erase_if(F->Outgoing, [&](const TImpl::TOutgoing& o) { return now - o.Since > 60000; });
-  auto it = std::find_if(F->Outgoing.begin(), F->Outgoing.end(), [&](const TImpl::TOutgoing& o) {
-    return o.Requestor == ev.xproperty.window && o.Property == ev.xproperty.atom;
-  });
-  if (it == F->Outgoing.end()) return false;
-  constexpr size_t kPiece = size_t(256) << 10;
-  const size_t n = std::min(kPiece, it->Data.size() - it->Done);
-  XChangeProperty(F->Dpy, it->Requestor, it->Property, it->Type, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(it->Data.data() + it->Done), int(n));
-  it->Done += n;
-  it->Since = now;
-  if (n == 0) {
-    XSelectInput(F->Dpy, it->Requestor, NoEventMask);
-    F->Outgoing.erase(it);
-  }
-  XFlush(F->Dpy);
-  return true;
-}
+bool TX11Display::ServeNextPiece(const XEvent& ev) { return F->Sender.OnPropertyNotify(F->Dpy, ev.xproperty); }
 
 void TX11Display::DragBegin(IDataObject* data, DWORD okEffects) { F->Dnd->Begin(data, okEffects); }
 bool TX11Display::DragOverForeign(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) {

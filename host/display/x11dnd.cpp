@@ -21,7 +21,7 @@ constexpr int kStatusWaitMs = 300;
 constexpr int kFinishWaitMs = 5000;
 constexpr int kFetchWaitMs = 3000;
 // Data larger than this is not taken from another program.
-constexpr unsigned long kMaxFetch = 16ul << 20;
+constexpr size_t kMaxFetch = size_t(256) << 20;
 
 UINT RtfFormat() { return RegisterClipboardFormat("Rich Text Format"); }
 
@@ -156,8 +156,9 @@ private:
   std::map<Atom, std::string> FCache;
 };
 
-TX11Dnd::TX11Dnd(::Display* dpy, Window root, std::function<HWND(Window)> isOurs)
-    : FDpy(dpy), FRoot(root), FIsOurs(std::move(isOurs)) {
+TX11Dnd::TX11Dnd(::Display* dpy, Window root, std::function<HWND(Window)> isOurs, TX11IncrSender* sender)
+    : FDpy(dpy), FRoot(root), FIsOurs(std::move(isOurs)), FSender(sender) {
+  FProxy = A("XdndProxy");
   FAware = A("XdndAware");
   FEnter = A("XdndEnter");
   FPosition = A("XdndPosition");
@@ -178,8 +179,10 @@ TX11Dnd::TX11Dnd(::Display* dpy, Window root, std::function<HWND(Window)> isOurs
   FProp = A("LORVIND_XDND");
   XSetWindowAttributes a{};
   a.override_redirect = True;
+  // Property changes tell of the pieces of a large drop arriving.
+  a.event_mask = PropertyChangeMask;
   FWin = XCreateWindow(FDpy, FRoot, -10, -10, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
-                       CWOverrideRedirect, &a);
+                       CWOverrideRedirect | CWEventMask, &a);
 }
 
 TX11Dnd::~TX11Dnd() {
@@ -206,11 +209,11 @@ void TX11Dnd::MakeAware(Window w) {
   XChangeProperty(FDpy, w, FAware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&v), 1);
 }
 
-void TX11Dnd::Send(Window to, Atom type, long l0, long l1, long l2, long l3, long l4) {
+void TX11Dnd::Send(Window to, Atom type, long l0, long l1, long l2, long l3, long l4, Window window) {
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.display = FDpy;
-  e.xclient.window = to;
+  e.xclient.window = window ? window : to;
   e.xclient.message_type = type;
   e.xclient.format = 32;
   e.xclient.data.l[0] = l0;
@@ -227,10 +230,13 @@ bool TX11Dnd::WaitFor(const std::function<bool(XEvent&)>& want, XEvent& out, int
   struct TCtx {
     const std::function<bool(XEvent&)>* Want;
     Atom Selection;
-  } ctx{&want, FSelection};
+    TX11IncrSender* Sender;
+  } ctx{&want, FSelection, FSender};
   auto pred = [](::Display*, XEvent* e, XPointer p) -> Bool {
     auto* c = reinterpret_cast<TCtx*>(p);
     if (e->type == SelectionRequest && e->xselectionrequest.selection == c->Selection) return True;
+    // A requestor taking a piece of our drag data asks for the next.
+    if (c->Sender && c->Sender->Wants(*e)) return True;
     return (*c->Want)(*e) ? True : False;
   };
   while (true) {
@@ -238,6 +244,10 @@ bool TX11Dnd::WaitFor(const std::function<bool(XEvent&)>& want, XEvent& out, int
     while (XCheckIfEvent(FDpy, &e, pred, reinterpret_cast<XPointer>(&ctx))) {
       if (e.type == SelectionRequest && e.xselectionrequest.selection == FSelection && !want(e)) {
         ServeRequest(e.xselectionrequest);
+        continue;
+      }
+      if (FSender && FSender->Wants(e) && !want(e)) {
+        FSender->OnPropertyNotify(FDpy, e.xproperty);
         continue;
       }
       out = e;
@@ -336,8 +346,6 @@ void TX11Dnd::ServeRequest(XSelectionRequestEvent& rq) {
   reply.time = rq.time;
   reply.property = None;
   Atom prop = rq.property == None ? rq.target : rq.property;
-  long maxRequest = XExtendedMaxRequestSize(FDpy) ? XExtendedMaxRequestSize(FDpy) : XMaxRequestSize(FDpy);
-  const size_t maxBytes = static_cast<size_t>(maxRequest) * 4 - 64;
   std::string bytes;
   if (rq.target == A("TARGETS")) {
     std::vector<Atom> types = OfferedTypes();
@@ -345,19 +353,68 @@ void TX11Dnd::ServeRequest(XSelectionRequestEvent& rq) {
     XChangeProperty(FDpy, rq.requestor, prop, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(types.data()), static_cast<int>(types.size()));
     reply.property = prop;
-  } else if (BytesForType(rq.target, bytes) && bytes.size() <= maxBytes) {
-    XChangeProperty(FDpy, rq.requestor, prop, rq.target, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  } else if (BytesForType(rq.target, bytes)) {
+    // Larger than one request, it goes in pieces.
+    FSender->Put(FDpy, rq.requestor, prop, rq.target, std::move(bytes));
     reply.property = prop;
   }
   XSendEvent(FDpy, rq.requestor, False, 0, reinterpret_cast<XEvent*>(&reply));
   XFlush(FDpy);
 }
 
-Window TX11Dnd::AwareWindowAt(int rootX, int rootY, bool& ours, int& version) {
+Window TX11Dnd::ProxyOf(Window w) {
+  auto windowProp = [&](Window of, Window& value) {
+    Atom type;
+    int format;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    value = 0;
+    // The proxy may be gone: its errors are not ours to report.
+    bool ok = XGetWindowProperty(FDpy, of, FProxy, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) ==
+                  Success && data && type == XA_WINDOW && format == 32 && n == 1;
+    if (ok) value = static_cast<Window>(*reinterpret_cast<long*>(data));
+    if (data) XFree(data);
+    return ok;
+  };
+  Window proxy = 0, self = 0;
+  if (!windowProp(w, proxy) || !proxy) return 0;
+  // A proxy that does not name itself is left over from a program that
+  // ended: it is passed by.
+  int (*old)(::Display*, XErrorEvent*) = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  XSync(FDpy, False);
+  const bool valid = windowProp(proxy, self) && self == proxy;
+  XSync(FDpy, False);
+  XSetErrorHandler(old);
+  return valid ? proxy : 0;
+}
+
+int TX11Dnd::AwareVersion(Window w) {
+  Atom type;
+  int format;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  int version = 0;
+  if (XGetWindowProperty(FDpy, w, FAware, 0, 1, False, XA_ATOM, &type, &format, &n, &after, &data) == Success &&
+      data && n == 1 && format == 32)
+    version = static_cast<int>(*reinterpret_cast<long*>(data));
+  if (data) XFree(data);
+  return version;
+}
+
+Window TX11Dnd::AwareWindowAt(int rootX, int rootY, bool& ours, int& version, Window& to) {
   ours = false;
   version = 0;
-  Window w = FRoot, found = 0;
+  to = 0;
+  // A window taking drops through a proxy: the proxy states the version
+  // and receives the messages, which still name the window.
+  auto takes = [&](Window w) {
+    const Window proxy = ProxyOf(w);
+    version = AwareVersion(proxy ? proxy : w);
+    if (version <= 0) return false;
+    to = proxy ? proxy : w;
+    return true;
+  };
+  Window w = FRoot;
   // Down from the root through the windows under the point: the first one
   // that says it takes drops (a window manager's frame does not; the client
   // window inside it does).
@@ -370,20 +427,10 @@ Window TX11Dnd::AwareWindowAt(int rootX, int rootY, bool& ours, int& version) {
       ours = true;
       return 0;
     }
-    Atom type;
-    int format;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(FDpy, w, FAware, 0, 1, False, XA_ATOM, &type, &format, &n, &after, &data) == Success &&
-        data) {
-      if (n == 1 && format == 32) {
-        version = static_cast<int>(*reinterpret_cast<long*>(data));
-        found = w;
-      }
-      XFree(data);
-      if (found) return found;
-    }
+    if (takes(w)) return w;
   }
+  // The desktop takes drops on the root through a proxy, if at all.
+  if (takes(FRoot)) return FRoot;
   return 0;
 }
 
@@ -391,7 +438,8 @@ bool TX11Dnd::Over(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) {
   *effect = DROPEFFECT_NONE;
   bool ours = false;
   int version = 0;
-  Window w = AwareWindowAt(pt.X, pt.Y, ours, version);
+  Window to = 0;
+  Window w = AwareWindowAt(pt.X, pt.Y, ours, version, to);
   if (ours) {
     Leave();
     return false;
@@ -401,20 +449,21 @@ bool TX11Dnd::Over(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) {
     if (!w) return true;   // another program's window that takes no drops
     FTarget = TSourceTarget{};
     FTarget.Win = w;
+    FTarget.To = to;
     FTarget.Version = std::min(version, kXdndVersion);
     std::vector<Atom> types = OfferedTypes();
     long more = types.size() > 3 ? 1 : 0;
-    Send(w, FEnter, static_cast<long>(FWin), (long(FTarget.Version) << 24) | more,
+    Send(to, FEnter, static_cast<long>(FWin), (long(FTarget.Version) << 24) | more,
          types.size() > 0 ? long(types[0]) : 0, types.size() > 1 ? long(types[1]) : 0,
-         types.size() > 2 ? long(types[2]) : 0);
+         types.size() > 2 ? long(types[2]) : 0, w);
   }
   Atom action = (keyState & MK_CONTROL) || !(okEffects & DROPEFFECT_MOVE) ? FActionCopy : FActionMove;
   // One position at a time: the next goes only once the last was answered,
   // and a slow answer keeps the status the target gave before.
   if (FTarget.Pending) AwaitStatus(kStatusWaitMs);
   if (!FTarget.Pending) {
-    Send(w, FPosition, static_cast<long>(FWin), 0, (long(pt.X) << 16) | (pt.Y & 0xFFFF), CurrentTime,
-         static_cast<long>(action));
+    Send(to, FPosition, static_cast<long>(FWin), 0, (long(pt.X) << 16) | (pt.Y & 0xFFFF), CurrentTime,
+         static_cast<long>(action), w);
     FTarget.Pending = true;
     AwaitStatus(kStatusWaitMs);
   }
@@ -428,11 +477,11 @@ bool TX11Dnd::Over(TPoint pt, DWORD keyState, DWORD okEffects, DWORD* effect) {
 
 void TX11Dnd::AwaitStatus(int ms) {
   XEvent ev;
-  Window target = FTarget.Win;
+  Window target = FTarget.Win, to = FTarget.To;
   Atom statusType = FStatus;
   if (WaitFor([&](XEvent& e) {
         return e.type == ClientMessage && e.xclient.message_type == statusType &&
-               Window(e.xclient.data.l[0]) == target;
+               (Window(e.xclient.data.l[0]) == target || Window(e.xclient.data.l[0]) == to);
       }, ev, ms)) {
     FTarget.Pending = false;
     FTarget.StatusSeen = true;
@@ -442,7 +491,7 @@ void TX11Dnd::AwaitStatus(int ms) {
 }
 
 void TX11Dnd::Leave() {
-  if (FTarget.Win) Send(FTarget.Win, FLeave, static_cast<long>(FWin), 0, 0, 0, 0);
+  if (FTarget.Win) Send(FTarget.To, FLeave, static_cast<long>(FWin), 0, 0, 0, 0, FTarget.Win);
   FTarget = TSourceTarget{};
 }
 
@@ -455,17 +504,19 @@ DWORD TX11Dnd::Drop(TPoint pt, DWORD keyState, DWORD okEffects) {
     Leave();
     return DROPEFFECT_NONE;
   }
-  Window target = FTarget.Win;
+  Window target = FTarget.Win, to = FTarget.To;
   Atom action = FTarget.Action;
   int version = FTarget.Version;
   FTarget = TSourceTarget{};
-  Send(target, FDrop, static_cast<long>(FWin), 0, CurrentTime, 0, 0);
+  Send(to, FDrop, static_cast<long>(FWin), 0, CurrentTime, 0, 0, target);
   XEvent ev;
   Atom finished = FFinished;
   // While the target reads the data we serve its requests; its end tells
   // what it did with it.
   if (!WaitFor([&](XEvent& e) {
-        return e.type == ClientMessage && e.xclient.message_type == finished && Window(e.xclient.data.l[0]) == target;
+        // A target behind a proxy may answer as either.
+        return e.type == ClientMessage && e.xclient.message_type == finished &&
+               (Window(e.xclient.data.l[0]) == target || Window(e.xclient.data.l[0]) == to);
       }, ev, kFinishWaitMs))
     return DROPEFFECT_NONE;
   if (version >= 5) {
@@ -583,17 +634,16 @@ bool TX11Dnd::Fetch(Atom type, ::Time time, std::string& out) {
                kFetchWaitMs))
     return false;
   if (ev.xselection.property == None) return false;
-  Atom actual;
-  int format = 0;
-  unsigned long n = 0, after = 0;
-  unsigned char* data = nullptr;
-  bool ok = XGetWindowProperty(FDpy, FWin, FProp, 0, long(kMaxFetch / 4), True, AnyPropertyType, &actual, &format,
-                               &n, &after, &data) == Success;
-  // Data sent in pieces (INCR) or larger than the bound is not taken.
-  if (ok && data && format == 8 && after == 0 && actual != A("INCR")) out.assign(reinterpret_cast<char*>(data), n);
-  else ok = false;
-  if (data) XFree(data);
-  return ok;
+  // A large answer comes in pieces; each must come in time, the whole
+  // within the bound.
+  Atom prop = FProp;
+  auto next = [&] {
+    return WaitFor([&](XEvent& e) {
+      return e.type == PropertyNotify && e.xproperty.window == me && e.xproperty.atom == prop &&
+             e.xproperty.state == PropertyNewValue;
+    }, ev, kFetchWaitMs);
+  };
+  return X11ReadSelectionProperty(FDpy, FWin, FProp, kMaxFetch, next, out);
 }
 
 bool TX11Dnd::HandleEvent(XEvent& ev) {

@@ -14,6 +14,8 @@
 
 #include <X11/Xlib.h>
 
+#include "host/display/x11incr.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -24,7 +26,9 @@ namespace host {
 class TX11Dnd {
 public:
   // isOurs tells whether an X window is one of ours (and which HWND).
-  TX11Dnd(::Display* dpy, Window root, std::function<HWND(Window)> isOurs);
+  // sender: the display's writer of answers in pieces, shared with the
+  // clipboard (the display hands its deletions of properties to it).
+  TX11Dnd(::Display* dpy, Window root, std::function<HWND(Window)> isOurs, TX11IncrSender* sender);
   ~TX11Dnd();
   // Marks a top-level window as taking drops.
   void MakeAware(Window w);
@@ -46,7 +50,8 @@ public:
 private:
   class TForeignData;
   struct TSourceTarget {
-    Window Win = 0;       // the window the messages go to
+    Window Win = 0;       // the window under the pointer, named in the messages
+    Window To = 0;        // where they go: the window or its proxy
     int Version = 0;
     bool StatusSeen = false;
     bool Pending = false;   // a position sent whose status has not come yet
@@ -55,13 +60,20 @@ private:
   };
   Atom A(const char* name);
   std::string AtomName(Atom a);
-  void Send(Window to, Atom type, long l0, long l1, long l2, long l3, long l4);
+  // window: the window the message is about, when it goes to its proxy.
+  void Send(Window to, Atom type, long l0, long l1, long l2, long l3, long l4, Window window = 0);
   // Waits (up to ms) for an event matching want, serving requests for our
   // drag data meanwhile.
   bool WaitFor(const std::function<bool(XEvent&)>& want, XEvent& out, int ms);
   // Waits up to ms for the status of the position last sent.
   void AwaitStatus(int ms);
-  Window AwareWindowAt(int rootX, int rootY, bool& ours, int& version);
+  // The window under a root point that takes drops, and where its messages
+  // go (itself, or the proxy it names).
+  Window AwareWindowAt(int rootX, int rootY, bool& ours, int& version, Window& to);
+  // The proxy a window names, when that proxy names itself; else 0.
+  Window ProxyOf(Window w);
+  // The XDND version a window states, 0 when it takes no drops.
+  int AwareVersion(Window w);
   void ServeRequest(XSelectionRequestEvent& rq);
   std::vector<Atom> OfferedTypes();
   bool BytesForType(Atom type, std::string& out);
@@ -78,6 +90,8 @@ private:
   Window FRoot;
   Window FWin = 0;   // our source window and the requestor of dropped data
   std::function<HWND(Window)> FIsOurs;
+  TX11IncrSender* FSender;
+  Atom FProxy;
   Atom FAware, FEnter, FPosition, FStatus, FLeave, FDrop, FFinished, FSelection, FTypeList;
   Atom FActionCopy, FActionMove, FActionLink, FUtf8, FTextUtf8, FTextPlain, FUriList, FRtfMime, FProp;
   // source side

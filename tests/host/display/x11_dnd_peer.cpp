@@ -3,9 +3,12 @@
 // text is added to its end). A drag that another program reports as a move
 // empties the field. After every change the field's text goes to the file
 // named on the command line; a drop of files writes their names, one a line.
-// A TEXT of the form "files:/a|/b" offers those files instead of text.
+// A TEXT of the form "files:/a|/b" offers those files instead of text; one
+// of the form "big:N" is N bytes of a repeating pattern (drags larger than
+// one X request); only its start is drawn.
 //
 //   x11_dnd_peer TITLE LEFT TOP TEXT OUTFILE
+#include <cstdlib>
 #include <fstream>
 
 #include "host/display/choose.h"
@@ -73,7 +76,7 @@ protected:
     Canvas()->Brush->SetColor(clWhite);
     Canvas()->FillRect(ClientRect());
     Canvas()->Font->SetHeight(-16);
-    Canvas()->TextOut(4, 4, Value);
+    Canvas()->TextOut(4, 4, Value.substr(0, 200));
   }
   void MouseMove(TShiftState s, int x, int y) override {
     TCustomControl::MouseMove(s, x, y);
@@ -150,7 +153,14 @@ int main(int argc, char** argv) {
     TField* field = New<TField>(form);
     field->SetBounds(10, 10, 280, 40);
     field->SetParent(form);
-    field->SetValue(Utf8ToAnsi(argv[4]));
+    const AnsiString text = argv[4];
+    if (text.rfind("big:", 0) == 0) {
+      AnsiString big(std::strtoul(text.c_str() + 4, nullptr, 10), ' ');
+      for (size_t i = 0; i < big.size(); ++i) big[i] = "0123456789abcdefghijklmnopqrstuvwxyz\n"[i % 37];
+      field->SetValue(big);
+    } else {
+      field->SetValue(Utf8ToAnsi(text));
+    }
     TComPtr<TFieldTarget> target = new TFieldTarget(field);
     form->Show();
     RegisterDragDrop(field->Handle(), target.Get());

@@ -2,13 +2,16 @@
 # Two programs on one Xvfb drag text to each other through XDND, driven by
 # xdotool's real pointer: a move from A to B (A's text goes, B gains it),
 # then a copy with Ctrl from B back to A (both keep it); a third offers a
-# file list (as text/uri-list), which B takes as names. Skips (77) without
-# the tools.
+# file list (as text/uri-list), which B takes as names. Then B takes drops
+# only through an XdndProxy that stands in front of it, and a fourth peer
+# drags 20 MB of text there: larger than one X request and than 16 MB, it
+# goes in pieces (INCR) and arrives whole. Skips (77) without the tools.
 set -u
 PEER=$1
+PROXY=$2
 . "$(dirname "$0")/../../support/xvfb.sh"
 need_tools Xvfb xdotool
-kill_on_exit A_PID B_PID C_PID
+kill_on_exit A_PID B_PID C_PID D_PID P_PID
 fail() { echo "FAIL: $*"; echo "--- A"; cat "$TMP/a.log"; echo "--- B"; cat "$TMP/b.log"; exit 1; }
 
 start_xvfb 1024x768x24
@@ -62,4 +65,27 @@ drag "$WC" "$WB"
 kill "$C_PID" 2>/dev/null
 B=$(cat "$TMP/b.txt")
 [ "$B" = "$(printf '/tmp/één boek.epub\n/tmp/b%%c.txt')" ] || fail "after the file drop B holds '$B'"
+
+# B's own XdndAware goes; the proxy takes it over.
+"$PROXY" "$WB" >"$TMP/proxy.log" 2>&1 &
+P_PID=$!
+for _ in $(seq 50); do grep -q ready "$TMP/proxy.log" && break; sleep 0.1; done
+grep -q ready "$TMP/proxy.log" || fail "the proxy did not start"
+SIZE=20000000
+"$PEER" LorvindDndD 0 550 "big:$SIZE" "$TMP/d.txt" 2>"$TMP/d.log" &
+D_PID=$!
+WD=$(wait_for_window LorvindDndD)
+[ -n "$WD" ] || fail "no fourth peer window"
+sleep 0.5
+drag "$WD" "$WB"
+for _ in $(seq 50); do [ "$(stat -c %s "$TMP/b.txt")" -ge "$SIZE" ] && break; sleep 0.2; done
+python3 - "$TMP/b.txt" "$SIZE" <<'EOF2' || fail "the large drop through the proxy did not arrive whole"
+import sys
+got = open(sys.argv[1], 'rb').read()
+n = int(sys.argv[2])
+pattern = b"0123456789abcdefghijklmnopqrstuvwxyz\n"
+want = (pattern * (n // len(pattern) + 1))[:n]
+# B keeps the names it held and gains the text after them.
+sys.exit(0 if got.endswith(want) and len(got) < n + 100 else 1)
+EOF2
 echo "ok"
