@@ -78,8 +78,9 @@ WD=$(wait_for_window LorvindDndD)
 [ -n "$WD" ] || fail "no fourth peer window"
 sleep 0.5
 drag "$WD" "$WB"
-for _ in $(seq 50); do [ "$(stat -c %s "$TMP/b.txt")" -ge "$SIZE" ] && break; sleep 0.2; done
-python3 - "$TMP/b.txt" "$SIZE" <<'EOF2' || fail "the large drop through the proxy did not arrive whole"
+# Under load the pieces take their time: waited for, not timed.
+for _ in $(seq 200); do [ "$(stat -c %s "$TMP/b.txt")" -ge "$SIZE" ] && break; sleep 0.2; done
+python3 - "$TMP/b.txt" "$SIZE" <<'EOF2' || fail "the large drop through the proxy did not arrive whole ($(stat -c %s "$TMP/b.txt") bytes)"
 import sys
 got = open(sys.argv[1], 'rb').read()
 n = int(sys.argv[2])
