@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Two grid programs on one Xvfb under openbox, driven by xdotool's real
+# pointer: cells moved from A to B, a column dragged from A's header onto
+# B's header (B is told, nothing moves), and a file list naming a .CSV
+# dropped on B by another program, which B loads. Screenshots are kept in
+# $GRIDDND_SHOTS when set. Skips (77) without the tools.
+set -u
+PEER=$1
+FILES=$2
+. "$(dirname "$0")/../../support/xvfb.sh"
+need_tools Xvfb xdotool openbox
+kill_on_exit A_PID B_PID C_PID WM_PID
+fail() { echo "FAIL: $*"; echo "--- A"; cat "$TMP/a.txt" "$TMP/a.log"; echo "--- B"; cat "$TMP/b.txt" "$TMP/b.log"; exit 1; }
+shots() { [ -n "${GRIDDND_SHOTS:-}" ] && xwd -root -silent >"$GRIDDND_SHOTS/$1.xwd" 2>/dev/null; true; }
+
+start_xvfb 1024x768x24
+openbox >/dev/null 2>&1 &
+WM_PID=$!
+sleep 0.5
+
+"$PEER" LorvindGridA 0 0 a "$TMP/a.txt" 2>"$TMP/a.log" &
+A_PID=$!
+"$PEER" LorvindGridB 500 0 b "$TMP/b.txt" 2>"$TMP/b.log" &
+B_PID=$!
+[ -n "$(wait_for_window LorvindGridA)" ] && [ -n "$(wait_for_window LorvindGridB)" ] || fail "no grid windows"
+for _ in $(seq 50); do [ -s "$TMP/a.txt.pts" ] && [ -s "$TMP/b.txt.pts" ] && break; sleep 0.1; done
+sleep 0.5
+# The screen point of a cell: pt FILE COL ROW
+pt() { awk -v c="$2" -v r="$3" '$1 == c && $2 == r { print $3, $4 }' "$1"; }
+cell() { awk -F'|' -v c="$2" -v r="$3" 'NR == r + 1 { print $(c + 1) }' "$1"; }
+
+# Press at one point, past the threshold, across in steps, let go.
+drag() {
+  set -- $1   # "X0 Y0 X1 Y1"
+  xdotool mousemove "$1" "$2"; sleep 0.1
+  xdotool mousedown 1; sleep 0.1
+  xdotool mousemove $(($1 + 6)) "$2"; sleep 0.1
+  for step in 1 2 3 4; do
+    xdotool mousemove $(($1 + ($3 - $1) * step / 4)) $(($2 + ($4 - $2) * step / 4)); sleep 0.1
+  done
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.8
+}
+
+# Cells (1,1) of A, selected by a click, moved onto (2,3) of B.
+xdotool mousemove $(pt "$TMP/a.txt.pts" 1 1); xdotool click 1; sleep 0.3
+drag "$(pt "$TMP/a.txt.pts" 1 1) $(pt "$TMP/b.txt.pts" 2 3)"
+shots cells
+[ "$(cell "$TMP/b.txt" 2 3)" = "a11" ] || fail "B's cell 2,3 holds '$(cell "$TMP/b.txt" 2 3)'"
+[ "$(cell "$TMP/b.txt" 3 3)" = "b33" ] || fail "B's cell 3,3 changed"
+[ "$(cell "$TMP/a.txt" 1 1)" = "" ] || fail "A's moved cell holds '$(cell "$TMP/a.txt" 1 1)'"
+
+# A's header cell of column 3 onto B's header of column 2.
+drag "$(pt "$TMP/a.txt.pts" 3 0) $(pt "$TMP/b.txt.pts" 2 0)"
+shots column
+grep -q "^col 2,0 from 3$" "$TMP/b.txt" || fail "B was not told of the column"
+
+# A file list naming a CSV file, from another program.
+printf 'x1,x2\ny1,y2\n' >"$TMP/drop.csv"
+"$FILES" LorvindFiles 0 500 "files:$TMP/drop.csv" "$TMP/c.txt" 2>"$TMP/c.log" &
+C_PID=$!
+WC=$(wait_for_window LorvindFiles)
+[ -n "$WC" ] || fail "no file source window"
+sleep 0.5
+xdotool mousemove --window "$WC" 40 25
+FROM=$(xdotool getmouselocation --shell | awk -F= '/^[XY]=/ { printf "%s ", $2 }')
+drag "$FROM $(pt "$TMP/b.txt.pts" 2 2)"
+shots csv
+[ "$(cell "$TMP/b.txt" 0 0)" = "x1" ] && [ "$(cell "$TMP/b.txt" 1 1)" = "y2" ] || fail "the CSV file was not loaded"
+echo "ok"
