@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Two grid programs on one Xvfb under openbox, driven by xdotool's real
 # pointer: cells moved from A to B, a column dragged from A's header onto
-# B's header (B is told, nothing moves), and a file list naming a .CSV
-# dropped on B by another program, which B loads. Screenshots are kept in
-# $GRIDDND_SHOTS when set. Skips (77) without the tools.
+# B's header (B is told, nothing moves), a GTK 3 program's text dropped on
+# B's cell and a grid cell's text dropped on the GTK program, and file lists
+# naming a .CSV dropped on B (by another Lorvind program and by the GTK
+# program), which B loads. Screenshots are kept in $GRIDDND_SHOTS when set.
+# Skips (77) without the tools.
 set -u
 PEER=$1
 FILES=$2
+GTK=$3
 . "$(dirname "$0")/../../support/xvfb.sh"
-need_tools Xvfb xdotool openbox
-kill_on_exit A_PID B_PID C_PID WM_PID
+need_tools Xvfb xdotool openbox python3
+/usr/bin/python3 -c "import gi; gi.require_version('Gtk', '3.0')" 2>/dev/null || { echo "no python3-gi: skipped"; exit 77; }
+kill_on_exit A_PID B_PID C_PID G_PID WM_PID
 fail() { echo "FAIL: $*"; echo "--- A"; cat "$TMP/a.txt" "$TMP/a.log"; echo "--- B"; cat "$TMP/b.txt" "$TMP/b.log"; exit 1; }
 shots() { [ -n "${GRIDDND_SHOTS:-}" ] && xwd -root -silent >"$GRIDDND_SHOTS/$1.xwd" 2>/dev/null; true; }
 
@@ -55,6 +59,45 @@ shots cells
 drag "$(pt "$TMP/a.txt.pts" 3 0) $(pt "$TMP/b.txt.pts" 2 0)"
 shots column
 grep -q "^col 2,0 from 3$" "$TMP/b.txt" || fail "B was not told of the column"
+
+# The screen point of a window's inner point: at WINDOW X Y
+at() {
+  xdotool mousemove --window "$1" "$2" "$3"
+  xdotool getmouselocation --shell | awk -F= '/^[XY]=/ { printf "%s ", $2 }'
+}
+# A GTK program: start_gtk TITLE ARGS...; its window in $WG.
+start_gtk() {
+  local title=$1
+  /usr/bin/python3 "$GTK" "$@" 2>"$TMP/g.log" &
+  G_PID=$!
+  WG=$(wait_for_window "$title")
+  [ -n "$WG" ] || fail "no GTK window $title"
+  sleep 0.8
+}
+stop_gtk() { kill "$G_PID" 2>/dev/null; wait "$G_PID" 2>/dev/null; G_PID=; }
+
+# GTK's text onto B's cell (3,4).
+start_gtk GtkDndText text "von GTK"
+drag "$(at "$WG" 100 50) $(pt "$TMP/b.txt.pts" 3 4)"
+stop_gtk
+shots gtk-text
+[ "$(cell "$TMP/b.txt" 3 4)" = "von GTK" ] || fail "B's cell 3,4 holds '$(cell "$TMP/b.txt" 3 4)' after GTK's text"
+
+# A's cell (2,2) onto the GTK program.
+start_gtk GtkDndTarget target "$TMP/gtk.txt"
+xdotool mousemove $(pt "$TMP/a.txt.pts" 2 2); xdotool click 1; sleep 0.3
+drag "$(pt "$TMP/a.txt.pts" 2 2) $(at "$WG" 100 50)"
+shots gtk-target
+stop_gtk
+[ "$(cat "$TMP/gtk.txt" 2>/dev/null)" = "a22" ] || fail "the GTK program took '$(cat "$TMP/gtk.txt" 2>/dev/null)'"
+
+# A file list naming a CSV file, from GTK: B loads it.
+printf 'g1,g2\nh1,h2\n' >"$TMP/gtk.csv"
+start_gtk GtkDndFiles files "$TMP/gtk.csv"
+drag "$(at "$WG" 100 50) $(pt "$TMP/b.txt.pts" 2 2)"
+stop_gtk
+shots gtk-csv
+[ "$(cell "$TMP/b.txt" 0 0)" = "g1" ] && [ "$(cell "$TMP/b.txt" 1 1)" = "h2" ] || fail "GTK's CSV file was not loaded"
 
 # A file list naming a CSV file, from another program.
 printf 'x1,x2\ny1,y2\n' >"$TMP/drop.csv"
