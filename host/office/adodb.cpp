@@ -195,7 +195,15 @@ void TAdoRecordSet::Open(const AnsiString& sql) {
   MdbSQL* q = ActiveConnection->Impl().Sql;
   struct TReset {
     MdbSQL* Q;
-    ~TReset() { mdb_sql_reset(Q); }
+    ~TReset() {
+      // The engine hands a query's search conditions to its table and frees
+      // neither; taken back here, a library that frees them finds none.
+      if (Q->cur_table && Q->cur_table->sarg_tree && Q->cur_table->sarg_tree != Q->sarg_tree) {
+        mdb_sql_free_tree(Q->cur_table->sarg_tree);
+        Q->cur_table->sarg_tree = nullptr;
+      }
+      mdb_sql_reset(Q);
+    }
   } reset{q};
   const bool ran = mdb_sql_run_query(q, sql.c_str()) != nullptr;
   if (!ran || mdb_sql_has_error(q) || !q->cur_table) {
