@@ -197,6 +197,52 @@ TEST_F(AccessImport, RefusedFilesAndQueriesLeaveTheGridAlone) {
   }
 }
 
+// Forged structures inside a database that passes the header checks are
+// mdbtools' to handle: a row offset into the page header or past the rows
+// loses or empties records, a forged row count adds a record of leftovers,
+// a usage map pointing past the file hides the table. The import either
+// raises the reason or loads what mdbtools gives, in the table's fields.
+TEST_F(AccessImport, ForgedDatabasesAreRefusedOrReadWithinBounds) {
+  std::string good;
+  {
+    std::ifstream in(kBooks, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  constexpr std::size_t kPage = 4096;
+  auto put16 = [](std::string& b, std::size_t at, unsigned v) {
+    b[at] = static_cast<char>(v & 0xFF);
+    b[at + 1] = static_cast<char>(v >> 8);
+  };
+  struct Case {
+    const char* what;
+    std::size_t at;  // in the Books table's definition (page 4) or data (page 5)
+    unsigned value;
+  };
+  const Case cases[] = {
+      {"variable columns", 4 * kPage + 43, 200},
+      {"first row's offset past the rows", 5 * kPage + 14, 0x0FFF},
+      {"first row's offset in the header", 5 * kPage + 14, 2},
+      {"rows on the page", 5 * kPage + 12, 2000},
+      {"usage map's page", 4 * kPage + 8 + 48, 0xFFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string forged = good;
+    put16(forged, c.at, c.value);
+    const std::string file = Path("forged.mdb");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << forged;
+    TPlainFileCells g(1, 1);
+    g.Store().SetFixed(1, 0);
+    try {
+      LoadFromMDBSQL(g, TFileOptions{}, file, "SELECT * FROM Books");
+      EXPECT_EQ(g.ColCount(), 7);
+      EXPECT_EQ(g.CellText(1, 0), "Title");
+    } catch (const EOleException& e) {
+      EXPECT_NE(e.Message.find("failed"), std::string::npos) << e.Message;
+    }
+  }
+}
+
 // The record set reads the whole result when it opens: RecordCount is the
 // records' number, Fields give names, values and their sizes (0 for NULL),
 // and a result past the limits is refused.
