@@ -10,6 +10,19 @@ install(TARGETS ${LORVIND_INSTALLED_LIBRARIES} EXPORT LorvindTargets
 install(FILES ${PROJECT_SOURCE_DIR}/lorvind/version.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lorvind/lorvind)
 install(EXPORT LorvindTargets NAMESPACE Lorvind:: DESTINATION ${LORVIND_CMAKE_DIR})
 
+# The libraries found only when present (the office exchange's database and
+# legacy workbook readers): the package asks for those this build used.
+get_property(LORVIND_OPTIONAL_PKGS GLOBAL PROPERTY LORVIND_OPTIONAL_PKGS)
+set(LORVIND_OPTIONAL_FIND)
+set(LORVIND_PC_OPTIONAL)
+foreach(entry ${LORVIND_OPTIONAL_PKGS})
+  string(REPLACE " " ";" words "${entry}")
+  list(POP_FRONT words prefix)
+  list(JOIN words " " modules)
+  string(APPEND LORVIND_OPTIONAL_FIND "pkg_check_modules(${prefix} REQUIRED IMPORTED_TARGET ${modules})\n")
+  string(APPEND LORVIND_PC_OPTIONAL " ${modules}")
+endforeach()
+
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/LorvindConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/LorvindConfig.cmake INSTALL_DESTINATION ${LORVIND_CMAKE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/LorvindConfigVersion.cmake

@@ -1,6 +1,7 @@
 #include "controls/grid/gridoffice.h"
 
 #include "controls/common/textutils.h"
+#include "host/office/adodb.h"
 #include "host/office/excel.h"
 #include "host/office/word.h"
 #include "host/rtl/files.h"
@@ -265,6 +266,40 @@ void SaveToDOCInt(IGridFileCells& g, const AnsiString& gridText, const AnsiStrin
       else if (a == taCenter) cell.Range().ParagraphFormat().Alignment = wdAlignParagraphCenter;
     }
   doc->SaveAs(fileName);
+}
+
+void LoadFromMDBSQL(IGridFileCells& g, const TFileOptions& o, const AnsiString& fileName, const AnsiString& sql) {
+  const TBusyCursor none;
+  TBusy noCursor(none);
+  auto conn = StartServer<TAdoConnection>("ADODB.Connection", "ADODB OLE server not found", noCursor);
+  conn->Open("Driver={Microsoft Access Driver (*.mdb)};DBQ=" + fileName);
+  auto rs = StartServer<TAdoRecordSet>("ADODB.RecordSet", "ADODB OLE server not found", noCursor);
+  rs->ActiveConnection = conn;
+  rs->Open(sql);
+  const int n = rs->Fields().Count();
+  const int fixedCols = g.FixedCols(), fixedRows = g.FixedRows();
+  const TGridFileLimits& l = o.Limits;
+  const std::int64_t cols = std::int64_t{fixedCols} + n, rows = std::int64_t{fixedRows} + rs->RecordCount();
+  if (cols > l.MaxCols || rows > l.MaxRows || cols * rows > l.MaxCells)
+    throw EGridFileError("The query " + sql + " gives more cells than the grid loads");
+  g.SetColCount(fixedCols + n);
+  if (fixedRows > 0)
+    for (int i = 0; i < n; ++i) g.SetCellText(fixedCols + i, fixedRows - 1, rs->Fields()[i].Name);
+  if (rs->RecordCount() > 0) g.SetRowCount(fixedRows + rs->RecordCount());
+  int row = fixedRows;
+  while (!rs->Eof()) {
+    // A row is added when a record has none left to go to, not after the
+    // last record: the grid ends with the last record's row.
+    if (row >= g.RowCount()) g.SetRowCount(row + 1);
+    for (int i = 0; i < n; ++i) {
+      const TAdoField f = rs->Fields()[i];
+      g.LoadCell(fixedCols + i, row, f.ActualSize > 0 ? VarToStr(f.Value) : AnsiString());
+    }
+    rs->MoveNext();
+    ++row;
+  }
+  rs->Close();
+  conn->Close();
 }
 
 }  // namespace grid

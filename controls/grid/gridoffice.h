@@ -30,4 +30,9 @@ void SaveXLS(IGridFileCells& g, const TFileOptions& o, const AnsiString& fileNam
 void SaveToDOCInt(IGridFileCells& g, const AnsiString& gridText, const AnsiString& fileName, const AnsiString& bookmark,
                   bool newDocument, bool append, const TBusyCursor& busy);
 
+// The rows of a query of an Access database into the cells: the field names
+// in the last fixed row, the records below the fixed rows, right of the
+// fixed columns. The server's EOleException for a file or query it refuses.
+void LoadFromMDBSQL(IGridFileCells& g, const TFileOptions& o, const AnsiString& fileName, const AnsiString& sql);
+
 }  // namespace grid

@@ -1742,6 +1742,10 @@ public:
   void SaveToDOC(const AnsiString& fileName, bool flag) { SaveToDOCInt(fileName, {}, flag, false); }
   void AppendToDoc(const AnsiString& fileName, const AnsiString& bookmark) { SaveToDOCInt(fileName, bookmark, false, true); }
   void SaveToDOCInt(const AnsiString& fileName, const AnsiString& bookmark, bool newDocument, bool append);
+  void LoadFromMDBTable(const AnsiString& fileName, const AnsiString& table) {
+    LoadFromMDBSQL(fileName, "SELECT * FROM " + table);
+  }
+  void LoadFromMDBSQL(const AnsiString& fileName, const AnsiString& sql);
   // Column states and sizes.
   AnsiString ColumnStatesToString();
   void StringToColumnStates(const AnsiString& value);

@@ -60,4 +60,9 @@ void TZidAdorezErav::SaveToDOCInt(const AnsiString& fileName, const AnsiString& 
   AsZurIvivError([&] { grid::SaveToDOCInt(g, Text(), fileName, bookmark, newDocument, append, ScreenCursor()); });
 }
 
+void TZidAdorezErav::LoadFromMDBSQL(const AnsiString& fileName, const AnsiString& sql) {
+  TGridFileCells g(*this);
+  AsZurIvivError([&] { grid::LoadFromMDBSQL(g, OfficeOptions(*this), fileName, sql); });
+}
+
 }  // namespace grid

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 
+#include "host/office/adodb.h"
 #include "host/office/word.h"
 #include "host/rtl/files.h"
 #include "host/rtl/safefile.h"
@@ -40,6 +41,7 @@ std::shared_ptr<TOleObject> CreateOleObject(std::string_view progId) {
   const AnsiString id = Lower(progId);
   if (id == "excel.application") return std::make_shared<TExcelApplication>();
   if (id == "word.application") return std::make_shared<TWordApplication>();
+  if (auto ado = CreateAdoObject(id)) return ado;
   throw EOleException("Invalid class string");
 }
 

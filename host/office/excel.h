@@ -5,7 +5,8 @@
 // besides values (formulas, styles, charts, pictures) is not kept: a workbook
 // opened and saved again keeps its sheets and their values only.
 //
-// A file is read as the archive it is, whatever its name says. Its claims
+// A file is read as what its content is, whatever its name says: an
+// archive, or a legacy workbook (.xls) where libfreexl was found. Its claims
 // are bounded before memory is taken (TWorkbookLimits); a workbook that
 // breaks them, or is no workbook, raises EOleException with the reason.
 #pragma once
@@ -152,6 +153,11 @@ public:
   // Reads a workbook from its bytes; EOleException with the reason.
   static std::unique_ptr<TWorkBook> FromBytes(std::string_view bytes, const AnsiString& name,
                                               const TWorkbookLimits& limits);
+  // A legacy workbook (BIFF 5 and 8 in a compound file) through libfreexl,
+  // values only; EOleException with the reason, or when the build has no
+  // libfreexl.
+  static std::unique_ptr<TWorkBook> FromLegacyBytes(std::string_view bytes, const AnsiString& name,
+                                                    const TWorkbookLimits& limits);
   bool Closed = false;
   const TWorkbookLimits& Limits() const { return FLimits; }
   void SetLimits(const TWorkbookLimits& l) { FLimits = l; }

@@ -261,7 +261,7 @@ void TReader::ReadSheet(const std::string& part, TWorkSheet& sheet) {
 std::unique_ptr<TWorkBook> TWorkBook::FromBytes(std::string_view bytes, const AnsiString& name,
                                                 const TWorkbookLimits& limits) {
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
-    Refuse(name, "it is a legacy .xls (BIFF) workbook, which is not read; save it as .xlsx");
+    return FromLegacyBytes(bytes, name, limits);
   TOfficePackage pkg(bytes, "workbook", name);
   TReader rd{pkg, name, limits, {}, {}, false, 0};
   // The workbook part is the package's office document.

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "host/office/excel.h"
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   l.MaxCells = 1 << 16;
   l.MaxSheets = 64;
   l.MaxSharedStrings = 1 << 16;
+  // Legacy workbooks go to libfreexl, which is not ours to fuzz here.
+  if (size >= 8 && std::memcmp(data, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return 0;
   std::unique_ptr<host::TWorkBook> book;
   try {
     book = host::TWorkBook::FromBytes(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz", l);

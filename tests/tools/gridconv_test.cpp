@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "host/office/adodb.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -105,4 +106,21 @@ TEST(GridConvTool, WorkbooksAndDocuments) {
   EXPECT_FALSE(t.Exists("none.csv"));
   ASSERT_EQ(GridConv(t / "book.xlsx " + t / "table.docx", t), 0) << t.Read("err");
   EXPECT_EQ(std::system(("unzip -tq " + t / "table.docx" + " >/dev/null").c_str()), 0);
+}
+
+// An Access database's table or query to CSV, the field names first; the
+// command line needs one of the two.
+TEST(GridConvTool, AccessTablesAndQueries) {
+  if (!host::AdoAvailable()) GTEST_SKIP() << "built without mdbtools' library";
+  testsupport::TTempFolder t;
+  const std::string db = std::string(LORVIND_TEST_DATA) + "/office/books.mdb ";
+  ASSERT_EQ(GridConv("--table Authors " + db + t / "authors.csv", t), 0) << t.Read("err");
+  EXPECT_EQ(t.Read("authors.csv").substr(0, 36), "Code,Name,Born\r\n7,Gerard Reve,14-12-");
+  ASSERT_EQ(GridConv("--sql 'SELECT Title FROM Books WHERE Id = 4' " + db + t / "one.csv", t), 0) << t.Read("err");
+  EXPECT_EQ(t.Read("one.csv"), "Title\r\n\xC4\xB2sland \xE2\x80\x93 \xE6\x9D\xB1\xE4\xBA\xAC\r\n");
+  EXPECT_EQ(GridConv(db + t / "none.csv", t), 1);
+  EXPECT_NE(t.Read("err").find("needs --table NAME or --sql TEXT"), std::string::npos) << t.Read("err");
+  EXPECT_EQ(GridConv("--table Shelves " + db + t / "none.csv", t), 1);
+  EXPECT_NE(t.Read("err").find("failed"), std::string::npos) << t.Read("err");
+  EXPECT_FALSE(t.Exists("none.csv"));
 }

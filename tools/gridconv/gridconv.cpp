@@ -2,12 +2,14 @@
 // format the grid writes, through the grid's own readers and writers.
 //   gridconv [options] IN OUT
 // The formats come from the extensions (.csv, .cells, .bin, .fix, .asc,
-// .xml, .html, .xlsx, .docx) or from --from and --to: csv, cells (the text
+// .xml, .html, .xlsx, .xls, .docx, .mdb) or from --from and --to: csv, cells (the text
 // cell file), bin (the binary cell stream), fixed, xml (records as elements;
 // read also with their fields as attributes, --attribute-rows for that
 // layout), xlsx (a workbook: the active sheet, or the sheet --sheet NAME, is
 // read; one sheet is written), html and xhtml (written only: the table page),
-// docx (written only: the grid as a table of a new document), ascii and pdf
+// docx (written only: the grid as a table of a new document), mdb (read
+// only: an Access database's table --table NAME or query --sql TEXT, the
+// field names in the first row), ascii and pdf
 // (written only: the grid printed with
 // the default print settings, or those of --print-settings FILE, in its
 // section --print-section, "PrintSettings" unless named). A CSV input's
@@ -42,8 +44,10 @@ int Usage(const char* why) {
              "                [--max-lines N] [--fixed-rows N]"
              " [--fixed-cols N] [--include-fixed] [--widths W,W..]\n"
              "                [--positions P,P..] [--trim] [--print-settings FILE] [--print-section S]\n"
-             "                [--attribute-rows] [--encoding NAME] [--write-empty] [--sheet NAME] IN OUT\n"
-             "formats: csv, cells, bin, fixed, xml, xlsx; ascii, html, xhtml, docx and pdf (written only)\n",
+             "                [--attribute-rows] [--encoding NAME] [--write-empty] [--sheet NAME]\n"
+             "                [--table NAME | --sql TEXT] IN OUT\n"
+             "formats: csv, cells, bin, fixed, xml, xlsx (also legacy .xls when read); mdb (read only);\n"
+             "         ascii, html, xhtml, docx and pdf (written only)\n",
              stderr);
   return 1;
 }
@@ -60,7 +64,8 @@ std::string FormatOf(const std::string& name) {
   if (ext == "pdf") return "pdf";
   if (ext == "xml") return "xml";
   if (ext == "html" || ext == "htm") return "html";
-  if (ext == "xlsx") return "xlsx";
+  if (ext == "xlsx" || ext == "xls") return "xlsx";
+  if (ext == "mdb") return "mdb";
   if (ext == "docx") return "docx";
   return "";
 }
@@ -93,7 +98,7 @@ int main(int argc, char** argv) {
   std::string printSettings, printSection = "PrintSettings";
   bool attributeRows = false;
   grid::TXmlWriteOptions xmlOut;
-  std::string sheet;
+  std::string sheet, table, sql;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -133,6 +138,10 @@ int main(int argc, char** argv) {
       const char* v = i + 1 < argc ? argv[++i] : nullptr;
       if (!v || !*v) return Usage("a sheet name is missing");
       sheet = v;
+    } else if (a == "--table" || a == "--sql") {
+      const char* v = value();
+      if (!v || !*v) return Usage(a == "--table" ? "a table name is missing" : "a query is missing");
+      (a == "--table" ? table : sql) = v;
     } else if (a == "--max-lines" || a == "--fixed-rows" || a == "--fixed-cols") {
       const char* v = value();
       int n = 0;
@@ -150,21 +159,28 @@ int main(int argc, char** argv) {
   if (files.size() != 2) return Usage("give one input and one output file");
   if (from.empty()) from = FormatOf(files[0]);
   if (to.empty()) to = FormatOf(files[1]);
-  if (from != "csv" && from != "cells" && from != "bin" && from != "fixed" && from != "xml" && from != "xlsx")
+  if (from != "csv" && from != "cells" && from != "bin" && from != "fixed" && from != "xml" && from != "xlsx" &&
+      from != "mdb")
     return Usage(("cannot read the format of " + files[0] + "; name it with --from").c_str());
   if (to != "csv" && to != "cells" && to != "bin" && to != "fixed" && to != "ascii" && to != "pdf" && to != "xml" &&
       to != "html" && to != "xhtml" && to != "xlsx" && to != "docx")
     return Usage(("cannot write the format of " + files[1] + "; name it with --to").c_str());
   if (from == "fixed" && positions.size() < 2) return Usage("reading fixed width needs --positions");
+  if (from == "mdb" && table.empty() == sql.empty()) return Usage("reading a database needs --table NAME or --sql TEXT");
 
   o.CSVSeparator = outDelimiter;
   grid::TPlainFileCells g(1, 1);
   // Cells keep every line they hold, in every format that can carry them.
   g.Multiline = true;
   try {
-    // A workbook is read by its server, which bounds it itself.
-    const AnsiString in = from == "xlsx" ? AnsiString() : grid::ReadGridFile(files[0], o.Limits.MaxFileBytes);
-    if (from == "xlsx") {
+    // Workbooks and databases are read by their servers, which bound them.
+    const bool server = from == "xlsx" || from == "mdb";
+    const AnsiString in = server ? AnsiString() : grid::ReadGridFile(files[0], o.Limits.MaxFileBytes);
+    if (from == "mdb") {
+      // One fixed row while loading takes the field names.
+      g.Store().SetFixed(1, 0);
+      grid::LoadFromMDBSQL(g, o, files[0], sql.empty() ? "SELECT * FROM " + table : sql);
+    } else if (from == "xlsx") {
       grid::TFileOptions whole = o;
       whole.IncludeFixedCells = true;
       grid::LoadXLS(g, whole, files[0], sheet, {});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "controls/grid/zuriviv.h"
+#include "host/office/adodb.h"
 #include "host/forms/Forms.h"
 #include "tests/support/HeadlessForm.h"
 #include "tests/support/Shell.h"
@@ -83,6 +84,25 @@ TEST_F(GridOffice, SaveToDOCWritesADocument) {
             "['p', 'tbl', 'p', 'p', 'tbl', 'p', 'sectPr']\n"
             "['Kop', 'Kop', '', '']\n"
             "[['a', ''], ['', ''], ['a', ''], ['', 'b']]\n");
+}
+
+// LoadFromMDBTable runs "SELECT * FROM " and the table: the field names in
+// the last fixed row, the records below; the database components' errors
+// reach the caller as they are.
+TEST_F(GridOffice, AnAccessTableLoadsIntoTheGrid) {
+  if (!AdoAvailable()) GTEST_SKIP() << "built without mdbtools' library";
+  const std::string db = LORVIND_TEST_DATA "/office/books.mdb";
+  G->SetFixedRows(1);
+  G->SetFixedCols(1);
+  G->LoadFromMDBTable(db, "Authors");
+  EXPECT_EQ(G->ColCount(), 4);
+  EXPECT_EQ(G->RowCount(), 3);
+  EXPECT_EQ(G->GetCellEx(1, 0), "Code");
+  EXPECT_EQ(G->GetCellEx(3, 0), "Born");
+  EXPECT_EQ(G->GetCellEx(2, 1), "Gerard Reve");
+  EXPECT_EQ(G->GetCellEx(1, 2), "255");
+  EXPECT_THROW(G->LoadFromMDBTable(db, "Shelves"), EOleException);
+  EXPECT_EQ(G->RowCount(), 3);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(WorkbookRead, ForgedWorkbooksAreRefusedWithTheirReason) {
     const char* Reason;
   } cases[] = {
       {"PK not really", "it is no zip archive"},
-      {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest", "legacy .xls"},
+      {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest", "legacy"},
       {sheet("<sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row></sheetData>"), "shared string 0"},
       {sheet("<sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData>"), "reference \"XFE1\""},
       {sheet("<sheetData><row r=\"1048577\"/></sheetData>"), "row has the number"},
