@@ -121,11 +121,7 @@ int main(int argc, char** argv) {
     // As the grid's SaveToBinFile and LoadFromBinFile do it.
     grid::WriteGridFileWith(bin, [&](host::TStream& s) { grid::SaveRectToBinStream(g, {0, 0, 3, rows - 1}, s, true); });
     grid::TPlainFileCells h(1, 1);
-    {
-      const host::AnsiString back = grid::ReadGridFile(bin, std::int64_t{4} << 30);
-      host::TPointerStream in(back.data(), static_cast<std::int64_t>(back.size()));
-      grid::LoadAtPointFromBinStream(h, {0, 0}, in);
-    }
+    grid::LoadAtPointFromBinStream(h, {0, 0}, *grid::OpenGridFile(bin, std::int64_t{4} << 30));
     const double ourTime = Since(t);
     t = Clock::now();
     std::vector<std::string> cells;
