@@ -1,5 +1,6 @@
-// bench_grid_files [ROWS] [FOLDER]: the grid's CSV reader and writer and its
-// binary cell stream against their peers, on the same data in the same run.
+// bench_grid_files [ROWS] [FOLDER] [binary]: the grid's CSV reader and writer
+// and its binary cell stream against their peers, on the same data in the
+// same run ("binary": the cell stream alone, as when profiling it).
 // Each measurement is a pair (ours, the peer's) taken in turn, five pairs,
 // and the median of the pairs' ratios is printed; both sides' results are
 // checked (row and column counts, a sample of cells), and a pair whose
@@ -7,6 +8,12 @@
 // pandas and csv.writer are timed inside Python, without the interpreter's
 // start. FOLDER (default /tmp) is where the files go: run it once on tmpfs
 // and once on a real disk.
+//
+// The grid's files go through the safe-file module, which flushes them to
+// the disk before it puts them in place; the peer of the binary stream
+// flushes its file too (fsync before fclose), so that both sides wait for
+// the same disk. The peer's CSV writer (Python) does not: that comparison
+// is the CPU's, and on tmpfs the flush costs nothing.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +44,7 @@ using benchpairs::Report;
 int main(int argc, char** argv) {
   const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const std::string dir = argc > 2 ? argv[2] : "/tmp";
+  const bool binaryOnly = argc > 3 && std::string(argv[3]) == "binary";
   const std::string csv = dir + "/lorvind-bench.csv", ours = dir + "/lorvind-bench-ours.csv",
                     theirs = dir + "/lorvind-bench-py.csv";
   {
@@ -56,7 +64,7 @@ int main(int argc, char** argv) {
   const std::string rowsText = std::to_string(rows);
   std::vector<double> loadOurs, loadPeer, saveOurs, savePeer;
   int failures = 0;
-  for (int pair = 0; pair < 5; ++pair) {
+  for (int pair = 0; pair < (binaryOnly ? 0 : 5); ++pair) {
     grid::TFileOptions o;
     o.CSVSeparator = ',';
     grid::TPlainFileCells g(1, 1);
@@ -96,7 +104,7 @@ int main(int argc, char** argv) {
       savePeer.push_back(peerSave);
     }
   }
-  std::printf("CSV, %d rows x 10 columns, in %s\n", rows, dir.c_str());
+  if (!binaryOnly) std::printf("CSV, %d rows x 10 columns, in %s\n", rows, dir.c_str());
   if (!loadOurs.empty()) Report("load: ReadCSV vs pandas read_csv(dtype=str)", loadOurs, loadPeer, failures);
   if (!saveOurs.empty()) Report("save: WriteCSV vs csv.writer", saveOurs, savePeer, failures);
 
@@ -106,20 +114,17 @@ int main(int argc, char** argv) {
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < 4; ++c) g.LoadCell(c, r, "cell " + std::to_string(r * 4 + c));
   std::vector<double> binOurs, binPeer;
+  int binFailures = 0;
   const std::string bin = dir + "/lorvind-bench.bin", raw = dir + "/lorvind-bench.raw";
   for (int pair = 0; pair < 5; ++pair) {
     auto t = Clock::now();
-    {
-      // As the grid's SaveToBinFile and LoadFromBinFile do it.
-      grid::WriteGridFileWith(bin, [&](host::TStream& s) { grid::SaveRectToBinStream(g, {0, 0, 3, rows - 1}, s, true); });
-      const host::AnsiString back = grid::ReadGridFile(bin, std::int64_t{4} << 30);
-      grid::TPlainFileCells h(1, 1);
-      host::TPointerStream in(back.data(), static_cast<std::int64_t>(back.size()));
-      grid::LoadAtPointFromBinStream(h, {0, 0}, in);
-      if (h.CellText(3, rows - 1) != g.CellText(3, rows - 1)) ++failures;
-    }
-    binOurs.push_back(Since(t));
+    // As the grid's SaveToBinFile and LoadFromBinFile do it.
+    grid::WriteGridFileWith(bin, [&](host::TStream& s) { grid::SaveRectToBinStream(g, {0, 0, 3, rows - 1}, s, true); });
+    grid::TPlainFileCells h(1, 1);
+    grid::LoadAtPointFromBinStream(h, {0, 0}, *grid::OpenGridFile(bin, std::int64_t{4} << 30));
+    const double ourTime = Since(t);
     t = Clock::now();
+    std::vector<std::string> cells;
     for (int twice = 0; twice < 2; ++twice) {
       FILE* f = std::fopen(raw.c_str(), "wb");
       for (int r = 0; r < rows; ++r)
@@ -129,9 +134,11 @@ int main(int argc, char** argv) {
           std::fwrite(&n, 4, 1, f);
           std::fwrite(s.data(), 1, n, f);
         }
+      std::fflush(f);
+      ::fsync(::fileno(f));
       std::fclose(f);
       f = std::fopen(raw.c_str(), "rb");
-      std::vector<std::string> cells;
+      cells.clear();
       std::uint32_t n = 0;
       while (std::fread(&n, 4, 1, f) == 1) {
         std::string s(n, '\0');
@@ -139,11 +146,28 @@ int main(int argc, char** argv) {
         cells.push_back(std::move(s));
       }
       std::fclose(f);
-      if (cells.size() != static_cast<size_t>(rows) * 4) ++failures;
     }
-    binPeer.push_back(Since(t));
+    const double peerTime = Since(t);
+    // Every cell of both sides, out of the clock.
+    bool same = h.ColCount() == 4 && h.RowCount() == rows && cells.size() == static_cast<size_t>(rows) * 4;
+    for (int r = 0; same && r < rows; ++r)
+      for (int c = 0; same && c < 4; ++c)
+        same = h.CellText(c, r) == g.CellText(c, r) && cells[static_cast<size_t>(r) * 4 + c] == g.CellText(c, r);
+    if (!same) {
+      ++binFailures;
+      std::fprintf(stderr, "binary pair %d differs\n", pair);
+      continue;
+    }
+    binOurs.push_back(ourTime);
+    binPeer.push_back(peerTime);
   }
-  Report("binary stream save+load vs fwrite/fread x2", binOurs, binPeer, 0);
+  std::printf("binary stream, %d rows x 4 columns, in %s, both sides flushed to disk\n", rows, dir.c_str());
+  if (!binOurs.empty()) Report("save+load: cell stream vs fwrite/fread x2", binOurs, binPeer, binFailures);
+  failures += binFailures;
+  if (binaryOnly) {
+    for (const std::string& f : {bin, raw}) std::remove(f.c_str());
+    return failures ? 1 : 0;
+  }
 
   // Peak memory of a CSV load in a fresh process against what the cells
   // take after it (resident set before and after).

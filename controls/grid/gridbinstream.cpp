@@ -1,6 +1,8 @@
 // The binary cell stream; see gridbinstream.h.
 #include "controls/grid/gridbinstream.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -14,6 +16,15 @@ namespace grid {
 using namespace host;
 
 namespace {
+
+// A cell's record as this writer lays it out, in pieces around its values:
+// millions of cells are written and read in this one form, without naming
+// each property on its own. Names and lengths are split from the text
+// that follows them: "\x03C" would be one escape.
+constexpr std::string_view CellRecordHead("R\x0b" "TGridCellIO" "\x03" "Col" "i");
+constexpr std::string_view CellRecordRow("\x03" "Row" "i");
+constexpr std::string_view CellRecordText("\x04" "Cell" "s");
+constexpr std::string_view CellRecordHasProp("\x07" "HasProp" "b");
 
 // ---- writing -----------------------------------------------------------------------
 
@@ -60,6 +71,30 @@ public:
       U32(static_cast<std::uint32_t>(s.size()));
       FOut += s;
     }
+  }
+  // The cell's own record (CellRecordHead above), as Begin, Int, Str, Bool and
+  // End would write it, in one step.
+  void Cell(int col, int row, std::string_view text, bool hasProp) {
+    const std::size_t at = FOut.size();
+    const std::size_t textSize = text.empty() ? 0 : CellRecordText.size() + 4 + text.size();
+    FOut.resize(at + CellRecordHead.size() + CellRecordRow.size() + 8 + textSize + CellRecordHasProp.size() + 2);
+    char* o = FOut.data() + at;
+    auto put = [&](std::string_view v) { o = std::copy(v.begin(), v.end(), o); };
+    auto u32 = [&](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) *o++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(CellRecordHead);
+    u32(static_cast<std::uint32_t>(col));
+    put(CellRecordRow);
+    u32(static_cast<std::uint32_t>(row));
+    if (!text.empty()) {
+      put(CellRecordText);
+      u32(static_cast<std::uint32_t>(text.size()));
+      put(text);
+    }
+    put(CellRecordHasProp);
+    *o++ = hasProp ? '\1' : '\0';
+    *o = '\0';
   }
   AnsiString& Out() { return FOut; }
 
@@ -221,11 +256,52 @@ struct TRecord {
 
 [[noreturn]] void Bad(std::string_view why) { throw EGridFileError("Invalid cell stream: " + AnsiString(why)); }
 
+// A record cut by the end of the bytes at hand while the stream holds more
+// (TPieceReader below): read again once more is in. No Exception, so that
+// no handler of refusals takes it for one.
+struct TNeedMore {};
+
 class TRecordReader {
 public:
-  explicit TRecordReader(std::string_view s) : FS(s) {}
+  // beyond: the stream's bytes that follow s and are not at hand yet.
+  explicit TRecordReader(std::string_view s, std::int64_t beyond = 0) : FS(s), FBeyond(beyond) {}
   std::size_t Left() const { return FS.size() - FPos; }
+  // What the stream still holds, at hand or not: what bounds its claims.
+  std::int64_t Total() const { return static_cast<std::int64_t>(Left()) + FBeyond; }
   std::size_t Pos() const { return FPos; }
+  // A cell's record in the writer's own layout, read without building the
+  // record. Anything else (another order, 16-bit indexes, more
+  // properties, a short stream) is left to Read, from the same place.
+  bool PlainCell(std::int64_t& col, std::int64_t& row, std::string_view& text, bool& hasProp) {
+    std::size_t at = FPos;
+    auto lit = [&](std::string_view v) {
+      if (FS.size() - at < v.size() || FS.compare(at, v.size(), v) != 0) return false;
+      at += v.size();
+      return true;
+    };
+    auto u32 = [&](std::uint32_t& v) {
+      if (FS.size() - at < 4) return false;
+      v = 0;
+      for (int i = 0; i < 4; ++i) v |= std::uint32_t{static_cast<unsigned char>(FS[at + static_cast<std::size_t>(i)])} << (8 * i);
+      at += 4;
+      return true;
+    };
+    std::uint32_t c = 0, r = 0, n = 0;
+    if (!lit(CellRecordHead) || !u32(c) || !lit(CellRecordRow) || !u32(r)) return false;
+    std::string_view t;
+    if (lit(CellRecordText)) {
+      if (!u32(n) || FS.size() - at < n) return false;
+      t = FS.substr(at, n);
+      at += n;
+    }
+    if (!lit(CellRecordHasProp) || FS.size() - at < 2 || FS[at + 1] != '\0') return false;
+    hasProp = FS[at] != '\0';
+    col = static_cast<std::int32_t>(c);
+    row = static_cast<std::int32_t>(r);
+    text = t;
+    FPos = at + 2;
+    return true;
+  }
   void Seek(std::size_t pos) { FPos = pos; }
   TRecord Read(std::string_view expected) {
     TRecord r;
@@ -257,7 +333,7 @@ public:
         case 'l': {
           const std::uint32_t n = U32();
           // Each item takes at least its 4-byte length.
-          if (n > Left() / 4) Bad("a list longer than the stream");
+          if (n > Total() / 4) Bad("a list longer than the stream");
           p.List.reserve(n);
           for (std::uint32_t i = 0; i < n; ++i) p.List.push_back(Bytes(U32()));
           break;
@@ -270,7 +346,9 @@ public:
 
 private:
   void Need(std::size_t n) {
-    if (n > Left()) Bad("the stream ends inside a record");
+    if (n <= Left()) return;
+    if (static_cast<std::int64_t>(n) <= Total()) throw TNeedMore{};
+    Bad("the stream ends inside a record");
   }
   unsigned Byte() {
     Need(1);
@@ -291,6 +369,7 @@ private:
   }
   std::string_view Name() { return Bytes(Byte()); }
   std::string_view FS;
+  std::int64_t FBeyond;
   std::size_t FPos = 0;
 };
 
@@ -304,27 +383,45 @@ struct TCellRecord {
   std::vector<AnsiString> Items;     // radio items, image indexes
 };
 
+// The first count sizes of a comma list, each 0..limit. A million rows
+// give a million numbers: the writer's form (digits between commas) is
+// read as it lies, any other through the comma-text rules.
 std::vector<int> SizeList(const AnsiString& text, std::int64_t count, int limit) {
-  TStringList l;
-  l.SetCommaText(text);
-  if (l.Count() < count) Bad("fewer sizes than the block has columns or rows");
   std::vector<int> out;
-  for (std::int64_t i = 0; i < count; ++i) {
-    const int v = StrToInt(l.Get(static_cast<int>(i)));
-    if (v < 0 || v > limit) Bad("a size out of range");
+  out.reserve(static_cast<std::size_t>(std::min<std::int64_t>(count, static_cast<std::int64_t>(text.size() / 2 + 1))));
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (static_cast<std::int64_t>(out.size()) < count && p < end && *p >= '0' && *p <= '9') {
+    int v = 0;
+    const auto [next, err] = std::from_chars(p, end, v);
+    if (err != std::errc() || (next != end && *next != ',')) break;
     out.push_back(v);
+    p = next == end ? end : next + 1;
   }
+  if (static_cast<std::int64_t>(out.size()) < count) {
+    out.clear();
+    TStringList l;
+    l.SetCommaText(text);
+    if (l.Count() < count) Bad("fewer sizes than the block has columns or rows");
+    for (std::int64_t i = 0; i < count; ++i) out.push_back(StrToInt(l.Get(static_cast<int>(i))));
+  }
+  for (int v : out)
+    if (v < 0 || v > limit) Bad("a size out of range");
   return out;
 }
 
 // scratch: the room of the cell's own record, used again cell after cell.
 TCellRecord ReadCell(TRecordReader& in, TRecord& scratch) {
   TCellRecord c;
-  in.Read("TGridCellIO", scratch);
-  c.Col = scratch.Int("Col");
-  c.Row = scratch.Int("Row");
-  c.Text = scratch.View("Cell");
-  if (!scratch.Bool("HasProp")) return c;
+  bool hasProp = false;
+  if (!in.PlainCell(c.Col, c.Row, c.Text, hasProp)) {
+    in.Read("TGridCellIO", scratch);
+    c.Col = scratch.Int("Col");
+    c.Row = scratch.Int("Row");
+    c.Text = scratch.View("Cell");
+    hasProp = scratch.Bool("HasProp");
+  }
+  if (!hasProp) return c;
   const TRecord p = in.Read("TGridCellPropIO");
   c.Props = std::make_unique<TCellProperties>(nullptr, 0, 0);
   TCellProperties& x = *c.Props;
@@ -459,8 +556,13 @@ void Flush(AnsiString& out, TStream& s) {
 void SaveRectToBinStream(IGridFileCells& g, TRect r, TStream& s, bool fullGrid, int id) {
   TRecordWriter w;
   AnsiString widths, heights;
-  for (int c = r.Left; c <= r.Right; ++c) widths += (c > r.Left ? "," : "") + IntToStr(g.ColWidth(c));
-  for (int row = r.Top; row <= r.Bottom; ++row) heights += (row > r.Top ? "," : "") + IntToStr(g.RowHeight(row));
+  auto add = [](AnsiString& list, int v) {
+    char b[16];
+    if (!list.empty()) list += ',';
+    list.append(b, std::to_chars(b, b + sizeof b, v).ptr);
+  };
+  for (int c = r.Left; c <= r.Right; ++c) add(widths, g.ColWidth(c));
+  for (int row = r.Top; row <= r.Bottom; ++row) add(heights, g.RowHeight(row));
   w.Begin("TGridPropIO");
   w.Int("ColCount", r.Right - r.Left + 1);
   w.Int("RowCount", r.Bottom - r.Top + 1);
@@ -475,12 +577,7 @@ void SaveRectToBinStream(IGridFileCells& g, TRect r, TStream& s, bool fullGrid, 
     g.ExportNotification(feExportNextRow, row);
     for (int c = r.Left; c <= r.Right; ++c) {
       TCellProperties* p = g.CellProperties(c, row, false);
-      w.Begin("TGridCellIO");
-      w.Int("Col", c);
-      w.Int("Row", row);
-      w.Str("Cell", g.CellText(c, row));
-      w.Bool("HasProp", p != nullptr);
-      w.End();
+      w.Cell(c, row, g.CellText(c, row), p != nullptr);
       if (!p) continue;
       TCellGraphic* gr = g.CellGraphic(c, row);
       const TCellType kind = gr ? gr->CellType : ctEmpty;
@@ -507,112 +604,261 @@ TBinBlockHeader ReadBinBlockHeader(std::string_view bytes) {
   return h;
 }
 
-void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGridFileLimits& limits,
-                              bool asBlock) {
-  const std::int64_t start = s.GetPosition();
-  const std::int64_t avail = std::max<std::int64_t>(0, s.GetSize() - start);
-  if (avail > limits.MaxFileBytes) throw EGridFileError("The cell stream is too large to load");
-  // A stream in memory is read where it lies; another is read in whole.
-  AnsiString copy;
-  std::string_view bytes;
-  if (auto* m = dynamic_cast<TCustomMemoryStream*>(&s)) {
-    bytes = std::string_view(static_cast<const char*>(m->Memory()) + start, static_cast<std::size_t>(avail));
-  } else {
-    copy.resize(static_cast<std::size_t>(avail));
-    for (std::size_t done = 0; done < copy.size();) {
-      const auto n = static_cast<std::int32_t>(std::min<std::size_t>(copy.size() - done, 1 << 30));
-      s.ReadBuffer(copy.data() + done, n);
-      done += static_cast<std::size_t>(n);
-    }
-    bytes = copy;
-  }
+namespace {
 
-  // Decode and check everything first, keeping only the objects the cell
-  // kinds need; the records are decoded again as the grid takes them.
-  TRecordReader in(bytes);
+// What the block's first record says, checked against the stream's bytes
+// and the limits before anything is taken.
+struct TBlockHead {
+  bool Full = false;
+  std::int64_t Cols = 0, Rows = 0;
+  std::vector<int> Widths, Heights;
+};
+
+TBlockHead ReadBlockHead(TRecordReader& in, const TGridFileLimits& limits, bool asBlock) {
   const TRecord head = in.Read("TGridPropIO");
-  const bool full = !asBlock && head.Bool("FullGrid");
-  const std::int64_t cols = head.Int("ColCount"), rows = head.Int("RowCount");
-  std::vector<int> widths, heights;
-  if (full) {
-    // A full grid writes a record for every cell: a count the bytes cannot
-    // hold is forged.
-    if (cols < 1 || rows < 1 || cols > limits.MaxCols || rows > limits.MaxRows || cols * rows > limits.MaxCells ||
-        cols * rows > static_cast<std::int64_t>(in.Left()))
-      Bad("a grid size the stream cannot hold");
-    widths = SizeList(head.Str("ColWidths"), cols, 1 << 15);
-    heights = SizeList(head.Str("RowHeights"), rows, 1 << 15);
-  }
-  const std::size_t cellsStart = in.Pos();
-  TRecord scratch;
-  std::size_t count = 0;
-  std::int64_t ox = 0, oy = 0;
-  // The objects are made before the grid changes, so that bad picture data
-  // refuses the whole load too; each with the number of its cell.
-  std::vector<std::pair<std::size_t, std::unique_ptr<TCellGraphic>>> made;
+  TBlockHead h;
+  h.Full = !asBlock && head.Bool("FullGrid");
+  h.Cols = head.Int("ColCount");
+  h.Rows = head.Int("RowCount");
+  if (!h.Full) return h;
+  // A full grid writes a record for every cell: a count the bytes cannot
+  // hold is forged.
+  if (h.Cols < 1 || h.Rows < 1 || h.Cols > limits.MaxCols || h.Rows > limits.MaxRows ||
+      h.Cols * h.Rows > limits.MaxCells || h.Cols * h.Rows > in.Total())
+    Bad("a grid size the stream cannot hold");
+  h.Widths = SizeList(head.Str("ColWidths"), h.Cols, 1 << 15);
+  h.Heights = SizeList(head.Str("RowHeights"), h.Rows, 1 << 15);
+  return h;
+}
+
+// The cell kind's object, made before the grid changes, so that bad
+// picture data refuses the whole load.
+std::unique_ptr<TCellGraphic> MakeObject(const TCellRecord& c) {
+  auto m = std::make_unique<TCellGraphic>();
+  m->Assign(c.Graphic.get());
+  m->CellCreated = false;
+  MakeContent(*m, c, 0, 0);
+  return m;
+}
+
+// Runs the decoding of the cells: a list or picture the host's decoders
+// refuse refuses the stream.
+template <class F>
+void DecodeCells(F&& f) {
   try {
-    for (; in.Left() > 1; ++count) {
-      const TCellRecord c = ReadCell(in, scratch);
-      if (count == 0 && !full) {
-        ox = c.Col;
-        oy = c.Row;
-      }
-      if (!c.Graphic) continue;
-      auto m = std::make_unique<TCellGraphic>();
-      m->Assign(c.Graphic.get());
-      m->CellCreated = false;
-      MakeContent(*m, c, 0, 0);
-      made.emplace_back(count, std::move(m));
-    }
+    f();
   } catch (const EGridFileError&) {
     throw;
   } catch (const Exception& e) {
     Bad("a cell's picture or list cannot be read (" + e.Message + ")");
   }
-  s.SetPosition(start + static_cast<std::int64_t>(in.Pos()) + static_cast<std::int64_t>(in.Left()));
+}
 
-  if (full) {
-    g.Clear();
-    g.SetRowCount(static_cast<int>(rows));
-    g.SetColCount(static_cast<int>(cols));
-    for (int c = 0; c < g.ColCount() && c < static_cast<int>(widths.size()); ++c) g.SetColWidth(c, widths[static_cast<std::size_t>(c)]);
-    for (int r = 0; r < g.RowCount() && r < static_cast<int>(heights.size()); ++r) g.SetRowHeight(r, heights[static_cast<std::size_t>(r)]);
+void PrepareGrid(IGridFileCells& g, const TBlockHead& h) {
+  if (!h.Full) return;
+  g.Clear();
+  g.SetRowCount(static_cast<int>(h.Rows));
+  g.SetColCount(static_cast<int>(h.Cols));
+  for (int c = 0; c < g.ColCount() && c < static_cast<int>(h.Widths.size()); ++c)
+    g.SetColWidth(c, h.Widths[static_cast<std::size_t>(c)]);
+  for (int r = 0; r < g.RowCount() && r < static_cast<int>(h.Heights.size()); ++r)
+    g.SetRowHeight(r, h.Heights[static_cast<std::size_t>(r)]);
+}
+
+// One checked cell into the grid at (tc, tr); rich: its properties and
+// kind, or null; object: the kind's object, taken over.
+void PutCell(IGridFileCells& g, std::int64_t tc, std::int64_t tr, const AnsiString& text, TCellRecord* rich,
+             TCellGraphic* object) {
+  // Past the grid's edge nothing is written: the callers make room first.
+  if (tc < 0 || tr < 0 || tc >= g.ColCount() || tr >= g.RowCount()) return;
+  const int col = static_cast<int>(tc), row = static_cast<int>(tr);
+  g.SetCellText(col, row, text);
+  if (!rich || !rich->Props) return;
+  TCellProperties* tp = g.CellProperties(col, row, true);
+  const AnsiString keptFont = tp->FontName;
+  rich->Props->OwnerCol = col;
+  rich->Props->OwnerRow = row;
+  tp->Assign(rich->Props.get());
+  if (!rich->HasFontName) tp->FontName = keptFont;
+  if (!object) return;
+  TCellGraphic* ng = g.NewCellGraphic(col, row);
+  ng->Assign(object);
+  ng->CellContent = object->CellContent;
+  ng->CellContent2 = object->CellContent2;
+  ng->CellCreated = object->CellCreated;
+  if (auto* l = dynamic_cast<TIntList*>(ng->CellContent)) {
+    // The list belongs to its cell.
+    auto* own = new TIntList(col, row);
+    own->Assign(l);
+    delete l;
+    ng->CellContent = own;
   }
+  object->CellContent = object->CellContent2 = nullptr;
+  object->CellCreated = false;
+}
+
+// A stream in memory, read where it lies: everything decoded and checked
+// first, keeping only the objects the cell kinds need, then decoded again
+// as the grid takes the cells.
+void LoadFromBytes(IGridFileCells& g, TPoint p, std::string_view bytes, const TGridFileLimits& limits,
+                   bool asBlock) {
+  TRecordReader in(bytes);
+  const TBlockHead head = ReadBlockHead(in, limits, asBlock);
+  const std::size_t cellsStart = in.Pos();
+  TRecord scratch;
+  std::size_t count = 0;
+  std::int64_t ox = 0, oy = 0;
+  // Each object with the number of its cell.
+  std::vector<std::pair<std::size_t, std::unique_ptr<TCellGraphic>>> made;
+  DecodeCells([&] {
+    for (; in.Left() > 1; ++count) {
+      const TCellRecord c = ReadCell(in, scratch);
+      if (count == 0 && !head.Full) {
+        ox = c.Col;
+        oy = c.Row;
+      }
+      if (c.Graphic) made.emplace_back(count, MakeObject(c));
+    }
+  });
+
+  PrepareGrid(g, head);
   in.Seek(cellsStart);
   auto next = made.begin();
   AnsiString text;
   for (std::size_t i = 0; i < count; ++i) {
     TCellRecord c = ReadCell(in, scratch);
     TCellGraphic* object = next != made.end() && next->first == i ? (next++)->second.get() : nullptr;
-    const std::int64_t tc = c.Col - ox + p.X, tr = c.Row - oy + p.Y;
-    // Past the grid's edge nothing is written: the callers make room first.
-    if (tc < 0 || tr < 0 || tc >= g.ColCount() || tr >= g.RowCount()) continue;
-    const int col = static_cast<int>(tc), row = static_cast<int>(tr);
     text.assign(c.Text);
-    g.SetCellText(col, row, text);
-    if (!c.Props) continue;
-    TCellProperties* tp = g.CellProperties(col, row, true);
-    const AnsiString keptFont = tp->FontName;
-    c.Props->OwnerCol = col;
-    c.Props->OwnerRow = row;
-    tp->Assign(c.Props.get());
-    if (!c.HasFontName) tp->FontName = keptFont;
-    if (!object) continue;
-    TCellGraphic* ng = g.NewCellGraphic(col, row);
-    ng->Assign(object);
-    ng->CellContent = object->CellContent;
-    ng->CellContent2 = object->CellContent2;
-    ng->CellCreated = object->CellCreated;
-    if (auto* l = dynamic_cast<TIntList*>(ng->CellContent)) {
-      // The list belongs to its cell.
-      auto* own = new TIntList(col, row);
-      own->Assign(l);
-      delete l;
-      ng->CellContent = own;
-    }
-    object->CellContent = object->CellContent2 = nullptr;
-    object->CellCreated = false;
+    PutCell(g, c.Col - ox + p.X, c.Row - oy + p.Y, text, &c, object);
   }
+}
+
+// Another stream (a file) in pieces of a MiB into one buffer used again,
+// never whole: a file of a million rows is hundreds of MB that would be
+// taken, filled and dropped in one load. The stream is read once; what the
+// grid needs of it (texts, and the few cells with properties or kinds) is
+// kept, checked, and only then put into the grid. The file is read, not
+// mapped: another program shortening it meanwhile ends the read with a
+// refusal, not with a fault.
+class TPieceReader {
+public:
+  TPieceReader(TStream& s, std::int64_t size) : FStream(s), FUnread(size) {}
+  // What is at hand and what is still in the stream.
+  std::int64_t Total() const { return static_cast<std::int64_t>(FBuf.size() - FPos) + FUnread; }
+  // f reads one record from a TRecordReader over the bytes at hand; a
+  // record cut at their end is read again with more.
+  template <class F>
+  auto Read(F&& f) {
+    for (;;) {
+      TRecordReader in(std::string_view(FBuf).substr(FPos), FUnread);
+      try {
+        auto r = f(in);
+        FPos += in.Pos();
+        return r;
+      } catch (const TNeedMore&) {
+        More();
+      }
+    }
+  }
+
+private:
+  // At least as much again as is at hand, so that a record larger than a
+  // piece is read again only a few times.
+  void More() {
+    FBuf.erase(0, FPos);
+    FPos = 0;
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(
+        FUnread, static_cast<std::int64_t>(std::max<std::size_t>(std::size_t{1} << 20, FBuf.size()))));
+    const std::size_t at = FBuf.size();
+    FBuf.resize(at + n);
+    try {
+      for (std::size_t done = 0; done < n;) {
+        const auto part = static_cast<std::int32_t>(std::min<std::size_t>(n - done, 1 << 30));
+        FStream.ReadBuffer(FBuf.data() + at + done, part);
+        done += static_cast<std::size_t>(part);
+      }
+    } catch (const EReadError&) {
+      Bad("the stream ends before the size it had");
+    }
+    FUnread -= static_cast<std::int64_t>(n);
+  }
+  TStream& FStream;
+  std::int64_t FUnread;
+  AnsiString FBuf;
+  std::size_t FPos = 0;
+};
+
+void LoadInPieces(IGridFileCells& g, TPoint p, TStream& s, std::int64_t size, const TGridFileLimits& limits,
+                  bool asBlock) {
+  TPieceReader in(s, size);
+  const TBlockHead head = in.Read([&](TRecordReader& r) { return ReadBlockHead(r, limits, asBlock); });
+  // A cell with text only is its place and the length of its text in the
+  // texts' pool; one with more carries the number of its record.
+  struct TKept {
+    std::int32_t Col, Row;
+    std::uint32_t TextSize, Rich;
+  };
+  struct TRich {
+    TCellRecord Record;
+    std::unique_ptr<TCellGraphic> Object;
+  };
+  std::vector<TKept> cells;
+  // No record is shorter than 14 bytes ("R", its class, the end).
+  if (head.Full) cells.reserve(static_cast<std::size_t>(std::min(head.Cols * head.Rows, in.Total() / 14)));
+  std::vector<TRich> rich;
+  // Every text lies in the stream: room for them all is taken once, and
+  // only the pages the texts fill are ever touched.
+  AnsiString texts;
+  texts.reserve(static_cast<std::size_t>(in.Total()));
+  TRecord scratch;
+  DecodeCells([&] {
+    while (in.Total() > 1) {
+      in.Read([&](TRecordReader& r) {
+        TCellRecord c = ReadCell(r, scratch);
+        TKept k{static_cast<std::int32_t>(c.Col), static_cast<std::int32_t>(c.Row),
+                static_cast<std::uint32_t>(c.Text.size()), 0};
+        // Kept only once the record is whole: a record read again must not
+        // leave its text twice.
+        texts.append(c.Text);
+        if (c.Props) {
+          c.Text = {};
+          std::unique_ptr<TCellGraphic> object = c.Graphic ? MakeObject(c) : nullptr;
+          c.Data.clear();
+          rich.push_back({std::move(c), std::move(object)});
+          k.Rich = static_cast<std::uint32_t>(rich.size());
+        }
+        cells.push_back(k);
+        return 0;
+      });
+    }
+  });
+
+  PrepareGrid(g, head);
+  const std::int64_t ox = head.Full || cells.empty() ? 0 : cells.front().Col;
+  const std::int64_t oy = head.Full || cells.empty() ? 0 : cells.front().Row;
+  AnsiString text;
+  std::size_t at = 0;
+  for (const TKept& k : cells) {
+    text.assign(texts, at, k.TextSize);
+    at += k.TextSize;
+    TRich* r = k.Rich ? &rich[k.Rich - 1] : nullptr;
+    PutCell(g, k.Col - ox + p.X, k.Row - oy + p.Y, text, r ? &r->Record : nullptr, r ? r->Object.get() : nullptr);
+  }
+}
+
+}  // namespace
+
+void LoadAtPointFromBinStream(IGridFileCells& g, TPoint p, TStream& s, const TGridFileLimits& limits,
+                              bool asBlock) {
+  const std::int64_t start = s.GetPosition();
+  const std::int64_t avail = std::max<std::int64_t>(0, s.GetSize() - start);
+  if (avail > limits.MaxFileBytes) throw EGridFileError("The cell stream is too large to load");
+  if (auto* m = dynamic_cast<TCustomMemoryStream*>(&s))
+    LoadFromBytes(g, p, std::string_view(static_cast<const char*>(m->Memory()) + start, static_cast<std::size_t>(avail)),
+                  limits, asBlock);
+  else
+    LoadInPieces(g, p, s, avail, limits, asBlock);
+  s.SetPosition(start + avail);
 }
 
 }  // namespace grid

@@ -1,6 +1,8 @@
 // The grid's plain-text files over IGridFileCells; see gridfiles.h.
 #include "controls/grid/gridfiles.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -807,12 +809,32 @@ bool ParseColumnStates(std::string_view text, const TGridFileLimits& l, TColumnS
 
 // ---- the disk -----------------------------------------------------------------------------
 
+namespace {
+
+void RaiseReadError(const AnsiString& fileName, int err) {
+  if (err == EFBIG) throw EGridFileError("File is too large to load " + fileName);
+  throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(err));
+}
+
+class TOwnedFileStream : public THandleStream {
+public:
+  using THandleStream::THandleStream;
+  ~TOwnedFileStream() override { ::close(FHandle); }
+};
+
+}  // namespace
+
 AnsiString ReadGridFile(const AnsiString& fileName, std::int64_t maxBytes) {
   std::string data;
-  const int err = ReadRegularFile(NativePath(fileName), maxBytes, data);
-  if (err == EFBIG) throw EGridFileError("File is too large to load " + fileName);
-  if (err) throw EFOpenError("Cannot open file \"" + fileName + "\". " + std::strerror(err));
+  if (const int err = ReadRegularFile(NativePath(fileName), maxBytes, data)) RaiseReadError(fileName, err);
   return data;
+}
+
+std::unique_ptr<THandleStream> OpenGridFile(const AnsiString& fileName, std::int64_t maxBytes) {
+  int fd = -1;
+  std::int64_t size = 0;
+  if (const int err = OpenRegularFile(NativePath(fileName), maxBytes, fd, size)) RaiseReadError(fileName, err);
+  return std::make_unique<TOwnedFileStream>(fd);
 }
 
 void WriteAll(TStream& s, std::string_view bytes) {

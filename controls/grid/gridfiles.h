@@ -14,6 +14,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -166,6 +167,9 @@ bool ParseColumnStates(std::string_view text, const TGridFileLimits& l, TColumnS
 // A whole regular file, no larger than maxBytes: EFOpenError when it cannot
 // be read, EGridFileError when it is too large.
 AnsiString ReadGridFile(const AnsiString& fileName, std::int64_t maxBytes);
+// The same file as a stream to read it in pieces, with the same checks and
+// errors; the stream closes the file.
+std::unique_ptr<host::THandleStream> OpenGridFile(const AnsiString& fileName, std::int64_t maxBytes);
 // Puts bytes in place atomically: a failed write leaves the old file whole.
 // EFCreateError when it cannot be written.
 void WriteGridFile(const AnsiString& fileName, std::string_view bytes);

@@ -33,10 +33,10 @@ constexpr TFontStyles StyleBits[] = {fsBold, fsItalic, fsUnderline, fsStrikeOut}
 
 constexpr TIntegerTag Size{0, MaxLookSize};
 constexpr TIntegerTag Offset{-MaxLookOffset, MaxLookOffset};
+constexpr TIntegerTag Alpha{0, MaxLookTransparency};
 
 // Every entry of the file in its order, for writer and reader alike (P is
-// TLookProps, const or not). The balloon's colours and transparency are
-// not among them: the grid has no balloon settings to keep them in.
+// TLookProps, const or not).
 template <class P, class F>
 void EachEntry(P& p, F&& f) {
   f("Color", TColourTag{}, p.Color);
@@ -58,6 +58,9 @@ void EachEntry(P& p, F&& f) {
   f("ActiveCellColorTo", TColourTag{}, p.ActiveCellColorTo);
   f("ActiveCellFont", TFontTag{}, p.ActiveCellFont);
   f("FixedFont", TFontTag{}, p.FixedFont);
+  f("Balloon.BackgroundColor", TColourTag{}, p.Balloon.BackgroundColor);
+  f("Balloon.TextColor", TColourTag{}, p.Balloon.TextColor);
+  f("Balloon.Transparency", Alpha, p.Balloon.Transparency);
   f("Bands.PrimaryColor", TColourTag{}, p.Bands.PrimaryColor);
   f("Bands.SecondaryColor", TColourTag{}, p.Bands.SecondaryColor);
   f("Bands.Active", TBooleanTag{}, p.Bands.Active);

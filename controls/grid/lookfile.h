@@ -35,6 +35,11 @@ struct TLookProps {
   TLookFont Font;
   TColor ActiveCellColor = 0, ActiveCellColorTo = 0;
   TLookFont ActiveCellFont, FixedFont;
+  struct TBalloonLook {
+    TColor BackgroundColor = 0, TextColor = 0;
+    int Transparency = 0;   // 0 (opaque) .. 255
+    bool operator==(const TBalloonLook&) const = default;
+  } Balloon;
   struct TBandsLook {
     TColor PrimaryColor = 0, SecondaryColor = 0;
     bool Active = false;
@@ -88,6 +93,7 @@ inline constexpr std::int64_t MaxLookFileBytes = 1 << 20;
 inline constexpr int MaxLookFontSize = 1638;
 inline constexpr int MaxLookSize = 1000;
 inline constexpr int MaxLookOffset = 100000;
+inline constexpr int MaxLookTransparency = 255;
 
 std::string WriteLookFile(const TLookProps& p);
 // Reads text over a copy of look (so that enumerations no name matches keep

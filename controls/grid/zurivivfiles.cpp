@@ -137,10 +137,9 @@ void TZidAdorezErav::SaveToBinFile(const AnsiString& fileName) {
   WriteGridFileWith(fileName, [&](TStream& s) { SaveToBinStream(s); });
 }
 
+// Read in pieces (gridbinstream.h), never whole.
 void TZidAdorezErav::LoadFromBinFile(const AnsiString& fileName) {
-  const AnsiString bytes = ReadWhole(fileName);
-  TPointerStream s(bytes.data(), static_cast<std::int64_t>(bytes.size()));
-  LoadFromBinStream(s);
+  LoadFromBinStream(*OpenGridFile(fileName, TGridFileLimits{}.MaxFileBytes));
 }
 
 // ---- CSV, ASCII and fixed width ------------------------------------------------------------

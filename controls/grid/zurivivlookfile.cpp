@@ -43,6 +43,8 @@ TLookProps GridLook(TZidAdorezErav& g) {
   p.ActiveCellColorTo = g.ActiveCellColorTo;
   p.ActiveCellFont = FontLook(*g.ActiveCellFont());
   p.FixedFont = FontLook(*g.FixedFont());
+  const TBalloonSettings& bl = *g.Balloon();
+  p.Balloon = {bl.BackgroundColor, bl.TextColor, bl.Transparency};
   p.Bands = {g.Bands()->GetPrimaryColor(), g.Bands()->GetSecondaryColor(), g.Bands()->GetActive()};
   p.SortIndexColor = g.SortSettings()->IndexColor;
   p.FloatingFooterColor = g.FloatingFooter()->Color();
@@ -90,6 +92,12 @@ void SetGridLook(TZidAdorezErav& g, const TLookProps& p) {
   g.SetActiveCellColorTo(p.ActiveCellColorTo);
   SetFontLook(*g.ActiveCellFont(), p.ActiveCellFont);
   SetFontLook(*g.FixedFont(), p.FixedFont);
+  // Stored as they are: the colours reach the balloon as it next shows, the
+  // transparency when its tooltip is next made.
+  TBalloonSettings& bl = *g.Balloon();
+  bl.BackgroundColor = p.Balloon.BackgroundColor;
+  bl.TextColor = p.Balloon.TextColor;
+  bl.Transparency = static_cast<unsigned char>(p.Balloon.Transparency);
   g.Bands()->SetPrimaryColor(p.Bands.PrimaryColor);
   g.Bands()->SetSecondaryColor(p.Bands.SecondaryColor);
   g.Bands()->SetActive(p.Bands.Active);

@@ -234,19 +234,33 @@ int WriteFileAtomically(const std::string& nativeTarget, std::string_view bytes,
 
 // ---- the bounded read ---------------------------------------------------------------------
 
-int ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string& out) {
-  out.clear();
-  int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int OpenRegularFile(const std::string& native, std::int64_t maxSize, int& fd, std::int64_t& size) {
+  fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st{};
   int err = 0;
   if (::fstat(fd, &st) != 0) err = errno;
   else if (!S_ISREG(st.st_mode)) err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   else if (st.st_size > maxSize) err = EFBIG;
-  if (!err) {
+  if (err) {
+    ::close(fd);
+    fd = -1;
+    return err;
+  }
+  size = st.st_size;
+  return 0;
+}
+
+int ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string& out) {
+  out.clear();
+  int fd = -1;
+  std::int64_t size = 0;
+  int err = OpenRegularFile(native, maxSize, fd, size);
+  if (err) return err;
+  {
     // The size is checked before memory is taken; a file that grows
     // meanwhile is read on only up to the bound.
-    out.resize(static_cast<size_t>(st.st_size));
+    out.resize(static_cast<size_t>(size));
     size_t got = 0;
     for (;;) {
       if (got == out.size()) {

@@ -58,6 +58,9 @@ private:
 // named as a file must not stall the reader) and never takes a terminal. 0, or EISDIR/EINVAL for what is
 // no regular file, EFBIG for a file over maxSize, or the errno of the failure.
 [[nodiscard]] int ReadRegularFile(const std::string& native, std::int64_t maxSize, std::string& out);
+// Opens a regular file of at most maxSize bytes for reading, with the same
+// checks and results; fd (the caller's to close) and size on success.
+[[nodiscard]] int OpenRegularFile(const std::string& native, std::int64_t maxSize, int& fd, std::int64_t& size);
 
 // True when both paths lead to one file or folder (links followed).
 [[nodiscard]] bool SameFile(const std::string& nativeA, const std::string& nativeB);

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int n : {p.ControlLook.CheckSize, p.ControlLook.RadioSize, p.Grouping.HeaderLineWidth,
                 p.Grouping.SummaryLineWidth})
     if (n < 0 || n > grid::MaxLookSize) std::abort();
+  if (p.Balloon.Transparency < 0 || p.Balloon.Transparency > grid::MaxLookTransparency) std::abort();
   if (p.ControlLook.ControlStyle < 0 || p.ControlLook.ControlStyle > 6 || p.Look < 0 || p.Look > 8 ||
       p.BackGround.Display < 0 || p.BackGround.Display > 3 || p.BackGround.Cells < 0 || p.BackGround.Cells > 2)
     std::abort();

@@ -680,6 +680,111 @@ TEST(BinaryStream, ShortAndForgedStreamsAreRefusedAndLeaveTheGridAsItWas) {
   EXPECT_EQ(t.CellText(0, 0), "old");
 }
 
+// A file is read in pieces of a MiB, never whole: records cut by a piece's
+// end, a record larger than a piece, and cells with properties and kinds
+// come back as the bytes of the same stream in memory give them.
+TEST(BinaryStream, AFileReadInPiecesGivesWhatTheSameBytesInMemoryGive) {
+  testsupport::TTempFolder t("lorvind-binpieces");
+  std::mt19937 rng(3);
+  TPlainFileCells g(4, 600);
+  FillKinds(g, rng);
+  for (int r = 0; r < g.RowCount(); ++r) g.LoadCell(1, r, std::string(1000 + rng() % 2000, static_cast<char>('a' + r % 26)));
+  g.LoadCell(2, 300, std::string(3 << 20, 'x'));   // one record of three pieces
+  struct {
+    const char* What;
+    TRect Rect;
+    bool Full;
+    TPoint At;
+  } cases[] = {{"whole grid", TRect{0, 0, 3, 599}, true, {0, 0}},
+               {"block placed lower", TRect{1, 100, 3, 599}, false, {1, 50}},
+               {"block past the edge", TRect{0, 0, 3, 599}, false, {2, 590}}};
+  for (const auto& c : cases) {
+    const AnsiString bin = BinOf(g, c.Rect, c.Full);
+    TPlainFileCells fromMemory(4, 600), fromFile(4, 600);
+    LoadBin(fromMemory, bin, c.At);
+    const std::string path = t.Write("g.bin", bin);
+    LoadAtPointFromBinStream(fromFile, c.At, *OpenGridFile(path, std::int64_t{1} << 30));
+    EXPECT_EQ(Describe(fromFile), Describe(fromMemory)) << c.What;
+    if (c.Full) EXPECT_EQ(Describe(fromFile), Describe(g)) << c.What;
+  }
+}
+
+// A stream that says it holds more than it gives, as a file another
+// program shortens while it is read.
+class TShortenedStream : public TStringStream {
+public:
+  TShortenedStream(const AnsiString& bytes, std::int64_t claimed) : TStringStream(bytes), FClaimed(claimed) {}
+  std::int64_t GetSize() override { return FClaimed; }
+
+private:
+  std::int64_t FClaimed;
+};
+
+// Read in pieces, a stream is refused whole wherever it ends: a cut
+// stream, or one shorter than it said. The grid keeps what it had.
+TEST(BinaryStream, AStreamReadInPiecesIsRefusedWholeWhereverItEnds) {
+  TPlainFileCells g(3, 8000);
+  for (int r = 0; r < g.RowCount(); ++r)
+    for (int c = 0; c < 3; ++c) g.LoadCell(c, r, "a cell of forty bytes or so, row " + std::to_string(r));
+  for (int r = 0; r < g.RowCount(); r += 97) g.CellProperties(1, r, true)->SetBrushColor(0x102030);
+  const AnsiString bin = BinOf(g, TRect{0, 0, 2, 7999}, true);
+  ASSERT_GT(bin.size(), std::size_t{3} << 19);
+  for (std::size_t keep : {std::size_t{5}, std::size_t{1} << 20, (std::size_t{1} << 20) + 17, bin.size() / 2,
+                           bin.size() - 2}) {
+    for (bool shortened : {false, true}) {
+      TPlainFileCells t(2, 2);
+      t.LoadCell(0, 0, "old");
+      TShortenedStream s(bin.substr(0, keep),
+                         shortened ? static_cast<std::int64_t>(bin.size()) : static_cast<std::int64_t>(keep));
+      EXPECT_THROW(LoadAtPointFromBinStream(t, {0, 0}, s), EGridFileError) << keep << " " << shortened;
+      EXPECT_EQ(CellsOf(t), (Rows{{"old", ""}, {"", ""}})) << keep << " " << shortened;
+    }
+  }
+}
+
+// Cell records in other layouts than the writer's (16-bit indexes as older
+// streams have them, another order, a property the reader does not know,
+// a text given as empty) are read by their names, as before.
+TEST(BinaryStream, CellRecordsInOtherLayoutsReadByTheirNames) {
+  auto name = [](const std::string& n) { return std::string(1, static_cast<char>(n.size())) + n; };
+  auto u32 = [](std::uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    return s;
+  };
+  auto num = [&](const std::string& n, std::uint32_t v) { return name(n) + "i" + u32(v); };
+  auto word = [&](const std::string& n, std::uint32_t v) { return name(n) + "w" + u32(v).substr(0, 2); };
+  auto str = [&](const std::string& n, const std::string& v) { return name(n) + "s" + u32(static_cast<std::uint32_t>(v.size())) + v; };
+  const std::string noProp = name("HasProp") + "b" + std::string(1, '\0');
+  const std::string head = "R" + name("TGridPropIO") + num("ColCount", 2) + num("RowCount", 1) + std::string(1, '\0');
+  const std::string end(1, '\0');
+  struct {
+    const char* What;
+    std::string Cell;
+  } cases[] = {
+      {"the writer's", "R" + name("TGridCellIO") + num("Col", 4) + num("Row", 7) + str("Cell", "v") + noProp + end},
+      {"16-bit indexes", "R" + name("TGridCellIO") + word("Col", 4) + word("Row", 7) + str("Cell", "v") + noProp + end},
+      {"another order", "R" + name("TGridCellIO") + str("Cell", "v") + noProp + num("Row", 7) + num("Col", 4) + end},
+      {"an unknown property", "R" + name("TGridCellIO") + num("Col", 4) + num("Row", 7) + num("Colour", 1) +
+                                  str("Cell", "v") + noProp + end},
+      {"no HasProp", "R" + name("TGridCellIO") + num("Col", 4) + num("Row", 7) + str("Cell", "v") + end},
+  };
+  testsupport::TTempFolder t("lorvind-binlayouts");
+  for (const auto& c : cases) {
+    // The block's first cell lands at (1, 1); an empty text of the same
+    // layout follows it at (5, 7) and lands at (2, 1) over "old".
+    const std::string second = "R" + name("TGridCellIO") + num("Col", 5) + num("Row", 7) + str("Cell", "") + noProp + end;
+    const std::string bytes = head + c.Cell + second;
+    TPlainFileCells inMemory(3, 2), inPieces(3, 2);
+    for (TPlainFileCells* g : {&inMemory, &inPieces}) g->LoadCell(2, 1, "old");
+    LoadBin(inMemory, bytes, {1, 1});
+    LoadAtPointFromBinStream(inPieces, {1, 1}, *OpenGridFile(t.Write("c.bin", bytes), 1 << 20));
+    const Rows want{{"", "", ""}, {"", "v", ""}};
+    EXPECT_EQ(CellsOf(inMemory), want) << c.What;
+    EXPECT_EQ(CellsOf(inPieces), want) << c.What;
+  }
+}
+
 // ---- column states ------------------------------------------------------------------------------
 
 TEST(ColumnStates, FormatAndRefusalsBeforeAnyChange) {

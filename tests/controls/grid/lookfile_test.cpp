@@ -37,7 +37,8 @@ TLookProps RandomLook(std::mt19937& rnd) {
   TLookProps p;
   for (TColor* f : {&p.Color, &p.HintColor, &p.SelectionColor, &p.SelectionColorTo, &p.SelectionMirrorColor,
                     &p.SelectionMirrorColorTo, &p.SelectionTextColor, &p.URLColor, &p.ScrollColor,
-                    &p.ActiveRowColor, &p.ActiveCellColor, &p.ActiveCellColorTo, &p.Bands.PrimaryColor,
+                    &p.ActiveRowColor, &p.ActiveCellColor, &p.ActiveCellColorTo, &p.Balloon.BackgroundColor,
+                    &p.Balloon.TextColor, &p.Bands.PrimaryColor,
                     &p.Bands.SecondaryColor, &p.SortIndexColor, &p.FloatingFooterColor, &p.ControlLook.Color,
                     &p.ControlLook.CommentColor, &p.ControlLook.FixedGradientFrom,
                     &p.ControlLook.FixedGradientTo, &p.ControlLook.ProgressBorderColor, &p.SearchFooterColor,
@@ -53,6 +54,7 @@ TLookProps RandomLook(std::mt19937& rnd) {
   p.Font = RandomFont(rnd);
   p.ActiveCellFont = RandomFont(rnd);
   p.FixedFont = RandomFont(rnd);
+  p.Balloon.Transparency = n(256);
   p.ControlLook.CheckSize = n(40);
   p.ControlLook.RadioSize = n(40);
   p.ControlLook.ControlStyle = n(7);
@@ -87,12 +89,14 @@ TEST(LookFile, WritesEveryEntryInItsForm) {
   for (const char* line : {"Color=clWindow\r\nHintColor=$00123456\r\n", "URLShow=true\r\nURLShowInText=false\r\n",
                            "Font.Color=clRed\r\nFont.Style=fsBold,fsStrikeOut\r\nFont.Size=9\r\n"
                            "Font.Name=Liberation Sans\r\nActiveCellColor=",
-                           "ActiveCellFont.Style=\r\n", "\r\nLook=\r\n", "ControlLook.ControlStyle=csGlyph\r\n",
+                           "ActiveCellFont.Style=\r\n", "\r\nLook=\r\n",
+                           "FixedFont.Name=\r\nBalloon.BackgroundColor=clBlack\r\nBalloon.TextColor=clBlack\r\n"
+                           "Balloon.Transparency=0\r\nBands.PrimaryColor=", "ControlLook.ControlStyle=csGlyph\r\n",
                            "BackGround.Display=bdGradientVert\r\n"})
     EXPECT_NE(f.find(line), std::string::npos) << line;
   EXPECT_EQ(f.rfind("Color=clWindow", 0), 0u);
   EXPECT_TRUE(f.ends_with("\r\nBackGround.ColorTo=clBlack\r\n"));
-  EXPECT_EQ(std::count(f.begin(), f.end(), '\n'), 66);   // every key but the balloon's three
+  EXPECT_EQ(std::count(f.begin(), f.end(), '\n'), 69);   // every key, a font's four
 }
 
 TEST(LookFile, RandomLooksRoundTrip) {
@@ -128,6 +132,10 @@ TEST(LookFile, ReaderRules) {
        [](auto& p) { return p.ControlLook.ControlStyle == 6; }},
       {"look without case", With(f, "Look", "Look=GLVISTA"), [](auto& p) { return p.Look == 6; }},
       {"missing face", With(f, "FixedFont.Name", ""), [](auto& p) { return p.FixedFont.Name.empty(); }},
+      {"balloon key in another case", With(f, "Balloon.BackgroundColor", "Balloon.BackGroundColor=clRed"),
+       [](auto& p) { return p.Balloon.BackgroundColor == clRed; }},
+      {"whole transparency", With(f, "Balloon.Transparency", "Balloon.Transparency=255"),
+       [](auto& p) { return p.Balloon.Transparency == 255; }},
   };
   for (auto& c : cases) EXPECT_TRUE(c.Check(ReadLookFile(c.Text, base))) << c.What;
 }
@@ -139,6 +147,9 @@ TEST(LookFile, MalformedNumbersAndColoursAreRefused) {
         With(f, "ControlLook.CheckSize", "ControlLook.CheckSize=100000000"),
         With(f, "ControlLook.RadioSize", "ControlLook.RadioSize=-1"),
         With(f, "BackGround.Top", "BackGround.Top=2147483648"), With(f, "URLColor", "URLColor=clPlaid"),
+        With(f, "Balloon.Transparency", "Balloon.Transparency=256"),
+        With(f, "Balloon.Transparency", "Balloon.Transparency=-1"), With(f, "Balloon.Transparency", ""),
+        With(f, "Balloon.TextColor", "Balloon.TextColor=clBalloon"),
         std::string("Color=clRed\r\n")})
     EXPECT_THROW(ReadLookFile(bad, TLookProps{}), EConvertError) << bad.substr(0, 80);
   EXPECT_THROW(ReadLookFile(std::string(MaxLookFileBytes + 1, '\n'), TLookProps{}), EConvertError);
