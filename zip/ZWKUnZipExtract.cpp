@@ -195,6 +195,24 @@ struct TUnzipRun : IDecoderIO {
     Selected--;
   }
   AnsiString TargetFolder(std::vector<AnsiString>& parts) const;
+  // The destination as a native path, resolved once for the run (and again
+  // only when the destination changes): each entry asked for it anew.
+  const std::string& NativeBase() {
+    if (!BaseKnown || BaseFor != Z.FDestDir) {
+      BaseFor = Z.FDestDir;
+      Base = host::NativePathBelow(Z.FDestDir.empty() ? AnsiString(".") : Z.FDestDir, "");
+      BaseKnown = true;
+      BaseThere = false;
+    }
+    return Base;
+  }
+  enum TWalk { wkLink, wkFolderMissing, wkFoldersThere };
+  TWalk WalkBelow(const AnsiString& relative, std::string& nativeTarget, struct stat& st);
+  bool BaseKnown = false;
+  bool BaseThere = false;  // the destination was seen or made in this run
+  int FreshMode = -1;  // the permission bits a file made by this run gets
+  AnsiString BaseFor;
+  std::string Base;
   bool Decode();
 };
 
@@ -279,6 +297,48 @@ namespace {
 bool DecodableMethod(int m) { return (m >= 0 && m <= 6) || m == 8; }
 
 }  // namespace
+
+// Each name of the path below the destination, as written, is looked at
+// once with lstat: a link anywhere refuses the entry; a folder missing (or
+// something else where a folder belongs) is for the caller to make, which
+// says why it cannot. What stands at the target itself is left in st, its
+// mode a folder's when nothing does, as stat would have said of a path
+// without links.
+TUnzipRun::TWalk TUnzipRun::WalkBelow(const AnsiString& relative, std::string& nativeTarget, struct stat& st) {
+  const std::string& base = NativeBase();
+  std::string path = base;
+  const std::vector<AnsiString> names = SafeComponents(relative, false);
+  TWalk walk = wkFoldersThere;
+  bool there = true;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    path += '/';
+    path += host::AnsiToUtf8(names[i]);
+    if (!there) continue;
+    if (::lstat(path.c_str(), &st) != 0) {
+      there = false;
+      if (i + 1 < names.size() || !BaseThere) walk = wkFolderMissing;
+      continue;
+    }
+    BaseThere = true;
+    if (S_ISLNK(st.st_mode)) return wkLink;
+    if (i + 1 < names.size() && !S_ISDIR(st.st_mode)) {
+      there = false;
+      walk = wkFolderMissing;
+    }
+  }
+  if (names.empty() && !BaseThere) walk = wkFolderMissing;
+  if (!there || names.empty()) st.st_mode = S_IFDIR;
+  // The target's path is the entry's names joined as written, which the
+  // walk built unless the name held parts it dropped ("." or empty ones):
+  // then the target is looked at again where it really is.
+  std::string rel = host::AnsiToUtf8(relative);
+  for (char& c : rel)
+    if (c == '\\') c = '/';
+  const std::size_t skip = rel.find_first_not_of('/');
+  nativeTarget = skip == std::string::npos ? base : (base.empty() || base.back() == '/' ? base : base + "/") + rel.substr(skip);
+  if (nativeTarget != path && ::stat(nativeTarget.c_str(), &st) != 0) st.st_mode = S_IFDIR;
+  return walk;
+}
 
 AnsiString TUnzipRun::TargetFolder(std::vector<AnsiString>& parts) const {
   AnsiString folder;
@@ -390,18 +450,26 @@ void TUnzipRun::ExtractOne(int index) {
   // written (two entries that differ only in case are two files), or, for a
   // target the event chose, into that folder under the name as written.
   std::string nativeTarget;
+  // What stands at the target, when the walk below looked at it already.
+  bool looked = false;
+  struct stat existing {};
   if (toFile && !Z.FTesting) {
     if (target == built) {
       AnsiString rel;
       for (const AnsiString& p : parts) rel += p + "/";
-      if (W.filename == "." || W.filename == ".." || HasLinkOnTheWay(Z.FDestDir, rel + W.filename)) {
+      if (W.filename == "." || W.filename == "..") {
         Skip(srCreateError, target, index);
         return;
       }
-      nativeTarget = host::NativePathBelow(Z.FDestDir.empty() ? AnsiString(".") : Z.FDestDir, rel + W.filename);
+      const TWalk walk = WalkBelow(rel + W.filename, nativeTarget, existing);
+      if (walk == wkLink) {
+        Skip(srCreateError, target, index);
+        return;
+      }
+      looked = true;
       const std::string dir = nativeTarget.substr(0, nativeTarget.rfind('/'));
       errno = 0;
-      if (!host::ForceDirectoriesNative(dir)) {
+      if (walk == wkFolderMissing && !(BaseThere = host::ForceDirectoriesNative(dir))) {
         Z.FFailureCause = "its folder cannot be made: " + CauseOf(errno);
         Skip(srCreateError, target, index);
         return;
@@ -476,8 +544,8 @@ void TUnzipRun::ExtractOne(int index) {
       }
     }
   } else if (!Z.FTesting) {
-    struct stat existing {};
-    const bool exists = ::stat(nativeTarget.c_str(), &existing) == 0 && !S_ISDIR(existing.st_mode);
+    if (!looked && ::stat(nativeTarget.c_str(), &existing) != 0) existing.st_mode = S_IFDIR;
+    const bool exists = !S_ISDIR(existing.st_mode);
     if (exists && Z.OverwriteMode != Always) {
       bool replace = false;
       switch (Z.OverwriteMode) {
@@ -540,7 +608,14 @@ void TUnzipRun::ExtractOne(int index) {
       host::FileSetDate(temp.Fd(), static_cast<int>(W.last_mod_file_date_time));
       if (Z.RetainAttributes) {
         const int keep = host::faReadOnly | host::faHidden | host::faSysFile | host::faArchive;
-        host::FileSetAttr(temp.Fd(), static_cast<int>(W.external_file_attributes) & keep);
+        const int attr = static_cast<int>(W.external_file_attributes) & keep;
+        // A new file its owner may write needs no change for an entry that
+        // is not read-only: what new files get is asked once a run.
+        if (FreshMode < 0) {
+          struct stat st {};
+          FreshMode = ::fstat(temp.Fd(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : 0;
+        }
+        if ((attr & host::faReadOnly) || !(FreshMode & S_IWUSR)) host::FileSetAttr(temp.Fd(), attr);
       }
       if (const int err = temp.Commit(false)) {
         Z.FFailureCause = "cannot be put in place: " + CauseOf(err);

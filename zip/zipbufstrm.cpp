@@ -24,8 +24,14 @@ std::int64_t TS_BufferStream::GetBufPosition() const {
   return 0;
 }
 
+std::int64_t TS_BufferStream::StreamPos() {
+  if (!FSoleUser || FStreamPos < 0) FStreamPos = FStream->Seek(0, host::soCurrent);
+  return FStreamPos;
+}
+
 bool TS_BufferStream::FillBuffer() {
   const std::int32_t got = FStream->Read(FBuffer.get(), FSize);
+  Moved(got);
   FCur = 0;
   FEnd = std::max(got, 0);
   FState = FEnd > 0 ? bsRead : bsUnknown;
@@ -52,6 +58,7 @@ std::int32_t TS_BufferStream::Read(void* buf, std::int32_t count) {
       // through the buffer would only cost time.
       if (count - done >= FSize) {
         const std::int32_t got = FStream->Read(dst + done, count - done);
+        Moved(got);
         FState = bsUnknown;
         FCur = FEnd = 0;
         if (got > 0) done += got;
@@ -70,7 +77,7 @@ std::int32_t TS_BufferStream::Read(void* buf, std::int32_t count) {
 std::int32_t TS_BufferStream::Write(const void* buf, std::int32_t count) {
   if (FState == bsRead) {
     // Drop the read-ahead: the underlying stream goes back to the logical position.
-    FStream->Seek(GetBufPosition(), host::soCurrent);
+    FStreamPos = FStream->Seek(GetBufPosition(), host::soCurrent);
     FState = bsUnknown;
   }
   if (FState == bsUnknown) FCur = FEnd = 0;
@@ -91,6 +98,7 @@ std::int32_t TS_BufferStream::Write(const void* buf, std::int32_t count) {
 bool TS_BufferStream::FlushBuffer() {
   const std::int32_t n = FState == bsWrite ? FCur : 0;
   const std::int32_t written = n ? FStream->Write(FBuffer.get(), n) : 0;
+  Moved(written);
   FCur = FEnd = 0;
   FState = bsUnknown;
   AfterFlushBuffer();
@@ -98,7 +106,7 @@ bool TS_BufferStream::FlushBuffer() {
 }
 
 std::int64_t TS_BufferStream::Seek(std::int64_t offset, host::TSeekOrigin origin) {
-  const std::int64_t logical = FStream->Seek(0, host::soCurrent) + GetBufPosition();
+  const std::int64_t logical = StreamPos() + GetBufPosition();
   std::int64_t target;
   switch (static_cast<int>(origin)) {
     case 0: target = offset; break;
@@ -119,14 +127,14 @@ std::int64_t TS_BufferStream::Seek(std::int64_t offset, host::TSeekOrigin origin
     }
   }
   if (FState == bsWrite && !FlushBuffer()) throw host::Exception("Seek error");
-  FStream->Seek(target, host::soBeginning);
+  FStreamPos = FStream->Seek(target, host::soBeginning);
   FCur = FEnd = 0;
   FState = bsUnknown;
   return target;
 }
 
 std::int64_t TS_BufferStream::GetSize() {
-  const std::int64_t logical = FStream->Seek(0, host::soCurrent) + GetBufPosition();
+  const std::int64_t logical = StreamPos() + GetBufPosition();
   return std::max(FStream->GetSize(), logical);
 }
 
@@ -134,6 +142,7 @@ void TS_BufferStream::SetSize(std::int64_t size) {
   if (FState == bsWrite) FlushBuffer();
   Seek(0, host::soCurrent);
   FStream->SetSize(size);
+  FStreamPos = -1;
 }
 
 void TS_BufferStream::PutBack(std::uint8_t b) {
@@ -144,7 +153,7 @@ void TS_BufferStream::PutBack(std::uint8_t b) {
 
 bool TS_BufferStream::IsEof() {
   if (FState == bsRead && FCur < FEnd) return false;
-  return FStream->Seek(0, host::soCurrent) >= FStream->GetSize();
+  return StreamPos() >= FStream->GetSize();
 }
 
 }  // namespace zip

@@ -34,7 +34,15 @@ protected:
   virtual void AfterFillBuffer();
   virtual void AfterFlushBuffer();
   std::int64_t GetBufPosition() const;
-  void SetStream(host::TStream* s) { FStream = s; }
+  void SetStream(host::TStream* s) {
+    FStream = s;
+    FStreamPos = -1;
+  }
+  // Where the underlying stream stands. A subclass that alone moves its
+  // stream sets FSoleUser: the place is then kept here, not asked of the
+  // stream (a system call for a file) at every seek of every entry.
+  std::int64_t StreamPos();
+  void Moved(std::int64_t by) { FStreamPos = FStreamPos >= 0 && by >= 0 ? FStreamPos + by : -1; }
 
   host::TStream* FStream;  // not owned
   std::unique_ptr<std::uint8_t[]> FBuffer;
@@ -43,6 +51,8 @@ protected:
   std::int32_t FSize;
   TS_BufferState FState = bsUnknown;
   bool FPutBack = false;  // the read buffer no longer equals the stream's bytes
+  bool FSoleUser = false;
+  std::int64_t FStreamPos = -1;  // -1: not known, ask the stream
 };
 
 }  // namespace zip

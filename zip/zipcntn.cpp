@@ -20,7 +20,10 @@ void TObjectList::Error(const char* fmt, int index) const {
 }
 
 void TObjectList::Grow() {
-  const int delta = FCapacity > 8 ? 16 : FCapacity > 4 ? 8 : 4;
+  // A quarter more once past 64: growing by a fixed step moved the whole
+  // list again every 16 entries, which made reading a directory of 50,000
+  // entries quadratic.
+  const int delta = FCapacity > 64 ? FCapacity / 4 : FCapacity > 8 ? 16 : FCapacity > 4 ? 8 : 4;
   SetCapacity(std::min(FCapacity + delta, kMaxItems));
 }
 

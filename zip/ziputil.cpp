@@ -10,6 +10,7 @@ namespace zip {
 TLFNFileStream::TLFNFileStream(std::string_view fileName, unsigned mode)
     : TS_BufferStream(nullptr), FFile(std::make_unique<host::TFileStream>(fileName, mode)) {
   SetStream(FFile.get());
+  FSoleUser = true;  // the file is this stream's own
 }
 
 TLFNFileStream::~TLFNFileStream() {

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -212,8 +214,45 @@ bool TimeFromDos(int dos, time_t& out) {
   tm.tm_isdst = -1;
   if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 59)
     return false;
-  out = std::mktime(&tm);
-  return out != static_cast<time_t>(-1);
+  // mktime asks the system about the zone file on every call, one system
+  // call for each file an extraction dates. The zone's offset holds through
+  // an hour unless a clock change falls inside it; so the offset found at
+  // both ends of an hour of a day serves all its minutes, while the zone
+  // setting (TZ) stays the same.
+  struct THourOffset {
+    unsigned Key = ~0u;
+    bool HasTz = false;
+    std::string Tz;
+    time_t Offset = 0;
+  };
+  static thread_local THourOffset last;
+  const unsigned key = u >> 11;  // the date and the hour
+  const char* tz = std::getenv("TZ");
+  std::tm utc = tm;
+  const time_t asUtc = ::timegm(&utc);
+  if (last.Key == key && last.HasTz == (tz != nullptr) && (!tz || last.Tz == tz)) {
+    out = asUtc - last.Offset;
+    return true;
+  }
+  std::tm local = tm;
+  out = std::mktime(&local);
+  if (out == static_cast<time_t>(-1)) return false;
+  std::tm first = tm, end = tm;
+  first.tm_min = first.tm_sec = 0;
+  end.tm_min = 59;
+  end.tm_sec = 58;
+  std::tm firstUtc = first, endUtc = end;
+  const time_t a = std::mktime(&first), b = std::mktime(&end);
+  const time_t offA = ::timegm(&firstUtc) - a, offB = ::timegm(&endUtc) - b;
+  if (a != static_cast<time_t>(-1) && b != static_cast<time_t>(-1) && offA == offB && asUtc - offA == out) {
+    last.Key = key;
+    last.HasTz = tz != nullptr;
+    last.Tz = tz ? tz : "";
+    last.Offset = offA;
+  } else {
+    last.Key = ~0u;
+  }
+  return true;
 }
 
 FILETIME FileTimeFrom(const timespec& ts) {

@@ -331,6 +331,35 @@ TEST(UnZip, HostileNamesStayInside) {
   EXPECT_EQ(ReadFile(t / "dest/symlink"), "/etc/passwd");
 }
 
+// A link planted at a target's own name or at any folder on its way is
+// refused in every overwrite mode, however many entries of that folder came
+// before it (the names already looked at must not vouch for the rest); the
+// other entries of the run are written.
+TEST(UnZip, LinksAtTheTargetOrOnItsWayAreRefusedInEveryMode) {
+  for (const zip::TUZOverwriteMode mode : {zip::Always, zip::Never, zip::ifNewer, zip::ifOlder}) {
+    SCOPED_TRACE(std::to_string(mode));
+    TTempDir t;
+    fs::create_directories(t / "outside");
+    WriteFile(t / "outside/keep.txt", "keep");
+    fs::create_directories(t / "dest/a/b");
+    fs::create_symlink(t / "outside/keep.txt", t / "dest/a/b/link.txt");
+    fs::create_directory_symlink(t / "outside", t / "dest/a/deep");
+    WriteFile(t / "l.zip", MakeZip({Stored("a/b/before.txt", "1"), Stored("a/b/link.txt", "2"), Stored("a/deep/x.txt", "3"),
+                                    Stored("a/b/after.txt", "4"), Stored("a/deep/keep.txt", "5")}));
+    TUnzipper z;
+    z->OverwriteMode = mode;
+    std::set<std::string> skipped;
+    z->OnSkippingFile = [&](host::TObject*, zip::TSkipReason, const AnsiString& name, int) { skipped.insert(name); };
+    ExtractAll(*z, t / "l.zip", t / "dest");
+    EXPECT_EQ(skipped.size(), 3u);
+    EXPECT_EQ(Tree(t / "outside"), std::set<std::string>{"keep.txt"});
+    EXPECT_EQ(ReadFile(t / "outside/keep.txt"), "keep");
+    EXPECT_EQ(ReadFile(t / "dest/a/b/before.txt"), "1");
+    EXPECT_EQ(ReadFile(t / "dest/a/b/after.txt"), "4");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(t / "dest/a/b/link.txt")));
+  }
+}
+
 TEST(UnZip, ReadOnlyTargetsAndAttributes) {
   struct {
     bool ReplaceReadOnly, RetainAttributes;

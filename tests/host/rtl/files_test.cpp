@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -339,6 +341,58 @@ TEST(Files, TimesInDosForm) {
   EXPECT_EQ(FileAge(t.Path("f")), dos);
   EXPECT_EQ(FileAge(t.Path("missing")), -1);
   EXPECT_EQ(DateTimeToFileDate(EncodeDate(1970, 1, 1)), DateTimeToFileDate(EncodeDate(1980, 1, 1)));
+}
+
+// A file's date from DOS form is the zone's local time, clock changes
+// included: each time, taken in order as an archive's entries come, against
+// mktime on the same fields. Zones: a one-hour change in both directions, a
+// half-hour change (Lord Howe), and one without changes.
+TEST(Files, DosTimesAcrossClockChangesAgreeWithMktime) {
+  struct TZoneCase {
+    const char* Zone;
+    int Year, Month, Day;
+  };
+  const TZoneCase cases[] = {
+      {"Europe/Amsterdam", 2021, 3, 28},   {"Europe/Amsterdam", 2021, 10, 31}, {"America/New_York", 2022, 3, 13},
+      {"America/New_York", 2022, 11, 6},   {"Australia/Lord_Howe", 2023, 4, 2}, {"Australia/Lord_Howe", 2023, 10, 1},
+      {"UTC", 2024, 2, 29},
+  };
+  const char* saved = std::getenv("TZ");
+  const std::string old = saved ? saved : "";
+  TempDir t;
+  t.Write("f", "x");
+  const int fd = ::open(t.Path("f").c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  for (const TZoneCase& c : cases) {
+    if (!std::filesystem::exists(std::string("/usr/share/zoneinfo/") + c.Zone)) continue;
+    ::setenv("TZ", c.Zone, 1);
+    ::tzset();
+    const int day = c.Day;
+    for (int minutes = 0; minutes < 24 * 60; minutes += 7)
+      for (int sec : {0, 58}) {
+        const int h = minutes / 60, m = minutes % 60;
+        const int dos = static_cast<int>(static_cast<unsigned>((c.Year - 1980) << 9 | c.Month << 5 | day) << 16 |
+                                         static_cast<unsigned>(h << 11 | m << 5 | sec / 2));
+        std::tm tm{};
+        tm.tm_year = c.Year - 1900;
+        tm.tm_mon = c.Month - 1;
+        tm.tm_mday = day;
+        tm.tm_hour = h;
+        tm.tm_min = m;
+        tm.tm_sec = sec;
+        tm.tm_isdst = -1;
+        const time_t want = std::mktime(&tm);
+        ASSERT_TRUE(FileSetDate(fd, dos));
+        struct stat st{};
+        ASSERT_EQ(::fstat(fd, &st), 0);
+        EXPECT_EQ(st.st_mtim.tv_sec, want) << c.Zone << " " << c.Year << "-" << c.Month << "-" << day << " " << h << ":"
+                                           << m << ":" << sec;
+      }
+  }
+  ::close(fd);
+  if (saved) ::setenv("TZ", old.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST(Files, RenameNeverReplaces) {
