@@ -251,8 +251,9 @@ void TGridUniCombo::KeyDown(WORD& key, TShiftState shift) {
     return;
   }
   if (key == VK_ESCAPE) {
-    SetText(CellWide(FGrid));
     SetItemIndex(-1);
+    SetText(CellWide(FGrid));
+    FCancelled = true;
   }
   if (key == VK_TAB || key == VK_RETURN || key == VK_UP || key == VK_DOWN) {
     FGrid->DoneInplaceEdit(key, shift);
@@ -411,19 +412,21 @@ TRichDocument RichWithText(const TRichDocument& doc, const AnsiString& text) {
   for (size_t i = pre; i < now.size() - suf; ++i) chars.push_back({now[i], now[i] == '\n' ? nullptr : run, para});
   chars.insert(chars.end(), old.end() - static_cast<std::ptrdiff_t>(suf), old.end());
 
+  // A paragraph takes the look of the paragraph its first character came
+  // from (an empty one, that of the break that ends it).
   TRichDocument out;
   if (chars.empty()) return out;
   out.Paragraphs.emplace_back();
-  const TRichParaLook* lastPara = nullptr;
+  const TRichParaLook* look = nullptr;
   for (const TRichChar& c : chars) {
     TRichParagraph& p = out.Paragraphs.back();
+    if (!look) look = c.Para;
     if (c.Ch == '\n') {
-      p.Look = *c.Para;
+      p.Look = *look;
       out.Paragraphs.emplace_back();
-      lastPara = nullptr;
+      look = nullptr;
       continue;
     }
-    lastPara = c.Para;
     if (p.Runs.empty() || !p.Runs.back().SameLook(*c.Run)) {
       TRichRun r = *c.Run;
       r.Text.clear();
@@ -431,9 +434,8 @@ TRichDocument RichWithText(const TRichDocument& doc, const AnsiString& text) {
     }
     p.Runs.back().Text += c.Ch;
   }
-  // The last paragraph ends with no break: it keeps the look of its text,
-  // or of the paragraph the text was typed into.
-  out.Paragraphs.back().Look = lastPara ? *lastPara : *para;
+  // The last paragraph has no break: an empty one continues the one before.
+  out.Paragraphs.back().Look = look ? *look : *para;
   return out;
 }
 

@@ -69,6 +69,9 @@ public:
   host::TNotifyEvent OnReturnKey;
   TZidAdorezErav* FGrid = nullptr;
   bool FLookupAllowed = true;
+  // Set by Escape until the next edit: a drop list cannot show a text that
+  // is no item, so the cell's own text is what goes back.
+  bool FCancelled = false;
 protected:
   void DoExit() override;
   void KeyDown(WORD& key, host::TShiftState shift) override;

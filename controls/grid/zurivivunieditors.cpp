@@ -61,6 +61,7 @@ TWinControl* TZidAdorezErav::ShowUniEditControl(int realCol, int aRow, TRect r, 
     }
     default: {
       TGridUniCombo* c = FGridUniCombo;
+      c->FCancelled = false;
       const bool list = FCellEditorType == edUniComboList;
       c->SetBounds(r.Left, r.Top, 0, 0);
       c->SetDroppedDown(false);
@@ -110,12 +111,18 @@ TWinControl* TZidAdorezErav::HideUniEditControl(int realCol, int aRow, bool keep
     case edUniEdit: e = FGridUniEdit; v = FGridUniEdit ? FGridUniEdit->Text() : v; break;
     case edUniMemo: e = FGridUniMemo; v = FGridUniMemo ? FGridUniMemo->Text() : v; break;
     case edUniEditBtn: e = FGridUniEditBtn; v = FGridUniEditBtn ? FGridUniEditBtn->Text() : v; break;
-    default: e = FGridUniCombo; v = FGridUniCombo ? FGridUniCombo->Text() : v; break;
+    default:
+      e = FGridUniCombo;
+      if (FGridUniCombo) v = FGridUniCombo->FCancelled ? GetWideCells(realCol, aRow) : FGridUniCombo->Text();
+      break;
   }
   if (e && e->Visible() && keep) {
     if (OnSetEditWideText) OnSetEditWideText(this, realCol, aRow, v);
-    SetWideCells(realCol, aRow, v);
-    InvalidateCell(RemapColInv(realCol), aRow);
+    // A cell the edit left as it was keeps the form it is stored in.
+    if (v != GetWideCells(realCol, aRow)) {
+      SetWideCells(realCol, aRow, v);
+      InvalidateCell(RemapColInv(realCol), aRow);
+    }
   }
   return e;
 }
