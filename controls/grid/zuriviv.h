@@ -1689,6 +1689,21 @@ public:
   // its focus switch the way the grid's own code does.
   friend struct TGridEditorAccess;
 
+  // ---- the Unicode and rich-text editors (gridunieditors.h,
+  // zurivivunieditors.cpp) ----
+  class TGridUniEdit* FGridUniEdit = nullptr;
+  class TGridUniMemo* FGridUniMemo = nullptr;
+  class TGridUniCombo* FGridUniCombo = nullptr;
+  class TGridUniEditBtn* FGridUniEditBtn = nullptr;
+  class TGridRichEdit* FInplaceRichEdit = nullptr;
+  // The text of the Unicode editor that last lost the focus.
+  WideString FWideEditText;
+  // Fill the editor of a Unicode or rich-text cell and place it over r;
+  // the editor, to be shown and focused.
+  host::TWinControl* ShowUniEditControl(int realCol, int aRow, TRect r, int w, int h, host::TColor color);
+  // Writes the open editor's value back (when keep); the editor, to be hidden.
+  host::TWinControl* HideUniEditControl(int realCol, int aRow, bool keep);
+
   // >>> grid files and streams (w-files): zurivivfiles.cpp, adapters over
   // the collaborators of gridfiles.h and gridbinstream.h.
   // The save range (inclusive) and the rectangle of cells with text.

@@ -5,8 +5,8 @@
 // One table (Editors below) says per type which editor serves it and which
 // of the common steps run: the editor-properties event ("prop"), the typed
 // character that opened the edit ("key"), and whether the editor becomes
-// FEditControl ("ctl"). Types whose editor the grid does not have (the rich
-// text, Unicode and custom editors) open nothing and write nothing back.
+// FEditControl ("ctl"). The Unicode and rich-text editors are opened and
+// read back in zurivivunieditors.cpp; the custom editor by its edit link.
 #include <array>
 #include <cmath>
 
@@ -23,6 +23,7 @@
 #include "controls/grid/editlink.h"
 #include "controls/grid/griddropdowns.h"
 #include "controls/grid/grideditors.h"
+#include "controls/grid/gridunieditors.h"
 #include "controls/grid/lgrcombo.h"
 #include "controls/grid/lgredit.h"
 #include "controls/grid/lgrspin.h"
@@ -37,7 +38,7 @@ using namespace host;
 namespace {
 
 enum TEditorGroup { egInplace, egSpin, egCombo, egEditBtn, egCheck, egDate, egTime, egButton, egUnit,
-                    egDateTime, egDropDown, egNone };
+                    egDateTime, egDropDown, egUni, egNone };
 
 struct TEditorRow {
   TEditorGroup Group;
@@ -72,13 +73,13 @@ constexpr std::array<TEditorRow, 43> Editors{{
     {egEditBtn, false, true, true},     // edNumericEditBtn
     {egEditBtn, false, true, true},     // edFloatEditBtn
     {egNone, false, false, false},      // edCustom: the edit link shows its own editor
-    {egNone, false, false, false},      // edRichEdit
+    {egUni, false, true, true},         // edRichEdit
     {egNone, false, false, false},      // edNone
-    {egNone, false, false, false},      // edUniEdit
-    {egNone, false, false, false},      // edUniComboEdit
-    {egNone, false, false, false},      // edUniComboList
-    {egNone, false, false, false},      // edUniEditBtn
-    {egNone, false, false, false},      // edUniMemo
+    {egUni, false, true, true},         // edUniEdit
+    {egUni, false, false, true},        // edUniComboEdit
+    {egUni, false, false, true},        // edUniComboList
+    {egUni, false, true, true},         // edUniEditBtn
+    {egUni, false, true, true},         // edUniMemo
     {egDateTime, false, false, false},  // edDateTimeEdit
     {egInplace, false, false, false},   // edValidChars
     {egDropDown, true, true, true},     // edTrackbarDropDown
@@ -161,6 +162,14 @@ void TZidAdorezErav::CreateGridEditors() {
   MakeEditor<TGridGridDropDown>(this, FGridGridDropDown);
   MakeEditor<TGridColorDropDown>(this, FGridColorDropDown);
   MakeEditor<TGridImageDropDown>(this, FGridImageDropDown);
+  MakeEditor<TGridUniEdit>(this, FGridUniEdit);
+  FGridUniEdit->SetBorderStyle(bsNone);
+  MakeEditor<TGridUniMemo>(this, FGridUniMemo);
+  FGridUniMemo->SetBorderStyle(bsNone);
+  MakeEditor<TGridUniCombo>(this, FGridUniCombo);
+  MakeEditor<TGridUniEditBtn>(this, FGridUniEditBtn);
+  FGridUniEditBtn->SetButtonCaption("...");
+  MakeEditor<TGridRichEdit>(this, FInplaceRichEdit);
   if (DateEditorsAvailable) {
     MakeEditor<TGridDatePicker>(this, FGridDatePicker);
     FGridDatePicker->OnCloseUp = [this](TObject* s) { DatePickerCloseUp(s); };
@@ -394,6 +403,10 @@ void TZidAdorezErav::ShowEditControl(int aCol, int aRow) {
       FEditorShown = true;
       editor = ShowDropDownEditor(aCol, aRow, realCol, text, r, w, h, color);
       break;
+    case egUni:
+      editor = ShowUniEditControl(realCol, aRow, r, w, h, color);
+      ShowFocused(editor);
+      break;
     case egInplace:
     case egNone:
       if (FCellEditorType == edCustom && EditLink) {
@@ -406,8 +419,12 @@ void TZidAdorezErav::ShowEditControl(int aCol, int aRow) {
       FEditorShown = FEditing = FEditControlShown = FEditDonePending = false;
       break;
   }
-  if (editor && row.Key && FPendingChar && editor->HandleAllocated())
-    PostMessage(editor->Handle(), WM_CHAR, static_cast<unsigned char>(FPendingChar), 0);
+  if (editor && row.Key && FPendingChar && editor->HandleAllocated()) {
+    // A Unicode window takes the character as UTF-16, not as its 1252 byte.
+    WPARAM ch = static_cast<unsigned char>(FPendingChar);
+    if (IsWindowUnicode(editor->Handle())) ch = AnsiToWide(std::string_view(&FPendingChar, 1))[0];
+    PostMessage(editor->Handle(), WM_CHAR, ch, 0);
+  }
   if (row.Ctl) FEditControl = editor;
   FPendingChar = 0;
   FEditChangeLock = false;
@@ -561,6 +578,9 @@ void TZidAdorezErav::HideEditControl(int aCol, int aRow) {
         FEditorShown = false;
         HideDropDownEditor(realCol, aRow, keep);
       }
+      break;
+    case egUni:
+      close(HideUniEditControl(realCol, aRow, keep));
       break;
     case egInplace:
     case egNone:

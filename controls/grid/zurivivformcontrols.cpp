@@ -218,11 +218,6 @@ void TZidAdorezErav::StartFixedEdit(int aCol, int aRow) {
   e->SetFocus();
 }
 
-void TZidAdorezErav::WideEllipsClick(TObject*) {
-  // The Unicode edit-with-button editor arrives with the Unicode controls;
-  // until then there is no editor text to hand to the event.
-}
-
 // ---- the fixed-cell editor ----------------------------------------------------------------------------
 
 void TGridTransEdit::Create() {

@@ -367,7 +367,7 @@ TEST_F(Editing, TheColourPickerColoursAPlainCellAndWritesTheColourText) {
 }
 
 TEST_F(Editing, TypesWithoutAnEditorHereOpenNothing) {
-  for (TEditorType t : {edRichEdit, edCustom, edUniEdit, edUniComboEdit, edUniComboList, edUniEditBtn, edUniMemo}) {
+  for (TEditorType t : {edCustom}) {
     G->DefaultEditor = t;
     Go(2, 2);
     Press(VK_F2);
