@@ -59,26 +59,10 @@ TRect PlaceCellGraphic(TRect r, const TGraphicDetails& d, TAlignment textAlign, 
   return g;
 }
 
-namespace {
-// The box and tick of the two bitmap looks, drawn in their colours.
-void DrawBitmapCheck(TCanvas* cv, TRect b, bool checked, bool enabled, bool xp) {
-  TCanvasSaver saver(cv);
-  const TColor frame = !enabled ? 0xB5B2B5 : xp ? 0x845118 : 0x8C6B4A;
-  const TColor from = enabled ? 0xDCE3E3 : 0xF7F7F7, to = enabled ? clWhite : 0xF7F7F7;
-  common::DrawGradient(cv, from, to, 8, TRect{b.Left + 1, b.Top + 1, b.Right - 1, b.Bottom - 1}, false);
-  cv->Brush->SetStyle(bsClear);
-  cv->Pen->SetColor(frame);
-  cv->Rectangle(b);
-  if (!checked) return;
-  cv->Pen->SetColor(!enabled ? 0xB5B2B5 : xp ? 0x21A121 : 0x6B3118);
-  const int x = b.Left + 3, y = b.Top + b.Height() / 2 - 1;
-  for (int k = 0; k < 3; ++k) {   // a tick three pixels thick
-    cv->MoveTo(x, y + k);
-    cv->LineTo(x + 2, y + 2 + k);
-    cv->LineTo(x + 7, y - 3 + k);
-  }
+host::AnsiString ControlBitmapName(bool radio, TControlStyle style, bool checked, bool enabled) {
+  const int n = (style == csWinXP ? 5 : 1) + (enabled ? 0 : 2) + (checked ? 0 : 1);
+  return host::AnsiString(radio ? "LGRRAD0" : "LGRCHK0") + char('0' + n);
 }
-}  // namespace
 
 void DrawCheck(TCanvas* cv, TRect r, bool checked, TControlStyle style, bool enabled, int checkSize, TColor tick,
                TBitmap* checkedGlyph, TBitmap* uncheckedGlyph) {
@@ -95,8 +79,8 @@ void DrawCheck(TCanvas* cv, TRect r, bool checked, TControlStyle style, bool ena
       DrawFrameControl(cv->GetHandle(), &c, DFC_BUTTON, st);
       break;
     }
-    case csWinXP: DrawBitmapCheck(cv, TRect{r.Left, r.Top, r.Left + 13, r.Top + 13}, checked, enabled, true); break;
-    case csQOR: DrawBitmapCheck(cv, TRect{r.Left, r.Top, r.Left + 13, r.Top + 13}, checked, enabled, false); break;
+    case csWinXP:
+    case csQOR: common::DrawBitmapResourceTransp(cv, cv->Brush->GetColor(), r, ControlBitmapName(false, style, checked, enabled)); break;
     case csCalvorn: {
       TCanvasSaver saver(cv);
       TRect b{box.Left, box.Top - 1, box.Right, box.Bottom - 1};

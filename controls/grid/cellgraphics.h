@@ -41,9 +41,14 @@ public:
 };
 
 // One check box in style: the framed classic and flat ones, the two bitmap
-// looks (drawn here, not loaded), the raised box with a tick, the user's
-// glyphs; the themed style has no theme here and draws classic.
+// looks (the program's pictures LGRCHK01..08), the raised box with a tick,
+// the user's glyphs; the themed style has no theme here and draws classic.
 void DrawCheck(host::TCanvas* canvas, TRect r, bool checked, TControlStyle style, bool enabled, int checkSize,
                TColor tickColor, host::TBitmap* checkedGlyph = nullptr, host::TBitmap* uncheckedGlyph = nullptr);
+
+// The program's picture of a check box (radio false) or radio button in one
+// of the two bitmap looks (csQOR: 01..04, csWinXP: 05..08; checked,
+// unchecked, then the same disabled).
+host::AnsiString ControlBitmapName(bool radio, TControlStyle style, bool checked, bool enabled);
 
 }  // namespace grid

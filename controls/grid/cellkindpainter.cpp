@@ -272,21 +272,9 @@ void DrawRadioItem(TCanvas* canvas, TRect r, bool checked, TControlStyle style, 
       }
       break;
     }
-    case csWinXP: case csQOR: {
-      // The two bitmap looks: a round 16-pixel box, blue-rimmed for XP and
-      // grey for QOR, with a dot when set.
-      const TRect box{r.Left, r.Top, r.Left + 13, r.Top + 13};
-      canvas->Pen->SetColor(!enabled ? host::clSilver : style == csWinXP ? TColor(0x85501C) : host::clGray);
-      canvas->Brush->SetColor(enabled ? host::clWhite : host::clBtnFace);
-      canvas->Ellipse(box);
-      if (checked) {
-        const TColor dot = !enabled ? host::clGray : style == csWinXP ? TColor(0x21A121) : host::clBlack;
-        canvas->Brush->SetColor(dot);
-        canvas->Pen->SetColor(dot);
-        canvas->Ellipse(TRect{box.Left + 4, box.Top + 4, box.Right - 4, box.Bottom - 4});
-      }
+    case csWinXP: case csQOR:
+      common::DrawBitmapResourceTransp(canvas, canvas->Brush->GetColor(), r, ControlBitmapName(true, style, checked, enabled));
       break;
-    }
     case csGlyph:
       if (host::TBitmap* b = checked ? onGlyph : offGlyph; b && !b->Empty())
         common::DrawBitmapTransp(canvas, b, canvas->Brush->GetColor(), r);

@@ -63,6 +63,60 @@ def leaf(open_):
     return img
 
 
+def blend(a, b, t):
+    return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+# The looks of the grid's check boxes and radio buttons: rim, the fill's two
+# ends (top left to bottom right) and the mark, for (look, enabled).
+CONTROL_LOOKS = {
+    ("xp", True): ((28, 81, 128), (220, 220, 215), (255, 255, 255), (33, 161, 33)),
+    ("xp", False): ((202, 200, 187), (255, 255, 255), (255, 255, 255), (202, 200, 187)),
+    ("qor", True): ((74, 107, 140), (227, 235, 245), (255, 255, 255), (24, 49, 107)),
+    ("qor", False): ((181, 178, 181), (247, 247, 247), (247, 247, 247), (181, 178, 181)),
+}
+
+
+def check_box(look, enabled, checked):
+    # 13 x 13, a one-pixel rim with its corners cut, a diagonal fill and a
+    # tick three pixels thick.
+    rim, a, b, mark = CONTROL_LOOKS[(look, enabled)]
+    img = canvas(13, 13)
+    for y in range(13):
+        for x in range(13):
+            if (x in (0, 12)) and (y in (0, 12)):
+                continue
+            img[y][x] = rim if x in (0, 12) or y in (0, 12) else blend(a, b, (x + y) / 24)
+    if checked:
+        for k in range(3):
+            for x, y in ((3, 5), (4, 6), (5, 7), (6, 6), (7, 5), (8, 4), (9, 3)):
+                img[y + k][x] = mark
+    return img
+
+
+def radio_button(look, enabled, checked):
+    # 13 x 13, a round rim, the same fill and a round dot of 5 pixels.
+    rim, a, b, mark = CONTROL_LOOKS[(look, enabled)]
+    img = canvas(13, 13)
+    for y in range(13):
+        for x in range(13):
+            d = ((x - 6) ** 2 + (y - 6) ** 2) ** 0.5
+            if d <= 5.0:
+                img[y][x] = blend(a, b, (x + y) / 24)
+            elif d <= 6.4:
+                img[y][x] = rim
+            if checked and d <= 2.3:
+                img[y][x] = mark
+    return img
+
+
+# LGRxxx01..04 are the QOR look, 05..08 the XP look; in each four: checked,
+# unchecked, checked disabled, unchecked disabled.
+for base, look in ((1, "qor"), (5, "xp")):
+    for i, (enabled, checked) in enumerate(((True, True), (True, False), (False, True), (False, False))):
+        write_bmp("LGRCHK%02d" % (base + i), check_box(look, enabled, checked))
+        write_bmp("LGRRAD%02d" % (base + i), radio_button(look, enabled, checked))
+
 write_bmp("XPNODEO", xp_node(False))
 write_bmp("XPNODEC", xp_node(True))
 write_bmp("LGRLEAFOPEN", leaf(True))

@@ -303,6 +303,36 @@ TEST_F(CellKindGallery, ANodeShowsItsButton) {
   EXPECT_GT(Dark(c), 4) << "the raised box";
 }
 
+TEST_F(CellKindGallery, TheBitmapLooksShowTheProgramsCheckAndRadioPictures) {
+  // Each of the two bitmap looks shows its own picture for every state of a
+  // check box and a radio button, and none of the other states' pictures.
+  struct Case {
+    grid::TControlStyle Style;
+    bool Checked, Enabled;
+    const char *Check, *Radio;
+  } cases[] = {
+      {grid::csQOR, true, true, "LGRCHK01", "LGRRAD01"},     {grid::csQOR, false, true, "LGRCHK02", "LGRRAD02"},
+      {grid::csQOR, true, false, "LGRCHK03", "LGRRAD03"},    {grid::csQOR, false, false, "LGRCHK04", "LGRRAD04"},
+      {grid::csWinXP, true, true, "LGRCHK05", "LGRRAD05"},   {grid::csWinXP, false, true, "LGRCHK06", "LGRRAD06"},
+      {grid::csWinXP, true, false, "LGRCHK07", "LGRRAD07"},  {grid::csWinXP, false, false, "LGRCHK08", "LGRRAD08"},
+  };
+  for (const Case& k : cases) {
+    Grid->ControlLook()->SetControlStyle(k.Style);
+    Grid->SetCheckBoxState(1, rCheck, k.Checked);
+    Grid->SetRadioButtonState(1, rRadio, k.Checked);
+    Grid->SetReadOnly(1, rCheck, !k.Enabled);
+    Grid->SetReadOnly(1, rRadio, !k.Enabled);
+    Grid->Invalidate();
+    D->Flush();
+    for (const Case& other : cases) {
+      const bool same = &other == &k;
+      EXPECT_EQ(ShowsResource(D, Grid->Handle(), Cell(rCheck), other.Check), same) << k.Check << " shown as " << other.Check;
+      EXPECT_EQ(ShowsResource(D, Grid->Handle(), Cell(rRadio), other.Radio), same) << k.Radio << " shown as " << other.Radio;
+    }
+  }
+  D->SavePng(Grid->Handle(), testing::TempDir() + "cellkindbitmaplooks.png");
+}
+
 TEST_F(CellKindGallery, ARadioGroupChecksTheItemNamedByTheCell) {
   Grid->SetColWidths(2, 200);
   Grid->SetRowHeights(rNode, 60);
