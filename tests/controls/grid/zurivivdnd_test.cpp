@@ -227,6 +227,62 @@ TEST_F(GridDnd, ForeignDropsStayInsideTheGridAndTheirBlocks) {
   }
 }
 
+// Which of the formats a drop carries the grid takes, and where text may
+// land: cells before text, rich text only while the grid takes it (then
+// whole into one cell), a link's text, no text on a header row unless the
+// grid has a single row and FixedRowAlways.
+TEST_F(GridDnd, DropsTakeTheirFormatAndPlace) {
+  TMemoryStream block;
+  A->SaveBlockToBinStream(TRect{1, 1, 1, 1}, block);
+  const std::string cells = [&] {
+    std::string b(4, '\0');
+    const auto n = static_cast<std::uint32_t>(block.GetSize());
+    std::memcpy(b.data(), &n, 4);
+    return b + std::string(static_cast<const char*>(block.Memory()), n);
+  }();
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<const char*, std::string>> Formats;   // format name (or CF_TEXT) and block
+    bool Rtf, OneRow;
+    int C, R;
+    DWORD Effect;
+    std::vector<std::pair<std::string, std::string>> Expect;
+  } cases[] = {
+      {"rich text not taken: its text", {{"CF_TEXT", "p\tq\0"}, {"Rich Text Format", "{\\rtf1 r}\0"}}, false, false, 2, 2,
+       DROPEFFECT_COPY, {{"2,2", "p"}, {"3,2", "q"}}},
+      {"rich text taken: whole in one cell", {{"CF_TEXT", "p\tq\0"}, {"Rich Text Format", "{\\rtf1 r}\0"}}, true, false, 2,
+       2, DROPEFFECT_COPY, {{"2,2", "{\\rtf1 r}"}, {"3,2", "b32"}}},
+      {"cells before text", {{"CF_TEXT", "t\0"}, {"TZidAdorezErav Cells", cells}}, false, false, 2, 2, DROPEFFECT_COPY,
+       {{"2,2", "a11"}}},
+      {"a link", {{"CF_TEXT", "https://example.org/x\0"}, {"UniformResourceLocator", "x"}}, false, false, 3, 3,
+       DROPEFFECT_COPY, {{"3,3", "https://example.org/x"}}},
+      {"text on a header row: refused", {{"CF_TEXT", "kop\0"}}, false, false, 2, 0, DROPEFFECT_NONE, {{"2,0", ""}}},
+      // Taken, and meant for the row below, which a grid that may not grow
+      // does not have: the header keeps its text.
+      {"text on the one row's header with FixedRowAlways", {{"CF_TEXT", "kop\0"}}, false, true, 2, 0, DROPEFFECT_COPY,
+       {{"2,0", ""}}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    B->SetRowCount(6);
+    for (int c = 0; c < 5; ++c) B->SetCells(c, 0, "");
+    for (int c = 1; c < 5; ++c)
+      for (int r = 1; r < 6; ++r) B->SetCells(c, r, "b" + S(c) + S(r));
+    B->DragDropSettings()->SetOleDropRTF(k.Rtf);
+    B->FixedRowAlways = k.OneRow;
+    if (k.OneRow) B->SetRowCount(1);
+    TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+    for (const auto& [name, bytes] : k.Formats)
+      data->Put(std::string(name) == "CF_TEXT" ? CF_TEXT : Cf(name), bytes);
+    EXPECT_EQ(ForeignDropOn(data.Get(), k.C, k.R), k.Effect);
+    for (const auto& [at, text] : k.Expect) {
+      const int c = at[0] - '0', r = at[2] - '0';
+      EXPECT_EQ(B->Cells(c, r), text) << at;
+    }
+  }
+  B->FixedRowAlways = false;
+}
+
 TEST_F(GridDnd, ADroppedCsvFileLoadsAndOtherListsOnlyAnnounce) {
   const std::string dir = ::testing::TempDir();
   const std::string csv = dir + "dnd_drop.csv", upper = dir + "DND_DROP2.CSV", txt = dir + "dnd_drop.txt";
