@@ -106,11 +106,14 @@ TEST_F(GridDnd, CellsMoveOrCopyToTheOtherGrid) {
     const char* Name;
     bool Ctrl, Stream, CopyAlways;
     bool SourceCleared;
+    bool TargetTakesPaste = true;
   } cases[] = {
       {"move as text", false, false, false, true},
       {"copy with Ctrl", true, false, false, false},
       {"move as cells", false, true, false, true},
       {"move that copies always", false, true, true, false},
+      // Text the target would not paste is refused: the source keeps it.
+      {"move as text to a grid taking no paste", false, false, false, false, false},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -122,12 +125,19 @@ TEST_F(GridDnd, CellsMoveOrCopyToTheOtherGrid) {
     A->Navigation()->AllowFmtClipboard = k.Stream;
     A->DragDropSettings()->OleCopyAlways = k.CopyAlways;
     A->SetSelection(TGridRect{1, 1, 2, 2});
+    B->Navigation()->AllowClipboardAlways = k.TargetTakesPaste;
     std::vector<std::string> events;
     A->OnOleDragStop = [&](TObject*, int e) { events.push_back("stop " + S(e)); };
     B->OnOleDropped = [&](TObject*, TGridRect r) {
       events.push_back("dropped " + S(r.Left) + "," + S(r.Top) + "-" + S(r.Right) + "," + S(r.Bottom));
     };
     Drag(1, 1, 2, 3, k.Ctrl);
+    if (!k.TargetTakesPaste) {
+      EXPECT_EQ(B->Cells(2, 3), "b23");
+      EXPECT_EQ(A->Cells(1, 1), "a11");
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
     EXPECT_EQ(B->Cells(2, 3), "a11");
     EXPECT_EQ(B->Cells(3, 3), "a21");
     EXPECT_EQ(B->Cells(2, 4), "a12");
