@@ -2190,6 +2190,8 @@ private:
   // The cell under a screen point, (-1, -1) outside the cells.
   void OleCellAt(host::TPoint pt, int& aCol, int& aRow);
   void OleFirePasted(TGridRect r);
+  // Whether dropped text would be pasted at all (the paste's own rule).
+  bool OleTextTaken() const;
   TGridRect FOleDragRect{};
   host::TComPtr<TGridDropTarget> FOleTarget;
   bool FOleTargetRegistered = false;

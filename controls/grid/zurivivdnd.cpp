@@ -80,6 +80,10 @@ void TZidAdorezErav::OleCellAt(TPoint pt, int& aCol, int& aRow) {
   if (aCol < 0 || aRow < 0 || aCol >= ColCount() || aRow >= RowCount()) aCol = aRow = -1;
 }
 
+bool TZidAdorezErav::OleTextTaken() const {
+  return (Options() & goEditing) || FNavigation->AllowClipboardAlways || FMouseActions->RangeSelectAndEdit;
+}
+
 void TZidAdorezErav::OleFirePasted(TGridRect r) {
   if (OnOleDropped) OnOleDropped(this, r);
 }
@@ -108,6 +112,12 @@ void TGridDropTarget::DragMouseMove(TPoint pt, bool& allow, TDropFormats formats
   } else if (allow && aRow < g.FixedRows()) {
     allow = g.RowCount() == 1 && g.FixedRowAlways;
   }
+  // Text that the paste would not write is refused here, so that the
+  // source of a move does not take its cells away for nothing.
+  const TDropFormats other = DropFormat(dfGridCells) | DropFormat(dfCol) | DropFormat(dfFile) | DropFormat(dfURL);
+  const bool pastedText = (formats & DropFormat(dfText)) && !(formats & other) &&
+                          !((formats & DropFormat(dfRTF)) && RTFAware());
+  if (pastedText && !g.OleTextTaken()) allow = false;
   allow = allow || (formats & DropFormat(dfFile)) || (formats & DropFormat(dfGridCells));
   if (g.OnOleDragOver) g.OnOleDragOver(&g, aRow, aCol, allow);
   allow = allow && ((aCol >= 0 && aRow >= 0) || (formats & DropFormat(dfFile)));

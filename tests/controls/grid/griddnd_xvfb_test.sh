@@ -32,6 +32,12 @@ sleep 0.5
 # The screen point of a cell: pt FILE COL ROW
 pt() { awk -v c="$2" -v r="$3" '$1 == c && $2 == r { print $3, $4 }' "$1"; }
 cell() { awk -F'|' -v c="$2" -v r="$3" 'NR == r + 1 { print $(c + 1) }' "$1"; }
+# Waits (up to 10 s, for a loaded machine) until a cell holds a text:
+# holds FILE COL ROW TEXT
+holds() {
+  for _ in $(seq 100); do [ "$(cell "$1" "$2" "$3")" = "$4" ] && return 0; sleep 0.1; done
+  return 1
+}
 
 # Press at one point, past the threshold, across in steps, let go.
 drag() {
@@ -51,13 +57,14 @@ drag() {
 xdotool mousemove $(pt "$TMP/a.txt.pts" 1 1); xdotool click 1; sleep 0.3
 drag "$(pt "$TMP/a.txt.pts" 1 1) $(pt "$TMP/b.txt.pts" 2 3)"
 shots cells
-[ "$(cell "$TMP/b.txt" 2 3)" = "a11" ] || fail "B's cell 2,3 holds '$(cell "$TMP/b.txt" 2 3)'"
+holds "$TMP/b.txt" 2 3 a11 || fail "B's cell 2,3 holds '$(cell "$TMP/b.txt" 2 3)'"
 [ "$(cell "$TMP/b.txt" 3 3)" = "b33" ] || fail "B's cell 3,3 changed"
-[ "$(cell "$TMP/a.txt" 1 1)" = "" ] || fail "A's moved cell holds '$(cell "$TMP/a.txt" 1 1)'"
+holds "$TMP/a.txt" 1 1 "" || fail "A's moved cell holds '$(cell "$TMP/a.txt" 1 1)'"
 
 # A's header cell of column 3 onto B's header of column 2.
 drag "$(pt "$TMP/a.txt.pts" 3 0) $(pt "$TMP/b.txt.pts" 2 0)"
 shots column
+for _ in $(seq 100); do grep -q "^col 2,0 from 3$" "$TMP/b.txt" && break; sleep 0.1; done
 grep -q "^col 2,0 from 3$" "$TMP/b.txt" || fail "B was not told of the column"
 
 # The screen point of a window's inner point: at WINDOW X Y
@@ -81,7 +88,7 @@ start_gtk GtkDndText text "von GTK"
 drag "$(at "$WG" 100 50) $(pt "$TMP/b.txt.pts" 3 4)"
 stop_gtk
 shots gtk-text
-[ "$(cell "$TMP/b.txt" 3 4)" = "von GTK" ] || fail "B's cell 3,4 holds '$(cell "$TMP/b.txt" 3 4)' after GTK's text"
+holds "$TMP/b.txt" 3 4 "von GTK" || fail "B's cell 3,4 holds '$(cell "$TMP/b.txt" 3 4)' after GTK's text"
 
 # A's cell (2,2) onto the GTK program.
 start_gtk GtkDndTarget target "$TMP/gtk.txt"
@@ -89,6 +96,7 @@ xdotool mousemove $(pt "$TMP/a.txt.pts" 2 2); xdotool click 1; sleep 0.3
 drag "$(pt "$TMP/a.txt.pts" 2 2) $(at "$WG" 100 50)"
 shots gtk-target
 stop_gtk
+for _ in $(seq 100); do [ "$(cat "$TMP/gtk.txt" 2>/dev/null)" = "a22" ] && break; sleep 0.1; done
 [ "$(cat "$TMP/gtk.txt" 2>/dev/null)" = "a22" ] || fail "the GTK program took '$(cat "$TMP/gtk.txt" 2>/dev/null)'"
 
 # A file list naming a CSV file, from GTK: B loads it.
@@ -97,7 +105,7 @@ start_gtk GtkDndFiles files "$TMP/gtk.csv"
 drag "$(at "$WG" 100 50) $(pt "$TMP/b.txt.pts" 2 2)"
 stop_gtk
 shots gtk-csv
-[ "$(cell "$TMP/b.txt" 0 0)" = "g1" ] && [ "$(cell "$TMP/b.txt" 1 1)" = "h2" ] || fail "GTK's CSV file was not loaded"
+holds "$TMP/b.txt" 0 0 g1 && holds "$TMP/b.txt" 1 1 h2 || fail "GTK's CSV file was not loaded"
 
 # A file list naming a CSV file, from another program.
 printf 'x1,x2\ny1,y2\n' >"$TMP/drop.csv"
@@ -110,5 +118,5 @@ xdotool mousemove --window "$WC" 40 25
 FROM=$(xdotool getmouselocation --shell | awk -F= '/^[XY]=/ { printf "%s ", $2 }')
 drag "$FROM $(pt "$TMP/b.txt.pts" 2 2)"
 shots csv
-[ "$(cell "$TMP/b.txt" 0 0)" = "x1" ] && [ "$(cell "$TMP/b.txt" 1 1)" = "y2" ] || fail "the CSV file was not loaded"
+holds "$TMP/b.txt" 0 0 x1 && holds "$TMP/b.txt" 1 1 y2 || fail "the CSV file was not loaded"
 echo "ok"

@@ -106,11 +106,14 @@ TEST_F(GridDnd, CellsMoveOrCopyToTheOtherGrid) {
     const char* Name;
     bool Ctrl, Stream, CopyAlways;
     bool SourceCleared;
+    bool TargetTakesPaste = true;
   } cases[] = {
       {"move as text", false, false, false, true},
       {"copy with Ctrl", true, false, false, false},
       {"move as cells", false, true, false, true},
       {"move that copies always", false, true, true, false},
+      // Text the target would not paste is refused: the source keeps it.
+      {"move as text to a grid taking no paste", false, false, false, false, false},
   };
   for (const TCase& k : cases) {
     SCOPED_TRACE(k.Name);
@@ -122,12 +125,19 @@ TEST_F(GridDnd, CellsMoveOrCopyToTheOtherGrid) {
     A->Navigation()->AllowFmtClipboard = k.Stream;
     A->DragDropSettings()->OleCopyAlways = k.CopyAlways;
     A->SetSelection(TGridRect{1, 1, 2, 2});
+    B->Navigation()->AllowClipboardAlways = k.TargetTakesPaste;
     std::vector<std::string> events;
     A->OnOleDragStop = [&](TObject*, int e) { events.push_back("stop " + S(e)); };
     B->OnOleDropped = [&](TObject*, TGridRect r) {
       events.push_back("dropped " + S(r.Left) + "," + S(r.Top) + "-" + S(r.Right) + "," + S(r.Bottom));
     };
     Drag(1, 1, 2, 3, k.Ctrl);
+    if (!k.TargetTakesPaste) {
+      EXPECT_EQ(B->Cells(2, 3), "b23");
+      EXPECT_EQ(A->Cells(1, 1), "a11");
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
     EXPECT_EQ(B->Cells(2, 3), "a11");
     EXPECT_EQ(B->Cells(3, 3), "a21");
     EXPECT_EQ(B->Cells(2, 4), "a12");
@@ -225,6 +235,62 @@ TEST_F(GridDnd, ForeignDropsStayInsideTheGridAndTheirBlocks) {
       EXPECT_EQ(B->Cells(c, r), text) << at;
     }
   }
+}
+
+// Which of the formats a drop carries the grid takes, and where text may
+// land: cells before text, rich text only while the grid takes it (then
+// whole into one cell), a link's text, no text on a header row unless the
+// grid has a single row and FixedRowAlways.
+TEST_F(GridDnd, DropsTakeTheirFormatAndPlace) {
+  TMemoryStream block;
+  A->SaveBlockToBinStream(TRect{1, 1, 1, 1}, block);
+  const std::string cells = [&] {
+    std::string b(4, '\0');
+    const auto n = static_cast<std::uint32_t>(block.GetSize());
+    std::memcpy(b.data(), &n, 4);
+    return b + std::string(static_cast<const char*>(block.Memory()), n);
+  }();
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<const char*, std::string>> Formats;   // format name (or CF_TEXT) and block
+    bool Rtf, OneRow;
+    int C, R;
+    DWORD Effect;
+    std::vector<std::pair<std::string, std::string>> Expect;
+  } cases[] = {
+      {"rich text not taken: its text", {{"CF_TEXT", "p\tq\0"}, {"Rich Text Format", "{\\rtf1 r}\0"}}, false, false, 2, 2,
+       DROPEFFECT_COPY, {{"2,2", "p"}, {"3,2", "q"}}},
+      {"rich text taken: whole in one cell", {{"CF_TEXT", "p\tq\0"}, {"Rich Text Format", "{\\rtf1 r}\0"}}, true, false, 2,
+       2, DROPEFFECT_COPY, {{"2,2", "{\\rtf1 r}"}, {"3,2", "b32"}}},
+      {"cells before text", {{"CF_TEXT", "t\0"}, {"TZidAdorezErav Cells", cells}}, false, false, 2, 2, DROPEFFECT_COPY,
+       {{"2,2", "a11"}}},
+      {"a link", {{"CF_TEXT", "https://example.org/x\0"}, {"UniformResourceLocator", "x"}}, false, false, 3, 3,
+       DROPEFFECT_COPY, {{"3,3", "https://example.org/x"}}},
+      {"text on a header row: refused", {{"CF_TEXT", "kop\0"}}, false, false, 2, 0, DROPEFFECT_NONE, {{"2,0", ""}}},
+      // Taken, and meant for the row below, which a grid that may not grow
+      // does not have: the header keeps its text.
+      {"text on the one row's header with FixedRowAlways", {{"CF_TEXT", "kop\0"}}, false, true, 2, 0, DROPEFFECT_COPY,
+       {{"2,0", ""}}},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    B->SetRowCount(6);
+    for (int c = 0; c < 5; ++c) B->SetCells(c, 0, "");
+    for (int c = 1; c < 5; ++c)
+      for (int r = 1; r < 6; ++r) B->SetCells(c, r, "b" + S(c) + S(r));
+    B->DragDropSettings()->SetOleDropRTF(k.Rtf);
+    B->FixedRowAlways = k.OneRow;
+    if (k.OneRow) B->SetRowCount(1);
+    TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+    for (const auto& [name, bytes] : k.Formats)
+      data->Put(std::string(name) == "CF_TEXT" ? CF_TEXT : Cf(name), bytes);
+    EXPECT_EQ(ForeignDropOn(data.Get(), k.C, k.R), k.Effect);
+    for (const auto& [at, text] : k.Expect) {
+      const int c = at[0] - '0', r = at[2] - '0';
+      EXPECT_EQ(B->Cells(c, r), text) << at;
+    }
+  }
+  B->FixedRowAlways = false;
 }
 
 TEST_F(GridDnd, ADroppedCsvFileLoadsAndOtherListsOnlyAnnounce) {
