@@ -863,6 +863,8 @@ TEST(BinaryStream, CellRecordsInOtherLayoutsReadByTheirNames) {
       {"an unknown property", "R" + name("TGridCellIO") + num("Col", 4) + num("Row", 7) + num("Colour", 1) +
                                   str("Cell", "v") + noProp + end},
       {"no HasProp", "R" + name("TGridCellIO") + num("Col", 4) + num("Row", 7) + str("Cell", "v") + end},
+      {"a property after HasProp", "R" + name("TGridCellIO") + num("Col", 4) + num("Row", 7) + str("Cell", "v") +
+                                       name("HasProp") + "b" + std::string(1, '\0') + num("Colour", 1) + end},
   };
   testsupport::TTempFolder t("lorvind-binlayouts");
   for (const auto& c : cases) {
