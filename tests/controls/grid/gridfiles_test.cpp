@@ -869,14 +869,16 @@ TEST(BinaryStream, CellRecordsInOtherLayoutsReadByTheirNames) {
   testsupport::TTempFolder t("lorvind-binlayouts");
   for (const auto& c : cases) {
     // The block's first cell lands at (1, 1); an empty text of the same
-    // layout follows it at (5, 7) and lands at (2, 1) over "old".
+    // layout follows it at (5, 7) and lands at (2, 1) over "old"; a third
+    // cell out of the block's row order, (5, 8), lands at (2, 2).
     const std::string second = "R" + name("TGridCellIO") + num("Col", 5) + num("Row", 7) + str("Cell", "") + noProp + end;
-    const std::string bytes = head + c.Cell + second;
-    TPlainFileCells inMemory(3, 2), inPieces(3, 2);
+    const std::string third = "R" + name("TGridCellIO") + num("Col", 5) + num("Row", 8) + str("Cell", "w") + noProp + end;
+    const std::string bytes = head + c.Cell + second + third;
+    TPlainFileCells inMemory(3, 3), inPieces(3, 3);
     for (TPlainFileCells* g : {&inMemory, &inPieces}) g->LoadCell(2, 1, "old");
     LoadBin(inMemory, bytes, {1, 1});
     LoadAtPointFromBinStream(inPieces, {1, 1}, *OpenGridFile(t.Write("c.bin", bytes), 1 << 20));
-    const Rows want{{"", "", ""}, {"", "v", ""}};
+    const Rows want{{"", "", ""}, {"", "v", ""}, {"", "", "w"}};
     EXPECT_EQ(CellsOf(inMemory), want) << c.What;
     EXPECT_EQ(CellsOf(inPieces), want) << c.What;
   }
