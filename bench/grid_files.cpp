@@ -39,6 +39,36 @@ std::string Python(const std::string& script) { return benchpairs::Python(script
 using benchpairs::Median;
 using benchpairs::Report;
 
+// Peak memory of a load in a fresh process against what the cells take
+// after it (resident set before and after).
+template <class F>
+void PeakOfLoad(const char* what, F&& load) {
+  // What is printed so far must not be printed again by the child.
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    auto rss = [] {
+      long pages = 0, resident = 0;
+      FILE* f = std::fopen("/proc/self/statm", "r");
+      if (f && std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+      if (f) std::fclose(f);
+      return resident * ::sysconf(_SC_PAGESIZE) / 1024;
+    };
+    const long before = rss();
+    grid::TPlainFileCells h(1, 1);
+    load(h);
+    const long after = rss();
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    std::printf("%-44s peak %ld KiB  cells after %ld KiB  ratio %.2f\n", what, u.ru_maxrss - before, after - before,
+                static_cast<double>(u.ru_maxrss - before) / static_cast<double>(after - before));
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,38 +194,18 @@ int main(int argc, char** argv) {
   std::printf("binary stream, %d rows x 4 columns, in %s, both sides flushed to disk\n", rows, dir.c_str());
   if (!binOurs.empty()) Report("save+load: cell stream vs fwrite/fread x2", binOurs, binPeer, binFailures);
   failures += binFailures;
+  PeakOfLoad("memory: binary file load", [&](grid::TPlainFileCells& h) {
+    grid::LoadAtPointFromBinStream(h, {0, 0}, *grid::OpenGridFile(bin, std::int64_t{4} << 30));
+  });
   if (binaryOnly) {
     for (const std::string& f : {bin, raw}) std::remove(f.c_str());
     return failures ? 1 : 0;
   }
 
-  // Peak memory of a CSV load in a fresh process against what the cells
-  // take after it (resident set before and after).
-  // What is printed so far must not be printed again by the child.
-  std::fflush(stdout);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    auto rss = [] {
-      long pages = 0, resident = 0;
-      FILE* f = std::fopen("/proc/self/statm", "r");
-      if (f && std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-      if (f) std::fclose(f);
-      return resident * ::sysconf(_SC_PAGESIZE) / 1024;
-    };
-    const long before = rss();
+  if (!binaryOnly) PeakOfLoad("memory: CSV load", [&](grid::TPlainFileCells& h) {
     grid::TFileOptions o;
-    grid::TPlainFileCells h(1, 1);
     grid::ReadCSV(h, o, grid::ReadGridFile(csv, o.Limits.MaxFileBytes), false, 0);
-    const long after = rss();
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    std::printf("%-44s peak %ld KiB  cells after %ld KiB  ratio %.2f\n", "memory: CSV load", u.ru_maxrss - before,
-                after - before, static_cast<double>(u.ru_maxrss - before) / static_cast<double>(after - before));
-    std::fflush(stdout);
-    std::_Exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  });
   for (const std::string& f : {csv, ours, theirs, bin, raw}) std::remove(f.c_str());
   return failures ? 1 : 0;
 }

@@ -792,19 +792,26 @@ void LoadInPieces(IGridFileCells& g, TPoint p, TStream& s, std::int64_t size, co
                   bool asBlock) {
   TPieceReader in(s, size);
   const TBlockHead head = in.Read([&](TRecordReader& r) { return ReadBlockHead(r, limits, asBlock); });
-  // A cell with text only is its place and the length of its text in the
-  // texts' pool; one with more carries the number of its record.
-  struct TKept {
-    std::int32_t Col, Row;
-    std::uint32_t TextSize, Rich;
-  };
+  // A cell is the length of its text in the texts' pool. Its place is kept
+  // only once a cell comes out of the writer's order (row by row from the
+  // first cell, as many columns as the block says): a grid of a million
+  // rows in that order takes four bytes a cell besides its texts. The few
+  // cells with properties or kinds keep their records, with their numbers.
   struct TRich {
+    std::size_t Cell;
     TCellRecord Record;
     std::unique_ptr<TCellGraphic> Object;
   };
-  std::vector<TKept> cells;
+  std::vector<std::uint32_t> sizes;
   // No record is shorter than 14 bytes ("R", its class, the end).
-  if (head.Full) cells.reserve(static_cast<std::size_t>(std::min(head.Cols * head.Rows, in.Total() / 14)));
+  if (head.Full) sizes.reserve(static_cast<std::size_t>(std::min(head.Cols * head.Rows, in.Total() / 14)));
+  bool placed = head.Cols < 1;
+  std::vector<std::pair<std::int64_t, std::int64_t>> places;
+  std::int64_t c0 = 0, r0 = 0;
+  auto inOrder = [&](std::size_t i) {
+    const auto n = static_cast<std::int64_t>(i);
+    return std::pair<std::int64_t, std::int64_t>{c0 + n % head.Cols, r0 + n / head.Cols};
+  };
   std::vector<TRich> rich;
   // Every text lies in the stream: room for them all is taken once, and
   // only the pages the texts fill are ever touched.
@@ -815,34 +822,42 @@ void LoadInPieces(IGridFileCells& g, TPoint p, TStream& s, std::int64_t size, co
     while (in.Total() > 1) {
       in.Read([&](TRecordReader& r) {
         TCellRecord c = ReadCell(r, scratch);
-        TKept k{static_cast<std::int32_t>(c.Col), static_cast<std::int32_t>(c.Row),
-                static_cast<std::uint32_t>(c.Text.size()), 0};
         // Kept only once the record is whole: a record read again must not
         // leave its text twice.
+        const std::size_t i = sizes.size();
+        if (i == 0) {
+          c0 = c.Col;
+          r0 = c.Row;
+        }
+        if (!placed && inOrder(i) != std::pair<std::int64_t, std::int64_t>{c.Col, c.Row}) {
+          placed = true;
+          for (std::size_t j = 0; j < i; ++j) places.push_back(inOrder(j));
+        }
+        if (placed) places.emplace_back(c.Col, c.Row);
+        sizes.push_back(static_cast<std::uint32_t>(c.Text.size()));
         texts.append(c.Text);
         if (c.Props) {
           c.Text = {};
           std::unique_ptr<TCellGraphic> object = c.Graphic ? MakeObject(c) : nullptr;
           c.Data.clear();
-          rich.push_back({std::move(c), std::move(object)});
-          k.Rich = static_cast<std::uint32_t>(rich.size());
+          rich.push_back({i, std::move(c), std::move(object)});
         }
-        cells.push_back(k);
         return 0;
       });
     }
   });
 
   PrepareGrid(g, head);
-  const std::int64_t ox = head.Full || cells.empty() ? 0 : cells.front().Col;
-  const std::int64_t oy = head.Full || cells.empty() ? 0 : cells.front().Row;
+  const std::int64_t ox = head.Full ? 0 : c0, oy = head.Full ? 0 : r0;
   AnsiString text;
   std::size_t at = 0;
-  for (const TKept& k : cells) {
-    text.assign(texts, at, k.TextSize);
-    at += k.TextSize;
-    TRich* r = k.Rich ? &rich[k.Rich - 1] : nullptr;
-    PutCell(g, k.Col - ox + p.X, k.Row - oy + p.Y, text, r ? &r->Record : nullptr, r ? r->Object.get() : nullptr);
+  auto next = rich.begin();
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    text.assign(texts, at, sizes[i]);
+    at += sizes[i];
+    TRich* r = next != rich.end() && next->Cell == i ? &*next++ : nullptr;
+    const auto [col, row] = placed ? places[i] : inOrder(i);
+    PutCell(g, col - ox + p.X, row - oy + p.Y, text, r ? &r->Record : nullptr, r ? r->Object.get() : nullptr);
   }
 }
 

@@ -14,6 +14,8 @@
 // The reader decodes and checks the whole stream before it touches the
 // grid: a short or forged stream raises EGridFileError and leaves the grid
 // as it was. Counts, lengths and list sizes are bounded by the bytes left.
+// A stream in memory is read where it lies; another (a file) is read once,
+// in pieces, keeping what the grid will take until all of it is checked.
 #pragma once
 #include "controls/grid/gridfiles.h"
 

@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as a CSV file, with the delimiter detected or
-// chosen by the first byte. The grid stays within its limits; the cells
+// chosen by the first byte. The grid stays within its limits and the
+// text's own lines and bytes; the cells
 // read, written as CSV and read again, come back the same.
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckBounded(g, o);
+  // No more rows than the text has lines, no more columns than it has bytes.
+  std::size_t lines = 1;
+  for (char ch : in) lines += ch == '\n' || ch == '\r';
+  if (static_cast<std::size_t>(g.RowCount()) > lines || static_cast<std::size_t>(g.ColCount()) > in.size() + 1)
+    std::abort();
   // Character 11 stands for CR LF in the grid's CSV: a cell holding one
   // reads back as a line break, by design.
   for (int r = 0; r < g.RowCount(); ++r)

@@ -3,7 +3,9 @@
 // read into a fresh grid, gives the same cells.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "tests/fuzz/grid_files_fuzz.h"
 
@@ -18,6 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckBounded(g, o);
+  // A header of two plain numbers is the claim: the grid grows no further.
+  const std::string head(in.substr(0, in.find_first_of("\r\n")));
+  const std::size_t comma = head.find(',');
+  const bool plain = comma > 0 && comma < 7 && head.size() - comma > 1 && head.size() - comma < 8 &&
+                     head.find_first_not_of("0123456789,") == std::string::npos &&
+                     head.find(',', comma + 1) == std::string::npos;
+  if (plain && (g.ColCount() > std::max(std::stoi(head.substr(0, comma)), 2) ||
+                g.RowCount() > std::max(std::stoi(head.substr(comma + 1)), 2)))
+    std::abort();
   g.Multiline = true;
   const host::AnsiString out = grid::WriteTextCellFile(g, o);
   grid::TPlainFileCells back(1, 1);

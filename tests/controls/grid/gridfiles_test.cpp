@@ -4,7 +4,9 @@
 // forged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -457,6 +459,99 @@ TEST(FixedWidth, WritesCutAndPaddedAndReadsByPositions) {
   EXPECT_EQ(WriteFixed(*multi, TFileOptions{}, two), "x  z \r\n");
 }
 
+// ---- every text format with random grids --------------------------------------------------------
+
+// Random texts a format can carry: commas, quotes and the line breaks the
+// text cell file carries (CR LF and LF; it writes a CR as a TAB, so a lone
+// CR or a TAB beside a line break is not among them); without line breaks
+// or blanks at their ends for fixed width, which ends a record at a line
+// break and trims its fields.
+std::string RandomText(std::mt19937& rng, bool breaks) {
+  static const std::string plain = "abcXYZ019,;\"'#=&-+*~|.";
+  static const std::string more[] = {"\r\n", "\n", " "};
+  std::string t;
+  const int n = static_cast<int>(rng() % 12);
+  for (int i = 0; i < n; ++i) {
+    if (breaks && rng() % 6 == 0) t += more[rng() % std::size(more)];
+    else if (!breaks && i > 0 && i + 1 < n && rng() % 6 == 0) t += ' ';
+    else t += plain[rng() % plain.size()];
+  }
+  return rng() % 4 == 0 ? std::string() : t;
+}
+
+std::unique_ptr<TPlainFileCells> RandomGrid(std::mt19937& rng, bool breaks) {
+  auto g = std::make_unique<TPlainFileCells>(1 + static_cast<int>(rng() % 6), 1 + static_cast<int>(rng() % 8));
+  g->Multiline = breaks;
+  for (int r = 0; r < g->RowCount(); ++r)
+    for (int c = 0; c < g->ColCount(); ++c) g->LoadCell(c, r, RandomText(rng, breaks));
+  for (int c = 0; c < g->ColCount(); ++c) g->SetColWidth(c, 10 + static_cast<int>(rng() % 200));
+  return g;
+}
+
+TEST(TextFormats, RandomGridsRoundTrip) {
+  struct {
+    const char* What;
+    bool Breaks;
+    std::function<void(TPlainFileCells& from, TPlainFileCells& to)> Trip;
+  } formats[] = {
+      {"text cell file", true,
+       [](TPlainFileCells& from, TPlainFileCells& to) {
+         ReadTextCellFile(to, TFileOptions{}, WriteTextCellFile(from, TFileOptions{}));
+       }},
+      {"text stream", true,
+       [](TPlainFileCells& from, TPlainFileCells& to) {
+         TStringStream s;
+         WriteTextStream(from, TFileOptions{}, s);
+         s.SetPosition(0);
+         ReadTextStream(to, TFileOptions{}, s);
+       }},
+      {"fixed width", false,
+       [](TPlainFileCells& from, TPlainFileCells& to) {
+         std::vector<int> widths;
+         const AnsiString text = WriteFixed(from, TFileOptions{}, widths);
+         std::vector<int> positions{1};
+         for (int w : widths) positions.push_back(positions.back() + w);
+         ReadFixed(to, TFileOptions{}, text, positions, true, -1);
+       }},
+  };
+  std::mt19937 rng(104);
+  for (const auto& f : formats)
+    for (int i = 0; i < 60; ++i) {
+      auto g = RandomGrid(rng, f.Breaks);
+      TPlainFileCells back(1, 1);
+      back.Multiline = f.Breaks;
+      f.Trip(*g, back);
+      ASSERT_EQ(CellsOf(back), CellsOf(*g)) << f.What << " " << i;
+      if (f.Breaks)
+        for (int c = 0; c < g->ColCount(); ++c) ASSERT_EQ(back.ColWidth(c), g->ColWidth(c)) << f.What << " " << i;
+    }
+}
+
+TEST(ColumnStates, RandomStatesRoundTrip) {
+  std::mt19937 rng(107);
+  for (int i = 0; i < 200; ++i) {
+    TColumnStates st;
+    st.Count = 1 + static_cast<int>(rng() % 30);
+    for (int c = 0; c < st.Count; ++c) {
+      st.Widths.push_back(static_cast<int>(rng() % 400));
+      st.Visible.push_back(rng() % 3 != 0);
+    }
+    if (rng() % 2) {
+      for (int c = 0; c < st.Count; ++c) st.Order.push_back(c);
+      std::shuffle(st.Order.begin(), st.Order.end(), rng);
+    }
+    TColumnStates back;
+    ASSERT_TRUE(ParseColumnStates(FormatColumnStates(st), TGridFileLimits{}, back)) << FormatColumnStates(st);
+    EXPECT_EQ(back.Count, st.Count);
+    EXPECT_EQ(back.Widths, st.Widths);
+    EXPECT_EQ(back.Visible, st.Visible);
+    // The natural order is written out in full.
+    if (st.Order.empty())
+      for (int c = 0; c < st.Count; ++c) st.Order.push_back(c);
+    EXPECT_EQ(back.Order, st.Order) << FormatColumnStates(st);
+  }
+}
+
 // ---- binary cell stream ------------------------------------------------------------------------
 
 AnsiString BinOf(TPlainFileCells& g, TRect r, bool full) {
@@ -768,18 +863,22 @@ TEST(BinaryStream, CellRecordsInOtherLayoutsReadByTheirNames) {
       {"an unknown property", "R" + name("TGridCellIO") + num("Col", 4) + num("Row", 7) + num("Colour", 1) +
                                   str("Cell", "v") + noProp + end},
       {"no HasProp", "R" + name("TGridCellIO") + num("Col", 4) + num("Row", 7) + str("Cell", "v") + end},
+      {"a property after HasProp", "R" + name("TGridCellIO") + num("Col", 4) + num("Row", 7) + str("Cell", "v") +
+                                       name("HasProp") + "b" + std::string(1, '\0') + num("Colour", 1) + end},
   };
   testsupport::TTempFolder t("lorvind-binlayouts");
   for (const auto& c : cases) {
     // The block's first cell lands at (1, 1); an empty text of the same
-    // layout follows it at (5, 7) and lands at (2, 1) over "old".
+    // layout follows it at (5, 7) and lands at (2, 1) over "old"; a third
+    // cell out of the block's row order, (5, 8), lands at (2, 2).
     const std::string second = "R" + name("TGridCellIO") + num("Col", 5) + num("Row", 7) + str("Cell", "") + noProp + end;
-    const std::string bytes = head + c.Cell + second;
-    TPlainFileCells inMemory(3, 2), inPieces(3, 2);
+    const std::string third = "R" + name("TGridCellIO") + num("Col", 5) + num("Row", 8) + str("Cell", "w") + noProp + end;
+    const std::string bytes = head + c.Cell + second + third;
+    TPlainFileCells inMemory(3, 3), inPieces(3, 3);
     for (TPlainFileCells* g : {&inMemory, &inPieces}) g->LoadCell(2, 1, "old");
     LoadBin(inMemory, bytes, {1, 1});
     LoadAtPointFromBinStream(inPieces, {1, 1}, *OpenGridFile(t.Write("c.bin", bytes), 1 << 20));
-    const Rows want{{"", "", ""}, {"", "v", ""}};
+    const Rows want{{"", "", ""}, {"", "v", ""}, {"", "", "w"}};
     EXPECT_EQ(CellsOf(inMemory), want) << c.What;
     EXPECT_EQ(CellsOf(inPieces), want) << c.What;
   }
