@@ -124,7 +124,7 @@ std::string Bytes(const fs::path& p) {
 std::string Differ(const fs::path& ours, const fs::path& peer) {
   std::size_t seen = 0;
   for (auto it = fs::recursive_directory_iterator(peer); it != fs::recursive_directory_iterator(); ++it) {
-    const fs::path rel = fs::relative(it->path(), peer), mine = ours / rel;
+    const fs::path rel = it->path().lexically_relative(peer), mine = ours / rel;  // links not followed
     seen++;
     const fs::file_status st = it->symlink_status();
     if (fs::is_symlink(st)) {
