@@ -1,10 +1,14 @@
 // Whole-archive extraction by zwkunzip against Info-ZIP unzip, in one run,
-// on two archives made at bench time by Info-ZIP zip: a real tree
-// (/usr/include and /usr/share/doc) and 10,000 small files. Each run goes to
-// an empty folder; the wall time of the process and its peak memory (from
-// wait4) are kept, and the ratios printed at the end. A missing zip or unzip
-// is said and its pairs skipped.
-#include <benchmark/benchmark.h>
+// on archives made at bench time by Info-ZIP zip: a real tree (/usr/include
+// and /usr/share/doc), 10,000 small files in 100 folders and 50,000 files in
+// one folder. The two programs run in pairs, the order swapped from pair to
+// pair, each into an empty folder; the wall time of the process and its peak
+// memory (from wait4) are kept. A pair counts only when both exit with 0 and
+// the two trees hold the same names and bytes (a link unzip makes is a file
+// holding the link's text on our side, which is how the reader keeps links):
+// anything else is a failed pair, said and left out. Printed: the median of
+// the pairs' time ratios, and the peak memory of each side. A missing zip or
+// unzip is said and its pairs skipped.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/peer_pairs.h"
 
 namespace fs = std::filesystem;
 
@@ -68,13 +72,24 @@ void MakeArchives() {
   std::system(("cd / && zip -qry " + tree + " usr/include usr/share/doc >/dev/null 2>&1").c_str());
   if (fs::exists(tree)) Archives()["tree"] = tree;
   MakeSmallFiles(w / "small");
+  fs::create_directories(w / "flat");
+  {
+    std::mt19937 r(9);
+    for (int i = 0; i < 50000; i++) {
+      std::string s(20 + r() % 400, ' ');
+      for (char& c : s) c = static_cast<char>('a' + r() % 26);
+      std::ofstream(w / "flat" / ("File" + std::to_string(i) + ".txt"), std::ios::binary) << s;
+    }
+  }
+  const std::string flat = (w / "flat.zip").string();
+  std::system(("cd " + (w / "flat").string() + " && zip -qr " + flat + " . >/dev/null 2>&1").c_str());
+  fs::remove_all(w / "flat");
+  if (fs::exists(flat)) Archives()["flat"] = flat;
   const std::string small = (w / "small.zip").string();
   std::system(("cd " + (w / "small").string() + " && zip -qr " + small + " . >/dev/null 2>&1").c_str());
   fs::remove_all(w / "small");
   if (fs::exists(small)) Archives()["small"] = small;
 }
-
-std::map<std::string, long> PeakKb;  // per benchmark, the largest over its runs
 
 // Runs the command, answering its wall time in seconds and its peak memory.
 double Run(const std::vector<std::string>& argv, long& maxRssKb, int& exitCode) {
@@ -99,69 +114,83 @@ double Run(const std::vector<std::string>& argv, long& maxRssKb, int& exitCode) 
   return t;
 }
 
-void Extract(benchmark::State& state, const std::string& name, const std::string& archive, bool ours) {
-  const auto it = Archives().find(archive);
-  if (it == Archives().end()) {
-    state.SkipWithError("archive not made");
-    return;
-  }
-  if (!ours && !Have("unzip")) {
-    state.SkipWithError("unzip not installed");
-    return;
-  }
-  const fs::path out = Work() / "out";
-  long peak = 0;
-  for (auto _ : state) {
-    fs::remove_all(out);
-    long rss = 0;
-    int rc = 0;
-    const std::vector<std::string> cmd =
-        ours ? std::vector<std::string>{ZWKUNZIP_TOOL, "-d", out.string(), it->second}
-             : std::vector<std::string>{"unzip", "-qo", it->second, "-d", out.string()};
-    state.SetIterationTime(Run(cmd, rss, rc));
-    peak = std::max(peak, rss);
-    if (rc > 2) state.SkipWithError(("exit code " + std::to_string(rc)).c_str());
-  }
-  fs::remove_all(out);
-  PeakKb[name] = peak;
-  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+std::string Bytes(const fs::path& p) {
+  if (!fs::is_regular_file(fs::symlink_status(p))) return "(not a file)";
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void TreeLorvind(benchmark::State& s) { Extract(s, "TreeLorvind", "tree", true); }
-void TreeUnzip(benchmark::State& s) { Extract(s, "TreeUnzip", "tree", false); }
-void SmallLorvind(benchmark::State& s) { Extract(s, "SmallLorvind", "small", true); }
-void SmallUnzip(benchmark::State& s) { Extract(s, "SmallUnzip", "small", false); }
+// Same names, kinds and bytes below both roots; the first difference, or "".
+std::string Differ(const fs::path& ours, const fs::path& peer) {
+  std::size_t seen = 0;
+  for (auto it = fs::recursive_directory_iterator(peer); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path rel = it->path().lexically_relative(peer), mine = ours / rel;  // links not followed
+    seen++;
+    const fs::file_status st = it->symlink_status();
+    if (fs::is_symlink(st)) {
+      const std::string text = fs::read_symlink(it->path()).string();
+      if (fs::is_symlink(fs::symlink_status(mine)) ? fs::read_symlink(mine).string() != text : Bytes(mine) != text)
+        return rel.string();
+    } else if (fs::is_directory(st)) {
+      if (!fs::is_directory(fs::symlink_status(mine))) return rel.string();
+    } else if (!fs::is_regular_file(fs::symlink_status(mine)) || Bytes(mine) != Bytes(it->path())) {
+      return rel.string();
+    }
+  }
+  std::size_t mineCount = 0;
+  for (auto it = fs::recursive_directory_iterator(ours); it != fs::recursive_directory_iterator(); ++it) mineCount++;
+  return mineCount == seen ? "" : "a name only we made";
+}
+
+void Pairs(const std::string& what, const std::string& archive, int pairs) {
+  const fs::path a = Work() / "ours", b = Work() / "peer";
+  std::vector<double> ours, peer;
+  long peakOurs = 0, peakPeer = 0;
+  int failed = 0;
+  for (int i = 0; i < pairs; i++) {
+    fs::remove_all(a);
+    fs::remove_all(b);
+    double t[2] = {0, 0};
+    long rss[2] = {0, 0};
+    int rc[2] = {0, 0};
+    for (int k = 0; k < 2; k++) {
+      const bool mine = (k == 0) == (i % 2 == 0);  // A B, then B A
+      const std::vector<std::string> cmd = mine ? std::vector<std::string>{ZWKUNZIP_TOOL, "-d", a.string(), archive}
+                                                : std::vector<std::string>{"unzip", "-qo", archive, "-d", b.string()};
+      t[mine ? 0 : 1] = Run(cmd, rss[mine ? 0 : 1], rc[mine ? 0 : 1]);
+    }
+    const std::string diff = rc[0] == 0 && rc[1] == 0 ? Differ(a, b) : "exit codes " + std::to_string(rc[0]) + "/" + std::to_string(rc[1]);
+    if (!diff.empty()) {
+      std::printf("%s pair %d failed: %s\n", what.c_str(), i, diff.c_str());
+      failed++;
+      continue;
+    }
+    ours.push_back(t[0]);
+    peer.push_back(t[1]);
+    peakOurs = std::max(peakOurs, rss[0]);
+    peakPeer = std::max(peakPeer, rss[1]);
+  }
+  fs::remove_all(a);
+  fs::remove_all(b);
+  if (ours.empty()) {
+    std::printf("extract %s: every pair failed\n", what.c_str());
+    return;
+  }
+  benchpairs::Report(("extract " + what + ", time").c_str(), ours, peer, failed);
+  std::printf("extract %s, peak memory: ours %.1f MB, unzip %.1f MB, ratio %.2f\n", what.c_str(), peakOurs / 1024.0,
+              peakPeer / 1024.0, peakPeer ? static_cast<double>(peakOurs) / peakPeer : 0.0);
+}
 
 }  // namespace
 
-BENCHMARK(TreeLorvind)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(TreeUnzip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(SmallLorvind)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(SmallUnzip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   MakeArchives();
-  for (const auto& [name, path] : Archives())
+  if (!Have("unzip")) std::printf("unzip not installed: every pair skipped\n");
+  for (const auto& [name, path] : Archives()) {
     std::printf("%s: %s, %.1f MB\n", name.c_str(), path.c_str(), static_cast<double>(fs::file_size(path)) / 1e6);
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto find = [](const auto& map, const std::string& name) {
-    for (const auto& [key, v] : map)
-      if (key == name || key.compare(0, name.size() + 1, name + "/") == 0) return static_cast<double>(v);
-    return 0.0;
-  };
-  for (const char* a : {"Tree", "Small"}) {
-    const std::string ours = std::string(a) + "Lorvind", peer = std::string(a) + "Unzip";
-    const double t1 = find(reporter.Times, ours), t2 = find(reporter.Times, peer);
-    const double m1 = find(PeakKb, ours), m2 = find(PeakKb, peer);
-    if (t1 > 0 && t2 > 0)
-      std::printf("extract %s: %.2fx unzip's time; peak memory %.1f MB against %.1f MB (%.2fx)\n", a, t1 / t2,
-                  m1 / 1024, m2 / 1024, m2 > 0 ? m1 / m2 : 0.0);
-    else
-      std::printf("extract %s against unzip: skipped\n", a);
+    if (Have("unzip")) Pairs(name, path, pairs);
   }
   fs::remove_all(Work());
-  benchmark::Shutdown();
   return 0;
 }

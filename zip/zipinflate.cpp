@@ -17,6 +17,7 @@
 #include "zip/zipinflate.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace zip {
@@ -75,13 +76,21 @@ constexpr TSymbols MakeSymbols() {
 }
 constexpr TSymbols kSym = MakeSymbols();
 
-inline std::uint32_t Reverse(std::uint32_t code, int len) {
-  std::uint32_t r = 0;
-  for (int i = 0; i < len; i++) {
-    r = (r << 1) | (code & 1);
-    code >>= 1;
+// Bit reversal of a code of up to 15 bits, by bytes.
+constexpr std::array<std::uint8_t, 256> MakeReversedBytes() {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned i = 0; i < 256; i++) {
+    unsigned r = 0;
+    for (unsigned b = 0; b < 8; b++) r |= ((i >> b) & 1u) << (7 - b);
+    t[i] = static_cast<std::uint8_t>(r);
   }
-  return r;
+  return t;
+}
+constexpr std::array<std::uint8_t, 256> kReversedByte = MakeReversedBytes();
+
+inline std::uint32_t Reverse(std::uint32_t code, int len) {
+  const std::uint32_t r = std::uint32_t(kReversedByte[code & 0xFF]) << 8 | kReversedByte[(code >> 8) & 0xFF];
+  return r >> (16 - len);
 }
 
 enum TBuild { bOk, bIncomplete, bOversubscribed };
@@ -102,9 +111,11 @@ TBuild BuildTable(const std::uint8_t* lens, int n, const std::uint32_t* sym, int
     if (count[len]) maxLen = len;
   }
   const std::uint32_t mainSize = 1u << tableBits;
-  std::fill(table, table + mainSize, 0u);
   if (single1) *single1 = maxLen == 1;
-  if (maxLen == 0) return bOk;
+  if (maxLen == 0) {
+    std::fill(table, table + mainSize, 0u);
+    return bOk;
+  }
   int offs[16];
   offs[1] = 0;
   for (int len = 1; len < 15; len++) offs[len + 1] = offs[len] + count[len];
@@ -115,13 +126,24 @@ TBuild BuildTable(const std::uint8_t* lens, int n, const std::uint32_t* sym, int
   std::uint32_t next = mainSize, curPrefix = ~0u, curStart = 0;
   std::uint32_t code = 0;
   int k = 0;
+  // The main table is built from its front: the codes of one length take
+  // one slot each among the first 2^len, and that front is doubled by a copy
+  // before the next length (a slot whose low bits are a shorter code stays
+  // that code's). Each slot is written in bulk instead of code by code with
+  // a stride; slots no code reaches keep the no-symbol 0.
+  std::uint32_t front = 2;
+  table[0] = table[1] = 0;
   for (int len = 1; len <= maxLen; len++, code <<= 1) {
+    if (len <= tableBits && len > 1) {
+      std::memcpy(table + front, table, front * sizeof *table);
+      front <<= 1;
+    }
     for (int c = 0; c < count[len]; c++, code++) {
       const std::uint32_t e = sym[sorted[k++]];
       const std::uint32_t extra = (e & kLen) ? (e >> 8) & 15 : 0;
       const std::uint32_t rev = Reverse(code, len);
       if (len <= tableBits) {
-        for (std::uint32_t i = rev; i < mainSize; i += 1u << len) table[i] = e | (std::uint32_t(len) + extra);
+        table[rev] = e | (std::uint32_t(len) + extra);
         continue;
       }
       const std::uint32_t prefix = rev & (mainSize - 1);
@@ -137,6 +159,7 @@ TBuild BuildTable(const std::uint8_t* lens, int n, const std::uint32_t* sym, int
         table[curStart + i] = e | (std::uint32_t(subLen) + extra);
     }
   }
+  for (; front < mainSize; front <<= 1) std::memcpy(table + front, table, front * sizeof *table);
   return left > 0 ? bIncomplete : bOk;
 }
 
