@@ -411,3 +411,4 @@ TEST_F(UniEditing, ARefusedWideValueKeepsTheEditorOpenWithTheCellsText) {
 }
 
 }  // namespace
+
