@@ -69,6 +69,7 @@ protected:
   }
   // A click on the current cell opens its editor.
   void ClickCell(int aCol, int aRow) {
+    D->Advance(1000);   // never the second click of a double click
     const TRect r = G->CellRect(aCol, aRow);
     D->Click(G->Handle(), r.Left + 5, r.Top + 5);
     D->Flush();
@@ -410,5 +411,31 @@ TEST_F(UniEditing, ARefusedWideValueKeepsTheEditorOpenWithTheCellsText) {
   EXPECT_EQ(WideToUtf8(G->FGridUniEdit->Text()), "keep");
 }
 
-}  // namespace
+// An edit ended by a click on another cell (or by Escape) is over: the next
+// cell's edit is judged and written in its own cell, never in this one.
+TEST_F(UniEditing, TheNextEditsValueNeverLandsInTheCellOfTheEditBefore) {
+  for (TEditorType first : {edNormal, edEditBtn, edButton, edUniEdit, edRichEdit}) {
+    for (int end : {0, 1, 2}) {   // click away, Escape, Enter
+      if (first == edRichEdit && end == 2) continue;   // Enter is a line break there
+      SCOPED_TRACE(std::to_string(first) + " " + S(end));
+      Type = first;
+      G->SetCells(2, 3, "c2r3");
+      G->SetCells(3, 5, "c3r5");
+      Go(2, 3);
+      Press(VK_F2);
+      if (end == 1) Press(VK_ESCAPE);
+      if (end == 2) Press(VK_RETURN);
+      Type = edNumeric;
+      ClickCell(3, 5);
+      D->TypeText("a-1-2b");
+      D->Flush();
+      Press(VK_RETURN);
+      EXPECT_EQ(G->Cells(3, 5), "-12");
+      EXPECT_EQ(WideToUtf8(G->GetWideCells(2, 3)), "c2r3");
+      G->HideInplaceEdit();
+      D->Flush();
+    }
+  }
+}
 
+}  // namespace
