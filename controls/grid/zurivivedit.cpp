@@ -41,6 +41,10 @@ TDarOzovuzuDeze* TZidAdorezErav::NormalEdit() const { return dynamic_cast<TDarOz
 void TZidAdorezErav::EditCellStart(int realCol, int aRow) {
   FEditCell = TGridCoord{realCol, RemapRowInv(aRow)};
   FEditCellTracked = true;
+  // A new edit is judged in its own cell: the cell last judged (or the one
+  // the current cell was when the last edit ended) is not this one when the
+  // user clicked another cell since.
+  if (!FValidating) InitValidate(RemapColInv(realCol), aRow);
 }
 
 int TZidAdorezErav::EditCellDisplRow() const {

@@ -3,9 +3,10 @@
 // event of those controls is written to standard output as one line, so a
 // test driving the window from outside (xdotool) can read what happened.
 //
-// `lorvind_griddemo editing` shows the editing page instead: each row edits
-// with another editor type (its name in column 0), and every finished edit
-// is written as "done COL,ROW TEXT".
+// `lorvind_griddemo editing` shows the editing page instead: a cell of each
+// of the 43 editor types, in four pairs of columns (the type's name, then
+// its cell) of eleven rows; every finished edit is written as
+// "done COL,ROW TEXT" (wide text as UTF-8, rich text as its plain text).
 // With --mouse the grid is a plain one of 60 rows for the mouse itself:
 // sizing columns, the auto-size double click, the wheel, panning and hints;
 // it writes the end of each sizing, what the wheel left, the current row
@@ -19,6 +20,9 @@
 #include <iterator>
 #include <string>
 
+#include "controls/grid/editlink.h"
+#include "controls/grid/gridunieditors.h"
+#include "controls/grid/richtext.h"
 #include "controls/grid/zuriviv.h"
 #include "host/display/choose.h"
 #include "host/forms/StdCtrls.h"
@@ -37,16 +41,44 @@ std::string S(int v) { return std::to_string(v); }
 
 bool EditingPage = false;
 
-// The editor types of the editing page, one per row from row 1.
-constexpr struct {
-  TEditorType Type;
-  const char* Name;
-} PageTypes[] = {
-    {edNormal, "normal"},         {edNumeric, "numeric"},       {edUpperCase, "upper"},
-    {edFloat, "float"},           {edSpinEdit, "spin"},         {edComboList, "combo"},
-    {edDateEdit, "date"},         {edCheckBox, "check"},        {edEditBtn, "button edit"},
-    {edUnitEditBtn, "unit"},      {edTrackbarDropDown, "track"}, {edColorPickerDropDown, "colour"},
-    {edCalculatorDropDown, "calc"}, {edMemoDropDown, "memo"},   {edPassword, "password"},
+// The editing page: the editor type of each cell, in the order of
+// TEditorType, down column 1, then 3, 5 and 7, eleven to a column.
+constexpr const char* PageNames[43] = {
+    "normal",     "spin",       "combo edit", "combo list", "edit btn",   "check",      "date",
+    "date updn",  "time",       "button",     "data check", "numeric",    "positive",   "float",
+    "capital",    "mixed case", "password",   "unit",       "lower",      "upper",      "float spin",
+    "time spin",  "date spin",  "num btn",    "float btn",  "custom",     "rich",       "none",
+    "uni edit",   "uni combo",  "uni list",   "uni btn",    "uni memo",   "date time",  "valid chars",
+    "trackbar",   "memo drop",  "calculator", "time pick",  "detail",     "grid drop",  "colour",
+    "image"};
+constexpr int PageRows = 11;
+int PageCol(int type) { return 1 + 2 * (type / PageRows); }
+int PageRow(int type) { return 1 + type % PageRows; }
+// The editor type of a page cell; -1 for a name cell or none.
+int PageType(int c, int r) {
+  if (c < 1 || c % 2 == 0 || r < 1 || r > PageRows) return -1;
+  const int t = (c - 1) / 2 * PageRows + r - 1;
+  return t < 43 ? t : -1;
+}
+
+// The page's custom editor: a plain edit the grid places over the cell.
+class TDemoLink : public TEditLink {
+public:
+  using TEditLink::TEditLink;
+  TEdit* Edit = nullptr;
+  TWinControl* GetEditControl() override { return Edit; }
+  void CreateEditor(TWinControl* aParent) override {
+    if (!Edit) {
+      Edit = New<TEdit>(aParent);
+      Edit->OnKeyDown = [this](TObject* s, WORD& k, TShiftState sh) { EditKeyDown(s, k, sh); };
+    }
+    Edit->SetParent(aParent);
+  }
+  void DestroyEditor() override { FreeAndNil(Edit); }
+  AnsiString GetEditorValue() override { return Edit ? Edit->GetText() : AnsiString(); }
+  void SetEditorValue(const AnsiString& s) override {
+    if (Edit) Edit->SetText(s);
+  }
 };
 
 class TGridDemoForm : public TForm {
@@ -115,31 +147,51 @@ protected:
     Grid->OnExpandNode = [](TObject*, int r, int real) { Say("expand " + S(r) + "," + S(real)); };
   }
 
-  // The same cell layout (columns 100 wide, rows 30 high); Tab moves on.
+  // Columns 100 wide (names 90) and rows 30 high from the window's top
+  // left, so the driving test can name cells by their pixels; Tab moves on.
   void LoadEditingPage() {
     SetCaption("Lorvind grid editing");
-    constexpr int rows = static_cast<int>(std::size(PageTypes)) + 1;
-    SetClientSize(420, rows * 30 + 4);
+    constexpr int w = 90 + 3 * 190 + 100 + 4, h = (PageRows + 1) * 30 + 4;
+    SetClientSize(w, h);
     SetPosition(poDesigned);
     SetBounds(0, 0, Width(), Height());
     Grid = New<TZidAdorezErav>(this);
     Grid->SetParent(this);
-    Grid->SetBounds(0, 0, 420, rows * 30 + 4);
-    Grid->SetColCount(4);
-    Grid->SetRowCount(rows);
+    Grid->SetBounds(0, 0, w, h);
+    Grid->SetColCount(8);
+    Grid->SetRowCount(PageRows + 1);
     Grid->SetDefaultRowHeight(30);
     Grid->SetScrollBarsEx(ssNone);
-    for (int c = 0; c < 4; ++c) Grid->SetColWidths(c, 100);
+    for (int c = 0; c < 8; ++c) Grid->SetColWidths(c, c % 2 ? 100 : 90);
     Grid->SetOptions(Grid->Options() | goEditing | goTabs);
     Grid->Navigation()->AdvanceAutoEdit = false;
-    for (int r = 1; r < rows; ++r) Grid->SetCells(0, r, PageTypes[r - 1].Name);
+    for (int t = 0; t < 43; ++t) Grid->SetCells(PageCol(t) - 1, PageRow(t), PageNames[t]);
     for (const char* s : {"een", "twee", "drie"}) Grid->AddComboString(s);
-    Grid->OnGetEditorType = [](TObject*, int, int r, TEditorType& e) {
-      if (r >= 1 && r <= static_cast<int>(std::size(PageTypes))) e = PageTypes[r - 1].Type;
+    // Cells that start with a value their editor shows.
+    Grid->SetCells(PageCol(edSpinEdit), PageRow(edSpinEdit), "5");
+    Grid->SetCells(PageCol(edUnitEditBtn), PageRow(edUnitEditBtn), "12kg");
+    Grid->SetCells(PageCol(edButton), PageRow(edButton), "Druk");
+    Grid->SetCells(PageCol(edTrackbarDropDown), PageRow(edTrackbarDropDown), "3");
+    Grid->SetCells(PageCol(edRichEdit), PageRow(edRichEdit), "{\\rtf1{\\b Vet} gewoon}");
+    Grid->AddCheckBox(PageCol(edDataCheckBox), PageRow(edDataCheckBox), false, true);
+    Grid->ValidChars = "abc";
+    // The Unicode combos offer their own (wide) items.
+    Grid->GetDateTimePicker();
+    for (const char* s : {"\xCE\xB1\xCE\xBB\xCF\x86\xCE\xB1", "\xCE\xB2\xCE\xAE\xCF\x84\xCE\xB1"})
+      Grid->FGridUniCombo->GetItems()->Add(Utf8ToWide(s));
+    Grid->EditLink = New<TDemoLink>(this);
+    Grid->OnCanEditCell = [](TObject*, int r, int c, bool& can) { can = PageType(c, r) >= 0; };
+    Grid->OnGetEditorType = [](TObject*, int c, int r, TEditorType& e) {
+      if (const int t = PageType(c, r); t >= 0) e = static_cast<TEditorType>(t);
     };
     Grid->OnEditCellDone = [this](TObject*, int c, int r) {
-      Say("done " + S(c) + "," + S(r) + " " + Grid->Cells(Grid->RemapCol(c), r));
+      const int real = Grid->RemapCol(c);
+      const AnsiString cell = Grid->Cells(real, r);
+      std::string shown = PageType(c, r) == edRichEdit ? AnsiToUtf8(RichPlainText(ReadRTF(cell)))
+                                                       : WideToUtf8(Grid->GetWideCells(real, r));
+      Say("done " + S(c) + "," + S(r) + " " + shown);
     };
+    Grid->OnCheckBoxClick = [](TObject*, int c, int r, bool v) { Say("checkbox " + S(c) + "," + S(r) + " " + S(v)); };
   }
 };
 

@@ -5,6 +5,7 @@
 // and the edit's events come in the order of the cycle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,7 @@ protected:
   }
   // A click on the current cell opens its editor.
   void ClickCell(int aCol, int aRow) {
+    D->Advance(1000);   // never the second click of a double click
     const TRect r = G->CellRect(aCol, aRow);
     D->Click(G->Handle(), r.Left + 5, r.Top + 5);
     D->Flush();
@@ -408,6 +410,93 @@ TEST_F(UniEditing, ARefusedWideValueKeepsTheEditorOpenWithTheCellsText) {
   Press(VK_RETURN);
   EXPECT_TRUE(G->FGridUniEdit->Visible());
   EXPECT_EQ(WideToUtf8(G->FGridUniEdit->Text()), "keep");
+}
+
+// An edit ended by a click on another cell (or by Escape) is over: the next
+// cell's edit is judged and written in its own cell, never in this one.
+TEST_F(UniEditing, TheNextEditsValueNeverLandsInTheCellOfTheEditBefore) {
+  for (TEditorType first : {edNormal, edEditBtn, edButton, edUniEdit, edRichEdit}) {
+    for (int end : {0, 1, 2}) {   // click away, Escape, Enter
+      if (first == edRichEdit && end == 2) continue;   // Enter is a line break there
+      SCOPED_TRACE(std::to_string(first) + " " + S(end));
+      Type = first;
+      G->SetCells(2, 3, "c2r3");
+      G->SetCells(3, 5, "c3r5");
+      Go(2, 3);
+      Press(VK_F2);
+      if (end == 1) Press(VK_ESCAPE);
+      if (end == 2) Press(VK_RETURN);
+      Type = edNumeric;
+      ClickCell(3, 5);
+      D->TypeText("a-1-2b");
+      D->Flush();
+      Press(VK_RETURN);
+      EXPECT_EQ(G->Cells(3, 5), "-12");
+      EXPECT_EQ(WideToUtf8(G->GetWideCells(2, 3)), "c2r3");
+      G->HideInplaceEdit();
+      D->Flush();
+    }
+  }
+}
+
+// Every editor type, opened by F2 and by a click on the current cell and
+// left with Escape: an editor opens over the cell (none for the types that
+// have none here), Escape leaves a cell holding a value of the type's own
+// kind as it was, and the edit's end comes once, after the editor closed.
+TEST_F(UniEditing, EveryEditorTypeOpensAndEscapeLeavesTheCellAsItWas) {
+  G->GetDateTimePicker();
+  for (const char* s : {"een", "twee"}) G->AddComboString(s);
+  const AnsiString date = DateToStr(EncodeDate(2021, 3, 4)), time = TimeToStr(EncodeTime(10, 30, 0, 0));
+  for (int t = 0; t < 43; ++t) {
+    Type = static_cast<TEditorType>(t);
+    AnsiString value = "c2r3";
+    switch (Type) {
+      case edSpinEdit: case edTrackbarDropDown: case edNumeric: case edPositiveNumeric: value = "12"; break;
+      case edFloatSpinEdit: value = FloatToStrF(1.5, ffFixed, 15, 2); break;
+      case edComboEdit: case edComboList: value = "twee"; break;
+      case edDateEdit: case edDateEditUpDown: case edDateSpinEdit: value = date; break;
+      case edTimeEdit: case edTimeSpinEdit: value = time; break;
+      case edDateTimeEdit: value = date + " " + FormatDateTime(ShortTimeFormat, EncodeTime(10, 30, 0, 0)); break;
+      case edUnitEditBtn: value = "12kg"; break;
+      case edCalculatorDropDown: value = "42.00"; break;
+      default: break;
+    }
+    for (bool click : {false, true}) {
+      SCOPED_TRACE(std::to_string(t) + (click ? " click" : " F2") + " on " + value);
+      G->SetCells(2, 3, value);
+      Go(2, 3);
+      Take();
+      if (click) ClickCell(2, 3);
+      else Press(VK_F2);
+      TInplaceEdit* inplace = G->InplaceEditor();
+      TControl* ctl = Type == edCheckBox        ? static_cast<TControl*>(G->FGridCheckBox)
+                      : Type == edDateTimeEdit ? static_cast<TControl*>(G->FGridDateTimePicker)
+                                               : G->EditControl();
+      const bool up = (inplace && inplace->Visible()) || (ctl && ctl->Visible());
+      const bool none = Type == edDataCheckBox || Type == edCustom || Type == edNone;
+      EXPECT_EQ(up, !none);
+      EXPECT_EQ(G->FEditorShown, !none);
+      Press(VK_ESCAPE);
+      const V events = Take();
+      ASSERT_FALSE(events.empty());
+      EXPECT_EQ(events.front(), "type 2,3");
+      if (none) {
+        EXPECT_EQ(events.size(), 1u);
+      } else {
+        ASSERT_GE(events.size(), 3u);
+        EXPECT_EQ(V(events.end() - 2, events.end()), (V{"editingdone", "celldone 2,3"}));
+        EXPECT_EQ(std::count(events.begin(), events.end(), "celldone 2,3"), 1);
+      }
+      EXPECT_FALSE(G->FEditorShown);
+      EXPECT_FALSE(ctl && ctl->Visible());
+      // The colour editor writes its picker's colour text whatever ended the
+      // edit (empty for a cell coloured none of the picker's colours).
+      if (Type != edColorPickerDropDown) EXPECT_EQ(G->Cells(2, 3), value);
+      G->HideInplaceEdit();
+      D->Flush();
+      Take();
+    }
+  }
 }
 
 }  // namespace
