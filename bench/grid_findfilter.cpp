@@ -151,12 +151,6 @@ struct TNarrowGrid {
 
 const char* const kTyped[] = {"l", "le", "lem"};
 
-std::vector<int> NarrowOurs(TNarrowGrid& n) {
-  n.G->NarrowDown("", 1);
-  for (const char* t : kTyped) n.G->NarrowDown(t, 1);
-  return n.Shown();
-}
-
 std::vector<int> NarrowLoop() {
   const ICellStore& s = Table().Store;
   std::vector<int> rows(static_cast<size_t>(kRows));
@@ -255,10 +249,38 @@ int main(int argc, char** argv) {
                [&] { return db.Run(); });
   }
   {
+    // Narrowing down: the filters of the last pair are taken off outside the
+    // timing; each keystroke is timed on its own.
     TNarrowGrid grid;
-    const benchpairs::TMedians m =
-        Interleave("narrow down 1e6, 3 keys vs a plain loop", pairs, [&] { return NarrowOurs(grid); }, NarrowLoop);
-    std::printf("%-48s %.1f ms per keystroke (aim under 50)\n", "", m.Ours / 3 * 1e3);
+    std::vector<double> ours, peer, key[3];
+    int failures = 0;
+    for (int i = 0; i < pairs; ++i) {
+      grid.G->NarrowDown("", 1);
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) {
+        const auto t0 = Clock::now();
+        grid.G->NarrowDown(kTyped[k], 1);
+        const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+        key[k].push_back(t);
+        sum += t;
+      }
+      const auto t1 = Clock::now();
+      const std::vector<int> loop = NarrowLoop();
+      const double p = std::chrono::duration<double>(Clock::now() - t1).count();
+      if (grid.Shown() != loop) {
+        ++failures;
+        continue;
+      }
+      ours.push_back(sum);
+      peer.push_back(p);
+    }
+    if (ours.empty()) {
+      std::printf("narrow down: FAILED in every pair\n");
+    } else {
+      benchpairs::Report("narrow down 1e6, 3 keys vs a plain loop", ours, peer, failures);
+      std::printf("%-48s keys \"l\", \"le\", \"lem\": %.1f, %.1f, %.1f ms (aim under 50)\n", "",
+                  benchpairs::Median(key[0]) * 1e3, benchpairs::Median(key[1]) * 1e3, benchpairs::Median(key[2]) * 1e3);
+    }
   }
   Interleave("find all, 4e6 cells vs string_view::find (aim 1.5)", pairs, [&] { return TCells{FindOurs(s, "lem")}; },
              [&] { return TCells{FindLoop(s, "lem")}; });

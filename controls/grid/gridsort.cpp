@@ -169,6 +169,28 @@ std::unique_ptr<TColumnKeys> MakeKeys(const TSortSource& src, const TSortRequest
   if (k->Ignored) return k;
   const size_t n = rows.size();
   TFormat f = ColumnFormat(src, req, col);
+  auto number = [&](size_t i, const AnsiString& text) {
+    const int r = rows[i];
+    switch (f.Style) {
+      case ssNumeric: case ssFinancial: return SortNumber(text, f.Prefix, f.Suffix, f.Style == ssFinancial);
+      case ssImages: return static_cast<double>(src.ImageIndex(col, r));
+      case ssCheckBox: return src.Checked(col, r) ? 1.0 : 0.0;
+      default: return DateValue(text, f.Style);
+    }
+  };
+  if (NumberKeyed(f.Style)) {
+    // A style the column names: each text is read once and only its number
+    // kept (at 10^6 rows the texts alone would take tens of megabytes).
+    k->Style = f.Style;
+    k->Blank.resize(n);
+    k->Num.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const AnsiString text = src.Text(col, rows[i]);
+      k->Blank[i] = text.empty();
+      k->Num[i] = number(i, text);
+    }
+    return k;
+  }
   std::vector<AnsiString> texts(n);
   for (size_t i = 0; i < n; ++i) texts[i] = src.Text(col, rows[i]);
   if (f.Style == ssAutomatic || f.Style == ssAlphaNumeric || f.Style == ssAlphaNumericNoCase)
@@ -178,17 +200,7 @@ std::unique_ptr<TColumnKeys> MakeKeys(const TSortSource& src, const TSortRequest
   for (size_t i = 0; i < n; ++i) k->Blank[i] = texts[i].empty();
   if (NumberKeyed(f.Style)) {
     k->Num.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      const int r = rows[i];
-      switch (f.Style) {
-        case ssNumeric: case ssFinancial:
-          k->Num[i] = SortNumber(texts[i], f.Prefix, f.Suffix, f.Style == ssFinancial);
-          break;
-        case ssImages: k->Num[i] = src.ImageIndex(col, r); break;
-        case ssCheckBox: k->Num[i] = src.Checked(col, r) ? 1 : 0; break;
-        default: k->Num[i] = DateValue(texts[i], f.Style); break;
-      }
-    }
+    for (size_t i = 0; i < n; ++i) k->Num[i] = number(i, texts[i]);
     return k;
   }
   switch (f.Style) {
