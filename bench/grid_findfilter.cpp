@@ -1,27 +1,37 @@
 // Filtering, finding and undoing over 10^6 rows of the plain cell store,
-// each against its peer in the same run, outputs checked equal:
+// each against its peer in the same run, the two sides in turn (ours, peer,
+// ours, peer: paired_runs.h), outputs checked equal in every pair, the
+// median of the pairs' ratios printed:
 // - filter: FailingRows with the grid's condition test against a plain loop
 //   over the rows calling the same matcher, and against SQLite's WHERE on a
 //   numeric column (an in-memory table, the statement prepared once);
+// - narrow down: the grid's NarrowDown typed one character at a time ("l",
+//   "le", "lem") over 10^6 rows, against a plain loop narrowing the same
+//   rows with the same matcher; the time is per keystroke;
 // - find: every occurrence found through the find scan, step after step as
 //   FindNext goes, against a plain std::string_view::find loop in the same
 //   cell order (down each column);
 // - undo: the undo list reverting a pasted block of 10^5 cells against the
 //   paste itself (each cell written and registered).
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bench/ratio_reporter.h"
+#include "bench/paired_runs.h"
 #include "controls/common/filtermatch.h"
 #include "controls/grid/gridfilter.h"
 #include "controls/grid/gridfind.h"
 #include "controls/grid/undoredo.h"
+#include "controls/grid/zuriviv.h"
+#include "host/display/headless.h"
+#include "host/forms/Forms.h"
 
 using namespace grid;
 
@@ -73,33 +83,6 @@ std::vector<TFilterCondition> Condition(int col, const char* text) {
   return {c};
 }
 
-void Filter_Word_Ours(benchmark::State& st) {
-  const ICellStore& s = Table().Store;
-  const auto conds = Condition(0, "pe*");
-  std::vector<int> o;
-  for (auto _ : st) o = FilterOurs(s, conds);
-  if (o != FilterLoop(s, 0, "pe*")) st.SkipWithError("the failing rows differ");
-}
-void Filter_Word_Loop(benchmark::State& st) {
-  const ICellStore& s = Table().Store;
-  std::vector<int> o;
-  for (auto _ : st) o = FilterLoop(s, 0, "pe*");
-  benchmark::DoNotOptimize(o);
-}
-void Filter_Number_Ours(benchmark::State& st) {
-  const ICellStore& s = Table().Store;
-  const auto conds = Condition(1, ">500");
-  std::vector<int> o;
-  for (auto _ : st) o = FilterOurs(s, conds);
-  if (o != FilterLoop(s, 1, ">500")) st.SkipWithError("the failing rows differ");
-}
-void Filter_Number_Loop(benchmark::State& st) {
-  const ICellStore& s = Table().Store;
-  std::vector<int> o;
-  for (auto _ : st) o = FilterLoop(s, 1, ">500");
-  benchmark::DoNotOptimize(o);
-}
-
 // The same numbers in an in-memory SQLite table, as REAL.
 struct TSqlite {
   sqlite3* Db = nullptr;
@@ -133,11 +116,53 @@ struct TSqlite {
   }
 };
 
-void Filter_Number_Sqlite(benchmark::State& st) {
-  static TSqlite db;
-  std::vector<int> o;
-  for (auto _ : st) o = db.Run();
-  if (o != FilterLoop(Table().Store, 1, ">500")) st.SkipWithError("SQLite's rows differ");
+// ---- narrow down ----
+
+// A grid of the table's rows under a header row; column 0 holds each row's
+// number, column 1 the words.
+struct TNarrowGrid {
+  host::TForm* Form = nullptr;
+  TZidAdorezErav* G = nullptr;
+  TNarrowGrid() {
+    using namespace host;
+    THeadlessDisplay& d = UseHeadlessDisplay();
+    Form = New<TForm>(nullptr);
+    Form->SetBounds(0, 0, 640, 480);
+    G = New<TZidAdorezErav>(Form);
+    G->SetParent(Form);
+    G->SetBounds(0, 0, 620, 440);
+    G->SetColCount(2);
+    G->SetRowCount(kRows + 1);
+    G->SetFixedRows(1);
+    for (int r = 0; r < kRows; ++r) {
+      G->SetCells(0, r + 1, std::to_string(r));
+      G->SetCells(1, r + 1, Table().Store.CellText(0, r));
+    }
+    Form->Show();
+    d.Flush();
+    G->BeginUpdate();
+  }
+  std::vector<int> Shown() const {
+    std::vector<int> rows;
+    for (int r = 1; r < G->RowCount(); ++r) rows.push_back(std::atoi(G->Cells(0, r).c_str()));
+    return rows;
+  }
+};
+
+const char* const kTyped[] = {"l", "le", "lem"};
+
+std::vector<int> NarrowLoop() {
+  const ICellStore& s = Table().Store;
+  std::vector<int> rows(static_cast<size_t>(kRows));
+  for (int r = 0; r < kRows; ++r) rows[static_cast<size_t>(r)] = r;
+  for (const char* t : kTyped) {
+    const std::string cond = std::string("*") + t + "*";
+    std::vector<int> kept;
+    for (int r : rows)
+      if (common::MatchStrEx(cond, s.CellText(0, r), false)) kept.push_back(r);
+    rows.swap(kept);
+  }
+  return rows;
 }
 
 // ---- find ----
@@ -166,22 +191,13 @@ std::vector<TPoint> FindLoop(const ICellStore& s, std::string_view text) {
   return out;
 }
 
-void Find_Ours(benchmark::State& st) {
-  const ICellStore& s = Table().Store;
-  std::vector<TPoint> o;
-  for (auto _ : st) o = FindOurs(s, "lem");
-  const auto peer = FindLoop(s, "lem");
-  if (o.size() != peer.size() || !std::equal(o.begin(), o.end(), peer.begin(), [](TPoint a, TPoint b) {
-        return a.X == b.X && a.Y == b.Y;
-      }))
-    st.SkipWithError("the finds differ");
-}
-void Find_Loop(benchmark::State& st) {
-  const ICellStore& s = Table().Store;
-  std::vector<TPoint> o;
-  for (auto _ : st) o = FindLoop(s, "lem");
-  benchmark::DoNotOptimize(o);
-}
+struct TCells {
+  std::vector<TPoint> P;
+  bool operator==(const TCells& o) const {
+    return P.size() == o.P.size() &&
+           std::equal(P.begin(), P.end(), o.P.begin(), [](TPoint a, TPoint b) { return a.X == b.X && a.Y == b.Y; });
+  }
+};
 
 // ---- undo ----
 
@@ -206,69 +222,89 @@ TPlainCellStore Block() {
   return s;
 }
 
-void Undo_Paste(benchmark::State& st) {
-  for (auto _ : st) {
-    st.PauseTiming();
-    TPlainCellStore s = Block();
-    TUndoList u;
-    st.ResumeTiming();
-    Paste(s, u);
-    benchmark::DoNotOptimize(s);
-  }
+bool SameAsTable(const TPlainCellStore& s) {
+  for (int r = 0; r < kPasteRows; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (s.CellText(c, r) != Table().Store.CellText(c, r)) return false;
+  return true;
 }
-void Undo_Ours(benchmark::State& st) {
-  bool same = true;
-  for (auto _ : st) {
-    st.PauseTiming();
-    TPlainCellStore s = Block();
-    TUndoList u;
-    Paste(s, u);
-    st.ResumeTiming();
-    u.Undo([&](const TUndoEntry& e) { s.SetCellText(e.Col, e.Row, e.OrigValue); });
-    st.PauseTiming();
-    for (int r = 0; r < kPasteRows && same; r += 997)
-      same = s.CellText(3, r) == Table().Store.CellText(3, r) && s.CellText(0, r) == Table().Store.CellText(0, r);
-    st.ResumeTiming();
-  }
-  if (!same) st.SkipWithError("undo did not give the cells back");
-}
-
-#define ONCE ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false)
-BENCHMARK(Filter_Word_Ours) ONCE;
-BENCHMARK(Filter_Word_Loop) ONCE;
-BENCHMARK(Filter_Number_Ours) ONCE;
-BENCHMARK(Filter_Number_Loop) ONCE;
-BENCHMARK(Filter_Number_Sqlite) ONCE;
-BENCHMARK(Find_Ours) ONCE;
-BENCHMARK(Find_Loop) ONCE;
-BENCHMARK(Undo_Ours) ONCE;
-BENCHMARK(Undo_Paste) ONCE;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Table();   // built before any timing
-  benchmark::Initialize(&argc, argv);
-  TRatioReporter rep;
-  benchmark::RunSpecifiedBenchmarks(&rep);
-  benchmark::Shutdown();
-  auto t = [&](const std::string& name) {
-    auto it = rep.Times.find(name + "/repeats:3");
-    return it == rep.Times.end() ? 0.0 : it->second;
-  };
-  struct TPair {
-    const char *What, *Ours, *Peer, *Aim;
-  } pairs[] = {
-      {"filter 1e6, wildcard", "Filter_Word_Ours", "Filter_Word_Loop", "1.5"},
-      {"filter 1e6, number", "Filter_Number_Ours", "Filter_Number_Loop", "1.5"},
-      {"filter 1e6, number", "Filter_Number_Ours", "Filter_Number_Sqlite", "-"},
-      {"find all, 4e6 cells", "Find_Ours", "Find_Loop", "1.5"},
-      {"undo of 1e5-cell paste", "Undo_Ours", "Undo_Paste", "2"},
-  };
-  std::printf("\n%-24s %-22s %10s %10s %7s %5s\n", "what", "peer", "ours ms", "peer ms", "ratio", "aim");
-  for (const TPair& p : pairs) {
-    const double o = t(p.Ours), q = t(p.Peer);
-    std::printf("%-24s %-22s %10.1f %10.1f %7.2f %5s\n", p.What, p.Peer, o, q, q > 0 ? o / q : 0, p.Aim);
+  using benchpairs::Interleave;
+  using Clock = std::chrono::steady_clock;
+  const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const ICellStore& s = Table().Store;   // built before any timing
+  std::printf("%d pairs each, ours then the peer\n", pairs);
+
+  const auto word = Condition(0, "pe*"), number = Condition(1, ">500");
+  Interleave("filter 1e6, wildcard vs a plain loop (aim 1.5)", pairs, [&] { return FilterOurs(s, word); },
+             [&] { return FilterLoop(s, 0, "pe*"); });
+  Interleave("filter 1e6, >500 vs a plain loop (aim 1.5)", pairs, [&] { return FilterOurs(s, number); },
+             [&] { return FilterLoop(s, 1, ">500"); });
+  {
+    TSqlite db;
+    Interleave("filter 1e6, >500 vs SQLite WHERE", pairs, [&] { return FilterOurs(s, number); },
+               [&] { return db.Run(); });
   }
+  {
+    // Narrowing down: the filters of the last pair are taken off outside the
+    // timing; each keystroke is timed on its own.
+    TNarrowGrid grid;
+    std::vector<double> ours, peer, key[3];
+    int failures = 0;
+    for (int i = 0; i < pairs; ++i) {
+      grid.G->NarrowDown("", 1);
+      double sum = 0;
+      for (int k = 0; k < 3; ++k) {
+        const auto t0 = Clock::now();
+        grid.G->NarrowDown(kTyped[k], 1);
+        const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+        key[k].push_back(t);
+        sum += t;
+      }
+      const auto t1 = Clock::now();
+      const std::vector<int> loop = NarrowLoop();
+      const double p = std::chrono::duration<double>(Clock::now() - t1).count();
+      if (grid.Shown() != loop) {
+        ++failures;
+        continue;
+      }
+      ours.push_back(sum);
+      peer.push_back(p);
+    }
+    if (ours.empty()) {
+      std::printf("narrow down: FAILED in every pair\n");
+    } else {
+      benchpairs::Report("narrow down 1e6, 3 keys vs a plain loop", ours, peer, failures);
+      std::printf("%-48s keys \"l\", \"le\", \"lem\": %.1f, %.1f, %.1f ms (aim under 50)\n", "",
+                  benchpairs::Median(key[0]) * 1e3, benchpairs::Median(key[1]) * 1e3, benchpairs::Median(key[2]) * 1e3);
+    }
+  }
+  Interleave("find all, 4e6 cells vs string_view::find (aim 1.5)", pairs, [&] { return TCells{FindOurs(s, "lem")}; },
+             [&] { return TCells{FindLoop(s, "lem")}; });
+
+  // Undo against the paste it reverts: each pair pastes (timed as the
+  // peer), then undoes (timed as ours); the block must come back whole.
+  std::vector<double> ours, peer;
+  int failures = 0;
+  for (int i = 0; i < pairs; ++i) {
+    TPlainCellStore b = Block();
+    TUndoList u;
+    const auto t0 = Clock::now();
+    Paste(b, u);
+    const auto t1 = Clock::now();
+    u.Undo([&](const TUndoEntry& e) { b.SetCellText(e.Col, e.Row, e.OrigValue); });
+    const auto t2 = Clock::now();
+    if (!SameAsTable(b)) {
+      ++failures;
+      continue;
+    }
+    peer.push_back(std::chrono::duration<double>(t1 - t0).count());
+    ours.push_back(std::chrono::duration<double>(t2 - t1).count());
+  }
+  if (ours.empty()) std::printf("undo: FAILED in every pair\n");
+  else benchpairs::Report("undo of a 1e5-cell paste vs the paste (aim 2)", ours, peer, failures);
   return 0;
 }

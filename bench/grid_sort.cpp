@@ -1,16 +1,17 @@
 // Sorting rows through the sort collaborator (gridsort.h) against
 // std::stable_sort over the same cell texts with the same comparison, the
 // peer given its best: texts compared in place, numbers read once. Both
-// sides produce the new row order, which is checked equal.
-#include <benchmark/benchmark.h>
-
+// sides produce the new row order; the two are checked equal in every pair.
+// The sides run in turn (paired_runs.h) and the median of the pairs' ratios
+// is printed, then how each side's time grows from 10^5 to 10^6 rows.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 
-#include "bench/ratio_reporter.h"
+#include "bench/paired_runs.h"
 #include "controls/grid/gridsort.h"
 
 using namespace grid;
@@ -32,11 +33,6 @@ struct TTable {
     }
   }
 };
-
-TTable& Table(int n) {
-  static TTable t5(100000), t6(1000000);
-  return n == 100000 ? t5 : t6;
-}
 
 class TStyled : public TSortSource {
 public:
@@ -67,17 +63,21 @@ std::vector<int> PeerText(const ICellStore& s) {
   return v;
 }
 
-std::vector<int> PeerNumber(const ICellStore& s, int col) {
+std::vector<double> Numbers(const ICellStore& s, int col) {
   std::vector<double> k(static_cast<size_t>(s.RowCount()));
   for (int r = 0; r < s.RowCount(); ++r) k[static_cast<size_t>(r)] = std::strtod(s.CellText(col, r).c_str(), nullptr);
+  return k;
+}
+
+std::vector<int> PeerNumber(const ICellStore& s, int col) {
+  const std::vector<double> k = Numbers(s, col);
   std::vector<int> v = Identity(s.RowCount());
   std::stable_sort(v.begin(), v.end(), [&](int a, int b) { return k[static_cast<size_t>(a)] < k[static_cast<size_t>(b)]; });
   return v;
 }
 
 std::vector<int> PeerIndexed(const ICellStore& s) {
-  std::vector<double> k(static_cast<size_t>(s.RowCount()));
-  for (int r = 0; r < s.RowCount(); ++r) k[static_cast<size_t>(r)] = std::strtod(s.CellText(3, r).c_str(), nullptr);
+  const std::vector<double> k = Numbers(s, 3);
   std::vector<int> v = Identity(s.RowCount());
   std::stable_sort(v.begin(), v.end(), [&](int a, int b) {
     const int c = s.CellText(2, a).compare(s.CellText(2, b));
@@ -88,73 +88,38 @@ std::vector<int> PeerIndexed(const ICellStore& s) {
   return v;
 }
 
-void Check(benchmark::State& st, const std::vector<int>& a, const std::vector<int>& b) {
-  if (a != b) st.SkipWithError("the two orders differ");
-}
-
-void Text_Ours(benchmark::State& st) {
-  const ICellStore& s = Table(static_cast<int>(st.range(0))).Store;
-  std::vector<int> o;
-  for (auto _ : st) o = Ours(s, {{0, false}});
-  Check(st, o, PeerText(s));
-}
-void Text_Peer(benchmark::State& st) {
-  const ICellStore& s = Table(static_cast<int>(st.range(0))).Store;
-  std::vector<int> o;
-  for (auto _ : st) o = PeerText(s);
-  benchmark::DoNotOptimize(o);
-}
-void Number_Ours(benchmark::State& st) {
-  const ICellStore& s = Table(static_cast<int>(st.range(0))).Store;
-  std::vector<int> o;
-  for (auto _ : st) o = Ours(s, {{1, false}});
-  Check(st, o, PeerNumber(s, 1));
-}
-void Number_Peer(benchmark::State& st) {
-  const ICellStore& s = Table(static_cast<int>(st.range(0))).Store;
-  std::vector<int> o;
-  for (auto _ : st) o = PeerNumber(s, 1);
-  benchmark::DoNotOptimize(o);
-}
-void Indexed_Ours(benchmark::State& st) {
-  const ICellStore& s = Table(static_cast<int>(st.range(0))).Store;
-  std::vector<int> o;
-  for (auto _ : st) o = Ours(s, {{2, true}, {3, false}, {0, false}});
-  Check(st, o, PeerIndexed(s));
-}
-void Indexed_Peer(benchmark::State& st) {
-  const ICellStore& s = Table(static_cast<int>(st.range(0))).Store;
-  std::vector<int> o;
-  for (auto _ : st) o = PeerIndexed(s);
-  benchmark::DoNotOptimize(o);
-}
-
-#define SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(false)
-BENCHMARK(Text_Ours) SIZES;
-BENCHMARK(Text_Peer) SIZES;
-BENCHMARK(Number_Ours) SIZES;
-BENCHMARK(Number_Peer) SIZES;
-BENCHMARK(Indexed_Ours) SIZES;
-BENCHMARK(Indexed_Peer) SIZES;
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  TRatioReporter rep;
-  benchmark::RunSpecifiedBenchmarks(&rep);
-  benchmark::Shutdown();
-  std::printf("\n%-8s %10s %10s %7s %10s %10s %7s %8s\n", "sort", "ours 1e5", "peer 1e5", "ratio", "ours 1e6",
-              "peer 1e6", "ratio", "growth");
-  for (const char* op : {"Text", "Number", "Indexed"}) {
-    auto t = [&](const char* side, int n) {
-      auto it = rep.Times.find(std::string(op) + "_" + side + "/" + std::to_string(n) + "/repeats:3");
-      return it == rep.Times.end() ? 0.0 : it->second;
+  const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const TTable t5(100000), t6(1000000);
+  std::printf("%d pairs each, ours then std::stable_sort\n", pairs);
+  struct TGrowth {
+    const char* What;
+    benchpairs::TMedians At5, At6;
+  } growth[3];
+  int g = 0;
+  for (const TTable* t : {&t5, &t6}) {
+    const ICellStore& s = t->Store;
+    const bool big = t == &t6;
+    const std::string n = big ? "1e6" : "1e5";
+    auto run = [&](const char* what, auto ours, auto peer) {
+      const benchpairs::TMedians m = benchpairs::Interleave((std::string("sort ") + n + ", " + what).c_str(), pairs,
+                                                            ours, peer);
+      TGrowth& gr = growth[g++ % 3];
+      gr.What = what;
+      (big ? gr.At6 : gr.At5) = m;
     };
-    const double o5 = t("Ours", 100000), p5 = t("Peer", 100000), o6 = t("Ours", 1000000), p6 = t("Peer", 1000000);
-    std::printf("%-8s %10.1f %10.1f %7.2f %10.1f %10.1f %7.2f %8.2f\n", op, o5, p5, p5 > 0 ? o5 / p5 : 0, o6, p6,
-                p6 > 0 ? o6 / p6 : 0, o5 > 0 ? o6 / o5 : 0);
+    run("text column", [&] { return Ours(s, {{0, false}}); }, [&] { return PeerText(s); });
+    run("number column", [&] { return Ours(s, {{1, false}}); }, [&] { return PeerNumber(s, 1); });
+    run("indexed, 3 columns", [&] { return Ours(s, {{2, true}, {3, false}, {0, false}}); },
+        [&] { return PeerIndexed(s); });
   }
-  std::printf("(aim: text and number within 1.5, indexed within 2; growth 1e5 -> 1e6 near 11.7, n log n)\n");
+  std::printf("\n%-20s %12s %12s   (n log n: %.1f)\n", "growth 1e5 -> 1e6", "ours", "peer",
+              10 * std::log(1e6) / std::log(1e5));
+  for (const TGrowth& gr : growth)
+    std::printf("%-20s %12.1f %12.1f\n", gr.What, gr.At5.Ours > 0 ? gr.At6.Ours / gr.At5.Ours : 0,
+                gr.At5.Peer > 0 ? gr.At6.Peer / gr.At5.Peer : 0);
+  std::printf("(aim: text and number within 1.5, indexed within 2)\n");
   return 0;
 }

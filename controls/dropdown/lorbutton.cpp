@@ -259,23 +259,8 @@ void TLorButton::WMKeyDown(TMessage& m) {
   TCustomControl::WMKeyDown(m);
 }
 
-namespace {
-// Whether ch is the letter after a single "&" of caption ("&&" is a plain &).
-bool IsAccel(char ch, const AnsiString& caption) {
-  for (size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    return std::toupper(static_cast<unsigned char>(caption[i + 1])) == std::toupper(static_cast<unsigned char>(ch));
-  }
-  return false;
-}
-}  // namespace
-
 void TLorButton::CMDialogChar(TMessage& m) {
-  if (Enabled() && IsAccel(static_cast<char>(m.WParam), Caption())) {
+  if (Enabled() && IsAccel(static_cast<WORD>(m.WParam), Caption())) {
     Click();
     m.Result = 1;
     return;

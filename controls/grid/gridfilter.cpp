@@ -24,12 +24,16 @@ AnsiString TFilterSource::Text(const TFilterCondition& c, int row) const {
 
 namespace {
 
-bool MatchOne(const TFilterCondition& c, AnsiString t) {
-  if (t.find("|\\") != AnsiString::npos) t = WideToAnsi(common::DecodeWideStr(t));
+// The text is looked at in place and copied only when it must change (a
+// wide text decoded): a filter over 10^6 rows would otherwise copy each.
+bool MatchOne(const TFilterCondition& c, std::string_view t) {
+  AnsiString decoded;
+  if (t.find("|\\") != std::string_view::npos) t = decoded = WideToAnsi(common::DecodeWideStr(t));
   if (c.Data == fcRow) return UpperCase(t).find(UpperCase(c.Condition)) != AnsiString::npos;
-  if (!c.Prefix.empty() && t.compare(0, c.Prefix.size(), c.Prefix) == 0) t.erase(0, c.Prefix.size());
+  if (!c.Prefix.empty() && t.substr(0, c.Prefix.size()) == c.Prefix) t.remove_prefix(c.Prefix.size());
   if (!c.Suffix.empty())
-    if (const size_t p = t.find(c.Suffix); p != AnsiString::npos && p + c.Suffix.size() == t.size()) t.erase(p);
+    if (const size_t p = t.find(c.Suffix); p != std::string_view::npos && p + c.Suffix.size() == t.size())
+      t.remove_suffix(c.Suffix.size());
   if (c.Condition.empty()) return true;
   AnsiString literal;
   if (ReadLiteral(c.Condition, literal))

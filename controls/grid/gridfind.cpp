@@ -15,9 +15,13 @@ AnsiString FindTextFor(const AnsiString& text, TFindParameters params) {
   return Has(params, fnMatchCase) ? text : AnsiUpperCase(text);
 }
 
-bool MatchFindText(AnsiString t, const AnsiString& findText, TFindParameters params) {
-  if (!Has(params, fnMatchCase)) t = AnsiUpperCase(t);
-  if (Has(params, fnIgnoreHTMLTags)) t = common::HTMLStrip(t);
+bool MatchFindText(std::string_view cellText, const AnsiString& findText, TFindParameters params) {
+  // The text is copied only when it must change (upper-cased, tags taken
+  // out): a find over every cell of a large grid would otherwise copy each.
+  AnsiString changed;
+  std::string_view t = cellText;
+  if (!Has(params, fnMatchCase)) t = changed = AnsiUpperCase(t);
+  if (Has(params, fnIgnoreHTMLTags)) t = changed = common::HTMLStrip(t);
   if (findText == "\"\"") return t.empty();
   if (Has(params, fnMatchRegular)) {
     try {
@@ -28,7 +32,7 @@ bool MatchFindText(AnsiString t, const AnsiString& findText, TFindParameters par
   }
   if (findText.empty()) return false;
   const size_t p = t.find(findText);
-  if (p == AnsiString::npos || (Has(params, fnMatchStart) && p != 0)) return false;
+  if (p == std::string_view::npos || (Has(params, fnMatchStart) && p != 0)) return false;
   return !Has(params, fnMatchFull) || t == findText;
 }
 

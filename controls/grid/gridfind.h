@@ -4,6 +4,7 @@
 // Replace and MatchCell (zurivivfind.cpp) are adapters over it.
 #pragma once
 #include <functional>
+#include <string_view>
 
 #include "controls/grid/gridtypes.h"
 #include "host/rtl/strings.h"
@@ -32,7 +33,7 @@ AnsiString FindTextFor(const AnsiString& text, TFindParameters params);
 // double-quote characters) finds empty cells; with fnMatchRegular the text
 // is a filter expression; otherwise the search text must occur (at the
 // start with fnMatchStart, as the whole text with fnMatchFull).
-bool MatchFindText(AnsiString cellText, const AnsiString& findText, TFindParameters params);
+bool MatchFindText(std::string_view cellText, const AnsiString& findText, TFindParameters params);
 
 // The scan. Range and restrictions as the caller worked them out; current
 // and preset cells for the fnFindIn... restrictions.

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "controls/common/htmlengine.h"
@@ -23,19 +25,19 @@ namespace {
 // application, whose answers need not be consistent, and an insertion step
 // that trusts the comparison to stop it (as library sorts do) would then
 // run off the front of the array.
-template <class Less>
-void StableSortPositions(std::vector<int>& a, Less less) {
+template <class T, class Less>
+void StableSortPositions(std::vector<T>& a, Less less) {
   const size_t n = a.size(), run = 24;
   for (size_t lo = 0; lo < n; lo += run) {
     const size_t hi = std::min(n, lo + run);
     for (size_t i = lo + 1; i < hi; ++i) {
-      const int v = a[i];
+      const T v = a[i];
       size_t j = i;
       for (; j > lo && less(v, a[j - 1]); --j) a[j] = a[j - 1];
       a[j] = v;
     }
   }
-  std::vector<int> buf(n);
+  std::vector<T> buf(n);
   for (size_t width = run; width < n; width *= 2) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       const size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
@@ -167,6 +169,28 @@ std::unique_ptr<TColumnKeys> MakeKeys(const TSortSource& src, const TSortRequest
   if (k->Ignored) return k;
   const size_t n = rows.size();
   TFormat f = ColumnFormat(src, req, col);
+  auto number = [&](size_t i, const AnsiString& text) {
+    const int r = rows[i];
+    switch (f.Style) {
+      case ssNumeric: case ssFinancial: return SortNumber(text, f.Prefix, f.Suffix, f.Style == ssFinancial);
+      case ssImages: return static_cast<double>(src.ImageIndex(col, r));
+      case ssCheckBox: return src.Checked(col, r) ? 1.0 : 0.0;
+      default: return DateValue(text, f.Style);
+    }
+  };
+  if (NumberKeyed(f.Style)) {
+    // A style the column names: each text is read once and only its number
+    // kept (at 10^6 rows the texts alone would take tens of megabytes).
+    k->Style = f.Style;
+    k->Blank.resize(n);
+    k->Num.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const AnsiString text = src.Text(col, rows[i]);
+      k->Blank[i] = text.empty();
+      k->Num[i] = number(i, text);
+    }
+    return k;
+  }
   std::vector<AnsiString> texts(n);
   for (size_t i = 0; i < n; ++i) texts[i] = src.Text(col, rows[i]);
   if (f.Style == ssAutomatic || f.Style == ssAlphaNumeric || f.Style == ssAlphaNumericNoCase)
@@ -176,17 +200,7 @@ std::unique_ptr<TColumnKeys> MakeKeys(const TSortSource& src, const TSortRequest
   for (size_t i = 0; i < n; ++i) k->Blank[i] = texts[i].empty();
   if (NumberKeyed(f.Style)) {
     k->Num.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      const int r = rows[i];
-      switch (f.Style) {
-        case ssNumeric: case ssFinancial:
-          k->Num[i] = SortNumber(texts[i], f.Prefix, f.Suffix, f.Style == ssFinancial);
-          break;
-        case ssImages: k->Num[i] = src.ImageIndex(col, r); break;
-        case ssCheckBox: k->Num[i] = src.Checked(col, r) ? 1 : 0; break;
-        default: k->Num[i] = DateValue(texts[i], f.Style); break;
-      }
-    }
+    for (size_t i = 0; i < n; ++i) k->Num[i] = number(i, texts[i]);
     return k;
   }
   switch (f.Style) {
@@ -269,6 +283,59 @@ private:
   std::vector<std::unique_ptr<TColumnKeys>> FKeys;
 };
 
+// A key of 64 bits whose unsigned order is the order of the first sort
+// column where the two differ: a number's bits made to order as unsigned
+// (its sign bit turned, or all bits for a negative one), or a text's first
+// eight bytes, big-end first. Equal keys say nothing more than "tied so far".
+uint64_t NumberLead(double v) {
+  if (v == 0) v = 0;   // -0 and 0 are the same number
+  uint64_t u;
+  std::memcpy(&u, &v, sizeof u);
+  return u >> 63 ? ~u : u | (uint64_t{1} << 63);
+}
+
+uint64_t TextLead(std::string_view t) {
+  uint64_t u = 0;
+  for (size_t i = 0; i < 8; ++i) u = u << 8 | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0u);
+  return u;
+}
+
+struct TLeadItem {
+  uint64_t Lead;
+  int Pos;
+};
+
+// The sort of positions when the first column's keys are numbers or texts
+// compared byte by byte: each position travels with its 64-bit lead, so the
+// merges read their items in sequence instead of reaching into the key
+// columns at random (at 10^6 rows those no longer fit the caches), and only
+// rows tied on the lead go to the whole comparison. False when the column
+// is not of that kind; pos is then untouched.
+template <class Compare>
+bool SortByLeadKey(std::vector<int>& pos, const TColumnKeys& k, bool descending, Compare compare) {
+  if (k.Ignored) return false;
+  const bool number = !k.Num.empty();
+  if (!number) {
+    switch (k.Style) {
+      case ssAnsiAlphaCase: case ssAnsiAlphaNoCase: case ssCustom: case ssRaw: case ssUnicode: return false;
+      default: break;
+    }
+    if (k.Text.size() != pos.size()) return false;
+  }
+  // Comparisons with NaN are no order; leave such columns to the comparison.
+  if (number && std::any_of(k.Num.begin(), k.Num.end(), [](double v) { return std::isnan(v); })) return false;
+  std::vector<TLeadItem> items(pos.size());
+  for (size_t i = 0; i < pos.size(); ++i) {
+    const uint64_t lead = number ? NumberLead(k.Num[i]) : TextLead(k.Text[i]);
+    items[i] = TLeadItem{descending ? ~lead : lead, pos[i]};
+  }
+  StableSortPositions(items, [&](const TLeadItem& a, const TLeadItem& b) {
+    return a.Lead != b.Lead ? a.Lead < b.Lead : compare(a.Pos, b.Pos) < 0;
+  });
+  for (size_t i = 0; i < pos.size(); ++i) pos[i] = items[i].Pos;
+  return true;
+}
+
 std::vector<int> RealRows(const ICellStore& store, int from, int to) {
   std::vector<int> rows;
   if (to < from) return rows;
@@ -292,7 +359,10 @@ std::vector<int> SortOrder(const TSortSource& source, const TSortRequest& reques
   std::vector<int> pos(cmp.Size());
   for (size_t i = 0; i < pos.size(); ++i) pos[i] = static_cast<int>(i);
   if (!request.Keys.empty()) cmp.Keys(0);   // the first key is always needed: made before the sort starts
-  StableSortPositions(pos, [&](int a, int b) { return cmp.Compare(a, b) < 0; });
+  auto compare = [&](int a, int b) { return cmp.Compare(a, b); };
+  const bool led = !request.Keys.empty() && !request.IgnoreBlanks &&
+                   SortByLeadKey(pos, cmp.Keys(0), request.Keys[0].Descending, compare);
+  if (!led) StableSortPositions(pos, [&](int a, int b) { return compare(a, b) < 0; });
   for (int& p : pos) p += from;
   return pos;
 }

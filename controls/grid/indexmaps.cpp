@@ -58,7 +58,12 @@ bool THiddenRows::Add(TGridItem item) {
 void THiddenRows::AddSorted(std::vector<TGridItem> items) {
   if (items.empty()) return;
   Changed();
-  if (FItems.empty() || FItems.back().Idx < items.front().Idx) {
+  if (FItems.empty()) {
+    FItems = std::move(items);
+    return;
+  }
+  if (FItems.back().Idx < items.front().Idx) {
+    FItems.reserve(FItems.size() + items.size());
     for (auto& i : items) FItems.push_back(std::move(i));
     return;
   }

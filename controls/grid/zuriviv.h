@@ -1427,6 +1427,8 @@ private:
   // Keeps two rows below the current one in view.
   void SearchScrollMargin(int f);
   void SearchStep(bool backward);
+  // Ctrl+F: the shown bar's edit takes the focus.
+  void FocusSearchEdit();
 
 public:
   // The balloon on the editor of a refused value (zurivivvalidate.cpp):

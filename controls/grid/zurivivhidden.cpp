@@ -109,6 +109,7 @@ void TZidAdorezErav::HideRowListAt(const std::vector<int>& rows, int level) {
   if (FEditorShown && !FHidingEditControl) HideInplaceEdit();
   std::vector<char> mark(static_cast<size_t>(RowCount()), 0);
   std::vector<TGridItem> items;
+  items.reserve(rows.size());
   auto& store = FStore.Rows();
   for (int d : rows) {
     if (d < 0 || d >= RowCount() || mark[static_cast<size_t>(d)]) continue;

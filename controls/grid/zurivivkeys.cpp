@@ -102,6 +102,7 @@ void TZidAdorezErav::WMKeyDown(TMessage& m) {
     SetOptions(Options() | goEditing);
     ShowInplaceEdit();
   }
+  if (ctrl && key == 'F' && FSearchFooter->GetVisible()) FocusSearchEdit();
   if (enterOrF2) {
     if ((Options() & goEditing) && !IsEditable(GetRealCol(), Row())) return consume();
     if (HoldsControlTag(GetCellEx(Col(), Row()), EnableHTML)) {
@@ -537,9 +538,6 @@ void TZidAdorezErav::WMGetDlgCode(TMessage& m) {
   if (FNavigation->AutoGotoWhenSorted || !(Options() & goEditing)) m.Result |= DLGC_WANTCHARS;
 }
 
-// The search bar's buttons would answer their accelerators here; the grid
-// has no bar, so no character is one.
-void TZidAdorezErav::CMDialogChar(TMessage& m) { m.Result = 0; }
 
 void TZidAdorezErav::WMSetFocus(TMessage& m) {
   if (FSkipSetFocus) return;

@@ -409,6 +409,33 @@ void TZidAdorezErav::SearchChanged(TObject*) {
   if (sf->GetVisible()) ScrollToLastRow();
 }
 
+void TZidAdorezErav::FocusSearchEdit() {
+  TRetEdit* edit = FSearchPanel->SearchEdit();
+  if (edit->CanFocus()) edit->SetFocus();
+}
+
+// The bar's buttons answer their accelerators ("Find &next") here, from
+// anywhere on the form; the message goes no further, so the buttons never
+// see it themselves.
+void TZidAdorezErav::CMDialogChar(TMessage& m) {
+  m.Result = 0;
+  if (!FSearchFooter->GetVisible() || !FSearchPanel) return;
+  const WORD ch = static_cast<WORD>(m.WParam);
+  auto takes = [ch](TZurIvivButton* b) { return b->Visible() && b->Enabled() && IsAccel(ch, b->Caption()); };
+  if (takes(FSearchPanel->ForwardButton())) {
+    SearchForward(this);
+  } else if (takes(FSearchPanel->BackwardButton())) {
+    SearchBackward(this);
+  } else if (TZurIvivButton* hi = FSearchPanel->HighlightButton(); takes(hi)) {
+    // As a click would: the toggle flips, then the grid follows it.
+    hi->SetDown(!hi->Down());
+    SearchHighLight(this);
+  } else {
+    return;
+  }
+  m.Result = 1;
+}
+
 bool TZidAdorezErav::IsScrolledToLastRow() {
   if (!FSearchFooter->GetVisible() || RowCount() == 0) return true;
   if (TopRow() + VisibleRowCount() < RowCount() - 1) return false;

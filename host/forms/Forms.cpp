@@ -759,4 +759,16 @@ void TScreen::RemoveForm(TCustomForm* f) {
   if (FActiveForm == f) FActiveForm = nullptr;
 }
 
+bool IsAccel(WORD vk, const AnsiString& str) {
+  for (size_t i = 0; i + 1 < str.size(); ++i) {
+    if (str[i] != '&') continue;
+    if (str[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return AnsiUpperChar(static_cast<unsigned char>(str[i + 1])) == AnsiUpperChar(static_cast<unsigned char>(vk));
+  }
+  return false;
+}
+
 }  // namespace host

@@ -280,4 +280,8 @@ private:
 extern TApplication* Application;
 extern TScreen* Screen;
 
+// Whether vk is the accelerator of a caption: the letter after its first
+// single "&" ("&&" stands for a plain "&"), compared without case.
+bool IsAccel(WORD vk, const AnsiString& str);
+
 }  // namespace host

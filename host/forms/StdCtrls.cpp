@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/forms/Clipbrd.h"
+#include "host/forms/ToolTip.h"
 #include "host/gdi/gdi.h"
 
 namespace host {
@@ -1019,7 +1020,7 @@ void TCustomEdit::EMMessage(TMessage& m) {
 void TCustomEdit::EMBalloon(TMessage& m) {
   m.Result = 0;
   if (m.Msg == EM_HIDEBALLOONTIP) {
-    if (FBalloonWindow) FBalloonWindow->ReleaseHandle();
+    if (FBalloonWindow) FBalloonWindow->HideBalloon();
     m.Result = FBalloon.Shown ? 1 : 0;
     FBalloon.Shown = false;
     return;
@@ -1032,14 +1033,10 @@ void TCustomEdit::EMBalloon(TMessage& m) {
   FBalloon.Icon = tip->ttiIcon;
   FBalloon.Shown = true;
   if (HandleAllocated()) {
-    if (!FBalloonWindow) FBalloonWindow = New<THintWindow>(this);
-    AnsiString shown = WideToAnsi(FBalloon.Title);
-    if (!shown.empty() && !FBalloon.Text.empty()) shown += "\r\n";
-    shown += WideToAnsi(FBalloon.Text);
-    TRect r = FBalloonWindow->CalcHintRect(300, shown);
-    const TPoint at = ClientToScreen(TPoint{ClientWidth() / 2, ClientHeight()});
-    r = TRect{at.X, at.Y, at.X + r.Width(), at.Y + r.Height()};
-    FBalloonWindow->ActivateHint(r, shown);
+    // The balloon window draws the icon beside the title itself.
+    if (!FBalloonWindow) FBalloonWindow = New<TToolTipWindow>(this);
+    FBalloonWindow->ShowBalloon(ClientToScreen(TPoint{ClientWidth() / 2, ClientHeight()}), WideToAnsi(FBalloon.Title),
+                                WideToAnsi(FBalloon.Text), FBalloon.Icon);
   }
   m.Result = 1;
 }

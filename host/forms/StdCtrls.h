@@ -19,6 +19,8 @@
 
 namespace host {
 
+class TToolTipWindow;
+
 using TBorderStyle = TFormBorderStyle;   // bsNone or bsSingle for controls
 enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
@@ -256,7 +258,7 @@ protected:
   // EM_SHOWBALLOONTIP and EM_HIDEBALLOONTIP: the tip in a hint window under the edit.
   virtual void EMBalloon(TMessage& m);
   TEditBalloon FBalloon;
-  THintWindow* FBalloonWindow = nullptr;
+  TToolTipWindow* FBalloonWindow = nullptr;
   // Asked before each paint with the paint DC in WParam, as the platform's
   // edit asks its parent: the handler sets the DC's text colour, background
   // colour and background mode (TRANSPARENT leaves the background unfilled).

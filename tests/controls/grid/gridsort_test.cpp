@@ -120,11 +120,17 @@ TEST(GridSort, EveryKeyedStyleAgreesWithAStableSortModel) {
     for (int round = 0; round < 20; ++round) {
       TPlainCellStore s(3, 1 + static_cast<int>(rng() % 120));
       s.SetFixed(1, 0);
+      // Every other pair of rounds the texts share their first eight bytes
+      // and differ only after them, and numbers come as zeros of either sign
+      // beside others: an order that looks at a text's head or a number's
+      // bits first must still hand those ties on.
+      const bool sameHead = round % 4 >= 2;
       for (int r = 1; r < s.RowCount(); ++r)
         for (int c = 0; c < 3; ++c)
-          s.SetCellText(c, r, style == ssNumeric ? RandomNumber(rng)
+          s.SetCellText(c, r, style == ssNumeric ? (sameHead && rng() % 3 == 0 ? (rng() % 2 ? "-0" : "0.0")
+                                                                                : RandomNumber(rng))
                               : style == ssHTML  ? RandomText(rng, markup, 5)
-                                                 : RandomText(rng, alphabet, 3));
+                                                 : (sameHead ? "aBcD\xe9 <i" : "") + RandomText(rng, alphabet, 3));
       const bool desc = round % 2;
       TStyled src(s, style);
       EXPECT_EQ(SortOrder(src, Column(s, 0, desc)), ModelOrder(s, style, 0, desc))

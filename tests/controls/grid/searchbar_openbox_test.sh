@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The grid's search bar under Xvfb with openbox: "app" typed finds the first
-# of three cells as it is typed, Enter the next, Ctrl+Return the previous.
+# The grid's search bar under Xvfb with openbox: Ctrl+F moves from the grid
+# into the bar, "app" typed finds the first of three cells as it is typed,
+# Enter the next, Ctrl+Return the previous, and the buttons' accelerators
+# Alt+N and Alt+P the next and the previous again.
 # The screen is saved as searchbar_openbox.png in the working folder. Skips
 # (77) without the tools.
 # Usage: searchbar_openbox_test.sh SEARCHBAR_PROBE
@@ -33,6 +35,7 @@ until_ok grep -q '^ready' "$LOG" || fail "the probe did not start"
 xdotool windowactivate --sync "$WIN" 2>/dev/null
 sleep 0.5
 
+xdotool key --delay 80 ctrl+f
 xdotool type --delay 80 app
 expect "0 app 1,20"
 xdotool key --delay 80 Return
@@ -40,6 +43,10 @@ expect "2 app 2,7"
 xdotool key --delay 80 Return
 expect "2 app 3,33"
 xdotool key --delay 80 ctrl+Return
+expect "1 app 2,7"
+xdotool key --delay 80 alt+n
+expect "2 app 3,33"
+xdotool key --delay 80 alt+p
 expect "1 app 2,7"
 shot "$PWD/searchbar_openbox.png"
 

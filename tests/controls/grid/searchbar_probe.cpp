@@ -1,5 +1,5 @@
 // A small program for the desktop test: a grid with its search bar shown on
-// a real window. Each search action is printed as "action text col,row";
+// a real window, the grid holding the focus. Each search action is printed as "action text col,row";
 // Escape ends it.
 #include <cstdio>
 #include <string>
@@ -41,7 +41,7 @@ int main() {
       if (key == VK_ESCAPE) form->Close();
     };
     form->Show();
-    g->SearchPanel()->SearchEdit()->SetFocus();
+    g->SetFocus();   // Ctrl+F moves into the bar
     std::printf("ready\n");
     std::fflush(stdout);
     Application->Run();

@@ -257,6 +257,91 @@ TEST_F(SearchBar, HighlightMarksEveryOccurrenceUntilTheBarCloses) {
   EXPECT_EQ(G->Cells(2, 7), "Apple pie") << "the closed bar takes its marks along";
 }
 
+TEST_F(SearchBar, CtrlFMovesIntoTheShownBarAndTheGridKeepsTheKey) {
+  std::vector<WORD> keys;
+  G->OnKeyDown = [&](TObject*, WORD& k, TShiftState) { keys.push_back(k); };
+  G->SetFocus();
+  D->Flush();
+  Press('F', true);
+  EXPECT_TRUE(G->Focused()) << "no bar, nothing to move into";
+  G->SearchFooter()->SetVisible(true);
+  D->Flush();
+  G->SetFocus();
+  D->Flush();
+  keys.clear();
+  Press('F', true);
+  EXPECT_TRUE(Edit()->Focused());
+  EXPECT_EQ(keys, (std::vector<WORD>{VK_CONTROL, 'F'})) << "the grid's own handling goes on";
+  EXPECT_EQ(Edit()->GetText(), "") << "Ctrl+F types nothing into the bar";
+  Type("app");
+  EXPECT_EQ(Current(), (TPoint{1, 20}));
+}
+
+// Alt+letter presses the bar's button whose caption has that accelerator.
+TEST_F(SearchBar, AcceleratorsPressTheBarsButtonsOnlyWhenTheyCan) {
+  struct Case {
+    const char* Name;
+    AnsiString NextCaption, HighlightCaption;
+    bool ShowNext, FromGrid, Alt;
+    const char* Typed;   // in the edit before the key
+    char Key;
+    const char* Action;  // the last search action afterwards, "" for none
+    bool Highlighted;
+  };
+  const Case cases[] = {
+      {"next from the edit", "Find &next", "Highlight", true, false, true, "app", 'n', "2 app 2,7", false},
+      {"previous from the edit", "Find &next", "Highlight", true, false, true, "app", 'P', "1 app -1,-1", false},
+      {"next from the grid", "Find &next", "Highlight", true, true, true, "app", 'n', "2 app 2,7", false},
+      {"a plain letter in the grid", "Find &next", "Highlight", true, true, false, "app", 'n', "", false},
+      {"a plain letter in the edit is typed", "Find &next", "Highlight", true, false, false, "app", 'n', "0 appn -1,-1",
+       false},
+      {"the hidden button", "Find &next", "Highlight", false, false, true, "app", 'n', "", false},
+      {"the disabled buttons", "Find &next", "Highlight", true, false, true, "", 'n', "", false},
+      {"a doubled & is no accelerator", "&&next", "Highlight", true, false, true, "app", 'n', "", false},
+      {"after a doubled &", "Fin&&d &go", "Highlight", true, false, true, "app", 'g', "2 app 2,7", false},
+      {"highlight toggles as a click would", "Find &next", "&Highlight", true, false, true, "app", 'h', "",
+       true},
+      {"a letter of no button", "Find &next", "Highlight", true, false, true, "app", 'h', "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    G->SearchFooter()->SetFindNextCaption(c.NextCaption);
+    G->SearchFooter()->SetHighLightCaption(c.HighlightCaption);
+    G->SearchFooter()->SetShowFindNext(c.ShowNext);
+    ShowBar();
+    Erase();
+    Type(c.Typed);
+    if (c.FromGrid) {
+      G->SetFocus();
+      D->Flush();
+    }
+    Actions.clear();
+    const char key[2] = {c.Key, 0};
+    if (c.Alt) D->KeyDown(VK_MENU);
+    Type(key);
+    if (c.Alt) D->KeyUp(VK_MENU);
+    D->Flush();
+    EXPECT_EQ(Actions.empty() ? "" : Actions.back(), c.Action);
+    EXPECT_EQ(Bar()->HighlightButton()->Down(), c.Highlighted);
+    EXPECT_EQ(G->Cells(2, 7) == "<hi>App</hi>le pie", c.Highlighted);
+    if (Bar()->HighlightButton()->Down()) ClickOn(Bar()->HighlightButton());
+    D->Flush();
+  }
+  // A hidden bar answers no accelerator.
+  G->SearchFooter()->SetFindNextCaption("Find &next");
+  ShowBar();
+  Erase();
+  Type("app");
+  G->SearchFooter()->SetVisible(false);
+  G->SetFocus();
+  D->Flush();
+  Actions.clear();
+  D->KeyDown(VK_MENU);
+  Type("n");
+  D->KeyUp(VK_MENU);
+  EXPECT_TRUE(Actions.empty());
+}
+
 TEST_F(SearchBar, SettingsThatNarrowOrDelayTheSearch) {
   ShowBar();
   // One column only, by typing and by the buttons.

@@ -14,6 +14,7 @@
 #include "host/forms/ExtCtrls.h"
 #include "host/forms/ShlObj.h"
 #include "host/forms/StdCtrls.h"
+#include "host/forms/ToolTip.h"
 #include "tests/support/HeadlessForm.h"
 #include "tests/support/TempFolder.h"
 
@@ -283,6 +284,49 @@ protected:
     if (Clear) SetBkMode(dc, TRANSPARENT);
   }
 };
+
+// The balloon window the edit shows for EM_SHOWBALLOONTIP.
+class TBalloonEdit : public TEdit {
+public:
+  using TEdit::TEdit;
+  HWND BalloonHandle() const { return FBalloonWindow ? FBalloonWindow->Handle() : nullptr; }
+};
+
+// The balloon's icon stands beside its title, drawn in its colour:
+// information blue, warning yellow, error red; without one no icon colour
+// shows there.
+TEST_F(StdCtrls, EditBalloonDrawsItsIconBesideTheTitle) {
+  auto* e = Add<TBalloonEdit>(10, 10, 200, 28);
+  ShowForm();
+  const TColor info = static_cast<TColor>(0xC06000), warning = static_cast<TColor>(0x00C0FF),
+               error = static_cast<TColor>(0x0000D0);
+  struct Case {
+    int Icon;
+    TColor Fill;
+  } cases[] = {{TTI_INFO, info}, {TTI_WARNING, warning}, {TTI_ERROR, error}, {TTI_NONE, clNone}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Icon);
+    EDITBALLOONTIP tip{sizeof(EDITBALLOONTIP), u"Ongeldige invoer", u"Alleen cijfers", c.Icon};
+    ASSERT_EQ(SendMessage(e->Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip)), 1);
+    D->Flush();
+    const HWND w = e->BalloonHandle();
+    ASSERT_NE(w, nullptr);
+    // The icon is a 16-pixel disc at the balloon's inner margin (8, 8).
+    int icon[4] = {};
+    for (int y = 8; y < 24; ++y)
+      for (int x = 8; x < 24; ++x) {
+        const DWORD p = D->Pixel(w, x, y);
+        icon[1] += p == ColorToRGB(info), icon[2] += p == ColorToRGB(warning), icon[3] += p == ColorToRGB(error);
+      }
+    for (int k = 1; k <= 3; ++k) {
+      if (k == c.Icon) EXPECT_GT(icon[k], 100) << "the disc's colour fills most of its square";
+      else EXPECT_EQ(icon[k], 0) << "no other icon's colour";
+    }
+    if (c.Fill != clNone) EXPECT_EQ(D->Pixel(w, 11, 16), ColorToRGB(c.Fill)) << "left of the sign, inside the disc";
+    SendMessage(e->Handle(), EM_HIDEBALLOONTIP, 0, 0);
+    D->Flush();
+  }
+}
 
 TEST_F(StdCtrls, EditClipboardKeysAreMessagesAndColoursComeFromCtlColor) {
   auto* e = Add<TOwnClipboardEdit>(10, 10, 200, 28);
