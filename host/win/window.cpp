@@ -1254,6 +1254,12 @@ bool Translate(const TRawInput& in, MSG& m) {
       if (!target || (Rec(RootOf(target)).Style & WS_DISABLED) || (Rec(target).Style & WS_DISABLED)) return false;
       bool ctrl = s.Keys[VK_CONTROL] & 0x80;
       bool sys = alt && !ctrl;
+      if (in.Down) {
+        for (TRawInput& next : s.Input) {
+          if (next.K != TRawInput::Char) break;
+          next.To = target;
+        }
+      }
       m.hwnd = target;
       m.message = in.Down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
       m.wParam = in.Vk;
@@ -1267,7 +1273,8 @@ bool Translate(const TRawInput& in, MSG& m) {
     }
     case TRawInput::Char: {
       if (DeliveredToDisabled(in)) return false;
-      HWND target = s.Focus ? s.Focus : s.Active;
+      if (in.To && !Alive(in.To)) return false;
+      HWND target = in.To ? in.To : s.Focus ? s.Focus : s.Active;
       if (!target || (Rec(RootOf(target)).Style & WS_DISABLED) || (Rec(target).Style & WS_DISABLED)) return false;
       bool alt = s.Keys[VK_MENU] & 0x80, ctrl = s.Keys[VK_CONTROL] & 0x80;
       WPARAM ch = in.Ch;

@@ -64,6 +64,10 @@ struct TRawInput {
   WORD Vk = 0;
   char32_t Ch = 0;             // a code point, or one UTF-16 unit of a pair
   HWND Wnd = nullptr;
+  // A character's window, fixed when the key press that typed it was
+  // delivered: the key's handler may move the focus before the character
+  // is read, and the character still belongs to the window that had the key.
+  HWND To = nullptr;
   TRect R;
 };
 

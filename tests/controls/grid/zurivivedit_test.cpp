@@ -324,6 +324,29 @@ TEST_F(Editing, EachControlTypeOpensOverItsCellAndWritesItsValueBack) {
   }
 }
 
+// The character Enter types belongs to the editor that took the key press,
+// even though the editor's key handling hands the focus back to the grid
+// before the character is read: the grid must not see it and reopen the
+// editor it just closed.
+TEST_F(Editing, EnterEndsAControlEditorWithoutReopeningIt) {
+  G->Navigation()->AdvanceOnEnter = false;
+  G->ClearComboString();
+  G->AddComboString("alpha");
+  for (TEditorType type : {edSpinEdit, edComboEdit, edEditBtn, edDateEdit}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    G->DefaultEditor = type;
+    Go(2, 3);
+    Press(VK_F2);
+    TControl* ed = G->EditControl();
+    ASSERT_TRUE(ed && ed->Visible());
+    Press(VK_RETURN);
+    EXPECT_FALSE(ed->Visible());
+    EXPECT_FALSE(G->FEditorShown);
+    EXPECT_EQ(G->Col(), 2);
+    EXPECT_EQ(G->Row(), 3);
+  }
+}
+
 TEST_F(Editing, ACheckBoxEditorNeverChangesTheCell) {
   G->DefaultEditor = edCheckBox;
   Go(2, 2);
