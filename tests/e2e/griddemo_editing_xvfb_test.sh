@@ -86,7 +86,7 @@ at 31; keys F2 ctrl+a; wide "$OMEGA"; keys Return     # Unicode edit with button
 at 32; keys F2; wide "Ωμέγα"; keys Return; wide "✓"   # Unicode memo: Return is a new line
 [ -n "$SHOT" ] && shot "${SHOT%.png}-open.png"
 keys Tab
-at 33; keys F2 Return Escape                          # date and time (Return's character opens it again)
+at 33; keys F2 Return                                 # date and time
 at 34; text "abc"; keys Return                        # valid characters
 at 35; keys F2 Return                                 # track bar: 3
 at 36; keys F2; text "notitie"; keys Return           # memo drop-down
@@ -100,8 +100,8 @@ at 0
 sleep 0.5
 [ -n "$SHOT" ] && shot "$SHOT"
 
-# Each line must be there (an edit may end more than once: Return ends a
-# control editor and its character reaches the grid, which opens it again).
+# Each line must be there, once: the character Return types belongs to the
+# editor it ends, so the grid never opens that editor again.
 expect() { grep -Eq "^$1\$" "$TMP/events" || fail "no line like '$1'"; }
 d() { echo "done $(cellname "$1")"; }
 expect "$(d 0) hallo"
@@ -144,4 +144,6 @@ expect "$(d 35) 3"
 expect "$(d 36) notitie"
 expect "$(d 37) 42.*"
 for t in 38 39 40 41 42; do expect "$(d $t).*"; done
+twice=$(grep -o '^done [^ ]*' "$TMP/events" | sort | uniq -d)
+[ -z "$twice" ] || fail "edits ended more than once: $twice"
 echo "ok"
