@@ -777,3 +777,26 @@ TEST(GridPrintBlit, IconThroughItsMaskLeavesThePaperWhite) {
   for (int x : {2, 10, 18}) EXPECT_EQ(page.GetCanvas()->GetPixel(x, 10), red) << x;
   for (int x : {22, 30, 38}) EXPECT_EQ(page.GetCanvas()->GetPixel(x, 10), TColor(clWhite)) << x;
 }
+
+// White cells are left unpainted only on blank paper: where the
+// application has drawn on the page first (here black over all of it), the
+// cells' white backgrounds still cover its drawing.
+TEST_F(GridPrint, WhiteCellsCoverWhatTheApplicationDrewFirst) {
+  if (system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm not installed";
+  auto store = MakeStore(3, 6);
+  TJob job;
+  job.Settings.Borders = pbNoborder;
+  job.Events.OnPrintPage = [](TObject*, TCanvas* canvas, int, int w, int h) {
+    canvas->Brush->SetColor(clBlack);
+    canvas->FillRect(TRect{0, 0, w, h});
+  };
+  TPrinter printer;
+  const std::string pdf = Temp / "under.pdf";
+  job.Print(*store, pdf, printer);
+  const TPagePart page = RenderPart(pdf, 20, 0, 0, 165, 233, Temp / "under");
+  ASSERT_FALSE(page.Rgb.empty());
+  int white = 0;
+  for (int y = 0; y < page.H; ++y)
+    for (int x = 0; x < page.W; ++x) white += page.At(x, y) == RGB(255, 255, 255);
+  EXPECT_GT(white, 20);
+}
