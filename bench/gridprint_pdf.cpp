@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   // The two sides once more in turns, so that a busy machine weighs on
   // both alike: the median of the pairs' ratios. A side whose file lacks
   // its texts counts as a failed pair.
-  std::vector<double> ours, peer;
+  std::vector<double> oursPairs, peerPairs;
   int failures = 0;
   for (int i = 0; i < 7; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
@@ -170,10 +170,10 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    ours.push_back(std::chrono::duration<double>(t1 - t0).count());
-    peer.push_back(std::chrono::duration<double>(t2 - t1).count());
+    oursPairs.push_back(std::chrono::duration<double>(t1 - t0).count());
+    peerPairs.push_back(std::chrono::duration<double>(t2 - t1).count());
   }
-  if (!ours.empty()) benchpairs::Report("printing 10^4 x 6 to PDF, pairs in turn", ours, peer, failures);
+  if (!oursPairs.empty()) benchpairs::Report("printing 10^4 x 6 to PDF, pairs in turn", oursPairs, peerPairs, failures);
   const double c1 = reporter.Times["CountPages/10000"], c4 = reporter.Times["CountPages/40000"];
   if (c1 > 0 && c4 > 0) std::printf("counting pass, 4x the rows: %.2fx the time\n", c4 / c1);
   std::error_code ec;
