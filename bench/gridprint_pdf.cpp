@@ -10,6 +10,7 @@
 #include <cairo.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peer_pairs.h"
 #include "bench/ratio_reporter.h"
 #include "controls/grid/gridprint.h"
 #include "host/forms/Printers.h"
@@ -52,13 +54,10 @@ TPlainCellStore& Store(int rows) {
 
 // Outside the timing: the file is there, and where poppler's pdftotext is
 // installed, the first and the last cell's texts read back from it.
-void Check(const std::string& path, benchmark::State& state) {
+bool HasTexts(const std::string& path) {
   std::error_code ec;
-  if (std::filesystem::file_size(path, ec) < 10000 || ec) {
-    state.SkipWithError("no PDF written");
-    return;
-  }
-  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return;
+  if (std::filesystem::file_size(path, ec) < 10000 || ec) return false;
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) return true;
   std::string text;
   if (FILE* p = popen(("pdftotext '" + path + "' - 2>/dev/null").c_str(), "r")) {
     char buf[65536];
@@ -66,11 +65,14 @@ void Check(const std::string& path, benchmark::State& state) {
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
     pclose(p);
   }
-  if (text.find(CellText(0, 0)) == std::string::npos || text.find(CellText(KCols - 1, KRows - 1)) == std::string::npos)
-    state.SkipWithError("the PDF lacks the first or the last cell's text");
+  return text.find(CellText(0, 0)) != std::string::npos && text.find(CellText(KCols - 1, KRows - 1)) != std::string::npos;
 }
 
-void PrintGrid(benchmark::State& state) {
+void Check(const std::string& path, benchmark::State& state) {
+  if (!HasTexts(path)) state.SkipWithError("no PDF with the first and the last cell's texts written");
+}
+
+int OursOnce(const std::string& path) {
   TPlainCellStore& store = Store(KRows);
   TPrintSettings settings;
   settings.Borders = pbNoborder;
@@ -78,40 +80,49 @@ void PrintGrid(benchmark::State& state) {
   TStorePrintCells cells(store, settings);
   TGridPrinter printer(cells, settings, events);
   TPrinter device;
-  device.FileName = Folder() + "/grid.pdf";
-  for (auto _ : state) printer.PrintRect(&device, TRect{0, 0, KCols - 1, KRows - 1}, false);
-  Check(device.FileName, state);
-  state.counters["pages"] = printer.PageCount();
+  device.FileName = path;
+  printer.PrintRect(&device, TRect{0, 0, KCols - 1, KRows - 1}, false);
+  return printer.PageCount();
+}
+
+void PrintGrid(benchmark::State& state) {
+  const std::string path = Folder() + "/grid.pdf";
+  int pages = 0;
+  for (auto _ : state) pages = OursOnce(path);
+  Check(path, state);
+  state.counters["pages"] = pages;
 }
 BENCHMARK(PrintGrid)->Unit(benchmark::kMillisecond);
 
 // The same texts with Cairo alone: the rows' places as a fixed pitch,
 // columns at fixed offsets, a new page when the rows reach the bottom.
+void CairoOnce(const std::string& path) {
+  cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 595.276, 841.89);
+  cairo_t* cr = cairo_create(s);
+  cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 10);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  const double pitch = fe.height * 1.25, top = 40, bottom = 800;
+  double y = top;
+  for (int r = 0; r < KRows; ++r) {
+    if (y + pitch > bottom) {
+      cairo_show_page(cr);
+      y = top;
+    }
+    for (int c = 0; c < KCols; ++c) {
+      cairo_move_to(cr, 40 + c * 85, y + fe.ascent);
+      cairo_show_text(cr, CellText(c, r).c_str());
+    }
+    y += pitch;
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(s);
+}
+
 void PrintCairo(benchmark::State& state) {
   const std::string path = Folder() + "/cairo.pdf";
-  for (auto _ : state) {
-    cairo_surface_t* s = cairo_pdf_surface_create(path.c_str(), 595.276, 841.89);
-    cairo_t* cr = cairo_create(s);
-    cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10);
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    const double pitch = fe.height * 1.25, top = 40, bottom = 800;
-    double y = top;
-    for (int r = 0; r < KRows; ++r) {
-      if (y + pitch > bottom) {
-        cairo_show_page(cr);
-        y = top;
-      }
-      for (int c = 0; c < KCols; ++c) {
-        cairo_move_to(cr, 40 + c * 85, y + fe.ascent);
-        cairo_show_text(cr, CellText(c, r).c_str());
-      }
-      y += pitch;
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(s);
-  }
+  for (auto _ : state) CairoOnce(path);
   Check(path, state);
 }
 BENCHMARK(PrintCairo)->Unit(benchmark::kMillisecond);
@@ -144,6 +155,25 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double ours = reporter.Times["PrintGrid"], peer = reporter.Times["PrintCairo"];
   if (ours > 0 && peer > 0) std::printf("printing 10^4 x 6 to PDF: lorvind / cairo = %.2f\n", ours / peer);
+  // The two sides once more in turns, so that a busy machine weighs on
+  // both alike: the median of the pairs' ratios. A side whose file lacks
+  // its texts counts as a failed pair.
+  std::vector<double> oursPairs, peerPairs;
+  int failures = 0;
+  for (int i = 0; i < 7; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    OursOnce(Folder() + "/grid.pdf");
+    const auto t1 = std::chrono::steady_clock::now();
+    CairoOnce(Folder() + "/cairo.pdf");
+    const auto t2 = std::chrono::steady_clock::now();
+    if (!HasTexts(Folder() + "/grid.pdf") || !HasTexts(Folder() + "/cairo.pdf")) {
+      ++failures;
+      continue;
+    }
+    oursPairs.push_back(std::chrono::duration<double>(t1 - t0).count());
+    peerPairs.push_back(std::chrono::duration<double>(t2 - t1).count());
+  }
+  if (!oursPairs.empty()) benchpairs::Report("printing 10^4 x 6 to PDF, pairs in turn", oursPairs, peerPairs, failures);
   const double c1 = reporter.Times["CountPages/10000"], c4 = reporter.Times["CountPages/40000"];
   if (c1 > 0 && c4 > 0) std::printf("counting pass, 4x the rows: %.2fx the time\n", c4 / c1);
   std::error_code ec;

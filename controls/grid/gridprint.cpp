@@ -204,18 +204,51 @@ void TGridPrinter::MeasureColWidths() {
   }
   const int fixedRows = FCells.FixedRows();
   const int last = FSettings.RepeatFixedRows ? std::max(FRange.Bottom, fixedRows - 1) : FRange.Bottom;
+  // The heights come with the widths: where this measures every cell of a
+  // row in the range at the unscaled size, the row's measured height (as
+  // MeasureRowHeight finds it without repeated fixed columns) is kept, and
+  // a page without fitting measures the row no more.
+  const bool heightsToo = !FSettings.UseFixedWidth && FPrintScale == 1.0;
+  std::vector<int>& heights = FRowHeights[0];
+  if (heightsToo) {
+    heights.assign(static_cast<size_t>(FCells.RowCount()), -1);
+    FRowHeights[1].clear();
+    FRowHeightsScale = 1.0;
+  }
   for (int r = 0; r <= last && r < FCells.RowCount(); ++r) {
     if (r < FRange.Top && !(r < fixedRows && FSettings.RepeatFixedRows)) continue;
+    int h = 0, lastH = 0;
+    bool any = false, whole = heightsToo;
     for (int c = from; c <= FRange.Right; ++c) {
-      if (!inRange(c) || !IsColPrinted(c)) continue;
+      const bool ranged = c >= FRange.Left;
+      if (!inRange(c) || !IsColPrinted(c)) {
+        whole = whole && !ranged;
+        continue;
+      }
       const int rc = FCells.RealCol(c);
       const TPoint b = FCells.BaseCell(rc, r);
-      if (FCells.CellSpan(b.X, b.Y).X > 0) continue;
+      const TPoint span = FCells.CellSpan(b.X, b.Y);
+      if (span.X > 0) {
+        whole = whole && !ranged;
+        continue;
+      }
       FMeasureCol = c;
-      const int w = FSettings.UseFixedWidth ? FSettings.FixedWidth : PrintTextExtent(rc, r).X;
+      int w = FSettings.FixedWidth;
+      if (!FSettings.UseFixedWidth) {
+        const TPoint e = PrintTextExtent(rc, r);
+        w = e.X;
+        if (ranged) {
+          lastH = e.Y;
+          if (span.Y <= 0) {
+            h = std::max(h, e.Y);
+            any = true;
+          }
+        }
+      }
       int& cw = FPrintColWidths[static_cast<size_t>(c)];
       cw = std::max(cw, w);
     }
+    if (whole) heights[static_cast<size_t>(r)] = any ? h : std::max(h, lastH);
   }
 }
 
@@ -306,7 +339,7 @@ int TGridPrinter::PrintGridCell(int y, int fromCol, int toCol, int row) {
       FontToCanvas(FCanvas->Font, FCanvas->Font->GetSize());
       look.Brush = FCanvas->Brush->GetColor();
       IntersectClipRect(dc, d.Left, d.Top, d.Right, d.Bottom);
-      PaintCellBackground(FCanvas, look, d);
+      if (!PaintsWhitePaper(look, d)) PaintCellBackground(FCanvas, look, d);
       TGraphicDetails gd;
       TObject* graphic = FSettings.PrintGraphics ? FCells.Graphic(rc, row, gd) : nullptr;
       const TPoint off = FCells.TextOffset();
@@ -325,6 +358,7 @@ int TGridPrinter::PrintGridCell(int y, int fromCol, int toCol, int row) {
         if (ICellGraphicPainter* p = FCells.GraphicPainter()) p->Paint(FCanvas, graphic, rc, row, g, cell, look);
       }
       FCells.CustomDraw(FCanvas, rc, row, d);
+      AddCellMarks(d);
     }
     // Borders, for every printed cell, so that the inner cells of an area
     // add the lines around it.
@@ -338,11 +372,14 @@ int TGridPrinter::PrintGridCell(int y, int fromCol, int toCol, int row) {
       case pbAroundVertical: sides = PrintSideLeft | PrintSideRight; break;
       default: break;
     }
-    TCanvasSaver saver(FCanvas);
-    FCanvas->Pen->SetWidth(1);
-    FCanvas->Pen->SetStyle(psSolid);
-    FCanvas->Pen->SetColor(FSettings.BorderColor);
-    FCells.PrintBorder(rc, row, FCanvas->Pen, sides);
+    // The application's say is asked for with a pen of its own, so that the
+    // canvas is saved only for a cell that gets lines.
+    TPen& pen = *FBorderPen;
+    pen.Assign(FCanvas->Pen);
+    pen.SetWidth(1);
+    pen.SetStyle(psSolid);
+    pen.SetColor(FSettings.BorderColor);
+    FCells.PrintBorder(rc, row, &pen, sides);
     if (span.X > 0) sides &= ~(PrintSideLeft | PrintSideRight);
     if (span.Y > 0) sides &= ~(PrintSideTop | PrintSideBottom);
     if (isBase && (FSettings.Borders == pbSingle || FSettings.Borders == pbDouble) && (span.X > 0 || span.Y > 0))
@@ -355,6 +392,8 @@ int TGridPrinter::PrintGridCell(int y, int fromCol, int toCol, int row) {
       if (row == base.Y + span.Y) sides |= PrintSideBottom;
     }
     if (!sides) continue;
+    TCanvasSaver saver(FCanvas);
+    FCanvas->Pen->Assign(&pen);
     TRect bu = cu;
     if (bu.Bottom < FH + FSettings.FooterSize) {
       bu.Bottom = y - result;
@@ -369,6 +408,7 @@ int TGridPrinter::PrintGridCell(int y, int fromCol, int toCol, int row) {
     auto line = [&](int x1, int y1, int x2, int y2) {
       FCanvas->MoveTo(x1, y1);
       FCanvas->LineTo(x2, y2);
+      AddCellMarks(TRect{std::min(x1, x2) - pw, std::min(y1, y2) - pw, std::max(x1, x2) + pw + 1, std::max(y1, y2) + pw + 1});
     };
     const int left = col > fromCol ? d.Left - pw : d.Left;
     const int right = col >= cols - 1 ? d.Right : d.Right - pw;
@@ -457,6 +497,8 @@ void TGridPrinter::PrintPageTitles(int nrOfPages) {
     else if (p == ppTopCenter || p == ppBottomCenter) x = (FW - tw) / 2;
     const TPoint pt = ToDevice(TPoint{x, yUnits});
     FCanvas->TextOut(pt.X, pt.Y, shown);
+    const int h = FCanvas->TextHeight(shown);
+    AddBoxMarks(TRect{pt.X - h, pt.Y - h, pt.X + FCanvas->TextWidth(shown) + h, pt.Y + 2 * h});
   };
   const TPrintPosition tops[] = {ppTopLeft, ppTopRight, ppTopCenter};
   const TPrintPosition bottoms[] = {ppBottomLeft, ppBottomRight, ppBottomCenter};
@@ -477,6 +519,7 @@ void TGridPrinter::PrintPageTitles(int nrOfPages) {
     const int hy = IsTop(FSettings.Title) ? -FSettings.HeaderSize : FH + FSettings.FooterSize + FFh;
     const TRect d = ToDevice(TRect{FSettings.LeftSize, hy, FW, hy - FHh});
     Markup(FCanvas, title, d, false, true, false, clBlue);
+    FMarks.Unknown = true;  // pictures and lines of its own, wherever they reach
   }
   FPrintScale = 1.0;
 }
@@ -509,12 +552,17 @@ void TGridPrinter::PrintPageBorders(int y) {
       line(x, d.Top, x, d.Bottom + 1);
     }
   }
+  const int pw = FCanvas->Pen->GetWidth();
+  AddBoxMarks(TRect{d.Left - pw, d.Top - pw, d.Right + pw + 2, d.Bottom + pw + 2});
 }
 
 void TGridPrinter::BeginPrintPage() {
   const int n = FPageIndex + 2;
   if (n < FFromPage || n > FToPage) return;
-  if (FMethod == prPrint && FPrinter && FPageIndex + 1 >= FFromPage) FPrinter->NewPage();
+  if (FMethod == prPrint && FPrinter && FPageIndex + 1 >= FFromPage) {
+    FPrinter->NewPage();
+    NewPageMarks();
+  }
   if ((FMethod == prPrint || FMethod == prPreview) && FEvents.OnPrintPage)
     FEvents.OnPrintPage(FEvents.Sender, FCanvas, n, FW, FH);
 }
@@ -579,6 +627,7 @@ int TGridPrinter::BuildPages(TCanvas* canvas, TPrintMethod method, bool selected
   FW = Round(FPageArea.Width() * 254.0 / dpiX);
   FH = -Round(FPageArea.Height() * 254.0 / dpiY);
   FPixelOrigin = TPoint{Round(FPageArea.Left * 96.0 / dpiX), Round(FPageArea.Top * 96.0 / dpiY)};
+  if (drawing) NewPageMarks();
   FSpacing = FSettings.UseFixedWidth ? 0 : FSettings.ColumnSpacing + 20;
 
   // A range reaching past the cells prints the cells there are.

@@ -66,6 +66,10 @@ public:
   virtual void PrintBorder(int realCol, int row, host::TPen* pen, unsigned& sides) { (void)realCol; (void)row; (void)pen; (void)sides; }
   // The application's own drawing on a printed row (device units).
   virtual void CustomDraw(host::TCanvas* canvas, int realCol, int row, TRect r) { (void)canvas; (void)realCol; (void)row; (void)r; }
+  // Whether CustomDraw may draw at all. The application's drawing may reach
+  // past its cell, so while it may, the row printer paints every cell's
+  // background, white or not, as the page is laid down.
+  virtual bool HasCustomDraw() { return true; }
   // A print or preview starts (row -1), reaches a row, ends (row -1).
   virtual void Started() {}
   virtual void RowReached(int row, bool partial) { (void)row; (void)partial; }
@@ -169,6 +173,21 @@ private:
     int LineHeight = 0;                  // of "gh", in screen pixels
   };
   TMeasureFont& MeasureFont(host::TFont* look);
+  // What the drawing pass has put on the printer's page so far (screen
+  // pixels), so that a cell's white background is left out where it would
+  // only paint white paper white: for each pixel column the row below the
+  // lowest mark of the cells and their lines (which go down the page), the
+  // boxes of the titles, and whether something of the application's may
+  // have drawn anywhere.
+  struct TPageMarks {
+    std::vector<int> Reach;
+    std::vector<TRect> Boxes;
+    bool Unknown = true;
+  };
+  void NewPageMarks();
+  void AddCellMarks(const TRect& r);
+  void AddBoxMarks(const TRect& r);
+  bool PaintsWhitePaper(const TCellLook& look, const TRect& d) const;
   int MeasureRowHeight(int row);  // the tallest cell, before the gap and the event
   void MeasureColWidths();
 
@@ -206,6 +225,7 @@ private:
   // table without and one with repeated fixed columns; -1 unmeasured.
   std::vector<TMeasureFont> FMeasureFonts;
   std::unique_ptr<host::TCanvas> FLookCanvas = std::make_unique<host::TCanvas>();
+  std::unique_ptr<host::TPen> FBorderPen = std::make_unique<host::TPen>();
   std::vector<int> FRowHeights[2];
   double FRowHeightsScale = 0;
   // The columns' measured widths (before fitting and OnPrintSetColumnWidth),
@@ -213,6 +233,7 @@ private:
   std::vector<int> FColWidths;
   bool FMeasuredCols = false;
   bool FCancelled = false;
+  TPageMarks FMarks;
 };
 
 // A bitmap as a device-independent bitmap stretched over r (logical units
@@ -237,6 +258,7 @@ public:
   TPoint BaseCell(int realCol, int row) override;
   void PrintLook(int realCol, int row, host::TCanvas* canvas, TCellLook& look) override;
   AnsiString PrintText(int realCol, int row) override { return FStore.CellText(realCol, FStore.DisplToReal(row)); }
+  bool HasCustomDraw() override { return false; }
 
 private:
   ICellStore& FStore;

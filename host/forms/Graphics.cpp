@@ -647,21 +647,24 @@ int TCanvas::SaveState() {
     } catch (const EInvalidOperation&) {
     }
   }
-  TSavedState s;
-  s.Font.reset(new TFont);
+  if (FDepth == FStates.size()) {
+    TSavedState fresh;
+    fresh.Font.reset(new TFont);
+    fresh.Pen.reset(new TPen);
+    fresh.Brush.reset(new TBrush);
+    FStates.push_back(std::move(fresh));
+  }
+  TSavedState& s = FStates[FDepth];
   s.Font->Assign(Font);
-  s.Pen.reset(new TPen);
   s.Pen->Assign(Pen);
-  s.Brush.reset(new TBrush);
   s.Brush->Assign(Brush);
   s.PenPos = FPenPos;
   s.DCLevel = FHandle ? SaveDC(FHandle) : 0;
-  FStates.push_back(std::move(s));
-  return static_cast<int>(FStates.size()) - 1;
+  return static_cast<int>(FDepth++);
 }
 
 void TCanvas::RestoreState(int depth) {
-  if (depth < 0 || depth >= static_cast<int>(FStates.size())) return;
+  if (depth < 0 || static_cast<size_t>(depth) >= FDepth) return;
   TSavedState& s = FStates[static_cast<size_t>(depth)];
   if (FHandle && s.DCLevel > 0) {
     RestoreDC(FHandle, s.DCLevel);
@@ -673,7 +676,7 @@ void TCanvas::RestoreState(int depth) {
   Brush->Assign(s.Brush.get());
   FPenPos = s.PenPos;
   if (FHandle) MoveToEx(FHandle, FPenPos.X, FPenPos.Y, nullptr);
-  FStates.resize(static_cast<size_t>(depth));
+  FDepth = static_cast<size_t>(depth);
 }
 
 // ---- graphics -----------------------------------------------------------------------------

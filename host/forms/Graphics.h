@@ -304,7 +304,10 @@ private:
   void PenChanged(TObject*);
   void BrushChanged(TObject*);
   struct TSavedState;
+  // Saved states; those from FDepth on are spares kept for the next save,
+  // as a painter saves and restores for every cell it paints.
   std::vector<TSavedState> FStates;
+  size_t FDepth = 0;
   unsigned FState = 0;
   TPoint FPenPos;
   int FLockCount = 0;

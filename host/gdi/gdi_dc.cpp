@@ -310,6 +310,8 @@ void AttachSurface(HDC dc, cairo_surface_t* target, TPoint origin, const TRect& 
   dc->Origin = origin;
   cairo_rectangle_int_t r{clip.Left, clip.Top, std::max(0, clip.Width()), std::max(0, clip.Height())};
   dc->Bounds = cairo_region_create_rectangle(&r);
+  dc->Vector = cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE;
+  dc->Unclipped = false;
   if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
     cairo_rectangle_int_t whole{0, 0, cairo_image_surface_get_width(target),
                                 cairo_image_surface_get_height(target)};
@@ -690,9 +692,10 @@ cairo_region_t* EffectiveClip(HDC dc) {
 }
 
 cairo_t* PrepareDC(HDC dc) {
-  if (dc->ClipDirty) {
+  if (dc->ClipDirty || dc->Unclipped) {
     cairo_region_t* eff = EffectiveClip(dc);
     dc->ClipDirty = false;
+    dc->Unclipped = false;
     cairo_t* cr = dc->Cr;
     cairo_reset_clip(cr);
     cairo_new_path(cr);
@@ -705,6 +708,22 @@ cairo_t* PrepareDC(HDC dc) {
     if (n == 0) cairo_rectangle(cr, 0, 0, 0, 0);
     cairo_clip(cr);
   }
+  return dc->Cr;
+}
+
+// A PDF page writes every change of clip into its content (a saved state,
+// the clip's path, a restore), and a grid's page changes it for every cell:
+// a drawing the clip holds whole is drawn as it is, and the clip comes back
+// for the next drawing that needs it.
+cairo_t* PrepareDCFor(HDC dc, const TRect& box) {
+  if (!dc->Vector || box.Right <= box.Left || box.Bottom <= box.Top) return PrepareDC(dc);
+  cairo_rectangle_int_t r{box.Left, box.Top, box.Width(), box.Height()};
+  if (cairo_region_contains_rectangle(EffectiveClip(dc), &r) != CAIRO_REGION_OVERLAP_IN) return PrepareDC(dc);
+  if (!dc->Unclipped) {
+    cairo_reset_clip(dc->Cr);
+    dc->Unclipped = true;
+  }
+  dc->ClipDirty = false;  // the region just made is current; PrepareDC applies it
   return dc->Cr;
 }
 

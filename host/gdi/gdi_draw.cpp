@@ -136,7 +136,7 @@ bool StoreSolidBoxes(HDC dc, const TRect* boxes, int n, COLORREF color) {
 void FillSurfaceRect(HDC dc, const TRect& r, TGdiBrush* b) {
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
   if (b && b->Style == BS_SOLID && StoreSolidBoxes(dc, &r, 1, b->Color)) return;
-  cairo_t* cr = PrepareDC(dc);
+  cairo_t* cr = PrepareDCFor(dc, r);
   cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
   FillWithBrush(dc, cr, b);
 }

@@ -130,6 +130,15 @@ double WeightedAverageUnits(FT_Face ft) {
   return sum / 1000.0;
 }
 
+// The glyph's outline box at the face's size, as TFontInstance::TInk keeps it.
+TFontInstance::TInk UnhintedInk(FT_Face ft, FT_UInt gi) {
+  if (FT_Load_Glyph(ft, gi, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return {};
+  const FT_Glyph_Metrics& m = ft->glyph->metrics;
+  auto down = [](FT_Pos v) { return static_cast<short>(std::clamp<FT_Pos>((v >> 6) - 1, -30000, 30000)); };
+  auto up = [](FT_Pos v) { return static_cast<short>(std::clamp<FT_Pos>(((v + 63) >> 6) + 1, -30000, 30000)); };
+  return {down(m.horiBearingX), down(-m.horiBearingY), up(m.horiBearingX + m.width), up(m.height - m.horiBearingY)};
+}
+
 std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
   bool bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
   TFace* face = LoadFace(MapFamily(lf.lfFaceName), bold, italic);
@@ -196,6 +205,7 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
   // ANSI repertoire, which gives the same figures for the metric-compatible
   // families.
   FT_Pos top = 0, bottom = 0;
+  const unsigned synth = cairo_ft_font_face_get_synthesize(face->Face);
   FT_Face locked = cairo_ft_scaled_font_lock_face(inst->Scaled);
   if (locked) {
     for (int b = 0; b < 256; ++b) {
@@ -209,6 +219,7 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
         top = std::max(top, m.horiBearingY);
         bottom = std::min(bottom, m.horiBearingY - m.height);
       }
+      if (gi && synth == 0) inst->AnsiInk[b] = UnhintedInk(locked, gi);
     }
     cairo_ft_scaled_font_unlock_face(inst->Scaled);
   }
@@ -252,15 +263,17 @@ bool PaintFontFamilyExists(std::string_view family) {
 }
 
 TFontInstance::TGlyph TFontInstance::Glyph(char32_t cp) {
-  if (cp < 0x80) return TGlyph{AnsiGlyph[cp], AnsiAdvance[cp]};
+  if (cp < 0x80) return TGlyph{AnsiGlyph[cp], AnsiAdvance[cp], AnsiInk[cp]};
   auto it = Wide.find(cp);
   if (it != Wide.end()) return it->second;
   TGlyph g{0, 0};
   if (cp >= 0xA0 && Scaled) {
+    const unsigned synth = cairo_ft_font_face_get_synthesize(cairo_scaled_font_get_font_face(Scaled));
     if (FT_Face ft = cairo_ft_scaled_font_lock_face(Scaled)) {
       g.Index = FT_Get_Char_Index(ft, cp);
       if (FT_Load_Glyph(ft, static_cast<FT_UInt>(g.Index), FT_LOAD_DEFAULT) == 0)
         g.Advance = static_cast<int>((ft->glyph->advance.x + 32) >> 6);
+      if (g.Index && synth == 0) g.Ink = UnhintedInk(ft, static_cast<FT_UInt>(g.Index));
       cairo_ft_scaled_font_unlock_face(Scaled);
     }
   }
@@ -283,14 +296,23 @@ struct TFontKey {
 
 std::shared_ptr<TFontInstance> GetFontInstance(const LOGFONTA& lf, double scale) {
   static std::map<TFontKey, std::shared_ptr<TFontInstance>> cache;
-  TFontKey key{static_cast<int>(lf.lfHeight), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0, scale,
-               std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE - 1))};
-  auto it = cache.find(key);
-  if (it != cache.end()) return it->second;
+  // A page of cells asks for one font over and over, each time through a
+  // fresh handle.
+  static auto last = cache.end();
+  const std::string_view face(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE - 1));
+  if (last != cache.end()) {
+    const TFontKey& k = last->first;
+    if (k.Height == lf.lfHeight && k.Bold == (lf.lfWeight >= FW_SEMIBOLD) && k.Italic == (lf.lfItalic != 0) &&
+        k.Scale == scale && k.Face == face)
+      return last->second;
+  }
+  TFontKey key{static_cast<int>(lf.lfHeight), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0, scale, std::string(face)};
+  last = cache.find(key);
+  if (last != cache.end()) return last->second;
   auto inst = MakeInstance(lf, scale);
   inst->Tm.tmUnderlined = 0;  // shared between fonts that differ only in these
   inst->Tm.tmStruckOut = 0;
-  cache.emplace(std::move(key), inst);
+  last = cache.emplace(std::move(key), inst).first;
   return inst;
 }
 
@@ -319,6 +341,9 @@ struct TRunBuffers {
   std::vector<TFontInstance::TGlyph> Glyphs;
   std::vector<cairo_glyph_t> Cairo;
   std::vector<char32_t> Text;
+  std::vector<TFontInstance::TGlyph> Line;  // DrawText's line being drawn
+  std::vector<int> Advances;
+  std::vector<char32_t> Source;  // DrawText's text as code points
 };
 TRunBuffers& Buffers() {
   static TRunBuffers b;
@@ -329,7 +354,7 @@ void ShapeAnsi(TFontInstance* f, const char* s, int n, std::vector<TFontInstance
   out.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     auto b = static_cast<unsigned char>(s[i]);
-    out[size_t(i)] = {f->AnsiGlyph[b], f->AnsiAdvance[b]};
+    out[size_t(i)] = {f->AnsiGlyph[b], f->AnsiAdvance[b], f->AnsiInk[b]};
   }
 }
 
@@ -360,6 +385,38 @@ struct TRunOptions {
   const int* Dx = nullptr;        // device advances instead of the font's
 };
 
+// Grows box by r; an empty rectangle adds nothing.
+void Include(TRect& box, const TRect& r) {
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  if (box.Right <= box.Left || box.Bottom <= box.Top) {
+    box = r;
+    return;
+  }
+  box = TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+              std::max(box.Bottom, r.Bottom)};
+}
+
+bool Inside(const TRect& inner, const TRect& outer) {
+  return inner.Right <= inner.Left || inner.Bottom <= inner.Top ||
+         (inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+          inner.Bottom <= outer.Bottom);
+}
+
+// Where an upright run's glyphs put ink, their origins from (x, y) on whole
+// pixels; false when a glyph's reach is not known.
+bool GlyphInk(const TFontInstance::TGlyph* g, int n, const int* dx, int x, int y, TRect& box) {
+  int pen = 0;
+  for (int i = 0; i < n; ++i) {
+    if (g[i].Index) {
+      const TFontInstance::TInk& k = g[i].Ink;
+      if (!k.Known()) return false;
+      Include(box, TRect{x + pen + k.Left, y + k.Top, x + pen + k.Right, y + k.Bottom});
+    }
+    pen += dx ? dx[i] : g[i].Advance;
+  }
+  return true;
+}
+
 // Draws glyphs with the reference point (x, y) on the surface; returns the
 // run's width in device pixels.
 int DrawRun(HDC dc, TFontInstance* f, const TFontInstance::TGlyph* g, int n, double x, double y,
@@ -367,7 +424,6 @@ int DrawRun(HDC dc, TFontInstance* f, const TFontInstance::TGlyph* g, int n, dou
   int width = 0;
   for (int i = 0; i < n; ++i) width += o.Dx ? o.Dx[i] : g[i].Advance;
   if (!f->Scaled) return width;
-  cairo_t* cr = PrepareDC(dc);
   const LOGFONTA& lf = CurrentLog(dc);
   const TEXTMETRICA& tm = f->Tm;
   double angle = lf.lfEscapement / 10.0 * M_PI / 180.0;
@@ -391,16 +447,40 @@ int DrawRun(HDC dc, TFontInstance* f, const TFontInstance::TGlyph* g, int n, dou
     bx = std::round(bx);
     by = std::round(by);
   }
+  // An upright run whose marks the clip holds whole needs no clip: the page
+  // looks the same, and a PDF page is spared a clip per run.
+  TRect ink;
+  bool inkKnown = false;
+  if (!rotated && width >= 0) {
+    const int ix = static_cast<int>(bx), iy = static_cast<int>(by);
+    inkKnown = o.PrefixOnly || GlyphInk(g, n, o.Dx, ix, iy, ink);
+    if (o.Background) Include(ink, TRect{ix, iy - tm.tmAscent, ix + width, iy - tm.tmAscent + tm.tmHeight});
+    const TRect line{ix, iy + f->UnderlinePos, ix + width, iy + f->UnderlinePos + f->UnderlineThickness};
+    if (lf.lfUnderline) Include(ink, line);
+    if (lf.lfStrikeOut) Include(ink, TRect{ix, iy - f->StrikePos, ix + width, iy - f->StrikePos + f->UnderlineThickness});
+    if (o.PrefixIndex >= 0 && o.PrefixIndex < n) {
+      int px = 0;
+      for (int i = 0; i < o.PrefixIndex; ++i) px += o.Dx ? o.Dx[i] : g[i].Advance;
+      const int w = o.Dx ? o.Dx[o.PrefixIndex] : g[o.PrefixIndex].Advance;
+      inkKnown = inkKnown && w >= 0;
+      Include(ink, TRect{ix + px, line.Top, ix + px + w, line.Top + 1});
+    }
+  }
+  TRect marks = ink;
+  if (o.Opaque) Include(marks, *o.Opaque);
+  cairo_t* cr = inkKnown ? PrepareDCFor(dc, marks) : PrepareDC(dc);
+  // Screens keep their clip: their glyphs are hinted, the reach above is not.
+  const bool clip = o.Clip && !(dc->Vector && inkKnown && Inside(ink, *o.Clip));
   bool saved = false;
   if (o.Opaque) {
     SetSourceColor(cr, dc->S.BkColor);
     cairo_rectangle(cr, o.Opaque->Left, o.Opaque->Top, o.Opaque->Width(), o.Opaque->Height());
     cairo_fill(cr);
   }
-  if (o.Clip || rotated) {
+  if (clip || rotated) {
     cairo_save(cr);
     saved = true;
-    if (o.Clip) {
+    if (clip) {
       cairo_rectangle(cr, o.Clip->Left, o.Clip->Top, o.Clip->Width(), o.Clip->Height());
       cairo_clip(cr);
     }
@@ -606,7 +686,7 @@ int Width(TFontInstance* f, const std::vector<char32_t>& t, size_t from, size_t 
   int w = startX;
   for (size_t i = from; i < to; ++i) {
     if (t[i] == U'\t' && tabWidth > 0) w = (w / tabWidth + 1) * tabWidth;
-    else w += f->Glyph(t[i]).Advance;
+    else w += t[i] < 0x80 ? f->AnsiAdvance[t[i]] : f->Glyph(t[i]).Advance;
   }
   return w - startX;
 }
@@ -719,9 +799,24 @@ int DrawTextCore(HDC dc, const std::vector<char32_t>& text, TRect* rect, UINT fo
   TRect box = MapRect(dc, *rect);
   int maxW = std::max(0, box.Width() - leftM - rightM);
 
+  // Measuring one line with no prefix to take out, the commonest call,
+  // needs no copy of the text.
+  const bool oneLine = (format & DT_SINGLELINE) || std::none_of(text.begin(), text.end(), [](char32_t c) {
+                         return c == U'\r' || c == U'\n';
+                       });
+  if ((format & DT_CALCRECT) && oneLine && !(format & DT_WORDBREAK && !(format & DT_SINGLELINE)) &&
+      ((format & DT_NOPREFIX) || std::find(text.begin(), text.end(), U'&') == text.end())) {
+    const int widest = text.empty() ? 0 : Width(f, text, 0, text.size(), tabWidth);
+    const int total = text.empty() ? 0 : lineH;
+    rect->Right = rect->Left + Round((widest + leftM + rightM) / sx);
+    rect->Bottom = rect->Top + Round(total / sy);
+    return Round(total / sy);
+  }
+
   // Prefix characters and paragraphs.
   std::vector<TLine> paras(1);
   bool prefix = !(format & DT_NOPREFIX);
+  paras.back().Text.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
     if (!(format & DT_SINGLELINE) && (c == U'\r' || c == U'\n')) {
@@ -743,6 +838,7 @@ int DrawTextCore(HDC dc, const std::vector<char32_t>& text, TRect* rect, UINT fo
   if (text.empty()) paras.clear();
 
   std::vector<TLine> lines;
+  lines.reserve(paras.size());
   bool wrap = (format & DT_WORDBREAK) && !(format & DT_SINGLELINE);
   for (auto& p : paras) {
     if (wrap) WrapParagraph(f, p, maxW, tabWidth, (format & DT_EDITCONTROL) != 0, lines);
@@ -788,22 +884,20 @@ int DrawTextCore(HDC dc, const std::vector<char32_t>& text, TRect* rect, UINT fo
     if (format & DT_CENTER) x = box.Left + leftM + (maxW - w) / 2;
     else if (format & DT_RIGHT) x = box.Right - rightM - w;
     // Tabs become advances of their own.
-    ShapeCodePoints(f, l.Text.data(), static_cast<int>(l.Text.size()), b.Glyphs);
-    std::vector<int> adv;
-    if (tabWidth > 0) {
+    ShapeCodePoints(f, l.Text.data(), static_cast<int>(l.Text.size()), b.Line);
+    o.Dx = nullptr;
+    if (tabWidth > 0 && std::find(l.Text.begin(), l.Text.end(), U'\t') != l.Text.end()) {
+      b.Advances.clear();
       int pen = 0;
       for (size_t i = 0; i < l.Text.size(); ++i) {
-        int a = l.Text[i] == U'\t' ? ((pen / tabWidth + 1) * tabWidth - pen) : b.Glyphs[i].Advance;
-        adv.push_back(a);
+        int a = l.Text[i] == U'\t' ? ((pen / tabWidth + 1) * tabWidth - pen) : b.Line[i].Advance;
+        b.Advances.push_back(a);
         pen += a;
       }
-      o.Dx = adv.data();
-    } else {
-      o.Dx = nullptr;
+      o.Dx = b.Advances.data();
     }
     o.PrefixIndex = l.Prefix;
-    auto glyphs = b.Glyphs;  // DrawRun reuses the shared buffers
-    DrawRun(dc, f, glyphs.data(), static_cast<int>(glyphs.size()), x, y, o);
+    DrawRun(dc, f, b.Line.data(), static_cast<int>(b.Line.size()), x, y, o);
     y += lineH;
   }
   if ((format & DT_SINGLELINE) && (format & (DT_VCENTER | DT_BOTTOM)))
@@ -811,9 +905,11 @@ int DrawTextCore(HDC dc, const std::vector<char32_t>& text, TRect* rect, UINT fo
   return Round(total / sy);
 }
 
-std::vector<char32_t> FromAnsi(const char* s, int len) {
+// Into a buffer kept between calls: every cell a grid paints comes here.
+const std::vector<char32_t>& FromAnsi(const char* s, int len) {
   if (len < 0) len = s ? static_cast<int>(std::strlen(s)) : 0;
-  std::vector<char32_t> t(size_t(std::max(0, len)));
+  std::vector<char32_t>& t = Buffers().Source;
+  t.resize(size_t(std::max(0, len)));
   for (int i = 0; i < len; ++i) t[size_t(i)] = AnsiCharToUnicode(static_cast<unsigned char>(s[i]));
   return t;
 }

@@ -62,11 +62,21 @@ struct TFontInstance {
   int UnderlinePos = 0;        // below the baseline, pixels
   int UnderlineThickness = 1;
   int StrikePos = 0;           // above the baseline, pixels
+  // Where a glyph's outline reaches, unhinted as a PDF page draws it, in
+  // whole pixels from its origin (y down) and a pixel wider on every side,
+  // so that a run can tell whether its ink stays inside a clip. Left >
+  // Right: not known (a glyph Cairo emboldens or slants itself).
+  struct TInk {
+    short Left = 1, Top = 0, Right = 0, Bottom = 0;
+    bool Known() const { return Left <= Right; }
+  };
   unsigned long AnsiGlyph[256] = {};
   int AnsiAdvance[256] = {};
+  TInk AnsiInk[256] = {};
   struct TGlyph {
     unsigned long Index;
     int Advance;
+    TInk Ink = {};
   };
   std::unordered_map<char32_t, TGlyph> Wide;
   TGlyph Glyph(char32_t cp);
@@ -113,6 +123,11 @@ struct TDeviceContext {
   std::vector<TDcState> Saved;
   cairo_region_t* Effective = nullptr;  // surface coordinates
   bool ClipDirty = true;
+  // A surface without pixels (a PDF page): every clip set on it is written
+  // into the document, so drawings that stay inside the clip are made
+  // without it (PrepareDCFor); Unclipped says the context holds none now.
+  bool Vector = false;
+  bool Unclipped = false;
 };
 
 // ---- shared helpers ------------------------------------------------------------
@@ -122,6 +137,10 @@ void ReleaseObject(TGdiObject* obj);
 
 // Brings the Cairo context up to date (clip) and returns it.
 cairo_t* PrepareDC(HDC dc);
+// The same for a drawing whose every mark lies inside box (surface
+// coordinates): where the DC's clip holds the whole box the clip would
+// change nothing, and a vector surface draws it without one.
+cairo_t* PrepareDCFor(HDC dc, const TRect& box);
 cairo_region_t* EffectiveClip(HDC dc);
 void SetSourceColor(cairo_t* cr, COLORREF c);
 

@@ -13,6 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <cups/cups.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "controls/grid/gridprint.h"
 #include "host/forms/Printers.h"
 #include "host/gdi/gdi.h"
@@ -458,23 +465,159 @@ TEST(GridPrintServer, NoServerNoJob) {
   else unsetenv("CUPS_SERVER");
 }
 
-// A real print server with a printer (LORVIND_CUPS_PRINTER names it; the
-// server is the one CUPS_SERVER or the client's settings name) receives the
-// grid as one job. Skipped where none is set up.
-TEST(GridPrintServer, JobReachesThePrinter) {
-  const char* name = getenv("LORVIND_CUPS_PRINTER");
-  if (!name || !*name) GTEST_SKIP() << "no print server printer named in LORVIND_CUPS_PRINTER";
+// A print server of the test's own: Debian's cupsd with its settings,
+// spool and logs in a temporary folder, listening on a socket there, with
+// one raw queue whose backend (a few lines of shell) keeps each job as a
+// file. Why says what stopped it when it does not come up.
+class TPrivateCups {
+public:
+  explicit TPrivateCups(const testsupport::TTempFolder& t) : Socket(t / "cups.sock"), Out(t / "out/job.pdf") {
+    const std::string exec = "/usr/lib/cups/daemon/cups-exec";
+    if (access("/usr/sbin/cupsd", X_OK) != 0 || access(exec.c_str(), X_OK) != 0) {
+      Why = "cupsd not installed (Debian cups-daemon)";
+      return;
+    }
+    if (system("command -v lpadmin >/dev/null 2>&1") != 0) {
+      Why = "lpadmin not installed (Debian cups-client)";
+      return;
+    }
+    namespace fs = std::filesystem;
+    for (const char* d : {"spool", "cache", "state", "log", "tmp", "out", "ssl", "bin/backend", "bin/daemon"})
+      fs::create_directories(t / d);
+    fs::create_symlink(exec, t / "bin/daemon/cups-exec");
+    Write(t / "cupsd.conf",
+          "Listen " + Socket + "\nBrowsing No\nDefaultAuthType None\nWebInterface No\nLogLevel info\n"
+          "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+          "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n");
+    Write(t / "cups-files.conf", "ServerRoot " + t.Path() + "\nRequestRoot " + (t / "spool") + "\nTempDir " +
+                                     (t / "tmp") + "\nCacheDir " + (t / "cache") + "\nStateDir " + (t / "state") +
+                                     "\nServerBin " + (t / "bin") + "\nServerKeychain " + (t / "ssl") +
+                                     "\nErrorLog " + (t / "log/error_log") +
+                                     "\nAccessLog " + (t / "log/access_log") + "\nPageLog " + (t / "log/page_log") +
+                                     "\n");
+    // Run as root, cupsd runs a backend only its owner may read as root.
+    Write(t / "bin/backend/keep",
+          "#!/bin/sh\n[ $# -eq 0 ] && { echo 'direct keep \"Unknown\" \"Keep the job\"'; exit 0; }\n"
+          "out=\"${DEVICE_URI#keep:}\"\n"
+          "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > \"$out.part\" && mv \"$out.part\" \"$out\"\n");
+    fs::permissions(t / "bin/backend/keep", fs::perms::owner_all);
+    Pid = fork();
+    if (Pid == 0) {
+      const std::string log = t / "log/cupsd.out";
+      FILE* f = freopen(log.c_str(), "w", stdout);
+      (void)f;
+      dup2(1, 2);
+      execl("/usr/sbin/cupsd", "cupsd", "-f", "-c", (t / "cupsd.conf").c_str(), "-s", (t / "cups-files.conf").c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const std::string env = "CUPS_SERVER='" + Socket + "' ";
+    // A bound on the start, not a measure: a server that has not answered
+    // in ten seconds is taken as one that does not start here.
+    for (int i = 0; i < 100 && Shell(env + "lpstat -r 2>/dev/null").find("is running") == std::string::npos; ++i)
+      usleep(100000);
+    if (Shell(env + "lpstat -r 2>/dev/null").find("is running") == std::string::npos) {
+      Why = "the private cupsd did not start: " + Shell("cat '" + (t / "log/cupsd.out") + "' '" +
+                                                        (t / "log/error_log") + "' 2>/dev/null | tail -5");
+      return;
+    }
+    Shell(env + "lpadmin -p lorvind -E -v 'keep:" + Out + "' 2>&1");
+    if (Shell(env + "lpstat -p lorvind 2>&1").find("enabled") == std::string::npos)
+      Why = "the private cupsd took no queue: " + Shell(env + "lpstat -p lorvind 2>&1");
+  }
+  ~TPrivateCups() {
+    if (Pid > 0) {
+      kill(Pid, SIGTERM);
+      waitpid(Pid, nullptr, 0);
+    }
+  }
+  TPrivateCups(const TPrivateCups&) = delete;
+  TPrivateCups& operator=(const TPrivateCups&) = delete;
+
+  // The jobs the queue has had, finished or not.
+  int Jobs() const {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs(&jobs, "lorvind", 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, jobs);
+    return n;
+  }
+
+  std::string Socket, Out, Why;
+
+private:
+  static void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+  pid_t Pid = -1;
+};
+
+// Points the client library at a server for a while (CUPS_SERVER, as a
+// user would), and back afterwards; the library keeps the name it read.
+class TServerEnv {
+public:
+  explicit TServerEnv(const std::string& server) {
+    if (const char* old = getenv("CUPS_SERVER")) FOld = old, FHad = true;
+    setenv("CUPS_SERVER", server.c_str(), 1);
+    cupsSetServer(nullptr);
+  }
+  ~TServerEnv() {
+    if (FHad) setenv("CUPS_SERVER", FOld.c_str(), 1);
+    else unsetenv("CUPS_SERVER");
+    cupsSetServer(nullptr);
+  }
+
+private:
+  std::string FOld;
+  bool FHad = false;
+};
+
+// Without a file the grid goes to the print server as one job: the job
+// that reaches the queue is the same PDF, page for page, as the grid
+// printed to a file, with the job's name as its title. A job cancelled
+// from OnPrintCancel reaches the server not at all.
+TEST(GridPrintServer, JobArrivesAsTheSamePdfAndACancelledJobNever) {
+  if (!HavePoppler()) GTEST_SKIP() << "poppler-utils not installed";
+  testsupport::TTempFolder t{"lorvind-cups"};
+  TPrivateCups cups(t);
+  if (!cups.Why.empty()) GTEST_SKIP() << cups.Why;
+  TServerEnv server(cups.Socket);
+  auto store = MakeStore(4, 150, 1, 0);
+  auto settings = [](TPrintSettings& s) {
+    s.JobName = "Lorvind test job";
+    s.PageNr = ppBottomCenter;
+    s.Time = s.Date = ppNone;
+  };
+  TJob toFile;
+  settings(toFile.Settings);
+  TPrinter filePrinter;
+  toFile.Print(*store, t / "file.pdf", filePrinter);
+
+  TJob toServer;
+  settings(toServer.Settings);
   TPrinter printer;
-  printer.PrinterName = name;
-  if (!printer.ServerHasPrinter()) GTEST_SKIP() << "the print server does not answer for " << name;
-  auto store = MakeStore(3, 120);
-  TPrintSettings settings;
-  settings.JobName = "Lorvind test job";
-  TPrintEvents events;
-  TStorePrintCells cells(*store, settings);
-  TGridPrinter p(cells, settings, events);
-  p.PrintRect(&printer, TRect{0, 0, 2, 119}, false);
+  printer.PrinterName = "lorvind";
+  ASSERT_TRUE(printer.ServerHasPrinter());
+  toServer.Print(*store, "", printer);
   EXPECT_GT(printer.LastJobId(), 0);
+  // A bound for a job of a few pages to pass a local server, not a measure.
+  for (int i = 0; i < 300 && !std::filesystem::exists(cups.Out); ++i) usleep(100000);
+  ASSERT_TRUE(std::filesystem::exists(cups.Out)) << Shell("tail -5 '" + (t / "log/error_log") + "'");
+  const int pages = PdfPages(t / "file.pdf");
+  ASSERT_GT(pages, 1);
+  EXPECT_EQ(PdfPages(cups.Out), pages);
+  EXPECT_EQ(PdfInfo(cups.Out)["Title"], "Lorvind test job");
+  for (int page = 1; page <= pages; ++page)
+    EXPECT_EQ(PdfPageText(cups.Out, page), PdfPageText(t / "file.pdf", page)) << "page " << page;
+
+  const int jobs = cups.Jobs();
+  EXPECT_EQ(jobs, 1);
+  TJob cancelled;
+  settings(cancelled.Settings);
+  cancelled.Events.OnPrintCancel = [](TObject*, int page, bool& cancel) { cancel = page == 2; };
+  TPrinter again;
+  again.PrinterName = "lorvind";
+  cancelled.Print(*store, "", again);
+  EXPECT_TRUE(again.Aborted());
+  EXPECT_EQ(again.LastJobId(), 0);
+  EXPECT_EQ(cups.Jobs(), jobs);
 }
 
 }  // namespace
@@ -633,4 +776,27 @@ TEST(GridPrintBlit, IconThroughItsMaskLeavesThePaperWhite) {
   BlitGraphicToPrinter(page.GetCanvas(), TRect{0, 0, 40, 20}, colours.get(), SRCINVERT);
   for (int x : {2, 10, 18}) EXPECT_EQ(page.GetCanvas()->GetPixel(x, 10), red) << x;
   for (int x : {22, 30, 38}) EXPECT_EQ(page.GetCanvas()->GetPixel(x, 10), TColor(clWhite)) << x;
+}
+
+// White cells are left unpainted only on blank paper: where the
+// application has drawn on the page first (here black over all of it), the
+// cells' white backgrounds still cover its drawing.
+TEST_F(GridPrint, WhiteCellsCoverWhatTheApplicationDrewFirst) {
+  if (system("command -v pdftoppm >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftoppm not installed";
+  auto store = MakeStore(3, 6);
+  TJob job;
+  job.Settings.Borders = pbNoborder;
+  job.Events.OnPrintPage = [](TObject*, TCanvas* canvas, int, int w, int h) {
+    canvas->Brush->SetColor(clBlack);
+    canvas->FillRect(TRect{0, 0, w, h});
+  };
+  TPrinter printer;
+  const std::string pdf = Temp / "under.pdf";
+  job.Print(*store, pdf, printer);
+  const TPagePart page = RenderPart(pdf, 20, 0, 0, 165, 233, Temp / "under");
+  ASSERT_FALSE(page.Rgb.empty());
+  int white = 0;
+  for (int y = 0; y < page.H; ++y)
+    for (int x = 0; x < page.W; ++x) white += page.At(x, y) == RGB(255, 255, 255);
+  EXPECT_GT(white, 20);
 }
