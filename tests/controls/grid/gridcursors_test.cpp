@@ -51,7 +51,7 @@ TEST_F(GridCursors, SizingEdgesShowTheSplitPictures) {
   D->MouseMove(G->Handle(), head.Left + 10, head.Top + 5);
   EXPECT_EQ(D->CursorPicture(), nullptr) << "inside a cell: the stock arrow";
   D->MouseMove(G->Handle(), head.Right - 1, head.Top + 5);
-  EXPECT_TRUE(ShowsPicture("HSPLITCURSOR")) << "a column's edge in the fixed row";
+  ASSERT_TRUE(ShowsPicture("HSPLITCURSOR")) << "a column's edge in the fixed row";
   EXPECT_EQ(D->CursorPicture()->HotX, 15);
   D->MouseMove(G->Handle(), side.Left + 5, side.Bottom - 1);
   EXPECT_TRUE(ShowsPicture("VSPLITCURSOR")) << "a row's edge in the fixed column";
