@@ -37,6 +37,13 @@ TRect THeadlessDisplay::WorkArea() { return Rect(0, 0, FWidth, FHeight - 40); }
 void THeadlessDisplay::CursorChanged(TCursorShape shape, bool visible) {
   FCursorShape = shape;
   FCursorVisible = visible;
+  FCursorImage = nullptr;
+}
+
+void THeadlessDisplay::ImageCursorChanged(const TCursorImage& image, bool visible) {
+  FCursorShape = TCursorShape::Arrow;
+  FCursorVisible = visible;
+  FCursorImage = &image;
 }
 
 // Nothing arrives on its own here: idle loops move on through the script,

@@ -46,6 +46,7 @@ public:
   TRect ScreenRect() override;
   TRect WorkArea() override;   // the screen less a 40 pixel task bar at the bottom
   void CursorChanged(TCursorShape shape, bool visible) override;
+  void ImageCursorChanged(const TCursorImage& image, bool visible) override;
   bool Pump(int timeoutMs) override;
   void ModalLoopStarted(HWND wnd) override;
   void DialogShown(HWND wnd, std::string_view kind, std::string_view caption,
@@ -94,6 +95,8 @@ public:
   bool SavePng(HWND wnd, const std::string& path);   // the top-level window holding wnd
   TCursorShape CursorShape() const { return FCursorShape; }
   bool CursorVisible() const { return FCursorVisible; }
+  // The picture the cursor shows, or null while it shows a stock shape.
+  const TCursorImage* CursorPicture() const { return FCursorImage; }
 
 private:
   struct TScriptStep {
@@ -108,6 +111,7 @@ private:
   std::vector<HWND> FOpenDialogs;   // dialogs shown, most recent last
   TCursorShape FCursorShape = TCursorShape::Arrow;
   bool FCursorVisible = true;
+  const TCursorImage* FCursorImage = nullptr;
 };
 
 // Makes a fresh headless display current (windows of the previous display

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/rtl/sysutils.h"
+#include "host/win/cursorimage.h"
 
 namespace host {
 
@@ -133,6 +134,7 @@ struct TX11Display::TImpl {
   Cursor Cursors[int(TCursorShape::Help) + 2] = {};
   Cursor Blank = 0;
   Cursor Current = 0;
+  std::map<const TCursorImage*, Cursor> Pictures;   // cursors made from pictures, by picture
   cairo_device_t* Device = nullptr;   // Cairo's per-display state, finished before the display closes
   TX11Dnd* Dnd = nullptr;              // drag and drop with other programs
   // Answers too large for one request, handed over in pieces (INCR).
@@ -501,7 +503,37 @@ void TX11Display::Present(HWND wnd, const TRect& r) {
 }
 
 void TX11Display::CursorChanged(TCursorShape shape, bool visible) {
-  Cursor c = visible ? F->Cursors[int(shape)] : F->Blank;
+  ShowCursorOf(visible ? F->Cursors[int(shape)] : F->Blank);
+}
+
+// A picture becomes a two-colour cursor, which every X server shows: dark
+// pixels black, light ones white, the see-through ones (alpha below half)
+// left out by the mask.
+void TX11Display::ImageCursorChanged(const TCursorImage& image, bool visible) {
+  Cursor& c = F->Pictures[&image];
+  if (!c && image.Width > 0 && image.Height > 0) {
+    const int stride = (image.Width + 7) / 8;
+    std::vector<char> source(size_t(stride * image.Height)), mask(source.size());
+    for (int y = 0; y < image.Height; ++y)
+      for (int x = 0; x < image.Width; ++x) {
+        const std::uint32_t p = image.Pixels[size_t(y * image.Width + x)];
+        const int luma = (int((p >> 16) & 0xFF) * 3 + int((p >> 8) & 0xFF) * 6 + int(p & 0xFF)) / 10;
+        const char bit = char(1 << (x % 8));   // bitmaps from data are least significant bit first
+        if ((p >> 24) >= 0x80) mask[size_t(y * stride + x / 8)] |= bit;
+        if (luma < 0x80) source[size_t(y * stride + x / 8)] |= bit;
+      }
+    Pixmap src = XCreateBitmapFromData(F->Dpy, F->Root, source.data(), unsigned(image.Width), unsigned(image.Height));
+    Pixmap msk = XCreateBitmapFromData(F->Dpy, F->Root, mask.data(), unsigned(image.Width), unsigned(image.Height));
+    XColor black{}, white{};
+    white.red = white.green = white.blue = 0xFFFF;
+    c = XCreatePixmapCursor(F->Dpy, src, msk, &black, &white, unsigned(image.HotX), unsigned(image.HotY));
+    XFreePixmap(F->Dpy, src);
+    XFreePixmap(F->Dpy, msk);
+  }
+  ShowCursorOf(visible && c ? c : visible ? F->Cursors[0] : F->Blank);
+}
+
+void TX11Display::ShowCursorOf(unsigned long c) {
   if (c == F->Current) return;
   F->Current = c;
   for (auto& [h, n] : F->Wins) XDefineCursor(F->Dpy, n.Win, c);

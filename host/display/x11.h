@@ -29,6 +29,7 @@ public:
   void WindowFocus(HWND wnd) override;
   void Present(HWND wnd, const TRect& r) override;
   void CursorChanged(TCursorShape shape, bool visible) override;
+  void ImageCursorChanged(const TCursorImage& image, bool visible) override;
   void ClipboardOwned() override;
   bool ForeignClipboardText(std::string& utf8) override;
   bool ClipboardHeldElsewhere() override;
@@ -46,6 +47,7 @@ public:
   void DragEnd() override;
 
 private:
+  void ShowCursorOf(unsigned long cursor);   // an X Cursor
   struct TImpl;
   TImpl* F;
   bool WaitHelperEvent(int type, _XEvent& ev);

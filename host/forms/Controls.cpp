@@ -6,6 +6,7 @@
 
 #include "host/forms/Forms.h"
 #include "host/forms/ControlCanvas.h"
+#include "host/forms/programcursors.h"
 #include "host/forms/Graphics.h"
 #include "host/forms/Guards.h"
 #include "host/gdi/gdi.h"
@@ -47,6 +48,7 @@ bool PtIn(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p
 }  // namespace
 
 HCURSOR CursorHandle(TCursor cursor) {
+  if (HCURSOR own = ProgramCursor(cursor)) return own;
   switch (cursor) {
     case crNone: return LoadCursor(nullptr, 0);
     case crCross: return LoadCursor(nullptr, IDC_CROSS);

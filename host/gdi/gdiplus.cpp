@@ -21,6 +21,7 @@
 
 #include "host/gdi/imagecodecs.h"
 #include "host/gdi/painter.h"
+#include "host/gdi/texttrim.h"
 #include "host/rtl/classes.h"
 #include "host/rtl/files.h"
 #include "host/rtl/safefile.h"
@@ -494,6 +495,37 @@ TTextLayout LayOut(const std::u32string& raw, const GpFont* font, const GpRectF&
   return L;
 }
 
+// Applies the format's trimming to a laid-out text. A line wider than the
+// box is trimmed where lines do not wrap; where they wrap, the text ends
+// with the last line laid out in the box's height (the partly shown one,
+// unless only whole lines are laid out), trimmed to show that more follows.
+void TrimLayout(TTextLayout& L, const GpFont* font, const GpRectF& box, const GpStringFormat* fmt) {
+  const int mode = fmt ? fmt->Trimming : StringTrimmingCharacter;
+  if (mode == StringTrimmingNone || box.Width <= 0) return;
+  const bool wrap = !(fmt && (fmt->Flags & StringFormatFlagsNoWrap));
+  size_t shown = L.Lines.size();
+  if (wrap && box.Height > 0 && L.M.LineSpacing > 0) {
+    const double fit = double(box.Height) / L.M.LineSpacing;
+    const bool whole = fmt && (fmt->Flags & StringFormatFlagsLineLimit);
+    shown = std::min(shown, size_t(std::max(whole ? std::floor(fit + 1e-9) : std::ceil(fit - 1e-9), 1.0)));
+  }
+  const bool more = shown < L.Lines.size();
+  L.Lines.resize(shown);
+  auto advance = [&](char32_t c) { return PaintTextWidth(font->F, &c, 1); };
+  for (size_t i = 0; i < shown; ++i) {
+    TTextLine& ln = L.Lines[i];
+    if (!(more && i + 1 == shown) && ln.Width <= box.Width) continue;
+    std::u32string t = TrimTextLine(ln.Text, box.Width, mode, more && i + 1 == shown, advance);
+    if (t == ln.Text) continue;
+    // The hotkey mark stays only on a character kept in its place.
+    size_t same = 0;
+    while (same < t.size() && same < ln.Text.size() && t[same] == ln.Text[same]) ++same;
+    if (ln.Underline >= int(same)) ln.Underline = -1;
+    ln.Text = std::move(t);
+    ln.Width = PaintTextWidth(font->F, ln.Text.data(), int(ln.Text.size()));
+  }
+}
+
 double AlignedStart(int align, double start, double room, double size) {
   if (align == StringAlignmentCenter) return start + (room - size) / 2;
   if (align == StringAlignmentFar) return start + room - size;
@@ -507,6 +539,7 @@ GpStatus GdipDrawString(GpGraphics* g, const char16_t* text, INT length, const G
   if (!g || !text || !font || !layout || !brush) return InvalidParameter;
   std::u32string raw = Decode(text, length);
   TTextLayout L = LayOut(raw, font, *layout, fmt);
+  TrimLayout(L, font, *layout, fmt);
   double lineH = L.M.LineSpacing, total = lineH * double(L.Lines.size());
   int hAlign = fmt ? fmt->Align : StringAlignmentNear, vAlign = fmt ? fmt->LineAlign : StringAlignmentNear;
   double top = AlignedStart(vAlign, layout->Y, layout->Height, total);

@@ -139,7 +139,7 @@ enum : int { StringTrimmingNone = 0, StringTrimmingCharacter = 1, StringTrimming
              StringTrimmingEllipsisCharacter = 3, StringTrimmingEllipsisWord = 4,
              StringTrimmingEllipsisPath = 5 };
 enum : int { HotkeyPrefixNone = 0, HotkeyPrefixShow = 1, HotkeyPrefixHide = 2 };
-enum : int { StringFormatFlagsNoWrap = 0x1000, StringFormatFlagsNoClip = 0x4000 };
+enum : int { StringFormatFlagsLineLimit = 0x2000, StringFormatFlagsNoWrap = 0x1000, StringFormatFlagsNoClip = 0x4000 };
 enum : int { FontStyleRegular = 0, FontStyleBold = 1, FontStyleItalic = 2, FontStyleUnderline = 4,
              FontStyleStrikeout = 8 };
 enum : int { ColorAdjustTypeDefault = 0, ColorAdjustTypeBitmap = 1, ColorAdjustTypeBrush = 2,

@@ -117,6 +117,72 @@ for base, look in ((1, "qor"), (5, "xp")):
         write_bmp("LGRCHK%02d" % (base + i), check_box(look, enabled, checked))
         write_bmp("LGRRAD%02d" % (base + i), radio_button(look, enabled, checked))
 
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
+
+
+def outlined(img, points):
+    # Black pixels with a white rim around them, so a cursor shows on any
+    # background.
+    for (x, y) in points:
+        for dx in (-1, 0, 1):
+            for dy in (-1, 0, 1):
+                if 0 <= x + dx < 32 and 0 <= y + dy < 32 and img[y + dy][x + dx] == KEY:
+                    img[y + dy][x + dx] = WHITE
+    for (x, y) in points:
+        img[y][x] = BLACK
+
+
+def arrow(img):
+    # The pointer, its tip at (0, 0): a black arrow with a white rim.
+    points = [(x, y) for y in range(1, 17) for x in range(1, y // 2 + 2) if x <= 11 - max(0, y - 11)]
+    outlined(img, points)
+    for y in range(2, 14):
+        for x in range(2, y // 2 + 1):
+            img[y][x] = WHITE
+
+
+def split_cursor(vertical):
+    # Two bars with an arrow head either side: columns are sized across
+    # (HSPLIT), rows up and down (VSPLIT).
+    img = canvas(32, 32)
+    pts = [(x, y) for x in (14, 16) for y in range(8, 23)]
+    pts += [(x, 15) for x in range(6, 25)]
+    for i in range(5):
+        pts += [(6 + i, 15 - i), (6 + i, 15 + i), (24 - i, 15 - i), (24 - i, 15 + i)]
+    if vertical:
+        pts = [(y, x) for (x, y) in pts]
+    outlined(img, pts)
+    return img
+
+
+def drag_cursor(what):
+    # The pointer with what is dragged under it: a page (one thing), a stack
+    # of pages (several), or a barred circle (nothing may be dropped here).
+    img = canvas(32, 32)
+    arrow(img)
+    if what == "nodrop":
+        ring = [(x, y) for y in range(14, 31) for x in range(14, 31)
+                if 5.5 <= ((x - 22) ** 2 + (y - 22) ** 2) ** 0.5 <= 7.5 or
+                (abs((x - 22) - (y - 22)) <= 1 and abs(x - 22) <= 5)]
+        outlined(img, ring)
+        return img
+    pages = [(0, 0)] if what == "drag" else [(0, 0), (3, 3)]
+    for (ox, oy) in pages:
+        box = [(x, y) for x in range(12 + ox, 24 + ox) for y in range(18 + oy, 28 + oy)]
+        edge = [(x, y) for (x, y) in box if x in (12 + ox, 23 + ox) or y in (18 + oy, 27 + oy)]
+        outlined(img, edge)
+        for (x, y) in box:
+            if (x, y) not in edge:
+                img[y][x] = WHITE
+    return img
+
+
+write_bmp("HSPLITCURSOR", split_cursor(False))
+write_bmp("VSPLITCURSOR", split_cursor(True))
+write_bmp("DRAGCURSOR", drag_cursor("drag"))
+write_bmp("MULTIDRAGCURSOR", drag_cursor("multi"))
+write_bmp("NODROPCURSOR", drag_cursor("nodrop"))
+
 write_bmp("XPNODEO", xp_node(False))
 write_bmp("XPNODEC", xp_node(True))
 write_bmp("LGRLEAFOPEN", leaf(True))

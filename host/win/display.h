@@ -14,6 +14,7 @@
 namespace host {
 
 class IDataObject;
+struct TCursorImage;
 
 enum class TMouseButtonId { Left = 0, Right = 1, Middle = 2 };
 
@@ -37,6 +38,12 @@ public:
   virtual void Present(HWND wnd, const TRect& r) { (void)wnd; (void)r; }
 
   virtual void CursorChanged(TCursorShape shape, bool visible) { (void)shape; (void)visible; }
+  // A cursor drawn from a picture (host/win/cursorimage.h); the image stays
+  // valid for the program's life. A display without pictures shows an arrow.
+  virtual void ImageCursorChanged(const TCursorImage& image, bool visible) {
+    (void)image;
+    CursorChanged(TCursorShape::Arrow, visible);
+  }
 
   // The window system took the clipboard: claim the desktop's selection.
   virtual void ClipboardOwned() {}

@@ -1,9 +1,12 @@
 // Carets, cursors, the clipboard and the system metrics.
 #include <algorithm>
+#include <deque>
+#include <memory>
 #include <cairo.h>
 
 #include "host/gdi/gdi.h"
 #include "host/rtl/sysutils.h"
+#include "host/win/cursorimage.h"
 #include "host/win/wininternal.h"
 
 namespace host {
@@ -119,6 +122,7 @@ const TCaretState& CaretState() { return WS().Caret; }
 
 struct HCURSOR__ {
   TCursorShape Shape;
+  std::unique_ptr<TCursorImage> Image;  // a cursor drawn from a picture
 };
 
 namespace {
@@ -134,10 +138,24 @@ HCURSOR StockCursor(TCursorShape shape) {
 void TellDisplay() {
   TWinState& s = WS();
   if (!s.Display) return;
+  if (s.CurrentCursor && s.CurrentCursor->Image) {
+    s.Display->ImageCursorChanged(*s.CurrentCursor->Image, s.ShowCursorCount >= 0);
+    return;
+  }
   TCursorShape shape = s.CurrentCursor ? s.CurrentCursor->Shape : TCursorShape::Arrow;
   s.Display->CursorChanged(shape, s.ShowCursorCount >= 0 && shape != TCursorShape::None);
 }
 }  // namespace
+
+HCURSOR CreateImageCursor(TCursorImage image) {
+  // Kept for the program's life, as the stock cursors are; a program makes
+  // a handful of them.
+  static std::deque<HCURSOR__> made;
+  made.push_back(HCURSOR__{TCursorShape::Arrow, std::make_unique<TCursorImage>(std::move(image))});
+  return &made.back();
+}
+
+const TCursorImage* CursorImage(HCURSOR cursor) { return cursor ? cursor->Image.get() : nullptr; }
 
 HCURSOR LoadCursor(void* instance, int id) {
   (void)instance;

@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "host/gdi/imagecodecs.h"
+#include "host/gdi/painter.h"
+#include "host/gdi/texttrim.h"
 #include "tests/support/TempFolder.h"
 
 namespace common {
@@ -251,6 +253,73 @@ TEST(GdiPlusLayer, DrawStringWritesTextAndNeverReadsPastIt) {
     }
   EXPECT_GT(inkWhole, inkTwo);
   EXPECT_GT(inkTwo, 10);
+}
+
+TEST(GdiPlusLayer, DrawStringTrimsAsItsFormatSays) {
+  // A trimmed drawing shows exactly what drawing the cut text untrimmed
+  // shows: one line too wide for its box, and a wrapped text too long for
+  // its box's height (the partly shown line trimmed, or with whole lines
+  // only the last whole one).
+  auto draw = [](const std::u16string& text, int trimming, int flags, TGPRectF box) {
+    auto img = std::make_unique<TCanvasImage>(140, 40);
+    TGPGraphics g(img->Dc);
+    TGPFontFamily fam("DejaVu Sans Mono");
+    TGPFont font(&fam, 12, 0, UnitPixel);
+    TGPSolidBrush black(MakeColor(0, 0, 0));
+    TGPStringFormat fmt(flags);
+    fmt.SetTrimming(StringTrimming(trimming));
+    std::string ansi;  // the texts are ASCII but for the ellipsis, 0x85 in the ANSI code page
+    for (char16_t c : text) ansi += c == u'\u2026' ? '\x85' : char(c);
+    EXPECT_EQ(g.DrawString(ansi, -1, &font, box, &fmt, &black), Ok);
+    return img;
+  };
+  auto same = [](TCanvasImage& a, TCanvasImage& b) {
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 140; ++x)
+        if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+  };
+  const TPaintFont font{"DejaVu Sans Mono", 12};
+  auto cut = [&](const std::u16string& line, double width, int mode, bool more) {
+    std::u32string t(line.begin(), line.end());
+    t = TrimTextLine(t, width, mode, more, [&](char32_t c) { return PaintTextWidth(font, &c, 1); });
+    return std::u16string(t.begin(), t.end());
+  };
+  const std::u16string line = u"C:\\docs\\het-verslag.txt";
+  const TGPRectF one = MakeRect(2, 2, 100, 30);
+  for (int mode = StringTrimmingCharacter; mode <= StringTrimmingEllipsisPath; ++mode) {
+    auto trimmed = draw(line, mode, gdip::StringFormatFlagsNoWrap, one);
+    auto expected = draw(cut(line, 100, mode, false), StringTrimmingNone, gdip::StringFormatFlagsNoWrap, one);
+    EXPECT_TRUE(same(*trimmed, *expected)) << "mode " << mode;
+  }
+  auto untrimmed = draw(line, StringTrimmingNone, gdip::StringFormatFlagsNoWrap, one);
+  auto cutExpected = draw(cut(line, 100, StringTrimmingEllipsisCharacter, false), StringTrimmingNone,
+                          gdip::StringFormatFlagsNoWrap, one);
+  EXPECT_FALSE(same(*untrimmed, *cutExpected)) << "without trimming the line runs to the box's edge";
+
+  const std::u16string text = u"een twee drie vier vijf zes zeven acht negen";
+  const double lineH = PaintFontMetrics(font).LineSpacing;
+  const TGPRectF box = MakeRect(2, 2, 100, REAL(lineH * 1.5));
+  // The text's lines as wrapping lays them out: as many words as fit.
+  std::vector<std::u16string> wrapped(1);
+  for (size_t i = 0; i < text.size();) {
+    size_t next = text.find(u' ', i);
+    if (next == std::u16string::npos) next = text.size();
+    const std::u16string word = text.substr(i, next - i);
+    std::u16string longer = wrapped.back().empty() ? word : wrapped.back() + u" " + word;
+    const std::u32string l32(longer.begin(), longer.end());
+    if (!wrapped.back().empty() && PaintTextWidth(font, l32.data(), int(l32.size())) > 100) wrapped.push_back(word);
+    else wrapped.back() = longer;
+    i = next + 1;
+  }
+  ASSERT_GT(wrapped.size(), 2u);
+  for (int flags : {0, int(gdip::StringFormatFlagsLineLimit)}) {
+    auto trimmed = draw(text, StringTrimmingEllipsisWord, flags, box);
+    const std::u16string lines = flags ? cut(wrapped[0], 100, StringTrimmingEllipsisWord, true)
+                                       : wrapped[0] + u"\n" + cut(wrapped[1], 100, StringTrimmingEllipsisWord, true);
+    auto expected = draw(lines, StringTrimmingNone, gdip::StringFormatFlagsNoWrap, box);
+    EXPECT_TRUE(same(*trimmed, *expected)) << "flags " << flags;
+  }
 }
 
 TEST(GdiPlusLayer, MeasureStringCentresInItsLayout) {
