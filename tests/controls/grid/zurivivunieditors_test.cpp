@@ -208,17 +208,19 @@ TEST_F(UniEditing, EachWideEditorOpensEveryWayAndCommitsOrCancelsEveryWay) {
           // The combos hand Tab to the grid, which moves on without an editor.
           EXPECT_EQ(Take(), (V{wrote, "editingdone", "celldone 2,3"}));
           EXPECT_EQ(G->Col(), 3);
-        } else if (end == byEnter || end == byTab) {
-          // Tab opens the next cell's editor before the posted end arrives;
-          // Enter moves on, and its character opens the editor after it.
-          const bool tabbed = end == byTab || t == edUniMemo;   // the memo ended by Tab
-          const V order = tabbed ? V{wrote, "editingdone", "type 3,3", "celldone 2,3"}
-                                       : V{wrote, "editingdone", "celldone 2,3", "type 3,3"};
-          EXPECT_EQ(Take(), order);
+        } else if (end == byTab || (end == byEnter && t == edUniMemo)) {
+          // Tab opens the next cell's editor before the posted end arrives
+          // (the memo, ended by Enter, was left by Tab).
+          EXPECT_EQ(Take(), (V{wrote, "editingdone", "type 3,3", "celldone 2,3"}));
           EXPECT_EQ(G->Col(), 3);
           EXPECT_TRUE(ed->Visible());
           if (t != edUniComboList) EXPECT_EQ(WideToUtf8(EditorText()), "c3r3");
           Press(VK_ESCAPE);
+        } else if (end == byEnter) {
+          // Enter moves on without opening the next cell's editor: its
+          // character belongs to the editor it ended.
+          EXPECT_EQ(Take(), (V{wrote, "editingdone", "celldone 2,3"}));
+          EXPECT_EQ(G->Col(), 3);
         } else {
           EXPECT_EQ(Take(), (V{wrote, "editingdone", "celldone 2,3"}));
         }
