@@ -72,6 +72,11 @@ bool CompleteFrom(TStrings* items, AnsiString& text, int prefixLen, bool caseSen
   return false;
 }
 
+void WantKeys(TMessage& m, bool tab) {
+  WORD k = static_cast<WORD>(m.WParam);
+  if (k == VK_RETURN || k == VK_ESCAPE || (tab && k == VK_TAB)) m.Result = 1;
+}
+
 }  // namespace editorsteps
 
 using namespace editorsteps;
@@ -79,17 +84,6 @@ using namespace editorsteps;
 namespace {
 
 bool IsArrow(WORD k) { return k == VK_LEFT || k == VK_UP || k == VK_RIGHT || k == VK_DOWN; }
-
-template <class E>
-void ReCreateWindow(E* e) {
-  if (e->HandleAllocated()) e->RecreateWnd();
-}
-
-// Escape, Enter and, when asked, Tab go to the editor and not to the form.
-void WantKeys(TMessage& m, bool tab) {
-  WORD k = static_cast<WORD>(m.WParam);
-  if (k == VK_RETURN || k == VK_ESCAPE || (tab && k == VK_TAB)) m.Result = 1;
-}
 
 }  // namespace
 

@@ -52,6 +52,13 @@ bool LeaveEnter(TZidAdorezErav* g, WORD key);
 void CaretToMouse(TZidAdorezErav* g, host::TWinControl* edit, host::HWND editWnd);
 // The completion of typed text from a list (first match wins).
 bool CompleteFrom(host::TStrings* items, AnsiString& text, int prefixLen, bool caseSensitive, int* index);
+// Escape, Enter and, when asked, Tab go to the editor and not to the form.
+void WantKeys(host::TMessage& m, bool tab);
+// A window made again keeps the editor's state; one never made waits.
+template <class E>
+void ReCreateWindow(E* e) {
+  if (e->HandleAllocated()) e->RecreateWnd();
+}
 }  // namespace editorsteps
 
 class TGridCheckBox : public host::TCheckBox {

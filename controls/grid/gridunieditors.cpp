@@ -13,16 +13,6 @@ using namespace editorsteps;
 
 namespace {
 
-template <class E>
-void ReCreateWindow(E* e) {
-  if (e->HandleAllocated()) e->RecreateWnd();
-}
-
-void WantKeys(TMessage& m, bool tab) {
-  WORD k = static_cast<WORD>(m.WParam);
-  if (k == VK_RETURN || k == VK_ESCAPE || (tab && k == VK_TAB)) m.Result = 1;
-}
-
 bool GoTabs(TZidAdorezErav* g) { return g->Options() & goTabs; }
 
 // The cell of the open edit, in the wide form it stores.

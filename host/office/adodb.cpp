@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "host/rtl/files.h"
+#include "host/rtl/sysutils.h"
 
 #ifdef LORVIND_HAVE_MDB
 #include <mdbsql.h>
@@ -18,12 +19,6 @@
 namespace host {
 
 namespace {
-
-AnsiString LowerText(std::string_view s) {
-  AnsiString out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // The value of a key of a connection string ("DBQ=file;..."), the key in
 // any case; braces around a value keep its semicolons.
@@ -46,7 +41,7 @@ AnsiString LowerText(std::string_view s) {
       end = text.find(';', eq + 1);
       v = text.substr(eq + 1, (end == AnsiString::npos ? text.size() : end) - eq - 1);
     }
-    if (LowerText(k) == LowerText(key)) {
+    if (LowerCase(k) == LowerCase(key)) {
       value = v;
       return true;
     }
@@ -111,7 +106,7 @@ std::mutex& EngineLock() {
 bool StartsWithSelect(const AnsiString& sql) {
   std::size_t p = 0;
   while (p < sql.size() && std::isspace(static_cast<unsigned char>(sql[p]))) ++p;
-  return sql.size() - p > 6 && LowerText(std::string_view(sql).substr(p, 6)) == "select" &&
+  return sql.size() - p > 6 && LowerCase(std::string_view(sql).substr(p, 6)) == "select" &&
          std::isspace(static_cast<unsigned char>(sql[p + 6]));
 }
 

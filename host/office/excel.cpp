@@ -12,6 +12,7 @@
 #include "host/office/adodb.h"
 #include "host/office/word.h"
 #include "host/rtl/files.h"
+#include "host/rtl/sysutils.h"
 #include "host/rtl/safefile.h"
 
 namespace host {
@@ -19,12 +20,6 @@ namespace host {
 // ---- the running-object table -------------------------------------------------------
 
 namespace {
-
-AnsiString Lower(std::string_view s) {
-  AnsiString out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 struct TRunning {
   std::mutex Lock;
@@ -38,7 +33,7 @@ TRunning& Running() {
 }  // namespace
 
 std::shared_ptr<TOleObject> CreateOleObject(std::string_view progId) {
-  const AnsiString id = Lower(progId);
+  const AnsiString id = LowerCase(progId);
   if (id == "excel.application") return std::make_shared<TExcelApplication>();
   if (id == "word.application") return std::make_shared<TWordApplication>();
   if (auto ado = CreateAdoObject(id)) return ado;
@@ -48,7 +43,7 @@ std::shared_ptr<TOleObject> CreateOleObject(std::string_view progId) {
 std::shared_ptr<TOleObject> GetActiveOleObject(std::string_view progId) {
   TRunning& r = Running();
   std::lock_guard<std::mutex> hold(r.Lock);
-  auto it = r.Servers.find(Lower(progId));
+  auto it = r.Servers.find(LowerCase(progId));
   if (it == r.Servers.end()) throw EOleException("Operation unavailable");
   return it->second;
 }
@@ -57,9 +52,9 @@ void RegisterActiveObject(std::string_view progId, std::shared_ptr<TOleObject> s
   TRunning& r = Running();
   std::lock_guard<std::mutex> hold(r.Lock);
   if (server)
-    r.Servers[Lower(progId)] = std::move(server);
+    r.Servers[LowerCase(progId)] = std::move(server);
   else
-    r.Servers.erase(Lower(progId));
+    r.Servers.erase(LowerCase(progId));
 }
 
 AnsiString VarToStr(const TOleValue& v) {
