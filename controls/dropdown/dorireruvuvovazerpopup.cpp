@@ -204,6 +204,7 @@ void TDorIreruvUvovAzer::CreateDropDownForm() {
   };
   FDropDownForm->OnDestroy = [this](TObject* s) { OnFormDestroy(s); };
   FDropDownForm->OnSizing = [this](TObject* s) { DropDownSizing(s); };
+  FDropDownForm->DoubleBuffered = true;
 }
 
 void TDorIreruvUvovAzer::OnFormDestroy(TObject*) { OnDestroyDropDownForm(); }

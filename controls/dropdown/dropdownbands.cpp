@@ -46,6 +46,7 @@ void TLorBandOf<TLook, IsFooter>::Create() {
   if (!IsFooter) FAppearance->OnButtonChange = [](TObject*) {};
   ControlStyle = csAcceptsControls | csClickEvents | csDoubleClicks | (IsFooter ? csCaptureMouse : 0u);
   FButtonList = new TDbgList();
+  DoubleBuffered = true;
 }
 
 template <class TLook, bool IsFooter>

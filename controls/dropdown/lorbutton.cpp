@@ -27,6 +27,7 @@ void TLorButton::Create() {
   FUnHotTimer->SetOnTimer([this](TObject* s) { UnHotTimerOnTime(s); });
   SetShowHint(false);
   ModalResult = 0;
+  DoubleBuffered = true;
 }
 
 TLorButton::~TLorButton() = default;  // the timer goes with the owned components

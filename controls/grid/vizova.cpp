@@ -294,6 +294,7 @@ void TPopupButton::Create() {
   TCustomControl::Create();
   GradFrom = GradTo = clNone;
   Images = nullptr;
+  DoubleBuffered = true;
 }
 
 void TPopupButton::CreateParams(TCreateParams& params) {

@@ -46,6 +46,10 @@ void THeadlessDisplay::ImageCursorChanged(const TCursorImage& image, bool visibl
   FCursorImage = &image;
 }
 
+void THeadlessDisplay::Present(HWND wnd, const TRect& r) {
+  if (OnPresent) OnPresent(wnd, r);
+}
+
 // Nothing arrives on its own here: idle loops move on through the script,
 // and give up once it is spent rather than wait for ever.
 bool THeadlessDisplay::Pump(int timeoutMs) {

@@ -97,6 +97,11 @@ public:
   bool CursorVisible() const { return FCursorVisible; }
   // The picture the cursor shows, or null while it shows a stock shape.
   const TCursorImage* CursorPicture() const { return FCursorImage; }
+  // Told each time a window's image is shown (top-level window, window
+  // coordinates): what a desktop would put on the screen then, for tests
+  // that look at every state a window shows.
+  void Present(HWND wnd, const TRect& r) override;
+  std::function<void(HWND topLevel, const TRect& r)> OnPresent;
 
 private:
   struct TScriptStep {

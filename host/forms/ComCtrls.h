@@ -138,7 +138,6 @@ public:
   bool Ctl3D() const { return FCtl3D; }
   void SetCtl3D(bool v);
   bool ParentCtl3D = true;
-  bool DoubleBuffered = false;
   bool DroppedDown() const { return FCalendar && FDroppedDown; }
   TMonthCalendarPopup* Calendar() const { return FCalendar; }
   int SelectedField() const { return FField; }

@@ -1232,9 +1232,32 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
   }
 }
 
-void TWinControl::WMPaint(TMessage& m) { PaintHandler(m); }
+void TWinControl::WMPaint(TMessage& m) {
+  if (!DoubleBuffered || m.WParam != 0) {
+    PaintHandler(m);
+    return;
+  }
+  // The erase BeginPaint asks for is held back and done into the buffer:
+  // on the window it would show as a flash of plain background.
+  std::optional<TPaintDC> paint;
+  {
+    TScopedValue deferred(FEraseDeferred, true);
+    paint.emplace(FHandle);
+  }
+  if (!paint->DC()) return;
+  int w = std::max(ClientWidth(), 1), h = std::max(ClientHeight(), 1);
+  TMemoryDC buffer(paint->DC(), w, h);
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(buffer.DC()), 0);
+  TMessage inner{WM_PAINT, reinterpret_cast<WPARAM>(buffer.DC()), 0, 0};
+  PaintHandler(inner);
+  BitBlt(paint->DC(), 0, 0, w, h, buffer.DC(), 0, 0, SRCCOPY);
+}
 
 void TWinControl::WMEraseBkgnd(TMessage& m) {
+  if (FEraseDeferred) {
+    m.Result = 1;
+    return;
+  }
   // An opaque control paints every pixel itself.
   if (ControlStyle & csOpaque) {
     m.Result = 1;

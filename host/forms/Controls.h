@@ -365,6 +365,10 @@ public:
   // Paints the windowless children over dc, beginning at first (nullptr: all).
   void PaintControls(HDC dc, TControl* first);
   void PaintHandler(TMessage& m);
+  // The window's own paints (background, the control, its windowless
+  // children) go to a back buffer shown in one copy, so the window never
+  // shows the erased background or a half-drawn control.
+  bool DoubleBuffered = false;
 
 protected:
   friend class TControl;
@@ -452,6 +456,7 @@ protected:
   bool FShowing = false;
   bool FRecreating = false;
   HDC FPaintDC = nullptr;   // while a paint runs: the DC windowless children share
+  bool FEraseDeferred = false;  // a buffered paint erases into its back buffer, not the window
   DWORD FExtraStyle = 0;    // scroll bar styles a control asks for in CreateParams
   TPoint FResizedTo{-1, -1}; // the client size OnResize last reported
   friend LRESULT ControlWndProcThunk(TWinControl* c, HWND wnd, UINT msg, WPARAM w, LPARAM l);

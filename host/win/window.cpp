@@ -179,8 +179,18 @@ void EnsureSurface(HWND w) {
   if (Rec(w).Surface && cairo_image_surface_get_width(Rec(w).Surface) == cw &&
       cairo_image_surface_get_height(Rec(w).Surface) == ch)
     return;
-  if (Rec(w).Surface) cairo_surface_destroy(Rec(w).Surface);
+  cairo_surface_t* former = Rec(w).Surface;
   Rec(w).Surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cw, ch);
+  if (!former) return;
+  // A resized window keeps what it showed until its repaint reaches each
+  // part: the desktop may show the image before the paint runs, and a
+  // blank image there is a black flash.
+  cairo_t* cr = cairo_create(Rec(w).Surface);
+  cairo_set_source_surface(cr, former, 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_destroy(former);
 }
 
 cairo_surface_t* GetWindowSurface(HWND topLevel) {
