@@ -133,9 +133,9 @@ void TZidAdorezErav::HideSizingHint() {
 
 void TZidAdorezErav::WMSetCursor(TMessage& m) {
   if (FCursorZone != 0 && FGridState != gsRowSizing && FGridState != gsColSizing) {
-    // The zones' own cursors: an arrow across for whole rows, down for
-    // whole columns, the cross for everything.
-    const TCursor c = FCursorZone == 1 ? crUpArrow : FCursorZone == 2 ? crArrow : crCross;
+    // The zones' own cursor pictures: an arrow across for whole rows, down
+    // for whole columns, into the corner for everything.
+    const TCursor c = FCursorZone == 1 ? 8011 : FCursorZone == 2 ? 8010 : 8012;
     ::host::SetCursor(CursorHandle(c));
     m.Result = 1;
     return;

@@ -211,12 +211,12 @@ void TZidAdorezErav::PanStep(TGridRect s0) {
   int dy = p.Y < FPanOrigin.Y - PanDeadZone ? -1 : p.Y > FPanOrigin.Y + PanDeadZone ? 1 : 0;
   if (IntelliPan == ipHorizontal) dy = 0;
   if (IntelliPan == ipVertical) dx = 0;
-  // The direction cursors are the host's sizing arrows.
+  // The program's cursor pictures, one for each way the grid moves.
   const TCursor cursor = dx == 0 && dy == 0 ? FPanCursor
-                         : dx == 0          ? crSizeNS
-                         : dy == 0          ? crSizeWE
-                         : dx == dy         ? crSizeNWSE
-                                            : crSizeNESW;
+                         : dx == 0          ? (dy > 0 ? 8001 : 8004)
+                         : dy == 0          ? (dx > 0 ? 8003 : 8002)
+                         : dy < 0           ? (dx > 0 ? 8005 : 8006)
+                                            : (dx > 0 ? 8007 : 8008);
   if (Row() > RowCount() - FFixedFooters - 1) SetRow(RowCount() - FFixedFooters - 1);
   if (Row() < FixedRows()) SetRow(FixedRows());
   if (Col() > ColCount() - FFixedRightCols - 1) SetCol(ColCount() - FFixedRightCols - 1);

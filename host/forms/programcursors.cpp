@@ -15,22 +15,29 @@ namespace {
 
 struct TProgramCursor {
   TCursor Cursor;
-  const char* Resource;
+  const char* Resource;   // null: the picture numbered as the cursor
   int HotX, HotY;
 };
 
 // The pictures are 32 x 32; the drag cursors point with their arrow's tip,
-// the split cursors at their middle.
+// the split, cell and panning cursors at their middle, the zone arrows with
+// their tips (right for whole rows, down for whole columns, the corner for
+// everything).
 constexpr TProgramCursor ProgramCursors[] = {
     {crDrag, "DRAGCURSOR", 0, 0},        {crNoDrop, "NODROPCURSOR", 0, 0},
     {crMultiDrag, "MULTIDRAGCURSOR", 0, 0}, {crHSplit, "HSPLITCURSOR", 15, 15},
     {crVSplit, "VSPLITCURSOR", 15, 15},
+    {8000, nullptr, 15, 15}, {8001, nullptr, 15, 15}, {8002, nullptr, 15, 15}, {8003, nullptr, 15, 15},
+    {8004, nullptr, 15, 15}, {8005, nullptr, 15, 15}, {8006, nullptr, 15, 15}, {8007, nullptr, 15, 15},
+    {8008, nullptr, 15, 15}, {8010, nullptr, 27, 15}, {8011, nullptr, 15, 27}, {8012, nullptr, 27, 27},
+    {8014, nullptr, 15, 15},
 };
 
 // A picture of the resource table as a cursor; magenta is its see-through
 // colour (not the corner's, which the pointer's tip takes).
 HCURSOR LoadProgramCursor(const TProgramCursor& c) {
-  const std::vector<unsigned char>* data = FindResourceData(c.Resource, RT_BITMAP);
+  const std::vector<unsigned char>* data =
+      c.Resource ? FindResourceData(c.Resource, RT_BITMAP) : FindResourceData(int(c.Cursor), RT_BITMAP);
   if (!data) return nullptr;
   std::string error;
   cairo_surface_t* s = DecodeBmp(data->data(), data->size(), false, error);

@@ -418,13 +418,22 @@ struct TTextLine {
   std::u32string Text;
   double Width = 0;
   int Underline = -1;  // the index of a hotkey character shown underlined
+  // The UTF-16 units of the text this line shows: the span it lays out, its
+  // line break and the spaces dropped at its wrap included; a trimmed line
+  // only the characters it keeps.
+  int Units = 0;
 };
 
 struct TTextLayout {
   std::vector<TTextLine> Lines;
   TPaintFontMetrics M;
-  int Fitted = 0;
 };
+
+int Utf16Units(const char32_t* s, size_t n) {
+  int units = 0;
+  for (size_t i = 0; i < n; ++i) units += s[i] > 0xFFFF ? 2 : 1;
+  return units;
+}
 
 // Breaks text into lines: at line feeds, and at spaces (else anywhere)
 // where a line would pass the layout width, unless wrapping is off.
@@ -450,48 +459,56 @@ TTextLayout LayOut(const std::u32string& raw, const GpFont* font, const GpRectF&
     return w;
   };
   double curW = 0;
-  auto flush = [&] {
+  // Where in raw the current line began, and where each of its characters
+  // came from (a hotkey mark or a doubled "&" makes the two differ).
+  size_t lineStart = 0;
+  std::vector<size_t> curSrc;
+  auto flush = [&](size_t srcEnd) {
     cur.Width = widthOf(cur.Text);
+    cur.Units = Utf16Units(raw.data() + lineStart, srcEnd - lineStart);
     L.Lines.push_back(std::move(cur));
     cur = TTextLine();
     curW = 0;
+    lineStart = srcEnd;
+    curSrc.clear();
   };
   for (size_t i = 0; i < raw.size(); ++i) {
     char32_t c = raw[i];
     if (c == U'\r' && i + 1 < raw.size() && raw[i + 1] == U'\n') continue;
     if (c == U'\n' || c == U'\r') {
-      flush();
-      ++L.Fitted;
+      flush(i + 1);
       continue;
     }
+    const size_t src = i;
     if (c == U'&' && prefix != HotkeyPrefixNone) {
       if (i + 1 < raw.size() && raw[i + 1] == U'&') {
         ++i;
       } else {
         if (prefix == HotkeyPrefixShow && i + 1 < raw.size()) cur.Underline = int(cur.Text.size());
-        ++L.Fitted;
         continue;
       }
     }
     cur.Text.push_back(c);
+    curSrc.push_back(src);
     curW += adv(c);
-    ++L.Fitted;
     if (wrap && curW > box.Width && cur.Text.size() > 1) {
       size_t cut = cur.Text.find_last_of(U' ');
       if (cut == std::u32string::npos || cut == 0) cut = cur.Text.size() - 1;
       else ++cut;
       std::u32string rest = cur.Text.substr(cut);
+      std::vector<size_t> restSrc(curSrc.begin() + std::ptrdiff_t(cut), curSrc.end());
       cur.Text.resize(cut);
       while (!cur.Text.empty() && cur.Text.back() == U' ') cur.Text.pop_back();
       int ul = cur.Underline;
       if (ul >= int(cut)) cur.Underline = -1;
-      flush();
+      flush(restSrc.front());
       cur.Text = rest;
+      curSrc = std::move(restSrc);
       curW = widthOf(rest);
       if (ul >= int(cut)) cur.Underline = ul - int(cut);
     }
   }
-  if (!cur.Text.empty() || L.Lines.empty() || !raw.empty()) flush();
+  if (!cur.Text.empty() || L.Lines.empty() || !raw.empty()) flush(raw.size());
   return L;
 }
 
@@ -521,6 +538,9 @@ void TrimLayout(TTextLayout& L, const GpFont* font, const GpRectF& box, const Gp
     size_t same = 0;
     while (same < t.size() && same < ln.Text.size() && t[same] == ln.Text[same]) ++same;
     if (ln.Underline >= int(same)) ln.Underline = -1;
+    // Every ellipsis mode puts one "…" into a line it cuts.
+    const int added = mode >= StringTrimmingEllipsisCharacter && !t.empty() ? 1 : 0;
+    ln.Units = Utf16Units(t.data(), t.size()) - added;
     ln.Text = std::move(t);
     ln.Width = PaintTextWidth(font->F, ln.Text.data(), int(ln.Text.size()));
   }
@@ -562,22 +582,47 @@ GpStatus GdipDrawString(GpGraphics* g, const char16_t* text, INT length, const G
   return Ok;
 }
 
+// Measures what GdipDrawString draws with the same values: the lines as
+// laid out and trimmed, placed as aligned, cut to the layout where the
+// drawing is clipped to it. The lines counted are those that show in the
+// layout, and the code points fitted are the ones those lines show.
 GpStatus GdipMeasureString(GpGraphics* g, const char16_t* text, INT length, const GpFont* font,
                            const GpRectF* layout, const GpStringFormat* fmt, GpRectF* bounds, INT* fitted,
                            INT* lines) {
   if (!g || !text || !font || !layout || !bounds) return InvalidParameter;
   std::u32string raw = Decode(text, length);
   TTextLayout L = LayOut(raw, font, *layout, fmt);
-  double w = 0;
-  for (auto& ln : L.Lines) w = std::max(w, ln.Width);
-  double h = L.M.LineSpacing * double(L.Lines.size());
+  TrimLayout(L, font, *layout, fmt);
+  const double lineH = L.M.LineSpacing;
   int hAlign = fmt ? fmt->Align : StringAlignmentNear, vAlign = fmt ? fmt->LineAlign : StringAlignmentNear;
-  bounds->X = REAL(AlignedStart(hAlign, layout->X, layout->Width, w));
-  bounds->Y = REAL(AlignedStart(vAlign, layout->Y, layout->Height, h));
-  bounds->Width = REAL(w);
-  bounds->Height = REAL(h);
-  if (fitted) *fitted = L.Fitted;
-  if (lines) *lines = int(L.Lines.size());
+  double top = AlignedStart(vAlign, layout->Y, layout->Height, lineH * double(L.Lines.size()));
+  double left = 0, right = 0;
+  for (size_t i = 0; i < L.Lines.size(); ++i) {
+    double x = AlignedStart(hAlign, layout->X, layout->Width, L.Lines[i].Width);
+    left = i == 0 ? x : std::min(left, x);
+    right = i == 0 ? x + L.Lines[i].Width : std::max(right, x + L.Lines[i].Width);
+  }
+  double bottom = top + lineH * double(L.Lines.size());
+  bool clip = layout->Width > 0 && layout->Height > 0 && !(fmt && (fmt->Flags & StringFormatFlagsNoClip));
+  int shown = 0, units = 0;
+  for (size_t i = 0; i < L.Lines.size(); ++i) {
+    double y = top + lineH * double(i);
+    if (clip && (y + lineH <= layout->Y || y >= layout->Y + layout->Height)) continue;
+    ++shown;
+    units += L.Lines[i].Units;
+  }
+  if (clip) {
+    left = std::max(left, double(layout->X));
+    right = std::min(right, double(layout->X + layout->Width));
+    top = std::max(top, double(layout->Y));
+    bottom = std::min(bottom, double(layout->Y + layout->Height));
+  }
+  bounds->X = REAL(left);
+  bounds->Y = REAL(top);
+  bounds->Width = REAL(std::max(0.0, right - left));
+  bounds->Height = REAL(std::max(0.0, bottom - top));
+  if (fitted) *fitted = units;
+  if (lines) *lines = shown;
   return Ok;
 }
 

@@ -187,3 +187,74 @@ write_bmp("XPNODEO", xp_node(False))
 write_bmp("XPNODEC", xp_node(True))
 write_bmp("LGRLEAFOPEN", leaf(True))
 write_bmp("LGRLEAFCLOSE", leaf(False))
+
+
+def straight_arrow(direction):
+    # A thick arrow across the picture with its head at the tip; drawn
+    # pointing right, then turned. The tip is the hot spot.
+    img = canvas(32, 32)
+    pts = [(x, y) for x in range(4, 20) for y in range(14, 17)]
+    for i in range(8):
+        pts += [(20 + i, y) for y in range(8 + i, 23 - i)]
+    turn = {"right": lambda x, y: (x, y), "down": lambda x, y: (y, x),
+            "downright": None}[direction]
+    if turn:
+        pts = [turn(x, y) for (x, y) in pts]
+    else:
+        # Diagonal: a shaft from the top left, a head in the bottom right corner.
+        pts = [(x + d, x) for x in range(6, 20) for d in (-1, 0, 1)]
+        pts += [(x, y) for y in range(14, 28) for x in range(14, 28) if x + y >= 40 and x <= 27 and y <= 27]
+    outlined(img, pts)
+    return img
+
+
+def cell_cross():
+    # A thick white plus with a black rim, as spreadsheets show over cells.
+    img = canvas(32, 32)
+    bar = [(x, y) for x in range(8, 24) for y in range(13, 19)] + [(x, y) for x in range(13, 19) for y in range(8, 24)]
+    rim = [(x, y) for (x, y) in bar if (x - 1, y) not in bar or (x + 1, y) not in bar or
+           (x, y - 1) not in bar or (x, y + 1) not in bar]
+    outlined(img, rim)
+    for (x, y) in bar:
+        if (x, y) not in rim:
+            img[y][x] = WHITE
+    return img
+
+
+PAN_DIRECTIONS = {8001: (0, 1), 8002: (-1, 0), 8003: (1, 0), 8004: (0, -1),
+                  8005: (1, -1), 8006: (-1, -1), 8007: (1, 1), 8008: (-1, 1)}
+
+
+def pan_cursor(directions):
+    # The pan origin: a ring round a dot, with an arrow head for each way
+    # the grid moves (all four while the pointer rests at the origin).
+    img = canvas(32, 32)
+    pts = [(x, y) for y in range(32) for x in range(32)
+           if ((x - 15) ** 2 + (y - 15) ** 2) ** 0.5 <= 1.5 or 3.5 <= ((x - 15) ** 2 + (y - 15) ** 2) ** 0.5 <= 4.5]
+    for (dx, dy) in directions:
+        if dx and dy:
+            # A corner's head: filled, its tip 11 pixels out on both axes.
+            for y in range(32):
+                for x in range(32):
+                    along = (x - 15) * dx + (y - 15) * dy
+                    across = abs((x - 15) * dx - (y - 15) * dy)
+                    if 14 <= along <= 22 and across <= 22 - along:
+                        pts.append((x, y))
+            continue
+        # A head of five rows pointing (dx, dy), its tip 13 pixels out.
+        for k in range(5):
+            for j in range(-(4 - k), 5 - k):
+                pts.append((15 + dx * (9 + k), 15 + j) if dx else (15 + j, 15 + dy * (9 + k)))
+    outlined(img, [(x, y) for (x, y) in pts if 1 <= x <= 30 and 1 <= y <= 30])
+    return img
+
+
+# The grid's numbered cursors (files named by the number): the row-select,
+# column-select and select-all zones, cell selection, and panning.
+write_bmp("8010", straight_arrow("right"))
+write_bmp("8011", straight_arrow("down"))
+write_bmp("8012", straight_arrow("downright"))
+write_bmp("8014", cell_cross())
+write_bmp("8000", pan_cursor(((0, 1), (0, -1), (1, 0), (-1, 0))))
+for number, way in PAN_DIRECTIONS.items():
+    write_bmp(str(number), pan_cursor((way,)))

@@ -76,4 +76,57 @@ TEST_F(GridCursors, DragCursorsShowTheirPictures) {
   Screen->SetCursor(crDefault);
 }
 
+TEST_F(GridCursors, SelectZonesShowTheirPictures) {
+  G->MouseActions()->RowSelect = true;
+  G->MouseActions()->ColSelect = true;
+  G->MouseActions()->AllSelect = true;
+  struct {
+    int Col, Row;
+    const char* Resource;
+    int HotX, HotY;
+  } cases[] = {
+      {2, 0, "#8011", 15, 27},   // a fixed-row cell: whole columns, the arrow points down
+      {0, 2, "#8010", 27, 15},   // a fixed-column cell: whole rows, the arrow points across
+      {0, 0, "#8012", 27, 27},   // the corner: everything
+  };
+  for (const auto& c : cases) {
+    const TRect r = G->CellRect(c.Col, c.Row);
+    D->MouseMove(G->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    ASSERT_TRUE(ShowsPicture(c.Resource)) << c.Resource;
+    EXPECT_EQ(D->CursorPicture()->HotX, c.HotX) << c.Resource;
+    EXPECT_EQ(D->CursorPicture()->HotY, c.HotY) << c.Resource;
+  }
+  const TRect cell = G->CellRect(2, 2);
+  D->MouseMove(G->Handle(), cell.Left + 5, cell.Top + 5);
+  EXPECT_EQ(D->CursorPicture(), nullptr) << "a normal cell: the stock arrow";
+}
+
+TEST_F(GridCursors, PanningShowsTheWayItMoves) {
+  G->SetColCount(30);
+  G->SetRowCount(60);
+  G->IntelliPan = TZidAdorezErav::ipBoth;
+  const TRect mid = G->CellRect(2, 4);
+  const TPoint o{(mid.Left + mid.Right) / 2, (mid.Top + mid.Bottom) / 2};
+  D->MouseMove(G->Handle(), o.X, o.Y);
+  D->MouseDown(G->Handle(), o.X, o.Y, TMouseButtonId::Middle);
+  D->MouseUp(G->Handle(), o.X, o.Y, TMouseButtonId::Middle);
+  ASSERT_TRUE(G->Panning());
+  EXPECT_TRUE(ShowsPicture("#8000")) << "at the origin";
+  EXPECT_EQ(D->CursorPicture()->HotX, 15);
+  struct {
+    int Dx, Dy;
+    const char* Resource;
+  } ways[] = {{0, 1, "#8001"},  {-1, 0, "#8002"}, {1, 0, "#8003"},  {0, -1, "#8004"},
+              {1, -1, "#8005"}, {-1, -1, "#8006"}, {1, 1, "#8007"}, {-1, 1, "#8008"},
+              {0, 0, "#8000"}};
+  for (const auto& w : ways) {
+    D->MouseMove(G->Handle(), o.X + 30 * w.Dx, o.Y + 30 * w.Dy);
+    D->Advance(TZidAdorezErav::PanTimerMs);
+    D->Flush();
+    EXPECT_TRUE(ShowsPicture(w.Resource)) << w.Resource;
+  }
+  D->PressKey(VK_ESCAPE);
+  EXPECT_FALSE(G->Panning());
+}
+
 }  // namespace
