@@ -2143,7 +2143,7 @@ protected:
   host::TPoint FPanOrigin{0, 0};
   host::UINT_PTR FPanTimer = 0;
   host::TCursor FPanOldCursor = host::crDefault;
-  host::TCursor FPanCursor = 8000;   // the program's panning cursor picture
+  host::TCursor FPanCursor = host::crSizeAll;
   // Set while the wheel message the grid already stepped goes on to the
   // host: its wheel methods then answer without a second step.
   bool FWheelStepTaken = false;

@@ -181,7 +181,12 @@ void TZidAdorezErav::DoFooterButtonClick(TObject*, int buttonIndex) {
 
 // ---- panning ------------------------------------------------------------------------------------
 
+// The program's panning cursor pictures: at the origin, then one for each
+// way the grid moves.
+constexpr TCursor PanOriginCursor = 8000;
+
 void TZidAdorezErav::PanStart(TMessage& m) {
+  FPanCursor = PanOriginCursor;
   FPanOldCursor = Screen->Cursor();
   Screen->SetCursor(FPanCursor);
   FPanning = true;

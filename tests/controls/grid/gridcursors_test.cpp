@@ -91,13 +91,17 @@ TEST_F(GridCursors, SelectZonesShowTheirPictures) {
   };
   for (const auto& c : cases) {
     const TRect r = G->CellRect(c.Col, c.Row);
+    // The cursor is asked for before the move is handled: the zone a move
+    // finds shows from the next one on.
     D->MouseMove(G->Handle(), (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    D->MouseMove(G->Handle(), (r.Left + r.Right) / 2 + 1, (r.Top + r.Bottom) / 2);
     ASSERT_TRUE(ShowsPicture(c.Resource)) << c.Resource;
     EXPECT_EQ(D->CursorPicture()->HotX, c.HotX) << c.Resource;
     EXPECT_EQ(D->CursorPicture()->HotY, c.HotY) << c.Resource;
   }
   const TRect cell = G->CellRect(2, 2);
   D->MouseMove(G->Handle(), cell.Left + 5, cell.Top + 5);
+  D->MouseMove(G->Handle(), cell.Left + 6, cell.Top + 5);
   EXPECT_EQ(D->CursorPicture(), nullptr) << "a normal cell: the stock arrow";
 }
 

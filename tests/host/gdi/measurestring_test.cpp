@@ -94,10 +94,13 @@ TEST(MeasureString, EachTrimmingModeMeasuresTheLineItLeaves) {
   } cases[] = {
       {u"C:\\docs\\het-verslag.txt", StringTrimmingNone, u"C:\\docs\\het-verslag.txt", 23},
       {u"C:\\docs\\het-verslag.txt", StringTrimmingCharacter, u"C:\\docs\\het-ve", 14},
-      {u"C:\\docs\\het-verslag.txt", StringTrimmingEllipsisCharacter, u"C:\\docs\\het-…", 12},
-      {u"C:\\docs\\het-verslag.txt", StringTrimmingEllipsisPath, u"C:\\…\\het-verslag.txt", 19},
+      {u"C:\\docs\\het-verslag.txt", StringTrimmingEllipsisCharacter, u"C:\\docs\\het-v…", 13},
+      // The last segment is too long to keep whole: the middle goes.
+      {u"C:\\docs\\het-verslag.txt", StringTrimmingEllipsisPath, u"C:\\doc…lag.txt", 13},
+      {u"C:\\docs\\verslag.txt", StringTrimmingEllipsisPath, u"C…\\verslag.txt", 13},
       {u"een twee drie vier", StringTrimmingWord, u"een twee drie", 13},
-      {u"een twee drie vier", StringTrimmingEllipsisWord, u"een twee…", 8},
+      {u"een twee driehoek", StringTrimmingWord, u"een twee", 8},
+      {u"een twee driehoek", StringTrimmingEllipsisWord, u"een twee…", 8},
       {u"een twee", StringTrimmingEllipsisWord, u"een twee", 8},   // fits: untouched
   };
   for (const TCase& c : cases) {
@@ -170,9 +173,11 @@ TEST(MeasureString, LinesFilledAndCodePointsFittedCountWhatShows) {
     int Filled;
     std::u16string Fitted;   // the start of the text the lines show
   } cases[] = {
-      {0, StringTrimmingEllipsisWord, 1.5, 2, u"een twee drie vier vijf"},   // "vier vijf…"
-      {0, StringTrimmingCharacter, 1.5, 2, u"een twee drie vier vijf zes"},
-      {StringFormatFlagsLineLimit, StringTrimmingEllipsisWord, 1.5, 1, u"een twee"},
+      // The second line, partly shown, becomes "vier vijf zes…".
+      {0, StringTrimmingEllipsisWord, 1.5, 2, u"een twee drie vier vijf zes"},
+      // Left whole, a line counts the space its wrap dropped.
+      {0, StringTrimmingCharacter, 1.5, 2, u"een twee drie vier vijf zes "},
+      {StringFormatFlagsLineLimit, StringTrimmingEllipsisWord, 1.5, 1, u"een twee drie"},
       {0, StringTrimmingNone, 1.5, 2, u"een twee drie vier vijf zes "},
       {0, StringTrimmingNone, 20, 4, text},
   };
@@ -195,7 +200,7 @@ TEST(MeasureString, LinesFilledAndCodePointsFittedCountWhatShows) {
   EXPECT_EQ(fitted, int(breaks.size()));
 }
 
-// Pango's width of `text` ellipsized at its end in `width` pixels.
+// The width of what Pango keeps of `text` ellipsized at its end in `width` pixels.
 int PangoEllipsizedWidth(int px, const std::string& text, int width) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
   cairo_t* cr = cairo_create(s);
@@ -212,20 +217,30 @@ int PangoEllipsizedWidth(int px, const std::string& text, int width) {
   pango_layout_set_text(layout, text.data(), int(text.size()));
   pango_layout_set_width(layout, width * PANGO_SCALE);
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-  PangoRectangle logical;
-  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  // The advances of the characters kept. Pango stretches its ellipsis over
+  // the room left (its run covers the whole removed span with one glyph),
+  // so that run is left out.
+  int advance = 0;
+  for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next) {
+    auto* run = static_cast<PangoGlyphItem*>(r->data);
+    if (run->item->length != run->glyphs->num_glyphs) continue;
+    for (int i = 0; i < run->glyphs->num_glyphs; ++i) advance += run->glyphs->glyphs[i].geometry.width;
+  }
   pango_font_description_free(fd);
   cairo_font_options_destroy(fo);
   g_object_unref(layout);
   cairo_destroy(cr);
   cairo_surface_destroy(s);
-  return logical.width;
+  return PANGO_PIXELS(advance);
 }
 
 TEST(MeasureString, EllipsizedWidthsAgreeWithPango) {
   // Pango's end ellipsis is our ellipsis character mode; in a monospaced
-  // font both keep the same characters, so the widths must be equal.
+  // font both keep the same characters, so the measured width is theirs
+  // and one ellipsis.
   SKIP_WITHOUT_MONO();
+  const char32_t dots = U'\u2026';
+  const double ellipsis = PaintTextWidth(TPaintFont{"DejaVu Sans Mono", 13}, &dots, 1);
   const char* texts[] = {"Het verslag van vandaag", "abcdefghijklmnopqrstuvwxyz0123456789",
                          "een twee drie vier vijf zes zeven"};
   for (const char* t : texts)
@@ -235,7 +250,7 @@ TEST(MeasureString, EllipsizedWidthsAgreeWithPango) {
       GpRectF m;
       int fitted = 0, lines = 0;
       ASSERT_EQ(b.Measure(u, GpRectF{0, 0, REAL(width), 30}, m, fitted, lines), Ok);
-      EXPECT_NEAR(m.Width, PangoEllipsizedWidth(13, t, width), 1e-3) << t << " in " << width;
+      EXPECT_NEAR(m.Width - ellipsis, PangoEllipsizedWidth(13, t, width), 1e-3) << t << " in " << width;
     }
 }
 
