@@ -15,15 +15,18 @@ start_xvfb 640x480x24 -fbdir "$TMP/fb"
 "$PROBE" "$TMP/s" "${2:-1}" 2>"$TMP/probe.log" &
 PROBE_PID=$!
 
-# The screen's colour at x y, from the server's frame buffer.
-pixel() {
-  python3 - "$TMP/fb/Xvfb_screen0" "$1" "$2" <<'PY'
+# The screen's colours at the points x y x y ..., from the server's frame
+# buffer, on one line.
+pixels() {
+  python3 - "$TMP/fb/Xvfb_screen0" "$@" <<'PY'
 import struct, sys
 data = open(sys.argv[1], 'rb').read()
 h = struct.unpack('>25I', data[:100])
-off = h[0] + h[19] * 12 + int(sys.argv[3]) * h[12] + int(sys.argv[2]) * 4
-b, g, r = data[off], data[off + 1], data[off + 2]
-print('%02x%02x%02x' % (r, g, b))
+out = []
+for x, y in zip(sys.argv[2::2], sys.argv[3::2]):
+    off = h[0] + h[19] * 12 + int(y) * h[12] + int(x) * 4
+    out.append('%02x%02x%02x' % (data[off + 2], data[off + 1], data[off]))
+print(' '.join(out))
 PY
 }
 wait_file() { for _ in $(seq 200); do [ -e "$TMP/s/$1" ] && return 0; sleep 0.1; done; return 1; }
@@ -31,19 +34,19 @@ wait_file() { for _ in $(seq 200); do [ -e "$TMP/s/$1" ] && return 0; sleep 0.1;
 # The first picture: blue all over, once the probe's control shows it.
 wait_file ready || fail "the probe did not show its window"
 read -r TX TY BX BY <"$TMP/s/ready"
-for _ in $(seq 200); do
-  [ "$(pixel "$TX" "$TY") $(pixel "$BX" "$BY")" = "0000ff 0000ff" ] && break
+for _ in $(seq 100); do
+  SHOWN=$(pixels "$TX" "$TY" "$BX" "$BY")
+  [ "$SHOWN" = "0000ff 0000ff" ] && break
   sleep 0.1
 done
-[ "$(pixel "$TX" "$TY") $(pixel "$BX" "$BY")" = "0000ff 0000ff" ] || fail "the control never showed blue"
+[ "$SHOWN" = "0000ff 0000ff" ] || fail "the control never showed blue ($SHOWN)"
 touch "$TMP/s/painted"
 wait_file midway || fail "the repaint did not start"
-TOP=$(pixel "$TX" "$TY")
-BOTTOM=$(pixel "$BX" "$BY")
+MIDWAY=$(pixels "$TX" "$TY" "$BX" "$BY")
 touch "$TMP/s/go"
 wait_file done || fail "the repaint did not end"
-[ "$TOP $BOTTOM" = "0000ff 0000ff" ] || fail "in the middle of the repaint the screen showed $TOP above $BOTTOM"
-AFTER="$(pixel "$TX" "$TY") $(pixel "$BX" "$BY")"
+[ "$MIDWAY" = "0000ff 0000ff" ] || fail "in the middle of the repaint the screen showed $MIDWAY (above, below)"
+AFTER=$(pixels "$TX" "$TY" "$BX" "$BY")
 [ "$AFTER" = "ff0000 ff0000" ] || fail "after the repaint the screen showed $AFTER"
 touch "$TMP/s/quit"
 wait "$PROBE_PID"
