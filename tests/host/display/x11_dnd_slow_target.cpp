@@ -1,5 +1,6 @@
 // A drop target that takes its time, as a program on a busy machine does:
-// it accepts text dropped on its window and reads a large answer piece by
+// it accepts text dropped on its window, with the action the source asks
+// for, and reads a large answer piece by
 // piece with a pause before each, so that the whole transfer lasts longer
 // than any single wait of the source. Writes the number of bytes it got to
 // OUT-FILE once the transfer ended (or gave up), then tells the source it
@@ -103,21 +104,24 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
   const Atom position = A("XdndPosition"), drop = A("XdndDrop"), status = A("XdndStatus"),
-             finished = A("XdndFinished"), copy = A("XdndActionCopy");
+             finished = A("XdndFinished");
+  long action = 0;
   while (true) {
     XEvent e;
     XNextEvent(d, &e);
     if (e.type != ClientMessage) continue;
     const Window source = static_cast<Window>(e.xclient.data.l[0]);
     if (e.xclient.message_type == position) {
-      Reply(source, status, 1, 0, 0, static_cast<long>(copy));
+      // Whatever the source asks for (a move, without keys held).
+      action = e.xclient.data.l[4];
+      Reply(source, status, 1, 0, 0, action);
     } else if (e.xclient.message_type == drop) {
       const long got = Fetch(static_cast<Time>(e.xclient.data.l[2]), pauseMs);
       if (FILE* f = std::fopen(argv[3], "w")) {
         std::fprintf(f, "%ld\n", got);
         std::fclose(f);
       }
-      Reply(source, finished, got > 0 ? 1 : 0, got > 0 ? static_cast<long>(copy) : 0, 0, 0);
+      Reply(source, finished, got > 0 ? 1 : 0, got > 0 ? action : 0, 0, 0);
     }
   }
 }
