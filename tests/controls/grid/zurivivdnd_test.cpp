@@ -593,3 +593,17 @@ TEST_F(GridDnd, RowsMovedWithinTheGridLeaveFromWhereTheyWere) {
     EXPECT_EQ(after, k.After);
   }
 }
+
+// Another program's drag may still be over a grid when the grid goes; its
+// leaving later reaches a target that no longer has a grid, quietly.
+TEST_F(GridDnd, ADragOverAGridThatWentLeavesQuietly) {
+  TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+  data->Put(CF_TEXT, std::string("x\0", 2));
+  const TPoint p = Screen(B, 2, 2);
+  ForeignDragOver(data.Get(), p, 0, DROPEFFECT_COPY);
+  ForeignDragOver(data.Get(), TPoint{p.X + 1, p.Y}, 0, DROPEFFECT_COPY);
+  Free(B);
+  B = nullptr;
+  ForeignDragLeave();
+  D->Flush();
+}
