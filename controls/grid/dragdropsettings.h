@@ -17,12 +17,12 @@ public:
     auto* s = dynamic_cast<TDragDropSettings*>(source);
     if (!s) return;
     FOleDropRTF = s->FOleDropRTF;
-    OleAcceptText = s->OleAcceptText;
+    FOleAcceptText = s->FOleAcceptText;
     OleEntireRows = s->OleEntireRows;
     OleDropSource = s->OleDropSource;
     OleRemoveRows = s->OleRemoveRows;
-    OleAcceptFiles = s->OleAcceptFiles;
-    OleAcceptURLs = s->OleAcceptURLs;
+    FOleAcceptFiles = s->FOleAcceptFiles;
+    FOleAcceptURLs = s->FOleAcceptURLs;
     FOleDropTarget = s->FOleDropTarget;
     OleInsertRows = s->OleInsertRows;
     OleCopyAlways = s->OleCopyAlways;
@@ -35,13 +35,21 @@ public:
   // Stays false whatever is set.
   bool ShowCells() const { return false; }
   void SetShowCells(bool) {}
-  bool OleAcceptText = true, OleEntireRows = false, OleDropSource = false, OleRemoveRows = false,
-       OleAcceptFiles = true, OleAcceptURLs = true, OleInsertRows = false, OleCopyAlways = false,
-       OleColumnDragDrop = false;
+  // What the grid's drop target takes; a change reaches a target that is
+  // already registered.
+  bool OleAcceptText() const { return FOleAcceptText; }
+  void SetOleAcceptText(bool v);
+  bool OleAcceptFiles() const { return FOleAcceptFiles; }
+  void SetOleAcceptFiles(bool v);
+  bool OleAcceptURLs() const { return FOleAcceptURLs; }
+  void SetOleAcceptURLs(bool v);
+  bool OleEntireRows = false, OleDropSource = false, OleRemoveRows = false, OleInsertRows = false,
+       OleCopyAlways = false, OleColumnDragDrop = false;
 
 private:
   TZidAdorezErav* FOwner;
   bool FOleDropRTF = false, FOleDropTarget = false;
+  bool FOleAcceptText = true, FOleAcceptFiles = true, FOleAcceptURLs = true;
 };
 
 }  // namespace grid

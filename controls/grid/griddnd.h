@@ -17,7 +17,9 @@ public:
   void DropFiles(host::TPoint pt, const std::vector<AnsiString>& files) override;
   void DropURL(host::TPoint pt, const AnsiString& url) override;
   void DragMouseMove(host::TPoint pt, bool& allow, TDropFormats formats) override;
-  void DragMouseLeave() override {}
+  void DragMouseLeave() override;
+  // The grid is going: a drag that still holds its target finds no grid.
+  void Detach() { FOwnerGrid = nullptr; }
 
 private:
   TZidAdorezErav* FOwnerGrid;
@@ -30,7 +32,8 @@ public:
   void CurrentEffect(int effect) override {
     if (effect == host::DROPEFFECT_COPY || effect == host::DROPEFFECT_MOVE) FLastEffect = effect;
   }
-  void QueryDrag() override {}
+  // Keeps the floating header of a column drag at the mouse.
+  void QueryDrag() override;
   int FLastEffect = host::DROPEFFECT_NONE;
 
 private:

@@ -1,5 +1,6 @@
 #include "controls/grid/vizova.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "controls/common/celldraw.h"
@@ -267,6 +268,10 @@ constexpr TPoint ArrowPoints[4][7] = {
 void TArrowWindow::Create() {
   TPanel::Create();
   SetColor(0x00FF00);
+  // As large as the arrow: the window is the marker.
+  int w = 0, h = 0;
+  for (int i = 0; i < 7; ++i) w = std::max(w, Points()[i].X), h = std::max(h, Points()[i].Y);
+  SetBounds(Left(), Top(), w, h);
   if (auto* w = dynamic_cast<TWinControl*>(Owner())) SetParent(w);
   SetVisible(false);
 }

@@ -186,6 +186,7 @@ void TZidAdorezErav::BeforeDestruction() {
 }
 
 TZidAdorezErav::~TZidAdorezErav() {
+  if (FOleTarget) FOleTarget->Detach();
   ClearProps();
   FreeKindPainter();
   delete FSearchFooter;
@@ -248,6 +249,7 @@ void TZidAdorezErav::CreateWnd() {
 void TZidAdorezErav::Loaded() {
   TBaseGrid::Loaded();
   FOwnCursor = Cursor();
+  OleTakeAcceptFlags();
   if (FBalloon->Enable()) BalloonInit();
   if (FColumnSize->Save) LoadColSizes();
   FFixedRowsWanted = FixedRows();

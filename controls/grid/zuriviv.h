@@ -2185,6 +2185,7 @@ public:
 private:
   friend class TDragDropSettings;
   friend class TGridDropTarget;
+  friend class TGridDropSource;
   // The drag of cells or of a column that a move past the threshold starts;
   // runs until the drop and then takes the moved cells away.
   void OleDragRun(int aRow, int realCol, int x, int y);
@@ -2197,6 +2198,21 @@ private:
   TGridRect FOleDragRect{};
   host::TComPtr<TGridDropTarget> FOleTarget;
   bool FOleTargetRegistered = false;
+  // The markers beside the place a drop would land and the floating header
+  // of a column drag (zurivivdndmarks.cpp): popup windows in screen
+  // coordinates, made when first shown.
+  TArrowWindow* FArrows[4] = {};
+  TPopupButton* FPopupButton = nullptr;
+  TArrowWindow* OleArrow(TArrowDirection dir);
+  void OleShowArrow(TArrowDirection dir, host::TPoint screenAt);
+  void OleHideArrows(std::initializer_list<TArrowDirection> dirs);
+  void OleShowDragMarkers(int aCol, int aRow, bool allow, bool column);
+  void OleShowColumnButton(int realCol, int aRow, host::TPoint screenAt);
+  void OleFollowCursor();
+  void OleHidePopupButton();
+  void OleDropEnded() { OleHideArrows({arrLeft, arrDown}), OleHidePopupButton(); }
+  // The drop target takes the accept flags as they are now.
+  void OleTakeAcceptFlags();
   // ---- end of drag and drop ----
 
 public:

@@ -22,13 +22,33 @@ void TDragDropSettings::SetOleDropTarget(bool v) {
   if (FOwner && !(FOwner->ComponentState & csDesigning)) FOwner->OleRegisterTarget(v);
 }
 
+void TDragDropSettings::SetOleAcceptText(bool v) {
+  FOleAcceptText = v;
+  if (FOwner) FOwner->OleTakeAcceptFlags();
+}
+
+void TDragDropSettings::SetOleAcceptFiles(bool v) {
+  FOleAcceptFiles = v;
+  if (FOwner) FOwner->OleTakeAcceptFlags();
+}
+
+void TDragDropSettings::SetOleAcceptURLs(bool v) {
+  FOleAcceptURLs = v;
+  if (FOwner) FOwner->OleTakeAcceptFlags();
+}
+
+void TZidAdorezErav::OleTakeAcceptFlags() {
+  if (!FOleTarget) return;
+  FOleTarget->FTextAccepted = FDragDropSettings->OleAcceptText();
+  FOleTarget->FFilesAccepted = FDragDropSettings->OleAcceptFiles();
+  FOleTarget->FURLsAccepted = FDragDropSettings->OleAcceptURLs();
+}
+
 void TZidAdorezErav::OleRegisterTarget(bool on) {
   if (on) {
     if (FOleTargetRegistered) RevokeDragDrop(Handle());
     FOleTarget = new TGridDropTarget(this);
-    FOleTarget->FTextAccepted = FDragDropSettings->OleAcceptText;
-    FOleTarget->FFilesAccepted = FDragDropSettings->OleAcceptFiles;
-    FOleTarget->FURLsAccepted = FDragDropSettings->OleAcceptURLs;
+    OleTakeAcceptFlags();
     if (!OleInitialized()) OleInitialize(nullptr);
     FOleTargetRegistered = RegisterDragDrop(Handle(), FOleTarget.Get()) == S_OK;
   } else if (FOleTargetRegistered) {
@@ -40,14 +60,16 @@ void TZidAdorezErav::OleRegisterTarget(bool on) {
 // ---- the drag ----------------------------------------------------------------------------------------
 
 void TZidAdorezErav::OleDragRun(int aRow, int realCol, int x, int y) {
-  (void)x, (void)y;
   if (!OleInitialized()) OleInitialize(nullptr);
   TComPtr<TGridDropSource> source = new TGridDropSource(this);
   int effect = DROPEFFECT_NONE;
   const int ok = DROPEFFECT_COPY | DROPEFFECT_MOVE;
   if (aRow < FixedRows() && FDragDropSettings->OleColumnDragDrop) {
+    OleShowColumnButton(realCol, aRow, ClientToScreen(TPoint{x, y}));
     const HRESULT r = StartColDoDragDrop(source.Get(), realCol, ok, effect);
     if (r != DRAGDROP_S_CANCEL && OnOleDragStop) OnOleDragStop(this, effect);
+    OleHidePopupButton();
+    OleHideArrows({arrUp, arrDown});
     return;
   }
   FOleDragRect = Selection();
@@ -72,6 +94,8 @@ void TZidAdorezErav::OleDragRun(int aRow, int realCol, int x, int y) {
   if (OnOleDragStop) OnOleDragStop(this, effect);
 }
 
+void TGridDropSource::QueryDrag() { FOwnerGrid->OleFollowCursor(); }
+
 // ---- the drop target ---------------------------------------------------------------------------------
 
 void TZidAdorezErav::OleCellAt(TPoint pt, int& aCol, int& aRow) {
@@ -89,6 +113,8 @@ void TZidAdorezErav::OleFirePasted(TGridRect r) {
 }
 
 void TGridDropTarget::DragMouseMove(TPoint pt, bool& allow, TDropFormats formats) {
+  allow = false;
+  if (!FOwnerGrid) return;
   TZidAdorezErav& g = *FOwnerGrid;
   int aCol = -1, aRow = -1;
   g.OleCellAt(pt, aCol, aRow);
@@ -121,9 +147,15 @@ void TGridDropTarget::DragMouseMove(TPoint pt, bool& allow, TDropFormats formats
   allow = allow || (formats & DropFormat(dfFile)) || (formats & DropFormat(dfGridCells));
   if (g.OnOleDragOver) g.OnOleDragOver(&g, aRow, aCol, allow);
   allow = allow && ((aCol >= 0 && aRow >= 0) || (formats & DropFormat(dfFile)));
+  g.OleShowDragMarkers(aCol, aRow, allow, column);
+}
+
+void TGridDropTarget::DragMouseLeave() {
+  if (FOwnerGrid) FOwnerGrid->OleHideArrows({arrDown, arrUp, arrLeft});
 }
 
 void TGridDropTarget::DropText(TPoint pt, const AnsiString& text) {
+  if (!FOwnerGrid) return;
   TZidAdorezErav& g = *FOwnerGrid;
   int aCol = -1, aRow = -1;
   g.OleCellAt(pt, aCol, aRow);
@@ -134,12 +166,9 @@ void TGridDropTarget::DropText(TPoint pt, const AnsiString& text) {
   if (rowSelect) aCol = g.DragDropSettings()->OleEntireRows ? 0 : g.FixedCols();
   if (g.OnOleDrop) g.OnOleDrop(&g, aRow, aCol, text, allow);
   if (!allow || aCol < 0 || aRow < 0) {
+    g.OleDropEnded();
     g.OleFirePasted(g.Selection());
     return;
-  }
-  if (g.DragDropSettings()->OleRemoveRows && g.FOleDragRect.Top >= aRow) {
-    g.FOleDragRect.Top += rows + 1;
-    g.FOleDragRect.Bottom += rows + 1;
   }
   if (aRow == 0 && g.FixedRowAlways && g.RowCount() == 1) aRow = 1;
   if (g.DragDropSettings()->OleInsertRows) {
@@ -147,6 +176,14 @@ void TGridDropTarget::DropText(TPoint pt, const AnsiString& text) {
     if (top > g.FixedRows()) ++top;
     g.InsertRows(aRow, rows + 1);
     if (top > 0) g.SetTopRow(top);
+    // The rows this grid's own drag takes away afterwards moved down with
+    // the rows put in above them (the row-selection flags follow their rows
+    // in InsertRows). Rows written over move nothing, so nothing shifts:
+    // shifting then would take away rows that were never dragged.
+    if (g.DragDropSettings()->OleRemoveRows && g.FOleDragRect.Top >= aRow) {
+      g.FOleDragRect.Top += rows + 1;
+      g.FOleDragRect.Bottom += rows + 1;
+    }
   }
   int pastedCols = 0, pastedRows = 0;
   g.PasteText(aCol, aRow, text, pastedCols, pastedRows);
@@ -156,10 +193,12 @@ void TGridDropTarget::DropText(TPoint pt, const AnsiString& text) {
   const TGridRect r{aCol, aRow, std::max(aCol, std::min(right, g.ColCount() - 1)),
                     std::min(aRow + rows, g.RowCount() - 1)};
   g.SetSelectionEx(r);
+  g.OleDropEnded();
   g.OleFirePasted(r);
 }
 
 void TGridDropTarget::DropStream(TPoint pt, TMemoryStream& stream) {
+  if (!FOwnerGrid) return;
   TZidAdorezErav& g = *FOwnerGrid;
   int aCol = -1, aRow = -1;
   g.OleCellAt(pt, aCol, aRow);
@@ -173,37 +212,47 @@ void TGridDropTarget::DropStream(TPoint pt, TMemoryStream& stream) {
     } catch (const std::exception&) {
     }
   }
+  g.OleDropEnded();
   g.OleFirePasted(g.Selection());
 }
 
 void TGridDropTarget::DropCol(TPoint pt, int col) {
+  if (!FOwnerGrid) return;
   TZidAdorezErav& g = *FOwnerGrid;
   int aCol = -1, aRow = -1;
   g.OleCellAt(pt, aCol, aRow);
+  g.OleHideArrows({arrDown, arrUp});
+  g.OleHidePopupButton();
   if (g.OnOleDropCol) g.OnOleDropCol(&g, aRow, aCol, col);
 }
 
 void TGridDropTarget::DropRTF(TPoint pt, const AnsiString& rtf) {
+  if (!FOwnerGrid) return;
   TZidAdorezErav& g = *FOwnerGrid;
   int aCol = -1, aRow = -1;
   g.OleCellAt(pt, aCol, aRow);
   bool allow = true;
   if (g.OnOleDrop) g.OnOleDrop(&g, aRow, aCol, rtf, allow);
   if (allow && aCol >= 0 && aRow >= 0) g.SetCellEx(g.RemapCol(aCol), aRow, rtf);
+  g.OleHideArrows({arrLeft, arrDown});
 }
 
 void TGridDropTarget::DropURL(TPoint pt, const AnsiString& url) {
+  if (!FOwnerGrid) return;
   TZidAdorezErav& g = *FOwnerGrid;
   int aCol = -1, aRow = -1;
   g.OleCellAt(pt, aCol, aRow);
   bool allow = true;
   if (g.OnOleDropURL) g.OnOleDropURL(&g, aRow, aCol, url, allow);
   if (allow && aCol >= 0 && aRow >= 0) g.SetCellEx(g.RemapCol(aCol), aRow, url);
+  g.OleHideArrows({arrLeft, arrDown});
 }
 
 void TGridDropTarget::DropFiles(TPoint pt, const std::vector<AnsiString>& files) {
-  if (files.size() != 1) return;
+  if (!FOwnerGrid) return;
   TZidAdorezErav& g = *FOwnerGrid;
+  g.OleHideArrows({arrLeft, arrDown});
+  if (files.size() != 1) return;
   const AnsiString& name = files.front();
   bool allow = true;
   if (g.OnOleDropFile) {

@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kXdndVersion = 5;
 // A peer that stops answering must not hang the drag: a position waits this
-// long for its status, a drop for its end, a fetch for its data.
+// long for its status, a drop for its end, a fetch for its data (each
+// counted from the peer's last request or piece).
 constexpr int kStatusWaitMs = 300;
 constexpr int kFinishWaitMs = 5000;
 constexpr int kFetchWaitMs = 3000;
@@ -226,7 +227,11 @@ void TX11Dnd::Send(Window to, Atom type, long l0, long l1, long l2, long l3, lon
 }
 
 bool TX11Dnd::WaitFor(const std::function<bool(XEvent&)>& want, XEvent& out, int ms) {
+  // The bound is on silence, not on the whole wait: each request served is
+  // the peer at work (a large drop is read in many pieces, slowly on a busy
+  // machine), and the wait starts again from it.
   std::uint64_t until = Clock().Milliseconds() + static_cast<std::uint64_t>(ms);
+  auto progressed = [&] { until = Clock().Milliseconds() + static_cast<std::uint64_t>(ms); };
   struct TCtx {
     const std::function<bool(XEvent&)>* Want;
     Atom Selection;
@@ -244,10 +249,12 @@ bool TX11Dnd::WaitFor(const std::function<bool(XEvent&)>& want, XEvent& out, int
     while (XCheckIfEvent(FDpy, &e, pred, reinterpret_cast<XPointer>(&ctx))) {
       if (e.type == SelectionRequest && e.xselectionrequest.selection == FSelection && !want(e)) {
         ServeRequest(e.xselectionrequest);
+        progressed();
         continue;
       }
       if (FSender && FSender->Wants(e) && !want(e)) {
         FSender->OnPropertyNotify(FDpy, e.xproperty);
+        progressed();
         continue;
       }
       out = e;

@@ -65,9 +65,9 @@ protected:
   }
   // Presses on a cell of A, moves in steps to a cell of B and lets go,
   // with Ctrl held over B when asked.
-  void Drag(int fromC, int fromR, int toC, int toR, bool ctrl = false) {
+  void Drag(int fromC, int fromR, int toC, int toR, bool ctrl = false, TZidAdorezErav* to = nullptr) {
     D->Advance(2000);
-    const TPoint a = Screen(A, fromC, fromR), b = Screen(B, toC, toR);
+    const TPoint a = Screen(A, fromC, fromR), b = Screen(to ? to : B, toC, toR);
     InputMouseMove(a);
     InputMouseButton(TMouseButtonId::Left, true, a);
     // Past the threshold within the pressed cell first, as a hand does.
@@ -376,3 +376,234 @@ TEST_F(GridDnd, TheDataObjectListsAndAnswersItsFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+// The popup windows a grid shows while something is dragged over it or
+// from it, found among the grid's own components.
+template <class T>
+std::vector<T*> OwnedOf(TComponent* g) {
+  std::vector<T*> out;
+  for (int i = 0; i < g->ComponentCount(); ++i)
+    if (auto* t = dynamic_cast<T*>(g->Components(i))) out.push_back(t);
+  return out;
+}
+
+TArrowWindow* Arrow(TComponent* g, TArrowDirection d) {
+  for (TArrowWindow* a : OwnedOf<TArrowWindow>(g))
+    if (a->Direction() == d) return a;
+  return nullptr;
+}
+
+bool Shown(TWinControl* w) { return w && w->Visible() && w->HandleAllocated() && IsWindowVisible(w->Handle()); }
+
+// What a window shows, sampled every few pixels.
+std::vector<DWORD> Picture(THeadlessDisplay& d, TWinControl* w) {
+  std::vector<DWORD> out;
+  for (int y = 0; y < w->Height(); y += 3)
+    for (int x = 0; x < w->Width(); x += 3) out.push_back(d.Pixel(w->Handle(), x, y));
+  return out;
+}
+
+}  // namespace
+
+// While data is over the grid, arrows mark where it would land: left of the
+// cell for text (of the row's first normal column for whole rows), above and
+// below the header for a column; a place that takes nothing shows none.
+// Leaving or dropping takes them away, and the grid's picture is as before.
+TEST_F(GridDnd, ArrowsMarkWhereADropWouldLandAndLeaveNoTrace) {
+  struct TCase {
+    const char* Name;
+    bool Column, EntireRows;
+    int C, R;
+    // Each arrow shown: its top left corner from a corner of a cell.
+    struct TShow {
+      TArrowDirection Dir;
+      int C, R;
+      bool Bottom;
+      int DX, DY;
+    };
+    std::vector<TShow> Shows;
+  } cases[] = {
+      {"text over a cell", false, false, 3, 2, {{arrLeft, 3, 2, false, -10, 0}}},
+      {"whole rows: the row's first normal column", false, true, 3, 4, {{arrLeft, 1, 4, false, -10, 0}}},
+      {"text over a header: no place", false, false, 2, 0, {}},
+      {"a column over a header", true, false, 2, 0, {{arrDown, 2, 0, false, 0, -8}, {arrUp, 2, 0, true, 0, 0}}},
+      {"a column over a normal cell: no place", true, false, 2, 3, {}},
+  };
+  D->Flush();
+  const TGridRect selection = B->Selection();
+  const std::vector<DWORD> before = Picture(*D, B);
+  for (const TCase& k : cases) {
+    for (bool drop : {false, true}) {
+      SCOPED_TRACE(std::string(k.Name) + (drop ? ", dropped" : ", left"));
+      B->SetOptions(k.EntireRows ? B->Options() | goRowSelect : B->Options() & ~goRowSelect);
+      B->DragDropSettings()->OleEntireRows = k.EntireRows;
+      TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+      std::string col(4, '\0');
+      col[0] = 3;
+      if (k.Column) data->Put(Cf("Grid Column"), col);
+      else data->Put(CF_TEXT, std::string("x\0", 2));
+      // Entering, then moving: the markers follow the moves.
+      const TPoint p = Screen(B, k.C, k.R);
+      ForeignDragOver(data.Get(), TPoint{p.X - 1, p.Y}, 0, DROPEFFECT_COPY);
+      ForeignDragOver(data.Get(), p, 0, DROPEFFECT_COPY);
+      D->Flush();
+      for (TArrowDirection d : {arrUp, arrDown, arrLeft, arrRight}) {
+        auto it = std::find_if(k.Shows.begin(), k.Shows.end(), [&](const auto& s) { return s.Dir == d; });
+        TArrowWindow* a = Arrow(B, d);
+        ASSERT_EQ(Shown(a), it != k.Shows.end()) << "arrow " << int(d);
+        if (it == k.Shows.end()) continue;
+        const TRect cell = B->CellRect(it->C, it->R);
+        TPoint at{cell.Left + it->DX, (it->Bottom ? cell.Bottom : cell.Top) + it->DY};
+        ClientToScreen(B->Handle(), &at);
+        TRect wr{};
+        GetWindowRect(a->Handle(), &wr);
+        EXPECT_EQ(TPoint(wr.Left, wr.Top), at) << "arrow " << int(d);
+        // The arrow's middle is its colour.
+        EXPECT_EQ(D->Pixel(a->Handle(), 4, 5), DWORD(0x00FF00)) << "arrow " << int(d);
+      }
+      if (drop) ForeignDrop(data.Get(), p, 0, DROPEFFECT_COPY);
+      else ForeignDragLeave();
+      D->Flush();
+      for (TArrowWindow* a : OwnedOf<TArrowWindow>(B)) EXPECT_FALSE(Shown(a)) << int(a->Direction());
+      // What the drop itself changed is put back; nothing else may differ.
+      for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 6; ++r) B->SetCells(c, r, c && r ? "b" + S(c) + S(r) : "");
+      B->SetOptions(B->Options() & ~goRowSelect);
+      B->SetSelection(selection);
+      D->Flush();
+      EXPECT_EQ(Picture(*D, B), before);
+    }
+  }
+}
+
+// A header dragged as a column floats with the mouse, its lower left
+// corner at the cursor, showing the header's text at the column's size,
+// and is gone when the drag ends, dropped or refused.
+TEST_F(GridDnd, ADraggedColumnsHeaderFollowsTheMouse) {
+  A->DragDropSettings()->OleColumnDragDrop = true;
+  A->EnhRowColMove = false;
+  A->SetCells(3, 0, "Drie");
+  A->SetColWidths(3, 90);
+  for (const TPoint to : {TPoint{2, 0}, TPoint{2, 2}}) {
+    SCOPED_TRACE(to.Y == 0 ? "dropped on a header" : "refused");
+    int seen = 0;
+    B->OnOleDragOver = [&](TObject*, int, int, bool&) {
+      ++seen;
+      auto buttons = OwnedOf<TPopupButton>(A);
+      ASSERT_EQ(buttons.size(), 1u);
+      TPopupButton* b = buttons[0];
+      ASSERT_TRUE(Shown(b));
+      EXPECT_EQ(b->Caption, "Drie");
+      TPoint cur{};
+      GetCursorPos(&cur);
+      TRect wr{};
+      GetWindowRect(b->Handle(), &wr);
+      EXPECT_EQ(wr, TRect(cur.X, cur.Y - 24, cur.X + 90, cur.Y));
+    };
+    Drag(3, 0, to.X, to.Y);
+    B->OnOleDragOver = nullptr;
+    EXPECT_GT(seen, 0);
+    for (TPopupButton* b : OwnedOf<TPopupButton>(A)) EXPECT_FALSE(Shown(b));
+    for (TComponent* g : {static_cast<TComponent*>(A), static_cast<TComponent*>(B)})
+      for (TArrowWindow* a : OwnedOf<TArrowWindow>(g)) EXPECT_FALSE(Shown(a));
+  }
+}
+
+// The accept flags reach a drop target that is already registered: text,
+// a file list or a link the grid no longer takes is refused at once.
+TEST_F(GridDnd, AcceptFlagsReachTheRegisteredTarget) {
+  // A file the grid only announces: the drop changes no cell.
+  const std::string csv = ::testing::TempDir() + "dnd_accept.txt";
+  std::ofstream(csv) << "x1,x2\n";
+  HGLOBAL h = MakeDropFiles({csv});
+  const std::string files = GlobalBytes(h);
+  GlobalFree(h);
+  struct TCase {
+    const char* Name;
+    void (TDragDropSettings::*Set)(bool);
+    UINT Format;
+    std::string Block;
+    const char* Extra;
+  } cases[] = {
+      {"text", &TDragDropSettings::SetOleAcceptText, CF_TEXT, std::string("neu\0", 4), nullptr},
+      {"files", &TDragDropSettings::SetOleAcceptFiles, CF_HDROP, files, nullptr},
+      {"a link", &TDragDropSettings::SetOleAcceptURLs, 0, std::string("https://example.org/\0", 21),
+       "UniformResourceLocator"},
+  };
+  for (const TCase& k : cases) {
+    for (bool accept : {false, true}) {
+      SCOPED_TRACE(std::string(k.Name) + (accept ? " taken" : " refused"));
+      (B->DragDropSettings()->*k.Set)(accept);
+      TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+      if (k.Extra) {
+        data->Put(Cf(k.Extra), "x");
+        // Without the text taken, only the link can make the drop welcome.
+        B->DragDropSettings()->SetOleAcceptText(false);
+      }
+      data->Put(k.Format ? k.Format : CF_TEXT, k.Block);
+      EXPECT_EQ(ForeignDropOn(data.Get(), 2, 2), accept ? DWORD(DROPEFFECT_COPY) : DWORD(DROPEFFECT_NONE));
+      (B->DragDropSettings()->*k.Set)(true);
+      B->DragDropSettings()->SetOleAcceptText(true);
+    }
+  }
+  std::remove(csv.c_str());
+}
+
+
+// Rows moved within one grid that takes them away after the drop: the rows
+// dragged are the rows removed, whether the drop inserted rows above them
+// (they moved down) or wrote over rows (they stayed), and whether they were
+// chosen one by one or as a block.
+TEST_F(GridDnd, RowsMovedWithinTheGridLeaveFromWhereTheyWere) {
+  struct TCase {
+    const char* Name;
+    bool Disjunct, Insert;
+    std::string After;   // the first column's texts, from row 1
+  } cases[] = {
+      {"block, inserted above", false, true, "r1 r4 r5 r2 r3 r6 r7"},
+      {"chosen rows, inserted above", true, true, "r1 r4 r5 r2 r3 r6 r7"},
+      {"block, written over", false, false, "r1 r4 r5 r6 r7"},
+      {"chosen rows, written over", true, false, "r1 r4 r5 r6 r7"},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.Name);
+    A->SetRowCount(8);
+    for (int r = 1; r < 8; ++r) {
+      A->SetRowHeights(r, 24);
+      for (int c = 1; c < 5; ++c) A->SetCells(c, r, c == 1 ? "r" + S(r) : "");
+    }
+    A->SetOptions(A->Options() | goRowSelect);
+    A->MouseActions()->SetDisjunctRowSelect(k.Disjunct);
+    A->Navigation()->AllowClipboardAlways = true;
+    A->Navigation()->AllowClipboardRowGrow = false;
+    A->DragDropSettings()->SetOleDropTarget(true);
+    A->DragDropSettings()->OleRemoveRows = true;
+    A->DragDropSettings()->OleInsertRows = k.Insert;
+    A->SetSelection(TGridRect{1, 4, 4, 5});
+    if (k.Disjunct) {
+      A->ClearRowSelect();
+      A->SetRowSelect(4, true);
+      A->SetRowSelect(5, true);
+    }
+    Drag(2, 4, 2, 2, false, A);
+    std::string after;
+    for (int r = 1; r < A->RowCount(); ++r) after += (r > 1 ? " " : "") + A->Cells(1, r);
+    EXPECT_EQ(after, k.After);
+  }
+}
+
+// Another program's drag may still be over a grid when the grid goes; its
+// leaving later reaches a target that no longer has a grid, quietly.
+TEST_F(GridDnd, ADragOverAGridThatWentLeavesQuietly) {
+  TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+  data->Put(CF_TEXT, std::string("x\0", 2));
+  const TPoint p = Screen(B, 2, 2);
+  ForeignDragOver(data.Get(), p, 0, DROPEFFECT_COPY);
+  ForeignDragOver(data.Get(), TPoint{p.X + 1, p.Y}, 0, DROPEFFECT_COPY);
+  Free(B);
+  B = nullptr;
+  ForeignDragLeave();
+  D->Flush();
+}

@@ -5,13 +5,15 @@
 # file list (as text/uri-list), which B takes as names. Then B takes drops
 # only through an XdndProxy that stands in front of it, and a fourth peer
 # drags 20 MB of text there: larger than one X request and than 16 MB, it
-# goes in pieces (INCR) and arrives whole. Skips (77) without the tools.
+# goes in pieces (INCR) and arrives whole. Before that, a fifth moves 20 MB
+# to a target that reads them slowly. Skips (77) without the tools.
 set -u
 PEER=$1
 PROXY=$2
+SLOW=$3
 . "$(dirname "$0")/../../support/xvfb.sh"
 need_tools Xvfb xdotool
-kill_on_exit A_PID B_PID C_PID D_PID P_PID
+kill_on_exit A_PID B_PID C_PID D_PID E_PID P_PID S_PID
 fail() { echo "FAIL: $*"; echo "--- A"; cat "$TMP/a.log"; echo "--- B"; cat "$TMP/b.log"; exit 1; }
 
 start_xvfb 1024x768x24
@@ -66,12 +68,31 @@ kill "$C_PID" 2>/dev/null
 B=$(cat "$TMP/b.txt")
 [ "$B" = "$(printf '/tmp/één boek.epub\n/tmp/b%%c.txt')" ] || fail "after the file drop B holds '$B'"
 
+# A move of 20 MB to a target that reads them slowly, pausing before each
+# piece: the whole takes longer than the source waits for any one answer.
+# As long as the pieces keep coming the source waits, so the move completes:
+# the target has all of it and the source lets go of its text.
+SIZE=20000000
+"$PEER" LorvindDndE 0 550 "big:$SIZE" "$TMP/e.txt" 2>"$TMP/e.log" &
+E_PID=$!
+"$SLOW" LorvindDndSlow 80 "$TMP/slow.txt" >"$TMP/slow.log" 2>&1 &
+S_PID=$!
+WE=$(wait_for_window LorvindDndE)
+WS=$(wait_for_window LorvindDndSlow)
+[ -n "$WE" ] && [ -n "$WS" ] || fail "no slow target or fifth peer window"
+sleep 0.5
+drag "$WE" "$WS"
+for _ in $(seq 300); do [ -s "$TMP/slow.txt" ] && break; sleep 0.2; done
+[ "$(cat "$TMP/slow.txt" 2>/dev/null)" = "$SIZE" ] || fail "the slow target got $(cat "$TMP/slow.txt" 2>/dev/null) bytes"
+for _ in $(seq 50); do [ "$(stat -c %s "$TMP/e.txt" 2>/dev/null)" = 0 ] && break; sleep 0.2; done
+[ "$(stat -c %s "$TMP/e.txt" 2>/dev/null)" = 0 ] || fail "the source kept its text after moving it to the slow target"
+kill "$E_PID" "$S_PID" 2>/dev/null
+
 # B's own XdndAware goes; the proxy takes it over.
 "$PROXY" "$WB" >"$TMP/proxy.log" 2>&1 &
 P_PID=$!
 for _ in $(seq 50); do grep -q ready "$TMP/proxy.log" && break; sleep 0.1; done
 grep -q ready "$TMP/proxy.log" || fail "the proxy did not start"
-SIZE=20000000
 "$PEER" LorvindDndD 0 550 "big:$SIZE" "$TMP/d.txt" 2>"$TMP/d.log" &
 D_PID=$!
 WD=$(wait_for_window LorvindDndD)
