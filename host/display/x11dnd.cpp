@@ -20,7 +20,9 @@ constexpr int kXdndVersion = 5;
 // counted from the peer's last request or piece).
 constexpr int kStatusWaitMs = 300;
 constexpr int kFinishWaitMs = 5000;
-constexpr int kFetchWaitMs = 3000;
+// A source may take seconds to make a large drop's data before its first
+// answer (a whole grid turned into text on a busy machine).
+constexpr int kFetchWaitMs = 10000;
 // Data larger than this is not taken from another program.
 constexpr size_t kMaxFetch = size_t(256) << 20;
 
