@@ -283,14 +283,18 @@ void TArrowWindow::CreateParams(TCreateParams& params) {
   params.Style = WS_POPUP;
 }
 
+// The window is cut to the arrow, so what lies under the rest of its
+// rectangle stays in sight and takes the mouse.
+void TArrowWindow::CreateWnd() {
+  TPanel::CreateWnd();
+  SetWindowRgn(Handle(), CreatePolygonRgn(Points(), 7, WINDING), TRUE_);
+}
+
 void TArrowWindow::Paint() {
-  // The window layer has no window regions; the arrow is painted on the
-  // panel's own colour instead of cutting the window to its shape.
   TCanvas* c = Canvas();
   c->Pen->SetColor(Color());
   c->Brush->SetColor(Color());
-  SetPolyFillMode(c->GetHandle(), WINDING);
-  c->Polygon(Points(), 7);
+  c->Rectangle(ClientRect());
 }
 
 // ---- TPopupButton ------------------------------------------------------------------------

@@ -59,6 +59,7 @@ public:
   const host::TPoint* Points() const;
 protected:
   void CreateParams(host::TCreateParams& params) override;
+  void CreateWnd() override;
   void Paint() override;
 private:
   TArrowDirection FDirection;

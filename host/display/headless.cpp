@@ -266,6 +266,11 @@ DWORD THeadlessDisplay::Pixel(HWND wnd, int x, int y) {
   cairo_surface_flush(s);
   int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
   if (sx < 0 || sy < 0 || sx >= w || sy >= h) return 0xFFFFFFFF;
+  // Outside a shaped window's shape the window shows nothing.
+  HRGN shape = CreateRectRgn(0, 0, 0, 0);
+  const bool outside = GetWindowRgn(root, shape) != RGN_ERROR && !PtInRegion(shape, sx, sy);
+  DeleteObject(shape);
+  if (outside) return 0xFFFFFFFF;
   const unsigned char* data = cairo_image_surface_get_data(s);
   int stride = cairo_image_surface_get_stride(s);
   std::uint32_t v = *reinterpret_cast<const std::uint32_t*>(data + sy * stride + sx * 4);

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
@@ -453,6 +454,26 @@ void TX11Display::WindowTitle(HWND wnd, std::string_view ansiTitle) {
 void TX11Display::WindowRaised(HWND wnd) {
   auto it = F->Wins.find(wnd);
   if (it != F->Wins.end()) XRaiseWindow(F->Dpy, it->second.Win);
+}
+
+void TX11Display::WindowShape(HWND wnd, const std::vector<TRect>* rects) {
+  auto it = F->Wins.find(wnd);
+  if (it == F->Wins.end()) return;
+  TNative& n = it->second;
+  if (!rects) {
+    XShapeCombineMask(F->Dpy, n.Win, ShapeBounding, 0, 0, None, ShapeSet);
+  } else {
+    // Our shape counts from the frame's corner; the X window starts at the
+    // client area of a window the window manager frames.
+    std::vector<XRectangle> xr;
+    xr.reserve(rects->size());
+    for (const TRect& r : *rects)
+      xr.push_back(XRectangle{static_cast<short>(r.Left), static_cast<short>(r.Top),
+                              static_cast<unsigned short>(r.Width()), static_cast<unsigned short>(r.Height())});
+    XShapeCombineRectangles(F->Dpy, n.Win, ShapeBounding, -n.Inset.X, -n.Inset.Y, xr.data(),
+                            static_cast<int>(xr.size()), ShapeSet, Unsorted);
+  }
+  XFlush(F->Dpy);
 }
 
 void TX11Display::WindowFocus(HWND wnd) {

@@ -26,6 +26,7 @@ public:
   void WindowBounds(HWND wnd, const TRect& outer) override;
   void WindowTitle(HWND wnd, std::string_view ansiTitle) override;
   void WindowRaised(HWND wnd) override;
+  void WindowShape(HWND wnd, const std::vector<TRect>* rects) override;
   void WindowFocus(HWND wnd) override;
   void Present(HWND wnd, const TRect& r) override;
   void CursorChanged(TCursorShape shape, bool visible) override;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/rtl/strings.h"
 #include "host/rtl/wintypes.h"
@@ -262,6 +263,8 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode);
 BOOL SetRectRgn(HRGN rgn, int l, int t, int r, int b);
 int OffsetRgn(HRGN rgn, int dx, int dy);
 int GetRgnBox(HRGN rgn, TRect* r);
+// The region as the disjoint rectangles it is made of, top to bottom.
+std::vector<TRect> RegionRects(HRGN rgn);
 BOOL PtInRegion(HRGN rgn, int x, int y);
 BOOL RectInRegion(HRGN rgn, const TRect* r);
 BOOL EqualRgn(HRGN a, HRGN b);

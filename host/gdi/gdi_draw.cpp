@@ -501,6 +501,20 @@ int GetRgnBox(HRGN rgn, TRect* r) {
   return RegionKind(g->Rgn);
 }
 
+std::vector<TRect> RegionRects(HRGN rgn) {
+  std::vector<TRect> out;
+  auto* g = AsRegion(rgn);
+  if (!g) return out;
+  const int n = cairo_region_num_rectangles(g->Rgn);
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t c;
+    cairo_region_get_rectangle(g->Rgn, i, &c);
+    out.push_back(TRect{c.x, c.y, c.x + c.width, c.y + c.height});
+  }
+  return out;
+}
+
 BOOL PtInRegion(HRGN rgn, int x, int y) {
   auto* g = AsRegion(rgn);
   return g && cairo_region_contains_point(g->Rgn, x, y) ? TRUE_ : FALSE_;

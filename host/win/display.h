@@ -33,6 +33,9 @@ public:
   virtual void WindowBounds(HWND wnd, const TRect& outer) { (void)wnd; (void)outer; }
   virtual void WindowTitle(HWND wnd, std::string_view ansiTitle) { (void)wnd; (void)ansiTitle; }
   virtual void WindowRaised(HWND wnd) { (void)wnd; }
+  // A top-level window's shape (window coordinates, frame included), or
+  // null for its whole rectangle.
+  virtual void WindowShape(HWND wnd, const std::vector<TRect>* rects) { (void)wnd; (void)rects; }
   virtual void WindowFocus(HWND wnd) { (void)wnd; }
   // The window's image changed inside r (window coordinates).
   virtual void Present(HWND wnd, const TRect& r) { (void)wnd; (void)r; }

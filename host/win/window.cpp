@@ -424,6 +424,7 @@ BOOL DestroyWindow(HWND wnd) {
     TWnd* r = FindWnd(w);
     if (!r) continue;
     if (r->Surface) cairo_surface_destroy(r->Surface);
+    if (r->Shape) DeleteObject(r->Shape);
     FreeWnd(w);
   }
   if (wasActive) {
@@ -794,13 +795,21 @@ int MapWindowPoints(HWND from, HWND to, TPoint* pts, int count) {
 namespace {
 bool PtIn(const TRect& r, TPoint p) { return p.X >= r.Left && p.X < r.Right && p.Y >= r.Top && p.Y < r.Bottom; }
 
+// Inside the window's rectangle r (in the same coordinates as p) and inside
+// its shape, if it has one: outside the shape the window is not there.
+bool PtInShaped(HWND w, const TRect& r, TPoint p) {
+  if (!PtIn(r, p)) return false;
+  HRGN shape = Rec(w).Shape;
+  return !shape || PtInRegion(shape, p.X - r.Left, p.Y - r.Top);
+}
+
 // The deepest visible, enabled window under p (p in w's client coordinates).
 HWND ChildAt(HWND w, TPoint p) {
   TRect c = ClientRectOf(w);
   if (!PtIn(c, p)) return w;
   for (HWND ch : Rec(w).Children) {
     if (!(Rec(ch).Style & WS_VISIBLE) || (Rec(ch).ExStyle & WS_EX_TRANSPARENT)) continue;
-    if (!PtIn(Rec(ch).Rect, p)) continue;
+    if (!PtInShaped(ch, Rec(ch).Rect, p)) continue;
     if (Rec(ch).Style & WS_DISABLED) return w;
     TRect in = NcInsets(ch);
     return ChildAt(ch, Point(p.X - Rec(ch).Rect.Left - in.Left, p.Y - Rec(ch).Rect.Top - in.Top));
@@ -812,7 +821,7 @@ HWND ChildAt(HWND w, TPoint p) {
 HWND WindowFromPoint(TPoint screenPt) {
   for (HWND t : WS().TopLevels) {
     if (!(Rec(t).Style & WS_VISIBLE) || (Rec(t).Style & WS_MINIMIZE)) continue;
-    if (!PtIn(Rec(t).Rect, screenPt)) continue;
+    if (!PtInShaped(t, Rec(t).Rect, screenPt)) continue;
     TRect in = NcInsets(t);
     return ChildAt(t, Point(screenPt.X - Rec(t).Rect.Left - in.Left, screenPt.Y - Rec(t).Rect.Top - in.Top));
   }
@@ -825,7 +834,7 @@ namespace {
 // manager raised another window), and must not send the event elsewhere.
 HWND WindowFromPointIn(HWND top, TPoint screenPt) {
   if (!top) return WindowFromPoint(screenPt);
-  if (!Alive(top) || !(Rec(top).Style & WS_VISIBLE) || !PtIn(Rec(top).Rect, screenPt)) return nullptr;
+  if (!Alive(top) || !(Rec(top).Style & WS_VISIBLE) || !PtInShaped(top, Rec(top).Rect, screenPt)) return nullptr;
   TRect in = NcInsets(top);
   return ChildAt(top, Point(screenPt.X - Rec(top).Rect.Left - in.Left, screenPt.Y - Rec(top).Rect.Top - in.Top));
 }
@@ -837,6 +846,32 @@ HWND ChildWindowFromPoint(HWND parent, TPoint clientPt) {
   for (HWND ch : Rec(parent).Children)
     if (PtIn(Rec(ch).Rect, clientPt)) return ch;
   return parent;
+}
+
+int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw) {
+  if (!Alive(wnd)) return 0;
+  TWnd& r = Rec(wnd);
+  if (r.Shape) DeleteObject(r.Shape);
+  r.Shape = rgn;
+  TWinState& s = WS();
+  if (!r.Parent && s.Display) {
+    if (rgn) {
+      std::vector<TRect> rects = RegionRects(rgn);
+      s.Display->WindowShape(wnd, &rects);
+    } else {
+      s.Display->WindowShape(wnd, nullptr);
+    }
+  }
+  if (redraw) {
+    if (r.Parent) InvalidateRect(r.Parent, &r.Rect, TRUE_);
+    InvalidateAll(wnd, true);
+  }
+  return 1;
+}
+
+int GetWindowRgn(HWND wnd, HRGN rgn) {
+  if (!Alive(wnd) || !Rec(wnd).Shape || !rgn) return RGN_ERROR;
+  return CombineRgn(rgn, Rec(wnd).Shape, nullptr, RGN_COPY);
 }
 
 int GetWindowTextLength(HWND wnd) { return static_cast<int>(SendMessage(wnd, WM_GETTEXTLENGTH, 0, 0)); }

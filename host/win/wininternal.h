@@ -45,6 +45,9 @@ struct TWnd {
   cairo_surface_t* Surface = nullptr; // top-level windows
   host::TScrollBarState HBar, VBar;
   TRect RestoreRect;                  // top-level bounds before maximising
+  // The window's shape (window coordinates, frame included), owned by the
+  // window once set; null: the whole rectangle.
+  HRGN Shape = nullptr;
 };
 
 struct TTimerEntry {

@@ -25,6 +25,8 @@ struct HWND__;
 using HWND = HWND__*;
 struct TDeviceContext;
 using HDC = TDeviceContext*;   // as host/gdi/gdi.h has it
+struct TGdiObject;
+using HRGN = TGdiObject*;      // likewise
 struct HCURSOR__;
 using HCURSOR = HCURSOR__*;
 using ATOM = WORD;
@@ -499,6 +501,11 @@ BOOL GetClientRect(HWND wnd, TRect* r);   // (0, 0, client width, client height)
 BOOL ClientToScreen(HWND wnd, TPoint* pt);
 BOOL ScreenToClient(HWND wnd, TPoint* pt);
 int MapWindowPoints(HWND from, HWND to, TPoint* pts, int count);
+// The window's shape, in window coordinates (frame included): outside it the
+// window shows nothing and takes no mouse. The window owns rgn afterwards;
+// null gives back the whole rectangle.
+int SetWindowRgn(HWND wnd, HRGN rgn, BOOL redraw);
+int GetWindowRgn(HWND wnd, HRGN rgn);   // a copy into rgn, or RGN_ERROR without a shape
 HWND WindowFromPoint(TPoint screenPt);            // skips hidden and disabled children
 HWND ChildWindowFromPoint(HWND parent, TPoint clientPt);
 int GetWindowTextLength(HWND wnd);

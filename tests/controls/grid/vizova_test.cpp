@@ -136,3 +136,33 @@ TEST_F(ArrowWindow, PointsPerDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+using ArrowShape = testsupport::THeadlessFormTest<>;
+
+// The marker is cut to its arrow: inside it shows its colour and takes the
+// mouse; the corners of its rectangle show and reach the form beneath.
+TEST_F(ArrowShape, OnlyTheArrowShowsAndTakesTheMouse) {
+  using namespace grid;
+  Form->SetBounds(100, 100, 300, 200);
+  ShowForm();
+  struct Case { TArrowDirection Dir; host::TPoint In, Out; } cases[] = {
+      {arrUp, {5, 6}, {0, 0}}, {arrDown, {5, 2}, {0, 7}}, {arrLeft, {6, 5}, {0, 0}}, {arrRight, {6, 5}, {8, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Dir));
+    auto* a = host::New<TArrowWindow>(Form, c.Dir);
+    const host::TPoint at = Form->ClientToScreen(host::TPoint{50, 50});
+    a->SetBounds(at.X, at.Y, a->Width(), a->Height());
+    a->HandleNeeded();
+    a->SetVisible(true);
+    Flush();
+    EXPECT_EQ(D->Pixel(a->Handle(), c.In.X, c.In.Y), 0x00FF00u);
+    EXPECT_EQ(D->Pixel(a->Handle(), c.Out.X, c.Out.Y), 0xFFFFFFFFu);
+    EXPECT_EQ(host::WindowFromPoint(host::TPoint{at.X + c.In.X, at.Y + c.In.Y}), a->Handle());
+    EXPECT_EQ(host::WindowFromPoint(host::TPoint{at.X + c.Out.X, at.Y + c.Out.Y}), Form->Handle());
+    host::Free(a);
+  }
+}
+
+}  // namespace
