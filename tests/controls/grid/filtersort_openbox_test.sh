@@ -47,7 +47,7 @@ open_list() {
 choose() { click $((LX + 20)) $((LY + LH * $1 + LH / 2)); }
 
 mkdir -p "$TMP/fb"
-start_xvfb 800x600x24 -fbdir "$TMP/fb"
+start_xvfb 560x420x24 -fbdir "$TMP/fb"
 openbox >/dev/null 2>&1 &
 WM_PID=$!
 sleep 1
