@@ -2130,7 +2130,6 @@ protected:
   // the answer depends on them.
   bool ColumnHasFilter(int aCol);
   bool ShowsFilterButton(int aCol, int aRow);
-  bool InFilterButton(int aCol, int aRow, int x, int y);
   void PaintFilterButton(host::TCanvas* canvas, TRect t);
   // A release opens the list of the button under it, or closes an open one.
   void ReleaseFilterDropDown(int x, int y);

@@ -23,11 +23,6 @@ bool TZidAdorezErav::ShowsFilterButton(int aCol, int aRow) {
   return aRow == FFilterDropDownRow && aRow < FixedRows() && aCol >= 0 && ColumnHasFilter(RemapCol(aCol));
 }
 
-bool TZidAdorezErav::InFilterButton(int aCol, int aRow, int x, int y) {
-  const TRect r = CellRect(aCol, aRow);
-  return x > r.Right - 16 && x < r.Right - 3 && y < r.Top + 19 && ShowsFilterButton(aCol, aRow);
-}
-
 void TZidAdorezErav::PaintFilterButton(TCanvas* canvas, TRect t) {
   TBitmap* glyph = FFilterDropDown->Glyph();
   if (glyph->Empty()) {
@@ -51,8 +46,12 @@ void TZidAdorezErav::ReleaseFilterDropDown(int x, int y) {
   };
   const int k = at.X >= 0 ? RealColIndex(at.X) : -1;
   // A second release on the open column's button closes its list.
-  if (at.Y < 0 || at.Y != FFilterDropDownRow || k == FFilterColumn || !InFilterButton(at.X, at.Y, x, y) ||
-      !GetFilter(k)) {
+  if (at.X < 0 || at.Y < 0 || at.Y != FFilterDropDownRow || at.Y >= FixedRows() || k == FFilterColumn) {
+    close();
+    return;
+  }
+  const TRect r = CellRect(at.X, at.Y);
+  if (x <= r.Right - 16 || x >= r.Right - 3 || y >= r.Top + 19 || !GetFilter(k)) {
     close();
     return;
   }
@@ -80,7 +79,6 @@ void TZidAdorezErav::ReleaseFilterDropDown(int x, int y) {
     width = widest + 2 * GetSystemMetrics(SM_CXEDGE);
   }
   // The list hangs from the button, or under the whole column.
-  const TRect r = CellRect(at.X, at.Y);
   int left = r.Right - 16;
   if (FFilterDropDown->ColumnWidth) {
     width = r.Right - r.Left;

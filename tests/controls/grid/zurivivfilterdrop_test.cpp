@@ -115,6 +115,16 @@ TEST_F(GridFilterDrop, TheButtonOpensTheValuesAndAValueClickedFiltersTheRows) {
   EXPECT_TRUE(Sorts.empty());
 }
 
+TEST_F(GridFilterDrop, AValueHoldingFilterSyntaxShowsAndFiltersAsItself) {
+  G->SetCells(1, 7, "x=y*");
+  ClickButton(1);
+  TDropList* list = G->FFilterList;
+  ASSERT_TRUE(list->Visible());
+  EXPECT_EQ(Items(), (Strs{"(All)", "", "Bergen", "New York", "Oslo", "x=y*"}));
+  ClickAt(list->Handle(), 10, (list->ItemRect(5).Top + list->ItemRect(5).Bottom) / 2);
+  EXPECT_EQ(Shown(), (Strs{"x=y*"}));
+}
+
 TEST_F(GridFilterDrop, OtherClicksCloseTheListAndTheHeaderStillSorts) {
   TDropList* list = G->FFilterList;
   struct {
