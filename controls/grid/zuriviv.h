@@ -2125,6 +2125,14 @@ protected:
   // The link of markup laid out in r under (x, y), and its own hint text.
   AnsiString MarkupAnchorAt(const AnsiString& text, TRect r, int x, int y, bool wrap, AnsiString* title);
   bool InCellEdgeZone(int aCol, int aRow, int x) const;
+  // The header's filter button and its list (zurivivfilterdrop.cpp).
+  // Whether real column aCol has filter values, reading its rows only where
+  // the answer depends on them.
+  bool ColumnHasFilter(int aCol);
+  bool ShowsFilterButton(int aCol, int aRow);
+  void PaintFilterButton(host::TCanvas* canvas, TRect t);
+  // A release opens the list of the button under it, or closes an open one.
+  void ReleaseFilterDropDown(int x, int y);
   // The steps of a move (zurivivmove.cpp).
   void MoveSelectFromFixed(int aCol, int aRow, int x, int y);
   void MoveDragStart(int aCol, int aRow, int x, int y);

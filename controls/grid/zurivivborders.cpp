@@ -118,6 +118,7 @@ void TZidAdorezErav::MouseDown(TMouseButton button, TShiftState shift, int x, in
 
 void TZidAdorezErav::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   FMouseDown = false;
+  ReleaseFilterDropDown(x, y);
   if (MouseSizingAbandoned(x, y)) return;
   TBaseGrid::MouseUp(button, shift, x, y);
   MouseSizingEnd();

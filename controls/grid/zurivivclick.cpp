@@ -291,7 +291,8 @@ void TZidAdorezErav::ReleaseSort(int aCol, int aRow, int x, int y, TShiftState s
   }
   if (aRow == 0 && (Options() & goColSizing) && InCellEdgeZone(aCol, aRow, x)) return;
   const TRect cr = CellRect(aCol, aRow);
-  if (x > cr.Right - 16 && FControlLook->FixedDropDownButton) return;
+  // The header's drop-down and filter buttons take their own clicks.
+  if (x > cr.Right - 16 && (FControlLook->FixedDropDownButton || ColumnHasFilter(RemapCol(aCol)))) return;
   const TGridCoord press = MouseCoord(FMouseDownPos.X, FMouseDownPos.Y);
   const int sortRow = FSortSettings->GetRow();
   const int rc = RemapCol(aCol);

@@ -482,6 +482,10 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
     t.Left += GridLineWidth();
     t.Top += GridLineWidth();
   }
+  if (ShowsFilterButton(aCol, aRow)) {
+    PaintFilterButton(canvas, t);
+    t.Right -= 16;
+  }
   t.Left += XYOffset.X;
   t.Right -= XYOffset.X;
   t.Top += XYOffset.Y;

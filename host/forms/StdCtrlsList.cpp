@@ -204,7 +204,9 @@ void TCustomListBox::MakeVisible(int index) {
 void TCustomListBox::UpdateScrollBar() {
   if (!HandleAllocated()) return;
   SCROLLINFO si;
-  si.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+  // The bar shows only while some items lie outside: a list sized to its
+  // items gives its whole width to them.
+  si.fMask = SIF_ALL;
   si.nMin = 0;
   si.nMax = std::max(0, FItems->Count() - 1);
   si.nPage = static_cast<UINT>(VisibleRows());

@@ -177,6 +177,22 @@ def drag_cursor(what):
     return img
 
 
+def filter_button():
+    # The header's filter button: a small raised box with a funnel in it.
+    img = canvas(16, 16)
+    for y in range(1, 15):
+        for x in range(1, 15):
+            edge = x in (1, 14) or y in (1, 14)
+            img[y][x] = (128, 128, 128) if edge else (240, 240, 240)
+    for i, (a, b) in enumerate(((3, 12), (4, 11), (5, 10), (6, 9))):
+        for x in range(a, b + 1):
+            img[4 + i][x] = BLACK
+    for y in range(8, 12):
+        for x in (7, 8):
+            img[y][x] = BLACK
+    return img
+
+
 write_bmp("HSPLITCURSOR", split_cursor(False))
 write_bmp("VSPLITCURSOR", split_cursor(True))
 write_bmp("DRAGCURSOR", drag_cursor("drag"))
@@ -258,3 +274,4 @@ write_bmp("8014", cell_cross())
 write_bmp("8000", pan_cursor(((0, 1), (0, -1), (1, 0), (-1, 0))))
 for number, way in PAN_DIRECTIONS.items():
     write_bmp(str(number), pan_cursor((way,)))
+write_bmp("LGRFILT", filter_button())

@@ -91,6 +91,18 @@ TEST_F(ListBoxTest, ScrollingKeepsTheFocusedItemInViewAndItemAtPosFollows) {
   EXPECT_EQ(L->TopIndex(), 8 - rows);
 }
 
+TEST_F(ListBoxTest, TheBarShowsOnlyWhileItemsLieOutside) {
+  const int edges = 2 * GetSystemMetrics(SM_CXEDGE);
+  ASSERT_LT(L->VisibleRows(), 8);
+  EXPECT_EQ(L->ClientWidth(), 150 - edges - GetSystemMetrics(SM_CXVSCROLL));
+  while (L->Items()->Count() > L->VisibleRows()) L->Items()->Delete(0);
+  Flush();
+  EXPECT_EQ(L->ClientWidth(), 150 - edges) << "every item shows, yet the bar takes room";
+  L->Items()->Add("ui");
+  Flush();
+  EXPECT_EQ(L->ClientWidth(), 150 - edges - GetSystemMetrics(SM_CXVSCROLL));
+}
+
 TEST_F(ListBoxTest, ExtendedMultipleSelectionTakesRangesAndToggles) {
   L->SetMultiSelect(true);
   ClickRow(1);
