@@ -5,6 +5,7 @@
 
 #include "controls/grid/celltext.h"
 #include "host/forms/Printers.h"
+#include "host/gdi/designtext.h"
 #include "host/gdi/gdi.h"
 #include "host/rtl/sysutils.h"
 

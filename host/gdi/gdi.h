@@ -114,11 +114,6 @@ int GetDeviceCaps(HDC hdc, int index);  // 96 dpi; the surface's size for the re
 // A device finer than the screen (a printer's page): the dots per inch that
 // GetDeviceCaps reports and the metric map modes scale to.
 BOOL SetDCResolution(HDC hdc, int dpi);
-// Text measured and drawn on the fonts' design advances, unhinted, instead
-// of the screen's hinted whole pixels: what a printed page needs (on by
-// itself for a surface without pixels) and what a preview of that page
-// needs to show the same lines. Returns the setting before.
-BOOL SetDCDesignMetrics(HDC hdc, BOOL on);
 
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
 int SetBkMode(HDC hdc, int mode);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/gdi/designtext.h"
 #include "host/gdi/gdiint.h"
 
 namespace host {

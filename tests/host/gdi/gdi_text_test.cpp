@@ -1,10 +1,13 @@
 // Fonts, metrics, text output and DrawText's layout flags.
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
+#include "host/gdi/designtext.h"
 #include "host/gdi/gdi.h"
 #include "tests/host/gdi/gdi_fixture.h"
 
@@ -242,6 +245,56 @@ TEST_F(GdiText, UpdateCPAdvancesTheCurrentPosition) {
   TPoint p;
   GetCurrentPositionEx(Dc, &p);
   EXPECT_EQ(p, (TPoint{3 + Width("ab"), 4}));
+}
+
+// A page to print lays text out on the fonts' design advances, as Cairo
+// itself does on a PDF surface (no hinting there): measured widths agree
+// with Cairo's within the rounding of the sum, so the drawing needs no
+// spacing correction after every glyph. A preview on the screen asked to
+// do the same measures the same; the screen itself keeps its hinted widths.
+TEST(GdiDesignText, PageTextMeasuresAsCairoLaysItOutOnAPdfPage) {
+  struct TCase {
+    const char* Face;
+    const char* Family;  // what the face resolves to, for Cairo's own text
+    int Em;
+    const char* Text;
+  } cases[] = {
+      {"Arial", "Liberation Sans", 11, "The quick brown fox jumps over the lazy dog"},
+      {"Arial", "Liberation Sans", 13, "Boek 12345 deel, Boek 67890 deel"},
+      {"Times New Roman", "Liberation Serif", 17, "Wilhelmina van Oranje-Nassau"},
+  };
+  cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(
+      [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr, 595, 842);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+  HDC page = CreateSurfaceDC(pdf), preview = CreateSurfaceDC(image), screen = CreateSurfaceDC(image);
+  EXPECT_FALSE(SetDCDesignMetrics(preview, TRUE_));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    cairo_t* cr = cairo_create(pdf);
+    cairo_select_font_face(cr, c.Family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, c.Em);
+    cairo_text_extents_t te;
+    cairo_text_extents(cr, c.Text, &te);
+    cairo_destroy(cr);
+    const int n = static_cast<int>(std::strlen(c.Text));
+    SIZE onPage{}, onPreview{}, onScreen{};
+    for (auto [dc, size] : {std::pair{page, &onPage}, std::pair{preview, &onPreview}, std::pair{screen, &onScreen}}) {
+      HGDIOBJ old = SelectObject(dc, MakeFont(c.Face, -c.Em));
+      GetTextExtentPoint32A(dc, c.Text, n, size);
+      DeleteObject(SelectObject(dc, old));
+    }
+    EXPECT_LE(std::abs(onPage.cx - te.x_advance), 0.5);
+    EXPECT_EQ(onPreview.cx, onPage.cx);
+    EXPECT_EQ(onPreview.cy, onPage.cy);
+    // Hinted whole pixels: these texts come out wider or narrower by more
+    // than the sum's rounding.
+    EXPECT_GT(std::abs(onScreen.cx - te.x_advance), 1.0);
+  }
+  DeleteDC(page);
+  DeleteDC(preview);
+  DeleteDC(screen);
+  cairo_surface_destroy(pdf);
+  cairo_surface_destroy(image);
 }
 
 }  // namespace
