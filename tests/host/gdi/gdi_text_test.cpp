@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "host/gdi/designtext.h"
 #include "host/gdi/gdi.h"
@@ -270,25 +272,37 @@ TEST(GdiDesignText, PageTextMeasuresAsCairoLaysItOutOnAPdfPage) {
   EXPECT_FALSE(SetDCDesignMetrics(preview, TRUE_));
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
+    const int n = static_cast<int>(std::strlen(c.Text));
+    // Cairo's own advance to the end of every prefix.
+    std::vector<double> peer(size_t(n), 0.0);
     cairo_t* cr = cairo_create(pdf);
     cairo_select_font_face(cr, c.Family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, c.Em);
-    cairo_text_extents_t te;
-    cairo_text_extents(cr, c.Text, &te);
+    for (int k = 1; k <= n; ++k) {
+      cairo_text_extents_t te;
+      cairo_text_extents(cr, std::string(c.Text, size_t(k)).c_str(), &te);
+      peer[size_t(k - 1)] = te.x_advance;
+    }
     cairo_destroy(cr);
-    const int n = static_cast<int>(std::strlen(c.Text));
-    SIZE onPage{}, onPreview{}, onScreen{};
-    for (auto [dc, size] : {std::pair{page, &onPage}, std::pair{preview, &onPreview}, std::pair{screen, &onScreen}}) {
+    std::vector<int> onPage(static_cast<size_t>(n)), onPreview(static_cast<size_t>(n)), onScreen(static_cast<size_t>(n));
+    SIZE pageSize{}, previewSize{}, screenSize{};
+    for (auto [dc, ends, size] : {std::tuple{page, &onPage, &pageSize}, std::tuple{preview, &onPreview, &previewSize},
+                                  std::tuple{screen, &onScreen, &screenSize}}) {
       HGDIOBJ old = SelectObject(dc, MakeFont(c.Face, -c.Em));
-      GetTextExtentPoint32A(dc, c.Text, n, size);
+      GetTextExtentExPointA(dc, c.Text, n, -1, nullptr, ends->data(), size);
       DeleteObject(SelectObject(dc, old));
     }
-    EXPECT_LE(std::abs(onPage.cx - te.x_advance), 0.5);
-    EXPECT_EQ(onPreview.cx, onPage.cx);
-    EXPECT_EQ(onPreview.cy, onPage.cy);
-    // Hinted whole pixels: these texts come out wider or narrower by more
-    // than the sum's rounding.
-    EXPECT_GT(std::abs(onScreen.cx - te.x_advance), 1.0);
+    double pageOff = 0, screenOff = 0;
+    for (int k = 0; k < n; ++k) {
+      pageOff = std::max(pageOff, std::abs(onPage[size_t(k)] - peer[size_t(k)]));
+      screenOff = std::max(screenOff, std::abs(onScreen[size_t(k)] - peer[size_t(k)]));
+    }
+    EXPECT_LE(pageOff, 0.5 + 1e-6);
+    EXPECT_EQ(onPreview, onPage);
+    EXPECT_EQ(previewSize.cy, pageSize.cy);
+    // The screen keeps its hinted whole pixels, which drift from the design
+    // along the line by more than a rounding.
+    EXPECT_GT(screenOff, 0.5 + 1e-6);
   }
   DeleteDC(page);
   DeleteDC(preview);
