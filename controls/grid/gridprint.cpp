@@ -5,6 +5,7 @@
 
 #include "controls/grid/celltext.h"
 #include "host/forms/Printers.h"
+#include "host/gdi/designtext.h"
 #include "host/gdi/gdi.h"
 #include "host/rtl/sysutils.h"
 
@@ -599,15 +600,21 @@ int TGridPrinter::BuildPages(TCanvas* canvas, TPrintMethod method, bool selected
   GetViewportOrgEx(dc, &oldOrg);
   SetMapMode(dc, MM_LOMETRIC);
   SetViewportOrgEx(dc, FPageArea.Left, FPageArea.Top, nullptr);
+  // Text on the fonts' design advances, as a printer's page has it: a
+  // preview on the screen then breaks lines and sizes columns as the print
+  // does, and measuring agrees with drawing.
+  const BOOL oldDesign = SetDCDesignMetrics(dc, TRUE_);
   struct TRestore {
     HDC Dc;
     int Mode;
     TPoint Org;
+    BOOL Design;
     ~TRestore() {
       SetMapMode(Dc, Mode);
       SetViewportOrgEx(Dc, Org.X, Org.Y, nullptr);
+      SetDCDesignMetrics(Dc, Design);
     }
-  } restore{dc, oldMode, oldOrg};
+  } restore{dc, oldMode, oldOrg, oldDesign};
 
   // Heights of the three fonts' text lines.
   {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/gdi/designtext.h"
 #include "host/gdi/gdiint.h"
 
 namespace host {
@@ -311,6 +312,7 @@ void AttachSurface(HDC dc, cairo_surface_t* target, TPoint origin, const TRect& 
   cairo_rectangle_int_t r{clip.Left, clip.Top, std::max(0, clip.Width()), std::max(0, clip.Height())};
   dc->Bounds = cairo_region_create_rectangle(&r);
   dc->Vector = cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE;
+  dc->DesignMetrics = dc->Vector;
   dc->Unclipped = false;
   if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE) {
     cairo_rectangle_int_t whole{0, 0, cairo_image_surface_get_width(target),
@@ -567,6 +569,13 @@ BOOL SetDCResolution(HDC dc, int dpi) {
   dc->Dpi = dpi;
   SetMapMode(dc, dc->S.MapMode);
   return TRUE_;
+}
+
+BOOL SetDCDesignMetrics(HDC dc, BOOL on) {
+  if (!dc) return FALSE_;
+  const BOOL was = dc->DesignMetrics ? TRUE_ : FALSE_;
+  dc->DesignMetrics = on != FALSE_;
+  return was;
 }
 
 BOOL SetViewportOrgEx(HDC dc, int x, int y, TPoint* old) {

@@ -139,12 +139,19 @@ TFontInstance::TInk UnhintedInk(FT_Face ft, FT_UInt gi) {
   return {down(m.horiBearingX), down(-m.horiBearingY), up(m.horiBearingX + m.width), up(m.height - m.horiBearingY)};
 }
 
-std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
+// A glyph's advance as the instance lays text out: the design advance with
+// its fraction, or the hinted one on whole pixels.
+double AdvanceOf(FT_GlyphSlot slot, bool design) {
+  return design ? slot->linearHoriAdvance / 65536.0 : static_cast<double>((slot->advance.x + 32) >> 6);
+}
+
+std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale, bool design) {
   bool bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
   TFace* face = LoadFace(MapFamily(lf.lfFaceName), bold, italic);
   if (!face->Face) face = LoadFace("Liberation Sans", bold, italic);
   if (!face->Face) face = LoadFace("sans-serif", bold, italic);
   auto inst = std::make_shared<TFontInstance>();
+  inst->Design = design;
   if (!face->Face) return inst;
   inst->Family = face->Family;
   FT_Face ft = face->Ft;
@@ -194,9 +201,12 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
   cairo_matrix_init_identity(&ctm);
   cairo_font_options_t* opt = cairo_font_options_create();
   // Grey antialiased glyphs on a hinted grid: GDI's widths, readable shapes.
+  // A page to print takes the outlines and advances as designed, which is
+  // what a PDF's font carries: its text then needs no correction after
+  // every glyph.
   cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_FULL);
-  cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(opt, design ? CAIRO_HINT_STYLE_NONE : CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_hint_metrics(opt, design ? CAIRO_HINT_METRICS_OFF : CAIRO_HINT_METRICS_ON);
   inst->Scaled = cairo_scaled_font_create(face->Face, &fm, &ctm, opt);
   cairo_font_options_destroy(opt);
 
@@ -205,6 +215,7 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
   // ANSI repertoire, which gives the same figures for the metric-compatible
   // families.
   FT_Pos top = 0, bottom = 0;
+  const FT_Int32 load = design ? FT_LOAD_NO_HINTING : FT_LOAD_DEFAULT;
   const unsigned synth = cairo_ft_font_face_get_synthesize(face->Face);
   FT_Face locked = cairo_ft_scaled_font_lock_face(inst->Scaled);
   if (locked) {
@@ -213,9 +224,9 @@ std::shared_ptr<TFontInstance> MakeInstance(const LOGFONTA& lf, double scale) {
       if (cp < 32 || (cp >= 0x7F && cp < 0xA0)) continue;  // controls draw nothing
       FT_UInt gi = FT_Get_Char_Index(locked, cp);
       inst->AnsiGlyph[b] = gi;
-      if (gi && FT_Load_Glyph(locked, gi, FT_LOAD_DEFAULT) == 0) {
+      if (gi && FT_Load_Glyph(locked, gi, load) == 0) {
         const FT_Glyph_Metrics& m = locked->glyph->metrics;
-        inst->AnsiAdvance[b] = static_cast<int>((locked->glyph->advance.x + 32) >> 6);
+        inst->AnsiAdvance[b] = AdvanceOf(locked->glyph, design);
         top = std::max(top, m.horiBearingY);
         bottom = std::min(bottom, m.horiBearingY - m.height);
       }
@@ -271,8 +282,8 @@ TFontInstance::TGlyph TFontInstance::Glyph(char32_t cp) {
     const unsigned synth = cairo_ft_font_face_get_synthesize(cairo_scaled_font_get_font_face(Scaled));
     if (FT_Face ft = cairo_ft_scaled_font_lock_face(Scaled)) {
       g.Index = FT_Get_Char_Index(ft, cp);
-      if (FT_Load_Glyph(ft, static_cast<FT_UInt>(g.Index), FT_LOAD_DEFAULT) == 0)
-        g.Advance = static_cast<int>((ft->glyph->advance.x + 32) >> 6);
+      if (FT_Load_Glyph(ft, static_cast<FT_UInt>(g.Index), Design ? FT_LOAD_NO_HINTING : FT_LOAD_DEFAULT) == 0)
+        g.Advance = AdvanceOf(ft->glyph, Design);
       if (g.Index && synth == 0) g.Ink = UnhintedInk(ft, static_cast<FT_UInt>(g.Index));
       cairo_ft_scaled_font_unlock_face(Scaled);
     }
@@ -289,12 +300,13 @@ struct TFontKey {
   int Height;
   bool Bold, Italic;
   double Scale;
+  bool Design;
   std::string Face;
   auto operator<=>(const TFontKey&) const = default;
 };
 }  // namespace
 
-std::shared_ptr<TFontInstance> GetFontInstance(const LOGFONTA& lf, double scale) {
+std::shared_ptr<TFontInstance> GetFontInstance(const LOGFONTA& lf, double scale, bool design) {
   static std::map<TFontKey, std::shared_ptr<TFontInstance>> cache;
   // A page of cells asks for one font over and over, each time through a
   // fresh handle.
@@ -303,13 +315,14 @@ std::shared_ptr<TFontInstance> GetFontInstance(const LOGFONTA& lf, double scale)
   if (last != cache.end()) {
     const TFontKey& k = last->first;
     if (k.Height == lf.lfHeight && k.Bold == (lf.lfWeight >= FW_SEMIBOLD) && k.Italic == (lf.lfItalic != 0) &&
-        k.Scale == scale && k.Face == face)
+        k.Scale == scale && k.Design == design && k.Face == face)
       return last->second;
   }
-  TFontKey key{static_cast<int>(lf.lfHeight), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0, scale, std::string(face)};
+  TFontKey key{static_cast<int>(lf.lfHeight), lf.lfWeight >= FW_SEMIBOLD, lf.lfItalic != 0, scale, design,
+               std::string(face)};
   last = cache.find(key);
   if (last != cache.end()) return last->second;
-  auto inst = MakeInstance(lf, scale);
+  auto inst = MakeInstance(lf, scale, design);
   inst->Tm.tmUnderlined = 0;  // shared between fonts that differ only in these
   inst->Tm.tmStruckOut = 0;
   last = cache.emplace(std::move(key), inst).first;
@@ -320,10 +333,11 @@ namespace {
 
 TFontInstance* FontAt(HDC dc, double scale) {
   auto* f = static_cast<TGdiFont*>(dc->S.Font);
-  for (auto& [s, inst] : f->Instances)
-    if (s == scale) return inst.get();
-  f->Instances.emplace_back(scale, GetFontInstance(f->Log, scale));
-  return f->Instances.back().second.get();
+  const bool design = dc->DesignMetrics;
+  for (auto& sized : f->Instances)
+    if (sized.Scale == scale && sized.Design == design) return sized.Instance.get();
+  f->Instances.push_back({scale, design, GetFontInstance(f->Log, scale, design)});
+  return f->Instances.back().Instance.get();
 }
 
 const LOGFONTA& CurrentLog(HDC dc) { return static_cast<TGdiFont*>(dc->S.Font)->Log; }
@@ -342,7 +356,7 @@ struct TRunBuffers {
   std::vector<cairo_glyph_t> Cairo;
   std::vector<char32_t> Text;
   std::vector<TFontInstance::TGlyph> Line;  // DrawText's line being drawn
-  std::vector<int> Advances;
+  std::vector<double> Advances;
   std::vector<char32_t> Source;  // DrawText's text as code points
 };
 TRunBuffers& Buffers() {
@@ -382,7 +396,7 @@ struct TRunOptions {
   bool Background = false;        // fill the text's own cell (BkMode OPAQUE)
   int PrefixIndex = -1;           // glyph to underline (the '&' prefix)
   bool PrefixOnly = false;
-  const int* Dx = nullptr;        // device advances instead of the font's
+  const double* Dx = nullptr;     // device advances instead of the font's
 };
 
 // Grows box by r; an empty rectangle adds nothing.
@@ -404,13 +418,14 @@ bool Inside(const TRect& inner, const TRect& outer) {
 
 // Where an upright run's glyphs put ink, their origins from (x, y) on whole
 // pixels; false when a glyph's reach is not known.
-bool GlyphInk(const TFontInstance::TGlyph* g, int n, const int* dx, int x, int y, TRect& box) {
-  int pen = 0;
+bool GlyphInk(const TFontInstance::TGlyph* g, int n, const double* dx, int x, int y, TRect& box) {
+  double pen = 0;
   for (int i = 0; i < n; ++i) {
     if (g[i].Index) {
       const TFontInstance::TInk& k = g[i].Ink;
       if (!k.Known()) return false;
-      Include(box, TRect{x + pen + k.Left, y + k.Top, x + pen + k.Right, y + k.Bottom});
+      const int left = x + static_cast<int>(std::floor(pen)), right = x + static_cast<int>(std::ceil(pen));
+      Include(box, TRect{left + k.Left, y + k.Top, right + k.Right, y + k.Bottom});
     }
     pen += dx ? dx[i] : g[i].Advance;
   }
@@ -421,8 +436,9 @@ bool GlyphInk(const TFontInstance::TGlyph* g, int n, const int* dx, int x, int y
 // run's width in device pixels.
 int DrawRun(HDC dc, TFontInstance* f, const TFontInstance::TGlyph* g, int n, double x, double y,
             const TRunOptions& o) {
-  int width = 0;
-  for (int i = 0; i < n; ++i) width += o.Dx ? o.Dx[i] : g[i].Advance;
+  double advance = 0;
+  for (int i = 0; i < n; ++i) advance += o.Dx ? o.Dx[i] : g[i].Advance;
+  const int width = Round(advance);
   if (!f->Scaled) return width;
   const LOGFONTA& lf = CurrentLog(dc);
   const TEXTMETRICA& tm = f->Tm;
@@ -459,11 +475,12 @@ int DrawRun(HDC dc, TFontInstance* f, const TFontInstance::TGlyph* g, int n, dou
     if (lf.lfUnderline) Include(ink, line);
     if (lf.lfStrikeOut) Include(ink, TRect{ix, iy - f->StrikePos, ix + width, iy - f->StrikePos + f->UnderlineThickness});
     if (o.PrefixIndex >= 0 && o.PrefixIndex < n) {
-      int px = 0;
+      double px = 0;
       for (int i = 0; i < o.PrefixIndex; ++i) px += o.Dx ? o.Dx[i] : g[i].Advance;
-      const int w = o.Dx ? o.Dx[o.PrefixIndex] : g[o.PrefixIndex].Advance;
+      const double w = o.Dx ? o.Dx[o.PrefixIndex] : g[o.PrefixIndex].Advance;
       inkKnown = inkKnown && w >= 0;
-      Include(ink, TRect{ix + px, line.Top, ix + px + w, line.Top + 1});
+      Include(ink, TRect{ix + static_cast<int>(std::floor(px)), line.Top, ix + static_cast<int>(std::ceil(px + w)),
+                         line.Top + 1});
     }
   }
   TRect marks = ink;
@@ -522,7 +539,7 @@ int DrawRun(HDC dc, TFontInstance* f, const TFontInstance::TGlyph* g, int n, dou
   if (o.PrefixIndex >= 0 && o.PrefixIndex < n) {
     double px = 0;
     for (int i = 0; i < o.PrefixIndex; ++i) px += o.Dx ? o.Dx[i] : g[i].Advance;
-    int w = o.Dx ? o.Dx[o.PrefixIndex] : g[o.PrefixIndex].Advance;
+    const double w = o.Dx ? o.Dx[o.PrefixIndex] : g[o.PrefixIndex].Advance;
     cairo_rectangle(cr, ox + px, oy + f->UnderlinePos, w, 1);
     lines = true;
   }
@@ -534,7 +551,7 @@ int DrawRun(HDC dc, TFontInstance* f, const TFontInstance::TGlyph* g, int n, dou
 
 BOOL ExtTextOutGlyphs(HDC dc, int x, int y, UINT options, const TRect* r, const TFontInstance::TGlyph* g,
                       int n, TFontInstance* f, const int* dx) {
-  std::vector<int> ddx;
+  std::vector<double> ddx;
   double sx = ScaleX(dc);
   if (dx) {
     ddx.resize(size_t(n));
@@ -600,14 +617,15 @@ BOOL TextOutW(HDC dc, int x, int y, const char16_t* s, int len) {
 namespace {
 BOOL ExtentOf(HDC dc, TFontInstance* f, const TFontInstance::TGlyph* g, int n, int maxExtent, int* fit,
               int* dx, SIZE* size) {
-  int w = 0, fits = 0;
+  double w = 0;
+  int fits = 0;
   for (int i = 0; i < n; ++i) {
     w += g[i].Advance;
-    if (dx) dx[i] = w;
-    if (maxExtent < 0 || w <= maxExtent) fits = i + 1;
+    if (dx) dx[i] = Round(w);
+    if (maxExtent < 0 || Round(w) <= maxExtent) fits = i + 1;
   }
   if (fit) *fit = fits;
-  if (size) *size = SIZE{w, f->Tm.tmHeight};
+  if (size) *size = SIZE{Round(w), f->Tm.tmHeight};
   (void)dc;
   return TRUE_;
 }
@@ -682,24 +700,29 @@ struct TLine {
   int Prefix = -1;  // index of the underlined character
 };
 
-int Width(TFontInstance* f, const std::vector<char32_t>& t, size_t from, size_t to, int tabWidth, int startX = 0) {
-  int w = startX;
+// The next tab stop after the pen.
+double TabStop(double pen, int tabWidth) { return (std::floor(pen / tabWidth) + 1) * tabWidth; }
+
+// Kept with its fraction: a line of design advances is as wide as its
+// glyphs' sum, rounded once.
+double Width(TFontInstance* f, const std::vector<char32_t>& t, size_t from, size_t to, int tabWidth) {
+  double w = 0;
   for (size_t i = from; i < to; ++i) {
-    if (t[i] == U'\t' && tabWidth > 0) w = (w / tabWidth + 1) * tabWidth;
+    if (t[i] == U'\t' && tabWidth > 0) w = TabStop(w, tabWidth);
     else w += t[i] < 0x80 ? f->AnsiAdvance[t[i]] : f->Glyph(t[i]).Advance;
   }
-  return w - startX;
+  return w;
 }
 
 int LineWidth(TFontInstance* f, const TLine& l, int tabWidth) {
-  return Width(f, l.Text, 0, l.Text.size(), tabWidth);
+  return Round(Width(f, l.Text, 0, l.Text.size(), tabWidth));
 }
 
 const std::vector<char32_t> KDots{U'.', U'.', U'.'};
 
 // Cuts the end off so that the text with "..." fits.
 void EndEllipsis(TFontInstance* f, TLine& l, int maxW, int tabWidth, bool wordOnly) {
-  int dots = Width(f, KDots, 0, 3, 0);
+  const double dots = Width(f, KDots, 0, 3, 0);
   size_t keep = l.Text.size();
   while (keep > 0 && Width(f, l.Text, 0, keep, tabWidth) + dots > maxW) --keep;
   if (wordOnly) {
@@ -724,7 +747,7 @@ void PathEllipsis(TFontInstance* f, TLine& l, int maxW, int tabWidth) {
     return;
   }
   std::vector<char32_t> tail(l.Text.begin() + static_cast<long>(slash), l.Text.end());
-  int tailW = Width(f, tail, 0, tail.size(), tabWidth), dots = Width(f, KDots, 0, 3, 0);
+  const double tailW = Width(f, tail, 0, tail.size(), tabWidth), dots = Width(f, KDots, 0, 3, 0);
   size_t keep = slash;
   while (keep > 0 && Width(f, l.Text, 0, keep, tabWidth) + dots + tailW > maxW) --keep;
   std::vector<char32_t> out(l.Text.begin(), l.Text.begin() + static_cast<long>(keep));
@@ -747,10 +770,10 @@ void WrapParagraph(TFontInstance* f, const TLine& para, int maxW, int tabWidth, 
   }
   while (start < n) {
     size_t end = start, lastBreak = std::string::npos;
-    int w = 0;
+    double w = 0;
     while (end < n) {
       char32_t c = t[end];
-      int cw = (c == U'\t' && tabWidth > 0) ? ((w / tabWidth + 1) * tabWidth - w) : f->Glyph(c).Advance;
+      const double cw = (c == U'\t' && tabWidth > 0) ? TabStop(w, tabWidth) - w : f->Glyph(c).Advance;
       if (w + cw > maxW && c != U' ' && end > start) break;
       w += cw;
       ++end;
@@ -806,7 +829,7 @@ int DrawTextCore(HDC dc, const std::vector<char32_t>& text, TRect* rect, UINT fo
                        });
   if ((format & DT_CALCRECT) && oneLine && !(format & DT_WORDBREAK && !(format & DT_SINGLELINE)) &&
       ((format & DT_NOPREFIX) || std::find(text.begin(), text.end(), U'&') == text.end())) {
-    const int widest = text.empty() ? 0 : Width(f, text, 0, text.size(), tabWidth);
+    const int widest = text.empty() ? 0 : Round(Width(f, text, 0, text.size(), tabWidth));
     const int total = text.empty() ? 0 : lineH;
     rect->Right = rect->Left + Round((widest + leftM + rightM) / sx);
     rect->Bottom = rect->Top + Round(total / sy);
@@ -888,9 +911,9 @@ int DrawTextCore(HDC dc, const std::vector<char32_t>& text, TRect* rect, UINT fo
     o.Dx = nullptr;
     if (tabWidth > 0 && std::find(l.Text.begin(), l.Text.end(), U'\t') != l.Text.end()) {
       b.Advances.clear();
-      int pen = 0;
+      double pen = 0;
       for (size_t i = 0; i < l.Text.size(); ++i) {
-        int a = l.Text[i] == U'\t' ? ((pen / tabWidth + 1) * tabWidth - pen) : b.Line[i].Advance;
+        const double a = l.Text[i] == U'\t' ? TabStop(pen, tabWidth) - pen : b.Line[i].Advance;
         b.Advances.push_back(a);
         pen += a;
       }

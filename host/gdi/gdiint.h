@@ -56,6 +56,10 @@ struct TGdiRegion : TGdiObject {
 // per character.
 struct TFontInstance {
   cairo_scaled_font_t* Scaled = nullptr;
+  // Laid out on the font's design advances, unhinted (a page to print):
+  // advances keep their fractions, so the glyphs of a run sit where the
+  // font itself puts them. Otherwise advances are the hinted whole pixels.
+  bool Design = false;
   TEXTMETRICA Tm;
   std::string Family;
   double Em = 0;
@@ -71,11 +75,11 @@ struct TFontInstance {
     bool Known() const { return Left <= Right; }
   };
   unsigned long AnsiGlyph[256] = {};
-  int AnsiAdvance[256] = {};
+  double AnsiAdvance[256] = {};
   TInk AnsiInk[256] = {};
   struct TGlyph {
     unsigned long Index;
-    int Advance;
+    double Advance;
     TInk Ink = {};
   };
   std::unordered_map<char32_t, TGlyph> Wide;
@@ -86,8 +90,13 @@ struct TGdiFont : TGdiObject {
   TGdiFont() : TGdiObject(OBJ_FONT) {}
   LOGFONTA Log;
   // Instances for the device sizes this font was used at (a mapping mode
-  // can scale it); almost always one.
-  std::vector<std::pair<double, std::shared_ptr<TFontInstance>>> Instances;
+  // can scale it) and the metrics asked for; almost always one.
+  struct TSized {
+    double Scale;
+    bool Design;
+    std::shared_ptr<TFontInstance> Instance;
+  };
+  std::vector<TSized> Instances;
 };
 
 // The part of a DC that SaveDC keeps.
@@ -128,6 +137,9 @@ struct TDeviceContext {
   // without it (PrepareDCFor); Unclipped says the context holds none now.
   bool Vector = false;
   bool Unclipped = false;
+  // Text on the fonts' design metrics (SetDCDesignMetrics): on for a
+  // surface without pixels.
+  bool DesignMetrics = false;
 };
 
 // ---- shared helpers ------------------------------------------------------------
@@ -152,7 +164,7 @@ double ScaleX(HDC dc);
 TRect MapRect(HDC dc, const TRect& r);  // normalised
 
 TFontInstance* CurrentFont(HDC dc);
-std::shared_ptr<TFontInstance> GetFontInstance(const LOGFONTA& lf, double deviceEm);
+std::shared_ptr<TFontInstance> GetFontInstance(const LOGFONTA& lf, double deviceEm, bool design = false);
 
 // Runs pixel operations directly on image surfaces; the callback gets the
 // pixel and returns its new value, for every pixel of r inside the DC's clip.

@@ -1,10 +1,15 @@
 // Fonts, metrics, text output and DrawText's layout flags.
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "host/gdi/designtext.h"
 #include "host/gdi/gdi.h"
 #include "tests/host/gdi/gdi_fixture.h"
 
@@ -242,6 +247,68 @@ TEST_F(GdiText, UpdateCPAdvancesTheCurrentPosition) {
   TPoint p;
   GetCurrentPositionEx(Dc, &p);
   EXPECT_EQ(p, (TPoint{3 + Width("ab"), 4}));
+}
+
+// A page to print lays text out on the fonts' design advances, as Cairo
+// itself does on a PDF surface (no hinting there): measured widths agree
+// with Cairo's within the rounding of the sum, so the drawing needs no
+// spacing correction after every glyph. A preview on the screen asked to
+// do the same measures the same; the screen itself keeps its hinted widths.
+TEST(GdiDesignText, PageTextMeasuresAsCairoLaysItOutOnAPdfPage) {
+  struct TCase {
+    const char* Face;
+    const char* Family;  // what the face resolves to, for Cairo's own text
+    int Em;
+    const char* Text;
+  } cases[] = {
+      {"Arial", "Liberation Sans", 11, "The quick brown fox jumps over the lazy dog"},
+      {"Arial", "Liberation Sans", 13, "Boek 12345 deel, Boek 67890 deel"},
+      {"Times New Roman", "Liberation Serif", 17, "Wilhelmina van Oranje-Nassau"},
+  };
+  cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(
+      [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }, nullptr, 595, 842);
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+  HDC page = CreateSurfaceDC(pdf), preview = CreateSurfaceDC(image), screen = CreateSurfaceDC(image);
+  EXPECT_FALSE(SetDCDesignMetrics(preview, TRUE_));
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const int n = static_cast<int>(std::strlen(c.Text));
+    // Cairo's own advance to the end of every prefix.
+    std::vector<double> peer(size_t(n), 0.0);
+    cairo_t* cr = cairo_create(pdf);
+    cairo_select_font_face(cr, c.Family, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, c.Em);
+    for (int k = 1; k <= n; ++k) {
+      cairo_text_extents_t te;
+      cairo_text_extents(cr, std::string(c.Text, size_t(k)).c_str(), &te);
+      peer[size_t(k - 1)] = te.x_advance;
+    }
+    cairo_destroy(cr);
+    std::vector<int> onPage(static_cast<size_t>(n)), onPreview(static_cast<size_t>(n)), onScreen(static_cast<size_t>(n));
+    SIZE pageSize{}, previewSize{}, screenSize{};
+    for (auto [dc, ends, size] : {std::tuple{page, &onPage, &pageSize}, std::tuple{preview, &onPreview, &previewSize},
+                                  std::tuple{screen, &onScreen, &screenSize}}) {
+      HGDIOBJ old = SelectObject(dc, MakeFont(c.Face, -c.Em));
+      GetTextExtentExPointA(dc, c.Text, n, -1, nullptr, ends->data(), size);
+      DeleteObject(SelectObject(dc, old));
+    }
+    double pageOff = 0, screenOff = 0;
+    for (int k = 0; k < n; ++k) {
+      pageOff = std::max(pageOff, std::abs(onPage[size_t(k)] - peer[size_t(k)]));
+      screenOff = std::max(screenOff, std::abs(onScreen[size_t(k)] - peer[size_t(k)]));
+    }
+    EXPECT_LE(pageOff, 0.5 + 1e-6);
+    EXPECT_EQ(onPreview, onPage);
+    EXPECT_EQ(previewSize.cy, pageSize.cy);
+    // The screen keeps its hinted whole pixels, which drift from the design
+    // along the line by more than a rounding.
+    EXPECT_GT(screenOff, 0.5 + 1e-6);
+  }
+  DeleteDC(page);
+  DeleteDC(preview);
+  DeleteDC(screen);
+  cairo_surface_destroy(pdf);
+  cairo_surface_destroy(image);
 }
 
 }  // namespace
