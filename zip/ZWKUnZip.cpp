@@ -108,13 +108,104 @@ void TZWKUnZip::SetRootDir(const AnsiString& folder) {
   if (!FRootDir.empty() && !host::IsDelimiterChar(FRootDir.back())) FRootDir += '\\';
 }
 
-int TZWKUnZip::Count() const { return FMaster ? FMaster->Count() : 0; }
+int TZWKUnZip::Count() const { return FIsLean ? static_cast<int>(FLean.size()) : FMaster ? FMaster->Count() : 0; }
 
 TZipHeaderInfo& TZWKUnZip::Entry(int index) const {
+  if (FIsLean && !FSortedView) {
+    if (index < 0 || index >= static_cast<int>(FLean.size()))
+      throw host::EListError(host::Format("Index %d is out of range", {index}));
+    auto self = const_cast<TZWKUnZip*>(this);
+    if (const auto it = FLoaded.find(index); it != FLoaded.end()) return *it->second;
+    auto e = std::make_unique<TZipHeaderInfo>();
+    self->ReadLeanEntry(index, *e);
+    return *self->FLoaded.emplace(index, std::move(e)).first->second;
+  }
   const TSortedZip* view = FSortedView ? FSortedView.get() : FMaster.get();
   if (!view || index < 0 || index >= view->Count())
     throw host::EListError(host::Format("Index %d is out of range", {index}));
   return *view->Entry(index);
+}
+
+const TZipHeaderInfo& TZWKUnZip::Look(int index) const {
+  if (!FIsLean || FSortedView || FLoaded.count(index)) return Entry(index);
+  if (index < 0 || index >= static_cast<int>(FLean.size()))
+    throw host::EListError(host::Format("Index %d is out of range", {index}));
+  auto self = const_cast<TZWKUnZip*>(this);
+  if (!FLooked) self->FLooked = std::make_unique<TZipHeaderInfo>();
+  self->ReadLeanEntry(index, *FLooked);
+  return *FLooked;
+}
+
+void TZWKUnZip::LoadEntry(int index, TZipHeaderInfo& into) {
+  if (FIsLean && !FSortedView && !FLoaded.count(index)) {
+    if (index < 0 || index >= static_cast<int>(FLean.size()))
+      throw host::EListError(host::Format("Index %d is out of range", {index}));
+    ReadLeanEntry(index, into);
+    return;
+  }
+  into.Assign(&Entry(index));
+}
+
+bool TZWKUnZip::IsSelected(int index) {
+  if (FIsLean && !FSortedView && !FLoaded.count(index)) return FLean.at(static_cast<std::size_t>(index)).Selected;
+  return Entry(index).Selected;
+}
+
+void TZWKUnZip::SetSelected(int index, bool selected) {
+  if (FIsLean && !FSortedView) {
+    FLean.at(static_cast<std::size_t>(index)).Selected = selected;
+    if (const auto it = FLoaded.find(index); it != FLoaded.end()) it->second->Selected = selected;
+    return;
+  }
+  Entry(index).Selected = selected;
+}
+
+// The bytes of the central directory from at on, read a piece at a time
+// beside the archive's own reading (whose place is kept): a run reads the
+// records in order while it reads the data elsewhere.
+const std::uint8_t* TZWKUnZip::DirectoryBytes(std::uint32_t at, std::uint32_t length) {
+  if (FDirWindowAt >= 0 && at >= FDirWindowAt && std::int64_t(at) + length <= FDirWindowAt + std::int64_t(FDirWindow.size()))
+    return FDirWindow.data() + (at - FDirWindowAt);
+  FDirWindowAt = -1;
+  FDirWindow.resize(std::max<std::uint32_t>(length, 1 << 16));
+  const std::int64_t back = FArchive->GetPosition();
+  FArchive->Seek(at, host::soBeginning);
+  const std::int32_t got = FArchive->Read(FDirWindow.data(), static_cast<std::int32_t>(FDirWindow.size()));
+  FArchive->Seek(back, host::soBeginning);
+  if (got < 0 || static_cast<std::uint32_t>(got) < length)
+    throw EBadZipFile("The central directory can no longer be read");
+  FDirWindow.resize(static_cast<std::size_t>(got));
+  FDirWindowAt = at;
+  return FDirWindow.data();
+}
+
+// An entry of a lean directory, read again from its central record as the
+// first reading took it. The archive is opened for it when closed; one that
+// changed since its directory was read is not read from.
+void TZWKUnZip::ReadLeanEntry(int index, TZipHeaderInfo& into) {
+  const TLeanEntry& lean = FLean[static_cast<std::size_t>(index)];
+  const bool opened = !FArchive;
+  if (opened) {
+    if (FHaveDate && host::FileAge(FZipName) != FArchiveDate)
+      throw EBadZipFile("The archive changed since its directory was read");
+    OpenArchiveFile();
+  }
+  struct TCloseAgain {
+    TZWKUnZip& Z;
+    bool Opened;
+    ~TCloseAgain() {
+      if (Opened) Z.CloseZip();
+    }
+  } closeAgain{*this, opened};
+  const std::uint8_t* p = DirectoryBytes(lean.Central, CENTRAL_HEADER_SIZE);
+  const central_file_header h = central_file_header::Parse(p);
+  if (h.signature != CENTRAL_FILE_HEADER_SIGNATURE) throw EBadZipFile("The central directory can no longer be read");
+  p = DirectoryBytes(lean.Central, CENTRAL_HEADER_SIZE + std::uint32_t(h.filename_length));
+  const std::string_view raw(reinterpret_cast<const char*>(p) + CENTRAL_HEADER_SIZE, h.filename_length);
+  into.SetFromCentral(h, ConvertEntryName(raw, h.general_purpose_bit_flag, h.version_made_by));
+  into.central_offset = lean.Central;
+  into.Selected = lean.Selected;
+  into.FileIsOK = lean.FileIsOK;
 }
 
 void TZWKUnZip::ReadZip() {
@@ -138,7 +229,7 @@ void TZWKUnZip::OpenZip() {
     if (FZipName.empty()) throw EBadZipFile("Not a valid zip file!");
     OpenArchiveFile();
   }
-  bool read = !FMaster;
+  bool read = !FMaster && !FIsLean;
   if (!read && !FCallerStream) read = !FHaveDate || host::FileAge(FZipName) != FArchiveDate;
   if (read) GetFileInfo();
 }
@@ -158,6 +249,7 @@ void TZWKUnZip::ClearZip() {
   }
   FSortedView.reset();
   FMaster.reset();
+  DropLean();
   FSpansChecked = false;
   FSpanStarts.clear();
   FRecordsExpected = FRecordsFound = 0;
@@ -175,11 +267,12 @@ void TZWKUnZip::ClearZip() {
 void TZWKUnZip::Sort(TZipSortMode mode) {
   FSortedView.reset();
   SortMode = mode;
-  if (mode == ByNone || !FMaster) return;
+  if (mode == ByNone || (!FMaster && !FIsLean)) return;
   auto view = std::make_unique<TSortedZip>(host::dupAccept);
   view->OwnsObjects = false;
   view->SortMode = mode;
-  for (int i = 0; i < FMaster->Count(); i++) view->AddObject(FMaster->Get(i));
+  // A lean directory is sorted on its entry objects, made here for all.
+  for (int i = 0; i < Count(); i++) view->AddObject(FIsLean ? &Entry(i) : FMaster->Get(i));
   FSortedView = std::move(view);
 }
 
@@ -399,8 +492,30 @@ void TZWKUnZip::RebuildFromLocalHeaders() {
   FCurrentDisk = 0;
 }
 
+void TZWKUnZip::DropLean() {
+  FIsLean = false;
+  FLean = {};
+  FLoaded.clear();
+  FDirWindow = {};
+  FDirWindowAt = -1;
+}
+
 void TZWKUnZip::ReadCentralRecords() {
   const bool multi = FEndCentral->this_disk != 0 && !FRebuilt;
+  // One part read from its directory for a whole-archive run is held lean,
+  // its entries read again from the archive when asked for; a directory
+  // read to be looked at (ReadZip), and the entries of a set of parts or of
+  // a rebuilt directory, stay objects (kept whatever becomes of the file;
+  // records not all at hand in one stream; merged with the local headers').
+  const bool lean = FLeanWanted && !multi && !FRebuilt;
+  TZipHeaderInfo scratch;
+  if (lean) {
+    FMaster.reset();
+    FIsLean = true;
+    FLean.reserve(FEndCentral->num_entries);
+  } else if (!FMaster) {
+    FMaster = std::make_unique<TSortedZip>(host::dupError);
+  }
   TNewDiskEvent newDisk;
   if (multi) newDisk = [this](TObject* sender, host::TStream*& s) { NewDiskEvent(sender, s); };
   // After a rebuild the entries come from the local headers, and a record
@@ -409,6 +524,18 @@ void TZWKUnZip::ReadCentralRecords() {
   FRecordsFound = 0;
   // Reads one record; false when none could be read.
   auto readOne = [&]() -> bool {
+    if (lean) {
+      host::TStream* s = FArchive;
+      if (!scratch.ReadCentralFromStream(s, newDisk, this)) return false;
+      if (scratch.relative_offset == 0xFFFFFFFF) {
+        DropEntries();
+        throw EBadZipFile("Zip64 archives are not supported");
+      }
+      FLean.push_back({scratch.central_offset, scratch.relative_offset, scratch.compressed_size,
+                       scratch.disk_number_start, 0, 0});
+      FRecordsFound++;
+      return true;
+    }
     auto e = std::make_unique<TZipHeaderInfo>();
     host::TStream* s = FArchive;
     const bool ok = e->ReadCentralFromStream(s, newDisk, this);
@@ -467,14 +594,30 @@ void TZWKUnZip::ReadCentralRecords() {
   // An end record counting fewer records than the directory holds left the
   // rest unread and unmentioned; unzip and Python's zipfile read them all.
   // They are read too, and the counts tell the caller.
-  if (FRebuilt || multi || FRecordsFound < FEndCentral->num_entries) return;
-  while (FRecordsFound < kMaxEntries) {
-    std::uint8_t sig[4] = {};
-    const std::int64_t at = FArchive->GetPosition();
-    const bool more = FArchive->Read(sig, 4) == 4 && GetU32(sig) == CENTRAL_FILE_HEADER_SIGNATURE;
-    FArchive->Seek(at, host::soBeginning);
-    if (!more || !readOne()) break;
+  if (!FRebuilt && !multi && FRecordsFound >= FEndCentral->num_entries) {
+    while (FRecordsFound < kMaxEntries) {
+      std::uint8_t sig[4] = {};
+      const std::int64_t at = FArchive->GetPosition();
+      const bool more = FArchive->Read(sig, 4) == 4 && GetU32(sig) == CENTRAL_FILE_HEADER_SIGNATURE;
+      FArchive->Seek(at, host::soBeginning);
+      if (!more || !readOne()) break;
+    }
   }
+  if (!lean) return;
+  // The master's order: by disk, then by the local header's offset taken
+  // as a signed number, as the entry list compares them; two records over
+  // one local header are refused as the list refuses them.
+  auto before = [](const TLeanEntry& a, const TLeanEntry& b) {
+    return a.Disk != b.Disk ? a.Disk < b.Disk
+                            : static_cast<std::int32_t>(a.Local) < static_cast<std::int32_t>(b.Local);
+  };
+  if (!std::is_sorted(FLean.begin(), FLean.end(), before)) std::sort(FLean.begin(), FLean.end(), before);
+  for (std::size_t i = 1; i < FLean.size(); i++)
+    if (FLean[i].Disk == FLean[i - 1].Disk && FLean[i].Local == FLean[i - 1].Local) {
+      DropEntries();
+      throw host::EListError("Duplicate Object index");
+    }
+  FLean.shrink_to_fit();
 }
 
 // What was read of a directory that is then refused is not kept: the next
@@ -482,6 +625,7 @@ void TZWKUnZip::ReadCentralRecords() {
 void TZWKUnZip::DropEntries() {
   FSortedView.reset();
   FMaster.reset();
+  DropLean();
 }
 
 void TZWKUnZip::GetFileInfo() {
@@ -493,6 +637,7 @@ void TZWKUnZip::GetFileInfo() {
   }
   FSortedView.reset();
   FMaster.reset();
+  DropLean();
   FRebuilt = false;
   FRebuildShift = 0;
   FRecordsExpected = FRecordsFound = 0;
@@ -539,7 +684,6 @@ void TZWKUnZip::GetFileInfo() {
     }
     RebuildFromLocalHeaders();
   }
-  if (!FMaster) FMaster = std::make_unique<TSortedZip>(host::dupError);
   ReadCentralRecords();
   const int lastDisk = FEndCentral->this_disk;
   if (FMultiMode != mmNone && !FRebuilt) {

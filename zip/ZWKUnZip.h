@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "host/rtl/classes.h"
@@ -133,19 +134,23 @@ public:
 
   // Entry queries, by index into the view (EListError when out of range).
   TZipHeaderInfo& Entry(int index) const;
-  AnsiString Filename(int index) const { return Entry(index).filename; }
-  AnsiString Pathname(int index) const { return Entry(index).directory; }
-  AnsiString FullName(int index) const { return Entry(index).FullName(); }
-  int CompressMethod(int index) const { return Entry(index).compression_method; }
+  // The entry for reading one of its values: in a lean directory it is read
+  // afresh and not kept (valid until the next call), where Entry keeps an
+  // object for each entry asked for.
+  const TZipHeaderInfo& Look(int index) const;
+  AnsiString Filename(int index) const { return Look(index).filename; }
+  AnsiString Pathname(int index) const { return Look(index).directory; }
+  AnsiString FullName(int index) const { return Look(index).FullName(); }
+  int CompressMethod(int index) const { return Look(index).compression_method; }
   AnsiString CompressMethodStr(int index) const;
   host::TDateTime DateTime(int index) const;
-  std::uint32_t Crc(int index) const { return Entry(index).crc32; }
-  std::uint32_t CompressedSize(int index) const { return Entry(index).compressed_size; }
-  std::uint32_t UnCompressedSize(int index) const { return Entry(index).uncompressed_size; }
-  std::uint32_t ExternalFileAttributes(int index) const { return Entry(index).external_file_attributes; }
-  bool IsEncrypted(int index) const { return Entry(index).IsEncrypted(); }
-  bool HasComment(int index) const { return Entry(index).HasComment(); }
-  int DiskNo(int index) const { return Entry(index).disk_number_start + 1; }
+  std::uint32_t Crc(int index) const { return Look(index).crc32; }
+  std::uint32_t CompressedSize(int index) const { return Look(index).compressed_size; }
+  std::uint32_t UnCompressedSize(int index) const { return Look(index).uncompressed_size; }
+  std::uint32_t ExternalFileAttributes(int index) const { return Look(index).external_file_attributes; }
+  bool IsEncrypted(int index) const { return Look(index).IsEncrypted(); }
+  bool HasComment(int index) const { return Look(index).HasComment(); }
+  int DiskNo(int index) const { return Look(index).disk_number_start + 1; }
   AnsiString FileComment(int index);
   void SetFileComment(int index, const AnsiString& text);
   bool ZipHasComment() const { return FEndCentral->ZipHasComment(); }
@@ -180,6 +185,14 @@ private:
   enum TDestMode { dmFile, dmStream, dmMemory };
 
   void GetFileInfo();
+  // The entry at index of the view copied into into (the working entry of a
+  // run), without keeping an object for it in a lean directory.
+  void LoadEntry(int index, TZipHeaderInfo& into);
+  bool IsSelected(int index);
+  void SetSelected(int index, bool selected);
+  void ReadLeanEntry(int index, TZipHeaderInfo& into);
+  void DropLean();
+  const std::uint8_t* DirectoryBytes(std::uint32_t at, std::uint32_t length);
   void RebuildFromLocalHeaders();
   void ReadCentralRecords();
   void DropEntries();
@@ -198,6 +211,24 @@ private:
   std::unique_ptr<TEndCentral> FEndCentral;
   std::unique_ptr<TSortedZip> FMaster;
   std::unique_ptr<TSortedZip> FSortedView;  // null when the master is the view
+  // A lean directory: an archive of one part whose central directory is
+  // read by a whole-archive run (UnZip, the directory not read before) keeps, per entry, only where its records are and what the
+  // overlap check needs (16 bytes; an entry object with its names cost some
+  // 140). The rest is read again from the central record when an entry is
+  // asked for: by the run into its working entry, by a caller through
+  // Entry(), whose object is then kept (FLoaded) for as long as the list.
+  struct TLeanEntry {
+    std::uint32_t Central, Local, Packed;  // the records' offsets, the compressed size
+    std::uint16_t Disk;
+    std::uint8_t Selected, FileIsOK;
+  };
+  bool FIsLean = false;
+  bool FLeanWanted = false;  // the directory is being read by a whole-archive run
+  std::vector<TLeanEntry> FLean;  // sorted as the master: by disk and local header offset
+  std::unordered_map<int, std::unique_ptr<TZipHeaderInfo>> FLoaded;
+  std::unique_ptr<TZipHeaderInfo> FLooked;
+  std::vector<std::uint8_t> FDirWindow;  // a piece of the central directory as read last
+  std::int64_t FDirWindowAt = -1;
   host::TStream* FArchive = nullptr;        // owned
   bool FCallerStream = false;
   int FArchiveDate = -1;

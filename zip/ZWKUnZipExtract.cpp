@@ -105,9 +105,9 @@ bool HasLinkOnTheWay(const AnsiString& base, const AnsiString& relative) {
   return false;
 }
 
-// A set of paths kept as 64-bit hashes in one open-addressed table: 16
-// bytes a path at most, where a set of the paths themselves cost more than
-// all other memory of an extraction of many files. Two different paths
+// A set of paths kept as 64-bit hashes in one open-addressed table, at
+// most four fifths full: 10 to 20 bytes a path, where a set of the paths
+// themselves cost more than all other memory of an extraction of many files. Two different paths
 // sharing a hash (odds of 1 in 10^11 for 10,000 files) would only skip an
 // entry, with its reason.
 class TPathSet {
@@ -121,13 +121,21 @@ public:
     }
   }
   void Insert(const AnsiString& path) {
-    if ((FCount + 1) * 2 > FSlots.size()) Grow();
+    if ((FCount + 1) * 5 > FSlots.size() * 4) Rehash(std::max<std::size_t>(FSlots.size() * 2, 64));
     const std::uint64_t h = Hash(path);
     std::size_t i = h & (FSlots.size() - 1);
     while (FSlots[i] != 0 && FSlots[i] != h) i = (i + 1) & (FSlots.size() - 1);
     if (FSlots[i] == 0) FCount++;
     FSlots[i] = h;
   }
+  // Room for n paths made at once: growing by doubling held the old table
+  // and the new together, half again the memory of the set at its peak.
+  void Reserve(std::size_t n) {
+    std::size_t size = 64;
+    while (size * 4 < n * 5) size *= 2;
+    if (size > FSlots.size()) Rehash(size);
+  }
+
 
 private:
   static std::uint64_t Hash(const AnsiString& path) {
@@ -138,8 +146,8 @@ private:
     h ^= h >> 32;
     return h ? h : 1;  // 0 marks a free slot
   }
-  void Grow() {
-    std::vector<std::uint64_t> old(std::max<std::size_t>(FSlots.size() * 2, 64), 0);
+  void Rehash(std::size_t size) {
+    std::vector<std::uint64_t> old(size, 0);
     old.swap(FSlots);
     for (std::uint64_t h : old) {
       if (!h) continue;
@@ -385,7 +393,7 @@ void TUnzipRun::ExtractOne(int index) {
   Retry = false;
   Overflow = false;
   Z.FFailureCause.clear();
-  W.Assign(&Z.Entry(index));
+  Z.LoadEntry(index, W);
   const bool isFolder = W.filename.empty();
   std::uint32_t localExtra = 0;
   if (!isFolder) {
@@ -687,22 +695,37 @@ std::int64_t SpanEnd(const TZipHeaderInfo& e) {
 // kept (8 bytes an entry, sorted), for the exact check once an entry's
 // local header has been read.
 void TZWKUnZip::CheckSpans() {
-  if (FSpansChecked || !FMaster) return;
+  if (FSpansChecked || (!FMaster && !FIsLean)) return;
+  // Each entry's place and end, from the master in archive order: a lean
+  // one keeps what this needs; a name is read only for the message.
+  const int count = FIsLean ? static_cast<int>(FLean.size()) : FMaster->Count();
+  auto keyOf = [this](int i) {
+    if (FIsLean) return SpanKey(FLean[static_cast<std::size_t>(i)].Disk, FLean[static_cast<std::size_t>(i)].Local);
+    return SpanKey(FMaster->Entry(i)->disk_number_start, FMaster->Entry(i)->relative_offset);
+  };
+  auto endOf = [this](int i) {
+    if (!FIsLean) return SpanEnd(*FMaster->Entry(i));
+    const TLeanEntry& l = FLean[static_cast<std::size_t>(i)];
+    return std::int64_t(l.Local) + LOCAL_HEADER_SIZE + (l.Packed == 0xFFFFFFFF ? 0 : l.Packed);
+  };
+  auto nameOf = [this](int i) {
+    if (!FIsLean) return Shown(FMaster->Entry(i)->FullName());
+    TZipHeaderInfo e;
+    ReadLeanEntry(i, e);
+    return Shown(e.FullName());
+  };
   std::vector<std::uint64_t>& starts = FSpanStarts;
   starts.clear();
-  starts.reserve(static_cast<std::size_t>(FMaster->Count()) + 1);
-  for (int i = 0; i < FMaster->Count(); i++)
-    starts.push_back(SpanKey(FMaster->Entry(i)->disk_number_start, FMaster->Entry(i)->relative_offset));
+  starts.reserve(static_cast<std::size_t>(count) + 1);
+  for (int i = 0; i < count; i++) starts.push_back(keyOf(i));
   // After a rebuild the directory's place is only where the scan stopped.
   const bool directory = !FRebuilt && FEndCentral->size_central_dir > 0;
   const std::uint64_t cd = SpanKey(FEndCentral->start_central_dir, FEndCentral->offset_central_dir);
   if (directory) starts.push_back(cd);
   std::sort(starts.begin(), starts.end());
-  auto nameAt = [this](std::uint64_t key, const TZipHeaderInfo* besides) {
-    for (int i = 0; i < FMaster->Count(); i++) {
-      const TZipHeaderInfo* e = FMaster->Entry(i);
-      if (e != besides && SpanKey(e->disk_number_start, e->relative_offset) == key) return Shown(e->FullName());
-    }
+  auto nameAt = [&](std::uint64_t key, int besides) {
+    for (int i = 0; i < count; i++)
+      if (i != besides && keyOf(i) == key) return nameOf(i);
     return AnsiString("the central directory");
   };
   auto refuse = [&](const AnsiString& a, const AnsiString& b) {
@@ -721,13 +744,10 @@ void TZWKUnZip::CheckSpans() {
     return it != starts.end() && (*it >> 32) == (key >> 32) && std::int64_t(*it & 0xFFFFFFFF) < end;
   };
   std::uint64_t next = 0;
-  for (int i = 0; i < FMaster->Count(); i++) {
-    const TZipHeaderInfo* e = FMaster->Entry(i);
-    const std::uint64_t key = SpanKey(e->disk_number_start, e->relative_offset);
-    if (overlaps(key, SpanEnd(*e), next)) refuse(Shown(e->FullName()), nameAt(next, e));
-  }
+  for (int i = 0; i < count; i++)
+    if (overlaps(keyOf(i), endOf(i), next)) refuse(nameOf(i), nameAt(next, i));
   if (directory && overlaps(cd, std::int64_t(FEndCentral->offset_central_dir) + FEndCentral->size_central_dir, next))
-    refuse("the central directory", nameAt(next, nullptr));
+    refuse("the central directory", nameAt(next, -1));
   FSpansChecked = true;
 }
 
@@ -773,24 +793,32 @@ int TZWKUnZip::UnZipFiles() {
       AnsiString line = FFilesList->Get(0);
       for (char& c : line)
         if (c == '/') c = '\\';
-      for (int i = 0; i < count && only < 0; i++)
-        if (Entry(i).FullName() == line) only = i;
-      for (int i = 0; i < count && only < 0; i++)
-        if (host::CompareText(Entry(i).FullName(), line) == 0) only = i;
+      for (int i = 0; i < count && only < 0; i++) {
+        LoadEntry(i, run.W);
+        if (run.W.FullName() == line) only = i;
+      }
+      for (int i = 0; i < count && only < 0; i++) {
+        LoadEntry(i, run.W);
+        if (host::CompareText(run.W.FullName(), line) == 0) only = i;
+      }
     }
+    // Each entry is looked at through the working entry, which the run
+    // fills again for each it extracts.
+    TZipHeaderInfo& e = run.W;
     for (int i = 0; i < count; i++) {
-      TZipHeaderInfo& e = Entry(i);
-      e.Selected = all;
+      LoadEntry(i, e);
+      bool selected = all;
       if (FOnlyIndex >= 0 || FExactName) {
-        e.Selected = i == only;
+        selected = i == only;
       } else if (!e.filename.empty() || RecreateDirs) {
         const AnsiString full = e.FullName();
-        for (int k = 0; k < FFilesList->Count() && !e.Selected; k++)
-          e.Selected = IsMatch(host::LowerCase(FFilesList->Get(k)), host::LowerCase(full));
+        for (int k = 0; k < FFilesList->Count() && !selected; k++)
+          selected = IsMatch(host::LowerCase(FFilesList->Get(k)), host::LowerCase(full));
       } else {
-        e.Selected = false;
+        selected = false;
       }
-      if (e.Selected)
+      SetSelected(i, selected);
+      if (selected)
         run.Total += e.uncompressed_size;
       else
         run.Selected--;
@@ -800,17 +828,18 @@ int TZWKUnZip::UnZipFiles() {
     if (FMultiMode != mmNone && FDestMode == dmFile && !FTesting) {
       int first = -1;
       for (int i = 0; i < count; i++) {
-        const TZipHeaderInfo& e = Entry(i);
+        LoadEntry(i, e);
         if ((all || e.Selected) && !e.filename.empty() && (first < 0 || e.disk_number_start < first))
           first = e.disk_number_start;
       }
       if (first >= 0 && first != FCurrentDisk) SwapDisk(first + 1);
     }
+    if (FDestMode == dmFile && !FTesting) run.Taken.Reserve(static_cast<std::size_t>(std::max(run.Selected, 0)));
     bool stop = false;
     if (OnStartUnZipInfo) OnStartUnZipInfo(this, run.Selected, run.Total, stop);
     if (run.Selected > 0 && !stop) {
       for (int i = 0; i < count; i++) {
-        if (!all && !Entry(i).Selected) continue;
+        if (!all && !IsSelected(i)) continue;
         do run.ExtractOne(i);
         while (run.Retry);
       }
@@ -828,7 +857,14 @@ int TZWKUnZip::UnZip() {
   if (FDestDir == "?") return 0;
   int n = 0;
   try {
-    OpenZip();
+    FLeanWanted = true;
+    try {
+      OpenZip();
+    } catch (...) {
+      FLeanWanted = false;
+      throw;
+    }
+    FLeanWanted = false;
     n = UnZipFiles();
   } catch (...) {
     CloseZip();
@@ -919,17 +955,18 @@ bool TZWKUnZip::FileIsOK(int index) {
 
 AnsiString TZWKUnZip::CompressMethodStr(int index) const {
   static const char* const comp_method[9] = {"STOR", "SHR", "RED1", "RED2", "RED3", "RED4", "IMP", "TOK", "DEF"};
-  const int m = Entry(index).compression_method;
+  const int m = Look(index).compression_method;
   return m < 9 ? AnsiString(comp_method[m]) : host::IntToStr(m);
 }
 
 host::TDateTime TZWKUnZip::DateTime(int index) const {
   host::TDateTime d = 0;
-  if (!DosToDateTime(Entry(index).last_mod_file_date_time, d)) d = host::Now();
+  if (!DosToDateTime(Look(index).last_mod_file_date_time, d)) d = host::Now();
   return d;
 }
 
 AnsiString TZWKUnZip::FileComment(int index) {
+  if (!Look(index).HasComment()) return {};
   TZipHeaderInfo& e = Entry(index);
   if (!e.HasComment()) return {};
   if (e.filecomment) return *e.filecomment;
@@ -988,8 +1025,9 @@ std::int64_t TZWKUnZip::ZipSize() {
 
 void TZWKUnZip::FillList(host::TStrings& list) {
   list.Clear();
+  TZipHeaderInfo e;
   for (int i = 0; i < Count(); i++) {
-    const TZipHeaderInfo& e = Entry(i);
+    LoadEntry(i, e);
     host::TDateTime dt = 0;
     if (!DosToDateTime(e.last_mod_file_date_time, dt)) dt = host::Now();
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;

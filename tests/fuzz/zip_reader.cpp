@@ -7,9 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "host/rtl/classes.h"
 #include "zip/ZWKUnZip.h"
@@ -104,6 +108,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       written += out;
     }
     z->ZipComment();
+    // A whole-archive run reads the directory its own lean way: afterwards
+    // it must answer for every entry what the directory read above does.
+    if (options & 0x20) {
+      static const std::string dest = "/tmp/lorvind-fuzz-zip-" + std::to_string(::getpid());
+      auto* run = host::New<zip::TZWKUnZip>(nullptr);
+      auto* again = new host::TMemoryStream();
+      again->WriteBuffer(archive, static_cast<std::int32_t>(archiveSize));
+      again->Seek(0, host::soBeginning);
+      try {
+        run->SetArchiveStream(again);
+        run->IncompleteZipMode = z->IncompleteZipMode;
+        run->SetDestDir(dest);
+        run->DoAll = true;
+        run->OverwriteMode = zip::Always;
+        run->UnZip();
+        z->Sort(zip::ByNone);
+        if (run->Count() != z->Count()) std::abort();
+        for (int i = 0; i < run->Count(); i++)
+          if (run->FullName(i) != z->FullName(i) || run->Crc(i) != z->Crc(i) ||
+              run->Entry(i).relative_offset != z->Entry(i).relative_offset ||
+              run->Entry(i).central_offset != z->Entry(i).central_offset)
+            std::abort();
+      } catch (const host::Exception&) {
+      }
+      host::Free(run);
+      std::filesystem::remove_all(dest);
+    }
   } catch (const host::Exception&) {
   }
   host::Free(z);

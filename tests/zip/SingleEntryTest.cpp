@@ -300,3 +300,83 @@ TEST(SingleEntry, ArchiveFromACallersStream) {
   EXPECT_EQ(z->Count(), 0);
   delete s;
 }
+
+// A whole-archive run reads its directory without keeping an object per
+// entry: what it answers afterwards is read again from the archive, and
+// must be what a directory read to be looked at answers, field for field,
+// sorted too. An archive that changed since is not read from as if it had not.
+TEST(UnZip, EntriesAfterARunAnswerAsAfterReadZip) {
+  TTempDir t;
+  const std::string zipPath = t / "c.zip";
+  WriteFile(t / "mk.py",
+            "import zipfile,sys\n"
+            "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+            " for i,(n,d,c,m) in enumerate([('b/two.txt','x'*3000,b'second',8),('a/','',b'',0),\n"
+            "     ('caf\\u00e9.txt','\\u00e9'*10,b'',0),('a/one.txt','hello',b'first one',8),('z.bin','\\0'*70000,b'',8)]):\n"
+            "  zi=zipfile.ZipInfo(n,(2020+i,1+i,2+i,3+i,4+i,6+2*i)); zi.compress_type=m; zi.comment=c\n"
+            "  zi.external_attr=(0o640+i)<<16; z.writestr(zi,d)\n");
+  ASSERT_EQ(std::system(("python3 " + (t / "mk.py") + " " + zipPath).c_str()), 0);
+  TUnzipper looked, ran;
+  looked->SetZipName(zipPath);
+  looked->ReadZip();
+  ran->SetZipName(zipPath);
+  ran->SetDestDir(t / "out");
+  ran->RecreateDirs = true;
+  ran->DoAll = true;
+  ran->OverwriteMode = zip::Always;
+  EXPECT_EQ(ran->UnZip(), 4);
+  ASSERT_EQ(ran->Count(), looked->Count());
+  ASSERT_EQ(ran->Count(), 5);
+  auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    for (int i = 0; i < looked->Count(); i++) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(ran->FullName(i), looked->FullName(i));
+      EXPECT_EQ(ran->Filename(i), looked->Filename(i));
+      EXPECT_EQ(ran->Pathname(i), looked->Pathname(i));
+      EXPECT_EQ(ran->CompressMethodStr(i), looked->CompressMethodStr(i));
+      EXPECT_EQ(ran->DateTime(i), looked->DateTime(i));
+      EXPECT_EQ(ran->Crc(i), looked->Crc(i));
+      EXPECT_EQ(ran->CompressedSize(i), looked->CompressedSize(i));
+      EXPECT_EQ(ran->UnCompressedSize(i), looked->UnCompressedSize(i));
+      EXPECT_EQ(ran->ExternalFileAttributes(i), looked->ExternalFileAttributes(i));
+      EXPECT_EQ(ran->HasComment(i), looked->HasComment(i));
+      EXPECT_EQ(ran->FileComment(i), looked->FileComment(i));
+      const zip::TZipHeaderInfo &a = ran->Entry(i), &b = looked->Entry(i);
+      EXPECT_EQ(a.version_made_by, b.version_made_by);
+      EXPECT_EQ(a.general_purpose_bit_flag, b.general_purpose_bit_flag);
+      EXPECT_EQ(a.last_mod_file_date_time, b.last_mod_file_date_time);
+      EXPECT_EQ(a.filename_length, b.filename_length);
+      EXPECT_EQ(a.extra_field_length, b.extra_field_length);
+      EXPECT_EQ(a.file_comment_length, b.file_comment_length);
+      EXPECT_EQ(a.internal_file_attributes, b.internal_file_attributes);
+      EXPECT_EQ(a.relative_offset, b.relative_offset);
+      EXPECT_EQ(a.central_offset, b.central_offset);
+    }
+  };
+  // The entry a run extracted is marked as such; the folder entry too.
+  for (int i = 0; i < ran->Count(); i++) EXPECT_TRUE(ran->Entry(i).Selected) << i;
+  for (int i = 0; i < looked->Count(); i++) looked->Entry(i).Selected = true;
+  same("archive order");
+  host::TStringList a, b;
+  ran->FillList(a);
+  looked->FillList(b);
+  EXPECT_EQ(a.GetText(), b.GetText());
+  for (zip::TZipSortMode mode : {zip::ByName, zip::ByDate, zip::ByRate}) {
+    ran->Sort(mode);
+    looked->Sort(mode);
+    same("sorted");
+  }
+
+  TUnzipper again;
+  again->SetZipName(zipPath);
+  again->SetDestDir(t / "out2");
+  again->DoAll = true;
+  again->OverwriteMode = zip::Always;
+  EXPECT_EQ(again->UnZip(), 4);
+  WriteFile(t / "c.zip", std::string(100, 'x'));
+  fs::last_write_time(t / "c.zip", fs::last_write_time(t / "c.zip") - std::chrono::hours(5));
+  EXPECT_THROW(again->FullName(0), zip::EBadZipFile);
+  looked->Sort(zip::ByNone);
+  EXPECT_EQ(looked->FullName(0), "b\\two.txt");  // read to be looked at: kept whatever becomes of the file
+}
