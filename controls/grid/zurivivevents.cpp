@@ -243,10 +243,11 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   }
   // A release that ends sizing or moving a column or row is no click on
   // the cell it lands on.
+  const bool moveRefused = ReleaseColRowMove();
   const TGridState state = GridState();
   TBaseGrid::WMLButtonUp(m);
   FLeftDown = false;
-  if (!onCell || (state != gsNormal && state != gsSelecting)) {
+  if (moveRefused || !onCell || (state != gsNormal && state != gsSelecting)) {
     FNoSortOnUp = false;
     return;
   }

@@ -447,6 +447,7 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   if (selected) {
     if (SelectionTextColor != clNone) canvas->Font->SetColor(SelectionTextColor);
     look.Selected = true;
+    if (!SelectionRTFKeep) look.RichTextColor = SelectionTextColor;
   }
   // The background gradient runs across the whole grid: each cell paints
   // its own stretch of it.
