@@ -1851,6 +1851,8 @@ public:
   TCellControlEvent OnControlClick;
   // The grid's combo editor closed its list.
   TClickCellEvent OnComboCloseUp;
+  // Fixed cells press in and click as buttons (OnButtonClick on release).
+  bool FixedAsButtons = false;
   // A measured cell's size, the application's to change (while printing).
   TCustomCellSizeEvent OnCustomCellSize;
   // Rich-text cells keep their own text colours when selected.
@@ -1865,6 +1867,10 @@ private:
   bool ReleaseColRowMove();
   bool PressFixedDropDown(int aCol, int aRow, int x, int y);
   bool PressFormControl(int aCol, int aRow, int x, int y);
+  bool FFixedCellDown = false;
+  TRect FPressedFixedRect{};
+  void PressFixedAsButton(int aCol, int aRow, int x);
+  void PaintFixedCellDown(host::TCanvas* canvas, TRect r);
 public:
   // <<< published names (w4-names)
 

@@ -1,5 +1,5 @@
 // The drop-down button of a hovered header: the menu it pops and the header
-// highlight that stays with the menu.
+// highlight that stays with the menu. Fixed cells as buttons.
 #include "controls/grid/zuriviv.h"
 #include "host/forms/Menus.h"
 
@@ -64,6 +64,26 @@ bool TZidAdorezErav::PressFixedDropDown(int aCol, int aRow, int x, int y) {
   const TPoint at = ClientToScreen(TPoint{r.Right - 16, r.Bottom});
   menu->Popup(at.X, at.Y, Handle());
   return true;
+}
+
+// A fixed cell held down under FixedAsButtons: the release clicks it as a
+// cell button (zurivivevents.cpp).
+void TZidAdorezErav::PressFixedAsButton(int aCol, int aRow, int x) {
+  const TGridOptions o = Options();
+  if (!FixedAsButtons || !(o & goFixedVertLine) || !(o & goFixedHorzLine) || !IsFixedCell(aCol, aRow)) return;
+  if (aCol == 0 && IsNode(aRow) && InNodeRect(aRow, x)) return;
+  FPressedFixedRect = CellRect(aCol, aRow);
+  FPressedCell = TGridCoord{aCol, aRow};
+  FFixedCellDown = true;
+  RepaintCell(aCol, aRow);
+}
+
+void TZidAdorezErav::PaintFixedCellDown(TCanvas* canvas, TRect r) {
+  HDC dc = canvas->GetHandle();
+  TRect e = r;
+  DrawEdge(dc, &e, BDR_SUNKENINNER, BF_RIGHT | BF_BOTTOM);
+  e = r;
+  DrawEdge(dc, &e, BDR_SUNKENINNER, BF_LEFT | BF_TOP);
 }
 
 }  // namespace grid

@@ -287,6 +287,36 @@ TEST_F(GridPublished, TheHeaderButtonPopsTheMenuAndKeepsTheHighlightWhenAsked) {
   EXPECT_EQ(G->FixedDropDownMenu(), nullptr);
 }
 
+// ---- fixed cells as buttons ----------------------------------------------------------------------------
+
+TEST_F(GridPublished, FixedCellsAsButtonsPressInAndClick) {
+  G->OnButtonClick = [&](TObject*, int c, int r) { Log("button " + S(c) + "," + S(r)); };
+  auto shot = [&](TRect r) {
+    std::vector<DWORD> px;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) px.push_back(D->Pixel(G->Handle(), x, y));
+    return px;
+  };
+  for (bool asButtons : {false, true}) {
+    SCOPED_TRACE(asButtons ? "as buttons" : "plain");
+    Events.clear();
+    G->FixedAsButtons = asButtons;
+    const TRect cr = G->CellRect(0, 6);
+    const TRect area{cr.Left - 1, cr.Top - 1, cr.Right + 1, cr.Bottom + 1};
+    Repaint();
+    const auto up = shot(area);
+    D->Advance(2000);
+    D->MouseMove(G->Handle(), Mid(0, 6).X, Mid(0, 6).Y);
+    D->MouseDown(G->Handle(), Mid(0, 6).X, Mid(0, 6).Y);
+    D->Flush();
+    EXPECT_EQ(shot(area) != up, asButtons) << "drawn pressed while held";
+    D->MouseUp(G->Handle(), Mid(0, 6).X, Mid(0, 6).Y);
+    D->Flush();
+    EXPECT_EQ(shot(area), up) << "and raised again";
+    EXPECT_EQ(Events, asButtons ? std::vector<std::string>{"button 0,6"} : std::vector<std::string>{});
+  }
+}
+
 // ---- form controls in markup ---------------------------------------------------------------------------
 
 TEST_F(GridPublished, APressOnAFormControlWorksItAndTellsTheApplication) {
