@@ -204,7 +204,7 @@ struct TCells {
 constexpr int kPasteRows = 25000;   // 4 columns: 10^5 cells
 
 // The paste: every cell of the block written, its change registered as one step.
-void Paste(TPlainCellStore& s, TUndoList& u) {
+void Paste(TPlainCellStore& s, TUndoRedoCollection& u) {
   u.StartSequence();
   for (int r = 0; r < kPasteRows; ++r)
     for (int c = 0; c < 4; ++c) {
@@ -291,11 +291,11 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (int i = 0; i < pairs; ++i) {
     TPlainCellStore b = Block();
-    TUndoList u;
+    TUndoRedoCollection u;
     const auto t0 = Clock::now();
     Paste(b, u);
     const auto t1 = Clock::now();
-    u.Undo([&](const TUndoEntry& e) { b.SetCellText(e.Col, e.Row, e.OrigValue); });
+    u.Undo([&](const TUndoRedoItem& e) { b.SetCellText(e.Col, e.Row, e.OrigValue); });
     const auto t2 = Clock::now();
     if (!SameAsTable(b)) {
       ++failures;

@@ -429,7 +429,8 @@ void TLorCustomItemSelector::Create() {
   TCustomControl::Create();
   FColor = clWindow;
   FParentColor = false;
-  FItems->OnChange = [this](TObject*) { UpdateSelectorPanel(); };
+  FItems->OnChange = [this](TObject* s) { OnItemChanged(s); };
+  FItemAppearance->OnChange = [this](TObject* s) { OnItemAppearanceChanged(s); };
   FLookupTimer = New<TTimer>(this);
   FLookupTimer->SetEnabled(false);
   FLookupTimer->SetInterval(500);
@@ -452,9 +453,16 @@ void TLorCustomItemSelector::CreateSelectorPanel() {
   if (FPanel) return;
   FPanel = New<TCustomItemSelector>(this);
   FPanel->SetParent(this);
-  FPanel->OnSelect = [this](TObject*) {
-    if (OnItemSelect) OnItemSelect(this);
-  };
+  FPanel->OnSelect = [this](TObject* s) { OnPanelItemSelect(s); };
+}
+
+void TLorCustomItemSelector::OnItemChanged(TObject*) { UpdateSelectorPanel(); }
+
+// The looks are read at each paint; a change needs no lay-out.
+void TLorCustomItemSelector::OnItemAppearanceChanged(TObject*) {}
+
+void TLorCustomItemSelector::OnPanelItemSelect(TObject*) {
+  if (OnItemSelect) OnItemSelect(this);
 }
 
 void TLorCustomItemSelector::UpdateSelectorPanel() {

@@ -186,6 +186,9 @@ protected:
   void WMVScroll(host::TMessage& m) override;
 
 private:
+  void OnItemChanged(host::TObject* sender);
+  void OnItemAppearanceChanged(host::TObject* sender);
+  void OnPanelItemSelect(host::TObject* sender);
   void UpdateScrollBar();
   bool FUpdatingBar = false;
   void StepAndShow(void (TCustomItemSelector::*step)(), bool hot = false);

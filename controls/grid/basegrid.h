@@ -41,7 +41,7 @@ public:
   int GetMaxLevel() const { return FItems.MaxLevel; }
   void SetMaxLevel(int v) { FItems.MaxLevel = v; }
   int Level() const { return FItems.Level; }
-  const std::vector<TUndoEntry>& Items() const { return FItems.Items; }
+  const std::vector<TUndoRedoItem>& Items() const { return FItems.Items; }
   TZurIvivUndoRedoEvent OnUndo, OnRedo;
 
 protected:
@@ -50,8 +50,8 @@ protected:
 private:
   // Puts text into the entry's cell and makes the cell current; fires
   // event first.
-  void Apply(const TUndoEntry& e, const AnsiString& text, const TZurIvivUndoRedoEvent& event);
-  TUndoList FItems;
+  void Apply(const TUndoRedoItem& e, const AnsiString& text, const TZurIvivUndoRedoEvent& event);
+  TUndoRedoCollection FItems;
 };
 
 using TGetDisplTextEvent = std::function<void(host::TObject* sender, int aCol, int aRow, AnsiString& value)>;

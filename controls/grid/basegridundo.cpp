@@ -11,7 +11,7 @@ void TZurIvivUndoRedo::Notification(TComponent* comp, TOperation op) {
   if (op == opRemove && comp == Grid) Grid = nullptr;
 }
 
-void TZurIvivUndoRedo::Apply(const TUndoEntry& e, const AnsiString& text, const TZurIvivUndoRedoEvent& event) {
+void TZurIvivUndoRedo::Apply(const TUndoRedoItem& e, const AnsiString& text, const TZurIvivUndoRedoEvent& event) {
   if (event) {
     AnsiString current = Grid->GetCellEx(e.Col, e.Row), value = text;
     event(this, Grid, e.Col, e.Row, current, value);
@@ -25,7 +25,7 @@ void TZurIvivUndoRedo::Undo() {
   if (!Grid) return;
   const bool walked = FItems.Level > 0 && FItems.Level <= FItems.Count() &&
                       FItems.Items[static_cast<size_t>(FItems.Level - 1)].SequenceStop;
-  FItems.Undo([&](const TUndoEntry& e) { Apply(e, e.OrigValue, OnUndo); });
+  FItems.Undo([&](const TUndoRedoItem& e) { Apply(e, e.OrigValue, OnUndo); });
   if (walked) Grid->Invalidate();
 }
 
@@ -33,7 +33,7 @@ void TZurIvivUndoRedo::Redo() {
   if (!Grid) return;
   const bool walked = FItems.Level >= 0 && FItems.Level < FItems.Count() &&
                       FItems.Items[static_cast<size_t>(FItems.Level)].SequenceStart;
-  FItems.Redo([&](const TUndoEntry& e) { Apply(e, e.Value, OnRedo); });
+  FItems.Redo([&](const TUndoRedoItem& e) { Apply(e, e.Value, OnRedo); });
   if (walked) Grid->Invalidate();
 }
 

@@ -98,6 +98,9 @@ int PaintCellText(TCanvas* canvas, const TCellLook& look, const AnsiString& text
   if (IsMarkup(text, look.EnableHTML)) return PaintMarkup(canvas, look, text, t);
   if (common::TextType(text, false) == common::ttRTF) {
     TRichDocument doc = ReadRTF(text);
+    if (look.RichTextColor != clNone)
+      for (TRichParagraph& para : doc.Paragraphs)
+        for (TRichRun& run : para.Runs) run.Color = look.RichTextColor;
     return PaintRich(canvas, doc, t, look.WordWrap, true).cx + 2;
   }
   return PaintPlain(canvas, look, ShownText(text), t);

@@ -28,6 +28,9 @@ struct TCellLook {
   TColor LinkColor = 0xFF0000;
   // Markup draws its links and colours as selected.
   bool Selected = false;
+  // Rich text in this one colour (a selected cell's text colour); clNone
+  // keeps the document's own colours.
+  TColor RichTextColor = host::clNone;
   // Room kept free at the text's far side (the sort arrow).
   int SortRoom = 0;
   // Where markup takes its pictures from (none: no pictures).

@@ -35,6 +35,7 @@ public:
   void SetShowHint(bool v) { FShowHint = v; Changed(); }
   bool CalculateHiddenRows = true;
   bool EnableCalculation = true;
+  void SetEnableCalculation(bool v) { EnableCalculation = v; }
   std::function<void(host::TObject* sender, int aCol, int aRow, host::AnsiString& value)> OnCalcFooter;
   // The strip needs repainting.
   host::TNotifyEvent OnChange;

@@ -326,6 +326,17 @@ void TGridCombo::ItemChanged() {
     FGrid->OnComboObjectChange(FGrid, c, FGrid->Row(), i, t, i >= 0 ? Items()->GetObject(i) : nullptr);
 }
 
+// With DirectComboClose the choice made in the list ends the edit at once.
+void TGridCombo::CloseUp() {
+  ZAVEZodavEvi::CloseUp();
+  if (FGrid->MouseActions()->DirectComboClose) {
+    const int i = ItemIndex();
+    if (i >= 0) SetText(Items()->Get(i));
+    FGrid->HideInplaceEdit();
+  }
+  if (FGrid->OnComboCloseUp) FGrid->OnComboCloseUp(FGrid, FGrid->Row(), FGrid->RealColIndex(FGrid->Col()));
+}
+
 void TGridCombo::KeyUp(WORD& key, TShiftState shift) {
   if (key != VK_RETURN) ZAVEZodavEvi::KeyUp(key, shift);
   if (!FGrid->Lookup || !FLookupAllowed || !HasEdit()) return;

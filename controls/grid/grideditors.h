@@ -110,6 +110,7 @@ protected:
   void WMSetFocus(host::TMessage& m) override;
   void CMWantSpecialKey(host::TMessage& m) override;
   void Change() override;
+  void CloseUp() override;
   void ItemChanged();
 };
 

@@ -172,6 +172,7 @@ TPoint TGridPrinter::PrintTextExtent(int realCol, int row) {
     size.X += gsize.X;
   size.X = std::max(size.X, gsize.X);
   size.Y = std::max(size.Y, gsize.Y);
+  if (FEvents.OnCustomCellSize) FEvents.OnCustomCellSize(FEvents.Sender, FCanvas, realCol, row, size, true);
   return size;
 }
 

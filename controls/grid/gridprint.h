@@ -87,6 +87,10 @@ using TGridPrintNewPageEvent = std::function<void(host::TObject*, int aRow, bool
 using TGridPrintColumnWidthEvent = std::function<void(host::TObject*, int aCol, int& width)>;
 using TGridPrintRowHeightEvent = std::function<void(host::TObject*, int aRow, int& height)>;
 using TDoFitToPageEvent = std::function<void(host::TObject*, double& scaleFactor, bool& allow)>;
+// A measured cell's size (paper units while printing) that the application
+// may change.
+using TCustomCellSizeEvent =
+    std::function<void(host::TObject*, host::TCanvas*, int aCol, int aRow, TPoint& aSize, bool printing)>;
 
 struct TPrintEvents {
   host::TObject* Sender = nullptr;
@@ -98,6 +102,7 @@ struct TPrintEvents {
   TGridPrintColumnWidthEvent OnPrintSetColumnWidth;
   TGridPrintRowHeightEvent OnPrintSetRowHeight;
   TDoFitToPageEvent OnFitToPage;
+  TCustomCellSizeEvent OnCustomCellSize;
 };
 
 class TGridPrinter {

@@ -5,11 +5,11 @@
 
 namespace grid {
 
-void TUndoList::DropUndone() {
+void TUndoRedoCollection::DropUndone() {
   if (Level >= 0 && Level < Count()) Items.resize(static_cast<size_t>(Level));
 }
 
-void TUndoList::Trim() {
+void TUndoRedoCollection::Trim() {
   if (MaxLevel <= 0) return;
   std::vector<size_t> ends;   // where each closed step ends, oldest first
   for (size_t i = 0; i < Items.size();) {
@@ -28,9 +28,9 @@ void TUndoList::Trim() {
   Level = std::max(Level - static_cast<int>(drop), 0);
 }
 
-void TUndoList::RegisterChange(int col, int row, const host::AnsiString& oldText, const host::AnsiString& newText) {
+void TUndoRedoCollection::RegisterChange(int col, int row, const host::AnsiString& oldText, const host::AnsiString& newText) {
   DropUndone();
-  TUndoEntry e;
+  TUndoRedoItem e;
   e.Col = col;
   e.Row = row;
   e.OrigValue = oldText;
@@ -40,30 +40,30 @@ void TUndoList::RegisterChange(int col, int row, const host::AnsiString& oldText
   Trim();
 }
 
-void TUndoList::StartSequence() {
+void TUndoRedoCollection::StartSequence() {
   DropUndone();
-  TUndoEntry e;
+  TUndoRedoItem e;
   e.SequenceStart = true;
   Items.push_back(e);
   Level = Count();
 }
 
-void TUndoList::StopSequence() {
+void TUndoRedoCollection::StopSequence() {
   DropUndone();
-  TUndoEntry e;
+  TUndoRedoItem e;
   e.SequenceStop = true;
   Items.push_back(e);
   Level = Count();
   Trim();
 }
 
-bool TUndoList::Undo(const std::function<void(const TUndoEntry&)>& revert) {
+bool TUndoRedoCollection::Undo(const std::function<void(const TUndoRedoItem&)>& revert) {
   if (Level <= 0 || Level > Count()) return false;
-  const TUndoEntry& e = Items[static_cast<size_t>(Level - 1)];
+  const TUndoRedoItem& e = Items[static_cast<size_t>(Level - 1)];
   if (e.SequenceStop) {
     --Level;
     while (Level > 0 && !Items[static_cast<size_t>(Level - 1)].SequenceStart) {
-      const TUndoEntry& c = Items[static_cast<size_t>(Level - 1)];
+      const TUndoRedoItem& c = Items[static_cast<size_t>(Level - 1)];
       if (c.IsChange()) revert(c);
       --Level;
     }
@@ -75,9 +75,9 @@ bool TUndoList::Undo(const std::function<void(const TUndoEntry&)>& revert) {
   return true;
 }
 
-bool TUndoList::Redo(const std::function<void(const TUndoEntry&)>& reapply) {
+bool TUndoRedoCollection::Redo(const std::function<void(const TUndoRedoItem&)>& reapply) {
   if (Level < 0 || Level >= Count()) return false;
-  const TUndoEntry& e = Items[static_cast<size_t>(Level)];
+  const TUndoRedoItem& e = Items[static_cast<size_t>(Level)];
   ++Level;
   if (e.SequenceStart) {
     while (Level < Count() && !Items[static_cast<size_t>(Level)].SequenceStop) {

@@ -16,16 +16,16 @@
 
 namespace grid {
 
-struct TUndoEntry {
+struct TUndoRedoItem {
   int Row = -1, Col = -1;
   host::AnsiString Value, OrigValue;
   bool SequenceStart = false, SequenceStop = false;
   bool IsChange() const { return !SequenceStart && !SequenceStop; }
 };
 
-class TUndoList {
+class TUndoRedoCollection {
 public:
-  std::vector<TUndoEntry> Items;
+  std::vector<TUndoRedoItem> Items;
   int Level = 0;      // entries 0 .. Level - 1 are done
   int MaxLevel = 0;   // steps kept; 0: no bound
 
@@ -34,9 +34,9 @@ public:
   void StopSequence();
   // Reverts the last done step (each change through revert, the newest
   // first); false when there is none.
-  bool Undo(const std::function<void(const TUndoEntry&)>& revert);
+  bool Undo(const std::function<void(const TUndoRedoItem&)>& revert);
   // Applies the first undone step again (through reapply, in order).
-  bool Redo(const std::function<void(const TUndoEntry&)>& reapply);
+  bool Redo(const std::function<void(const TUndoRedoItem&)>& reapply);
   bool CanUndo() const { return Level > 0; }
   bool CanRedo() const { return Level < Count(); }
   void Reset() {

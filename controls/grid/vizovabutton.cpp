@@ -257,30 +257,34 @@ void TZurIvivButton::Paint() {
       CalcButtonLayout(r.Width(), r.Height(), gw, gh, caption.empty() ? 0 : tr.Width(), caption.empty() ? 0 : tr.Height(),
                        Layout, FMargin, Spacing);
   const int ox = r.Left + offset.X, oy = r.Top + offset.Y;
-  if (gw) {
-    TPoint at = caption.empty() ? TPoint{0, 0} : TPoint{lay.GlyphPos.X + ox, lay.GlyphPos.Y + oy};
-    if (FHot && Enabled() && Shaded && !pressed && !FShade->Empty() && g == FGlyph) {
-      cv->Draw(at.X + 2, at.Y + 2, FShade);
-    }
-    common::DrawBitmapTransp(cv, g, Color, TRect{at.X, at.Y, at.X + gw, at.Y + gh});
-  }
-  if (!caption.empty()) {
-    TCanvasSaver saver(cv);
-    TRect t{lay.TextBounds.Left + ox, lay.TextBounds.Top + oy, lay.TextBounds.Right + ox, lay.TextBounds.Bottom + oy};
-    SetBkMode(cv->GetHandle(), TRANSPARENT);
-    SelectObject(cv->GetHandle(), cv->Font->GetHandle());
-    auto draw = [&](TColor c, int dx) {
-      SetTextColor(cv->GetHandle(), ColorToRGB(c));
-      TRect d{t.Left + dx, t.Top + dx, t.Right + dx, t.Bottom + dx};
-      DrawTextA(cv->GetHandle(), caption.data(), static_cast<int>(caption.size()), &d,
-                DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    };
-    if (FState == bsDisabled) {
-      draw(clBtnHighlight, 1);
-      draw(clBtnShadow, 0);
-    } else {
-      draw(cv->Font->GetColor(), 0);
-    }
+  if (gw) DrawButtonGlyph(cv, g, caption.empty() ? TPoint{0, 0} : TPoint{lay.GlyphPos.X + ox, lay.GlyphPos.Y + oy}, pressed);
+  if (!caption.empty())
+    DrawButtonText(cv, caption,
+                   TRect{lay.TextBounds.Left + ox, lay.TextBounds.Top + oy, lay.TextBounds.Right + ox, lay.TextBounds.Bottom + oy});
+}
+
+// The shadow of a hot, shaded glyph lies two pixels right of and below it.
+void TZurIvivButton::DrawButtonGlyph(TCanvas* cv, TBitmap* g, TPoint at, bool pressed) {
+  if (g->Empty()) return;
+  if (FHot && Enabled() && Shaded && !pressed && !FShade->Empty() && g == FGlyph) cv->Draw(at.X + 2, at.Y + 2, FShade);
+  common::DrawBitmapTransp(cv, g, Color, TRect{at.X, at.Y, at.X + g->GetWidth(), at.Y + g->GetHeight()});
+}
+
+void TZurIvivButton::DrawButtonText(TCanvas* cv, const AnsiString& caption, TRect t) {
+  TCanvasSaver saver(cv);
+  SetBkMode(cv->GetHandle(), TRANSPARENT);
+  SelectObject(cv->GetHandle(), cv->Font->GetHandle());
+  auto draw = [&](TColor c, int dx) {
+    SetTextColor(cv->GetHandle(), ColorToRGB(c));
+    TRect d{t.Left + dx, t.Top + dx, t.Right + dx, t.Bottom + dx};
+    DrawTextA(cv->GetHandle(), caption.data(), static_cast<int>(caption.size()), &d,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  };
+  if (FState == bsDisabled) {
+    draw(clBtnHighlight, 1);
+    draw(clBtnShadow, 0);
+  } else {
+    draw(cv->Font->GetColor(), 0);
   }
 }
 

@@ -84,6 +84,8 @@ protected:
   void CMButtonPressed(host::TMessage& m) override;
   void UpdateExclusive();
   void DrawFace(host::TCanvas* cv, host::TRect r, host::TColor from, host::TColor to, host::TColor frame);
+  void DrawButtonGlyph(host::TCanvas* cv, host::TBitmap* glyph, host::TPoint at, bool pressed);
+  void DrawButtonText(host::TCanvas* cv, const host::AnsiString& caption, host::TRect r);
   void Notification(host::TComponent* comp, host::TOperation op) override;
   void Loaded() override;
 

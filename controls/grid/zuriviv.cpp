@@ -273,6 +273,7 @@ void TZidAdorezErav::Notification(TComponent* comp, TOperation op) {
     if (comp == FPictureContainer) SetPictureContainer(nullptr);
     if (comp == FGridImages) FGridImages = nullptr;
     if (comp == FCellChecker) FCellChecker = nullptr;
+    if (comp == FFixedDropDownMenu) FFixedDropDownMenu = nullptr;
     auto it = std::find(FNotifiers.begin(), FNotifiers.end(), comp);
     if (it != FNotifiers.end()) FNotifiers.erase(it);
   }

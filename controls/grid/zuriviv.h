@@ -222,9 +222,13 @@ using TGridBorderEvent =
 using TGridBorderPropEvent = std::function<void(host::TObject* sender, int aRow, int aCol, host::TPen* leftPen,
                                                 host::TPen* topPen, host::TPen* rightPen, host::TPen* bottomPen)>;
 
-using TRowUpdateEvent = std::function<void(host::TObject* sender, int oldRow, int newRow)>;
+using TRowChangedEvent = std::function<void(host::TObject* sender, int oldRow, int newRow)>;
+using TRowUpdateEvent = TRowChangedEvent;
 using TCellsChangedEvent = std::function<void(host::TObject* sender, TRect r)>;
 using TAllowEvent = std::function<void(host::TObject* sender, int index, bool& allow)>;
+// A column or row move asks with these at every move of the mouse.
+using TColumnSizeEvent = TAllowEvent;
+using TRowSizeEvent = TAllowEvent;
 
 // Scrolling: the flat bar styles, which scroll hints show, and the
 // directions of a drag auto-scroll (a set of TDragScrollDirection bits).
@@ -1795,6 +1799,80 @@ public:
   void SaveVisualProps(const AnsiString& fileName);
   void LoadVisualProps(const AnsiString& fileName);
   // <<< look file (w-look)
+  // >>> published names (w4-names): zurivivpublished.cpp, zurivivmoveevents.cpp,
+  // zurivivheadermenu.cpp
+  // The accessors the properties above stand behind, under their own names.
+  int GetRowCountEx() const { return RowCount(); }
+  int GetColCountEx() const { return ColCount(); }
+  int GetFixedRowsEx() const { return FixedRows(); }
+  void SetFixedRowsEx(int v) { SetFixedRows(v); }
+  int GetFixedColsEx() const { return FixedCols(); }
+  void SetFixedColsEx(int v) { SetFixedCols(v); }
+  int GetFixedRowHeight() const { return FixedRowHeight(); }
+  int GetFixedColWidth() const { return FixedColWidth(); }
+  bool GetWordWrapEx() const { return WordWrap(); }
+  void SetWordWrapEx(bool v) { SetWordWrap(v); }
+  int GetTopRowEx() const { return TopRow(); }
+  void SetTopRowEx(int v) { SetTopRow(v); }
+  int GetRowEx() const { return Row(); }
+  // Cursor: what the application sets is the grid's own cursor, the one it
+  // returns to after the link and zone cursors it shows for a while.
+  host::TCursor GetCursorEx() const { return Cursor(); }
+  void SetCursorEx(host::TCursor v);
+  void SetCursor(host::TCursor v) { SetCursorEx(v); }
+  // Markup hints for every control of the application, not only the grid.
+  bool UseHTMLHints() const { return FUseHTMLHints; }
+  void SetUseHTMLHints(bool v);
+  // The raw object of a cell by real row: the property object of a shown
+  // row, the object stored with a hidden row's cell.
+  host::TObject* GetAllGraphicsObject(int aCol, int aRow) const;
+
+  // Moving columns and rows with the mouse: asked at every move; a refusal
+  // of OnColumnMove (OnRowMove) ends the move, one of OnColumnMoving
+  // (OnRowMoving) shows the no-drop cursor and the release drops nothing.
+  // The live sizing events' types (OnColumnSizing, OnRowSizing).
+  using TColumnSizingEvent = std::function<void(host::TObject* sender, int aCol, int columnSize)>;
+  using TRowSizingEvent = std::function<void(host::TObject* sender, int aRow, int rowSize)>;
+  TColumnSizeEvent OnColumnMove, OnColumnMoving;
+  TRowSizeEvent OnRowMove, OnRowMoving;
+
+  // The header drop-down button: a press on it pops FixedDropDownMenu (its
+  // Tag the column) or the menu OnFixedDropDownClick supplies, the header
+  // kept highlighted while it is open and afterwards when the handler asks.
+  using TFixedDropDownEvent = std::function<void(host::TObject* sender, int aCol, int aRow,
+                                                 host::TPopupMenu*& aMenu, bool& keepFixedCellHighlighted)>;
+  TFixedDropDownEvent OnFixedDropDownClick;
+  host::TPopupMenu* FixedDropDownMenu() const { return FFixedDropDownMenu; }
+  void SetFixedDropDownMenu(host::TPopupMenu* v);
+  void ResetFixedCellHighlight();
+
+  // A press on a form control in a cell's markup (its ID, type and value
+  // after the press).
+  TCellControlEvent OnControlClick;
+  // The grid's combo editor closed its list.
+  TClickCellEvent OnComboCloseUp;
+  // Fixed cells press in and click as buttons (OnButtonClick on release).
+  bool FixedAsButtons = false;
+  // A measured cell's size, the application's to change (while printing).
+  TCustomCellSizeEvent OnCustomCellSize;
+  // Rich-text cells keep their own text colours when selected.
+  bool SelectionRTFKeep = false;
+
+private:
+  bool FUseHTMLHints = false;
+  bool FKeepFixedHighlight = false;
+  bool FFixedDropDownPressed = false;
+  host::TPopupMenu* FFixedDropDownMenu = nullptr;
+  void MoveColRowEvents(int aCol, int aRow, int x, int y);
+  bool ReleaseColRowMove();
+  bool PressFixedDropDown(int aCol, int aRow, int x, int y);
+  bool PressFormControl(int aCol, int aRow, int x, int y);
+  bool FFixedCellDown = false;
+  TRect FPressedFixedRect{};
+  void PressFixedAsButton(int aCol, int aRow, int x);
+  void PaintFixedCellDown(host::TCanvas* canvas, TRect r);
+public:
+  // <<< published names (w4-names)
 
 protected:
   void CreateWnd() override;

@@ -109,9 +109,10 @@ void TZidAdorezErav::RepaintHoverCell(TGridCoord cell) {
 
 void TZidAdorezErav::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (button == mbLeft) FMouseDown = true;
+  const TGridCoord c = MouseCoord(x, y);
+  if (PressFixedDropDown(c.X, c.Y, x, y)) return;
   TBaseGrid::MouseDown(button, shift, x, y);
   MouseSizingStart();
-  const TGridCoord c = MouseCoord(x, y);
   if (c.X >= 0 && c.Y == FixedRows() - 1 && HoverFixedCell(c.X, c.Y) && FGrad[fgDownFrom] != clNone)
     RepaintCell(c.X, c.Y);
 }
@@ -119,6 +120,7 @@ void TZidAdorezErav::MouseDown(TMouseButton button, TShiftState shift, int x, in
 void TZidAdorezErav::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   FMouseDown = false;
   ReleaseFilterDropDown(x, y);
+  FFixedDropDownPressed = false;
   if (MouseSizingAbandoned(x, y)) return;
   TBaseGrid::MouseUp(button, shift, x, y);
   MouseSizingEnd();
@@ -133,6 +135,7 @@ void TZidAdorezErav::MouseMove(TShiftState shift, int x, int y) {
   const TGridCoord at = MouseCoord(x, y);
   MoveSelectFromFixed(at.X, at.Y, x, y);
   MoveDragStart(at.X, at.Y, x, y);
+  MoveColRowEvents(at.X, at.Y, x, y);
   MoveCursorZone(at.X, at.Y, x, y);
   MoveLinks(at.X, at.Y, x, y);
   MoveHints(at.X, at.Y);
@@ -142,7 +145,7 @@ void TZidAdorezErav::MouseMove(TShiftState shift, int x, int y) {
     const TGridRect s = Selection();
     SelectionChanged(s.Left, s.Top, s.Right, s.Bottom);
   }
-  if (HoverFixedCells == hfNone) return;
+  if (HoverFixedCells == hfNone || FKeepFixedHighlight) return;
   const TGridCoord old = FHoverCell;
   FHoverCell = MouseCoord(x, y);
   if (old == FHoverCell) return;
@@ -152,7 +155,7 @@ void TZidAdorezErav::MouseMove(TShiftState shift, int x, int y) {
 
 void TZidAdorezErav::CMMouseLeave(TMessage& m) {
   TBaseGrid::CMMouseLeave(m);
-  if (HoverFixedCells == hfNone || (FHoverCell.X == -1 && FHoverCell.Y == -1)) return;
+  if (HoverFixedCells == hfNone || FKeepFixedHighlight || (FHoverCell.X == -1 && FHoverCell.Y == -1)) return;
   const TGridCoord old = FHoverCell;
   FHoverCell = TGridCoord{-1, -1};
   RepaintHoverCell(old);

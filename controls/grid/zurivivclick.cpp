@@ -71,6 +71,7 @@ void TZidAdorezErav::FollowLink(const AnsiString& anchor) {
 bool TZidAdorezErav::PressLink(int aCol, int aRow, int x, int y) {
   const AnsiString text = GetCellEx(RemapCol(aCol), aRow);
   if (!FURLShow && !IsMarkup(text, EnableHTML)) return false;
+  if (PressFormControl(aCol, aRow, x, y)) return true;
   const AnsiString anchor = AnchorAt(aCol, aRow, x, y);
   if (anchor.empty()) return false;
   bool autoHandle = true;

@@ -57,6 +57,7 @@ void TZidAdorezErav::WMLButtonDown(TMessage& m) {
     // A press inside a merged area counts for its base cell.
     const TPoint b = BaseCell(RemapCol(c), r);
     const int bc = RemapColInv(b.X), br = b.Y;
+    PressFixedAsButton(bc, br, x);
     if (PressNode(bc, br, x, y, shift) || PressCellControl(bc, br, x, y, shift)) return;
     const TGridRect s0 = Selection();
     if (PressCell(bc, br, x, y, shift)) return;
@@ -213,6 +214,10 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   FCursorZone = 0;
   FSelectAnchor = -1;
   HideSizingHint();
+  if (FFixedCellDown) {
+    FFixedCellDown = false;
+    if (FPressedCell.X >= 0) RepaintCell(FPressedCell.X, FPressedCell.Y);
+  }
   const bool buttonHeld = FPressedCell.X >= 0;
   if (buttonHeld) {
     const TGridCoord p = FPressedCell;
@@ -243,10 +248,11 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   }
   // A release that ends sizing or moving a column or row is no click on
   // the cell it lands on.
+  const bool moveRefused = ReleaseColRowMove();
   const TGridState state = GridState();
   TBaseGrid::WMLButtonUp(m);
   FLeftDown = false;
-  if (!onCell || (state != gsNormal && state != gsSelecting)) {
+  if (moveRefused || !onCell || (state != gsNormal && state != gsSelecting)) {
     FNoSortOnUp = false;
     return;
   }

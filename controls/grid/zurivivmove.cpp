@@ -69,7 +69,7 @@ void TZidAdorezErav::MoveLinks(int aCol, int aRow, int x, int y) {
       const AnsiString anchor = AnchorAt(aCol, aRow, x, y);
       if (!anchor.empty()) {
         handled = true;
-        if (Cursor() != crHandPoint) SetCursor(crHandPoint);
+        if (Cursor() != crHandPoint) TBaseGrid::SetCursor(crHandPoint);
         if (markup && anchor != FLastAnchor) {
           if (OnAnchorEnter) OnAnchorEnter(this, aRow, aCol, anchor);
           FLastAnchor = anchor;
@@ -80,7 +80,7 @@ void TZidAdorezErav::MoveLinks(int aCol, int aRow, int x, int y) {
       }
     }
   }
-  if (!handled && Cursor() != FOwnCursor) SetCursor(FOwnCursor);
+  if (!handled && Cursor() != FOwnCursor) TBaseGrid::SetCursor(FOwnCursor);
 }
 
 // A hint or balloon belongs to its cell: moving to another one ends it.

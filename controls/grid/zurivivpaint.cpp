@@ -312,6 +312,10 @@ bool TZidAdorezErav::PaintFixedLook(TCanvas* canvas, int aCol, int aRow, int rea
 }
 
 void TZidAdorezErav::PaintFixedEdges(TCanvas* canvas, int aCol, int aRow, TRect r) {
+  if (FFixedCellDown && FPressedCell == TGridCoord{aCol, aRow}) {
+    PaintFixedCellDown(canvas, r);
+    return;
+  }
   if (Flat) return;
   const TGridOptions o = Options();
   HDC dc = canvas->GetHandle();
@@ -447,6 +451,9 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   if (selected) {
     if (SelectionTextColor != clNone) canvas->Font->SetColor(SelectionTextColor);
     look.Selected = true;
+    // The current cell of a focused grid shows its rich text as it is.
+    const bool focusedCell = (state & gdFocused) && !(Options() & goDrawFocusSelected);
+    if (!SelectionRTFKeep && !focusedCell) look.RichTextColor = SelectionTextColor;
   }
   // The background gradient runs across the whole grid: each cell paints
   // its own stretch of it.

@@ -108,6 +108,7 @@ TGridPrinter& TZidAdorezErav::GridPrinter() {
   FPrintEvents.OnPrintSetColumnWidth = OnPrintSetColumnWidth;
   FPrintEvents.OnPrintSetRowHeight = OnPrintSetRowHeight;
   FPrintEvents.OnFitToPage = OnFitToPage;
+  FPrintEvents.OnCustomCellSize = OnCustomCellSize;
   return *FGridPrinter;
 }
 

@@ -678,6 +678,7 @@ void TApplication::ActivateHint(TPoint cursorPos) {
   info.CursorPos = cursorPos;
   info.HintPos = Point(cursorPos.X, cursorPos.Y + 20);
   info.HintStr = ShortHint(HintOf(c));
+  info.HintWindowClass = HintWindowClass;
   if (c->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0) return;
   if (FHintControl != c || info.HintStr.empty()) return;
   // A control that asks for a window of its own class gets a fresh one; the

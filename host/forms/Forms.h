@@ -214,6 +214,9 @@ public:
   // The hint window while a hint shows (tests read its text), else null.
   THintWindow* ShownHintWindow() const { return FHintShown ? FHintWindow : nullptr; }
   void ActivateHint(TPoint cursorPos);
+  // The window every hint shows in unless its control asks for another;
+  // empty for the plain one.
+  std::function<THintWindow*()> HintWindowClass;
   // Controls that follow the hint (a status bar with AutoHint): called after
   // OnHint each time the hint changes.
   void AddHintListener(TObject* who, std::function<void(const AnsiString&)> fn);

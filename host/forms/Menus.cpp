@@ -101,7 +101,8 @@ void TPopupMenu::CloseUp() {
   if (GetCapture() == FWindow->Handle()) ReleaseCapture();
   ShowWindow(FWindow->Handle(), SW_HIDE);
   if (FOwnerWnd && IsWindow(FOwnerWnd)) SetFocus(FOwnerWnd);
-  if (OnClose) OnClose(this);
+  // A copy: the handler may set OnClose anew (a caller chaining its own).
+  if (TNotifyEvent f = OnClose) f(this);
 }
 
 void TPopupMenu::Choose(int index) {

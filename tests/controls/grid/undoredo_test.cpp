@@ -20,7 +20,7 @@ using TState = std::vector<std::string>;
 TEST(UndoList, RandomEditsUndosAndRedosFollowAListOfStates) {
   std::mt19937 rng(42);
   for (int round = 0; round < 40; ++round) {
-    TUndoList list;
+    TUndoRedoCollection list;
     list.MaxLevel = static_cast<int>(rng() % 5);   // 0: no bound
     TState cells(4, "");
     std::vector<TState> history{cells};
@@ -38,11 +38,11 @@ TEST(UndoList, RandomEditsUndosAndRedosFollowAListOfStates) {
         --cur;
       }
     };
-    auto revert = [&](const TUndoEntry& e) {
+    auto revert = [&](const TUndoRedoItem& e) {
       ASSERT_EQ(cells[static_cast<size_t>(e.Col)], e.Value) << "the entry reverted is the newest change";
       cells[static_cast<size_t>(e.Col)] = e.OrigValue;
     };
-    auto reapply = [&](const TUndoEntry& e) {
+    auto reapply = [&](const TUndoRedoItem& e) {
       ASSERT_EQ(cells[static_cast<size_t>(e.Col)], e.OrigValue);
       cells[static_cast<size_t>(e.Col)] = e.Value;
     };
@@ -76,7 +76,7 @@ TEST(UndoList, RandomEditsUndosAndRedosFollowAListOfStates) {
 }
 
 TEST(UndoList, LevelBoundKeepsWholeStepsAndANewChangeDropsTheUndone) {
-  TUndoList list;
+  TUndoRedoCollection list;
   list.MaxLevel = 3;
   for (int i = 0; i < 4; ++i) list.RegisterChange(i, 1, "", "x");
   ASSERT_EQ(list.Count(), 3);
@@ -95,11 +95,11 @@ TEST(UndoList, LevelBoundKeepsWholeStepsAndANewChangeDropsTheUndone) {
   list.MaxLevel = 0;
   list.RegisterChange(0, 1, "a", "b");
   list.RegisterChange(0, 1, "b", "c");
-  list.Undo([](const TUndoEntry&) {});
+  list.Undo([](const TUndoRedoItem&) {});
   list.RegisterChange(1, 1, "x", "y");
   EXPECT_EQ(list.Count(), 2);
   EXPECT_FALSE(list.CanRedo()) << "the undone change cannot be redone over the new one";
-  EXPECT_FALSE(list.Redo([](const TUndoEntry&) { FAIL(); }));
+  EXPECT_FALSE(list.Redo([](const TUndoRedoItem&) { FAIL(); }));
 }
 
 class UndoGridTest : public testsupport::THeadlessFormTest<> {};

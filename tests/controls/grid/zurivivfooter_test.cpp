@@ -64,7 +64,7 @@ TEST_F(Footer, ColumnCalculations) {
   G->SetCells(0, 2, "-1");
   G->SetCells(0, 3, "9");
   EXPECT_EQ(G->Cells(0, Last()), "9.00");
-  G->FloatingFooter()->EnableCalculation = false;
+  G->FloatingFooter()->SetEnableCalculation(false);
   G->SetCells(1, Last(), "kept");
   G->CalcFooter(-1);
   EXPECT_EQ(G->Cells(1, Last()), "kept");
