@@ -2,6 +2,7 @@
 #include "controls/grid/zuriviv.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "controls/common/celldraw.h"
@@ -107,34 +108,47 @@ void TZidAdorezErav::HideRowListAt(const std::vector<int>& rows, int level) {
   if (rows.empty()) return;
   // An open edit ends first, so that its value lands in its own row.
   if (FEditorShown && !FHidingEditControl) HideInplaceEdit();
-  std::vector<char> mark(static_cast<size_t>(RowCount()), 0);
-  std::vector<TGridItem> items;
-  items.reserve(rows.size());
+  // The displayed rows to hide, ascending, each once (a filter hands them
+  // over in order already).
+  const int count = RowCount();
+  std::vector<int> displ;
+  displ.reserve(rows.size());
+  for (int d : rows)
+    if (d >= 0 && d < count) displ.push_back(d);
+  if (!std::is_sorted(displ.begin(), displ.end())) std::sort(displ.begin(), displ.end());
+  displ.erase(std::unique(displ.begin(), displ.end()), displ.end());
+  if (displ.empty()) return;
+  std::vector<int> real = displ;
+  FHiddenRows.DisplToRealAscending(real);
   auto& store = FStore.Rows();
-  for (int d : rows) {
-    if (d < 0 || d >= RowCount() || mark[static_cast<size_t>(d)]) continue;
-    mark[static_cast<size_t>(d)] = 1;
-    TGridItem it;
-    it.Idx = RemapRowInv(d);
-    it.Height = RowHeights(d);
-    it.Level = level;
-    if (d < static_cast<int>(store.size())) it.Data = std::move(store[static_cast<size_t>(d)]);
-    items.push_back(std::move(it));
+  std::vector<TGridItem> items(displ.size());
+  for (size_t i = 0; i < displ.size(); ++i) {
+    const int d = displ[i];
+    items[i].Idx = real[i];
+    items[i].Height = RowHeights(d);
+    items[i].Level = level;
+    if (d < static_cast<int>(store.size())) items[i].Data = std::move(store[static_cast<size_t>(d)]);
   }
-  if (items.empty()) return;
-  std::sort(items.begin(), items.end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
-  // Pack the remaining rows upward with their heights, in one pass.
-  std::vector<int> sizes;
-  sizes.reserve(FRowH.Sizes().size());
-  size_t w = 0;
-  for (size_t d = 0; d < store.size(); ++d) {
-    if (d < mark.size() && mark[d]) continue;
-    if (w != d) store[w] = std::move(store[d]);
-    ++w;
-  }
-  store.resize(w);
-  for (size_t d = 0; d < FRowH.Sizes().size(); ++d)
-    if (!(d < mark.size() && mark[d])) sizes.push_back(FRowH.Sizes()[d]);
+  // The rows that stay close up in place, with their heights, from the
+  // first hidden one on: nothing before it moves, and no second list of
+  // every row is made.
+  auto closeUp = [&](auto& v) {
+    const size_t first = static_cast<size_t>(displ.front());
+    if (first >= v.size()) return;
+    size_t w = first, k = 0;
+    for (size_t d = first; d < v.size(); ++d) {
+      if (k < displ.size() && static_cast<size_t>(displ[k]) == d) {
+        ++k;
+        continue;
+      }
+      if (w != d) v[w] = std::move(v[d]);
+      ++w;
+    }
+    v.erase(v.begin() + static_cast<std::ptrdiff_t>(w), v.end());
+  };
+  closeUp(store);
+  std::vector<int> sizes = FRowH.TakeSizes();
+  closeUp(sizes);
   FRowH.Assign(std::move(sizes));
   RowsRebuilt();
   FHiddenRows.AddSorted(std::move(items));
@@ -147,29 +161,39 @@ namespace {
 // displayed position, the other rows keep their order. An item whose place
 // lies past a lowered row count still comes back there: the rows between
 // are the ones the lowered count kept (or empty ones), so nothing is lost.
+// Done in place from the back: the rows before the first item's place stay
+// where they are, and no second list of every row is made.
 void MergeBack(TCellStore& store, TSizeTree& heights, int rowCount, int defaultHeight,
                std::vector<TGridItem>& items, const std::vector<int>& positions) {
   auto& rows = store.Rows();
-  std::vector<TGridRowData> out;
-  std::vector<int> sizes;
-  int total = rowCount + static_cast<int>(items.size());
-  if (!positions.empty()) total = std::max(total, positions.back() + 1);
-  out.reserve(std::max(rows.size(), static_cast<size_t>(total)) + items.size());
-  sizes.reserve(static_cast<size_t>(total));
-  size_t next = 0, j = 0;
-  for (int p = 0; p < total; ++p) {
-    if (j < items.size() && positions[j] == p) {
-      out.push_back(std::move(items[j].Data));
-      sizes.push_back(items[j].Height);
-      ++j;
+  const size_t m = items.size();
+  size_t total = static_cast<size_t>(rowCount) + m;
+  if (!positions.empty()) total = std::max(total, static_cast<size_t>(positions.back()) + 1);
+  // The displayed rows' share of the places; rows stored past it stay
+  // behind every place, in their order.
+  const size_t body = total - m;
+  const size_t oldRows = rows.size();
+  const size_t tail = oldRows > body ? oldRows - body : 0;
+  rows.resize(total + tail);
+  for (size_t k = tail; k-- > 0;) rows[total + k] = std::move(rows[body + k]);
+  std::vector<int> sizes = heights.TakeSizes();
+  sizes.resize(total, defaultHeight);
+  // Place p takes the last item still to place when it belongs there, else
+  // the last displayed row not yet moved; once every item is placed, the
+  // rest already stand in their places.
+  size_t j = m, b = body;
+  for (size_t p = total; j > 0;) {
+    --p;
+    if (static_cast<size_t>(positions[j - 1]) == p) {
+      --j;
+      rows[p] = std::move(items[j].Data);
+      sizes[p] = items[j].Height;
     } else {
-      out.push_back(next < rows.size() ? std::move(rows[next]) : TGridRowData{});
-      sizes.push_back(static_cast<int>(next) < heights.Count() ? heights.Get(static_cast<int>(next)) : defaultHeight);
-      ++next;
+      --b;
+      rows[p] = std::move(rows[b]);
+      sizes[p] = sizes[b];
     }
   }
-  for (; next < rows.size(); ++next) out.push_back(std::move(rows[next]));  // past the row count
-  rows = std::move(out);
   heights.Assign(std::move(sizes));
 }
 }  // namespace
@@ -229,17 +253,12 @@ void TZidAdorezErav::UnHideRowList() {
 }
 
 void TZidAdorezErav::UnHideWhere(const std::function<bool(const TGridItem&)>& pick) {
-  auto& all = FHiddenRows.Items();
-  std::vector<TGridItem> items, keep;
-  for (TGridItem& it : all) {
-    if (pick(it)) items.push_back(std::move(it));
-    else keep.push_back(std::move(it));
-  }
-  all = std::move(keep);
+  std::vector<TGridItem> items = FHiddenRows.TakeWhere(pick);
   if (items.empty()) return;
   std::vector<int> pos;
   pos.reserve(items.size());
-  for (const TGridItem& it : items) pos.push_back(FHiddenRows.RealToDispl(it.Idx));
+  for (const TGridItem& it : items) pos.push_back(it.Idx);
+  FHiddenRows.RealToDisplAscending(pos);
   MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   SetDisplRowLimit(RowCount());
