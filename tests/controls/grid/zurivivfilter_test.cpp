@@ -209,6 +209,13 @@ TEST_F(GridFilterTest, RandomNarrowDownAgreesWithAStackOfLevels) {
       ASSERT_EQ(G->GetColors(1, r), static_cast<TColor>(i + 1)) << "step " << step << " row " << i;
     }
     ASSERT_EQ(got, want) << "step " << step << " typed \"" << typed << "\"";
+    // By real index, hidden rows included, each row is where it was.
+    for (int i = 0, w = 0; i < n; ++i) {
+      const bool shown = w < static_cast<int>(want.size()) && want[static_cast<size_t>(w)] == i;
+      w += shown;
+      ASSERT_EQ(G->IsHiddenRow(i + 1), !shown) << "step " << step << " row " << i;
+      ASSERT_EQ(G->GetCellsEx(0, i + 1), std::to_string(i)) << "step " << step << " row " << i;
+    }
     ASSERT_EQ(G->FHideLevel, static_cast<int>(levels.size())) << "step " << step;
   }
   G->NarrowDown("", 1);
