@@ -71,10 +71,8 @@ void THiddenRows::AddSorted(std::vector<TGridItem> items) {
   if (FItems.capacity() < n + m) {
     // A larger list is needed anyway: merge straight into it, so that each
     // item moves once.
-    // Room to grow by half again, as a list grows: a filter typed one
-    // character at a time adds a level per key.
     std::vector<TGridItem> merged;
-    merged.reserve(std::max(n + m, n + n / 2));
+    merged.reserve(n + m);
     std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
                std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
                std::back_inserter(merged), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });

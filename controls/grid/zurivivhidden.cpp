@@ -2,7 +2,6 @@
 #include "controls/grid/zuriviv.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <cstring>
 
 #include "controls/common/celldraw.h"
@@ -108,47 +107,34 @@ void TZidAdorezErav::HideRowListAt(const std::vector<int>& rows, int level) {
   if (rows.empty()) return;
   // An open edit ends first, so that its value lands in its own row.
   if (FEditorShown && !FHidingEditControl) HideInplaceEdit();
-  // The displayed rows to hide, ascending, each once (a filter hands them
-  // over in order already).
-  const int count = RowCount();
-  std::vector<int> displ;
-  displ.reserve(rows.size());
-  for (int d : rows)
-    if (d >= 0 && d < count) displ.push_back(d);
-  if (!std::is_sorted(displ.begin(), displ.end())) std::sort(displ.begin(), displ.end());
-  displ.erase(std::unique(displ.begin(), displ.end()), displ.end());
-  if (displ.empty()) return;
-  std::vector<int> real = displ;
-  FHiddenRows.DisplToRealAscending(real);
+  std::vector<char> mark(static_cast<size_t>(RowCount()), 0);
+  std::vector<TGridItem> items;
+  items.reserve(rows.size());
   auto& store = FStore.Rows();
-  std::vector<TGridItem> items(displ.size());
-  for (size_t i = 0; i < displ.size(); ++i) {
-    const int d = displ[i];
-    items[i].Idx = real[i];
-    items[i].Height = RowHeights(d);
-    items[i].Level = level;
-    if (d < static_cast<int>(store.size())) items[i].Data = std::move(store[static_cast<size_t>(d)]);
+  for (int d : rows) {
+    if (d < 0 || d >= RowCount() || mark[static_cast<size_t>(d)]) continue;
+    mark[static_cast<size_t>(d)] = 1;
+    TGridItem it;
+    it.Idx = RemapRowInv(d);
+    it.Height = RowHeights(d);
+    it.Level = level;
+    if (d < static_cast<int>(store.size())) it.Data = std::move(store[static_cast<size_t>(d)]);
+    items.push_back(std::move(it));
   }
-  // The rows that stay close up in place, with their heights, from the
-  // first hidden one on: nothing before it moves, and no second list of
-  // every row is made.
-  auto closeUp = [&](auto& v) {
-    const size_t first = static_cast<size_t>(displ.front());
-    if (first >= v.size()) return;
-    size_t w = first, k = 0;
-    for (size_t d = first; d < v.size(); ++d) {
-      if (k < displ.size() && static_cast<size_t>(displ[k]) == d) {
-        ++k;
-        continue;
-      }
-      if (w != d) v[w] = std::move(v[d]);
-      ++w;
-    }
-    v.erase(v.begin() + static_cast<std::ptrdiff_t>(w), v.end());
-  };
-  closeUp(store);
-  std::vector<int> sizes = FRowH.TakeSizes();
-  closeUp(sizes);
+  if (items.empty()) return;
+  std::sort(items.begin(), items.end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
+  // Pack the remaining rows upward with their heights, in one pass.
+  std::vector<int> sizes;
+  sizes.reserve(FRowH.Sizes().size());
+  size_t w = 0;
+  for (size_t d = 0; d < store.size(); ++d) {
+    if (d < mark.size() && mark[d]) continue;
+    if (w != d) store[w] = std::move(store[d]);
+    ++w;
+  }
+  store.resize(w);
+  for (size_t d = 0; d < FRowH.Sizes().size(); ++d)
+    if (!(d < mark.size() && mark[d])) sizes.push_back(FRowH.Sizes()[d]);
   FRowH.Assign(std::move(sizes));
   RowsRebuilt();
   FHiddenRows.AddSorted(std::move(items));
