@@ -1,10 +1,11 @@
 // Filtering, finding and undoing over 10^6 rows of the plain cell store,
-// each against its peer in the same run, the two sides in turn (ours, peer,
-// ours, peer: paired_runs.h), outputs checked equal in every pair, the
-// median of the pairs' ratios printed:
-// - filter: FailingRows with the grid's condition test against a plain loop
-//   over the rows calling the same matcher, and against SQLite's WHERE on a
-//   numeric column (an in-memory table, the statement prepared once);
+// each against its peer in the same run, the two sides in turn (the side
+// that goes first alternating: paired_runs.h), outputs checked equal in
+// every pair, the median of the pairs' ratios printed:
+// - filter: FailingRows over the store's texts (the conditions' test, each
+//   text read in place) against a plain loop over the rows calling the same
+//   matcher, and against SQLite's WHERE on a numeric column (an in-memory
+//   table, the statement prepared once);
 // - narrow down: the grid's NarrowDown typed one character at a time ("l",
 //   "le", "lem") over 10^6 rows, against a plain loop narrowing the same
 //   rows with the same matcher; the time is per keystroke;
@@ -63,10 +64,7 @@ TTable& Table() {
 // ---- filter ----
 
 std::vector<int> FilterOurs(const ICellStore& s, const std::vector<TFilterCondition>& conds) {
-  TFilterSource src(s);
-  return FailingRows(s, [&](int r) {
-    return MatchConditions(conds, [&](const TFilterCondition& c) { return src.Text(c, r); });
-  });
+  return FailingRows(conds, TFilterSource(s));
 }
 
 std::vector<int> FilterLoop(const ICellStore& s, int col, const std::string& cond) {
@@ -236,7 +234,7 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const ICellStore& s = Table().Store;   // built before any timing
-  std::printf("%d pairs each, ours then the peer\n", pairs);
+  std::printf("%d pairs each, the side that goes first alternating\n", pairs);
 
   const auto word = Condition(0, "pe*"), number = Condition(1, ">500");
   Interleave("filter 1e6, wildcard vs a plain loop (aim 1.5)", pairs, [&] { return FilterOurs(s, word); },

@@ -237,32 +237,51 @@ TStep Walk(std::string_view op, std::string_view text, std::size_t& i, std::size
   }
 }
 
-bool SegmentAt(std::string_view seg, std::string_view s, std::size_t at) {
+// How the plain path compares characters: as they stand, or both sides
+// upper-cased as AnsiUpperCase does, a byte at a time, so that a case-blind
+// match makes no upper-cased copies of the condition and the text.
+struct TSame {
+  char operator()(char c) const { return c; }
+};
+struct TUpperTable {
+  char Upper[256] = {};
+  TUpperTable() {
+    for (int c = 0; c < 256; ++c) Upper[c] = static_cast<char>(host::AnsiUpperChar(static_cast<unsigned char>(c)));
+  }
+};
+const TUpperTable kUpperTable;
+struct TUpper {
+  char operator()(char c) const { return kUpperTable.Upper[static_cast<unsigned char>(c)]; }
+};
+
+template <class Fold = TSame>
+bool SegmentAt(std::string_view seg, std::string_view s, std::size_t at, Fold fold = {}) {
   for (std::size_t k = 0; k < seg.size(); ++k)
-    if (seg[k] != '?' && seg[k] != s[at + k]) return false;
+    if (seg[k] != '?' && fold(seg[k]) != fold(s[at + k])) return false;
   return true;
 }
 
 // The leftmost place of seg in s from "from" on. Cell texts are short, so a
 // plain loop on the first character beats a library search's calls.
-std::size_t FindSegment(std::string_view s, std::size_t from, std::string_view seg, bool anyChar) {
+template <class Fold = TSame>
+std::size_t FindSegment(std::string_view s, std::size_t from, std::string_view seg, bool anyChar, Fold fold = {}) {
   if (seg.size() > s.size()) return npos;
   const std::size_t last = s.size() - seg.size();
-  const char first = seg[0];
+  const char first = fold(seg[0]);
   if (!anyChar) {
     const char* d = s.data();
     const char* q = seg.data();
     const std::size_t len = seg.size();
     for (std::size_t k = from; k <= last; ++k) {
-      if (d[k] != first) continue;
+      if (fold(d[k]) != first) continue;
       std::size_t m = 1;
-      while (m < len && d[k + m] == q[m]) ++m;
+      while (m < len && fold(d[k + m]) == fold(q[m])) ++m;
       if (m == len) return k;
     }
     return npos;
   }
   for (std::size_t k = from; k <= last; ++k)
-    if ((first == '?' || s[k] == first) && SegmentAt(seg, s, k)) return k;
+    if ((first == '?' || fold(s[k]) == first) && SegmentAt(seg, s, k, fold)) return k;
   return npos;
 }
 
@@ -272,7 +291,8 @@ std::size_t FindSegment(std::string_view s, std::size_t from, std::string_view s
 // later one, so nothing is tried twice and the cost stays near n per segment
 // where trying every split of the text among the stars grows as n to the
 // power of their number.
-bool GlobAfterStar(std::string_view p, std::string_view s) {
+template <class Fold = TSame>
+bool GlobAfterStar(std::string_view p, std::string_view s, Fold fold = {}) {
   std::size_t pos = 0, a = 0;
   for (;;) {
     std::size_t b = a;
@@ -281,10 +301,10 @@ bool GlobAfterStar(std::string_view p, std::string_view s) {
     const std::string_view seg = p.substr(a, b - a);
     if (b == p.size()) {
       if (seg.size() > s.size() - pos) return false;
-      return SegmentAt(seg, s, s.size() - seg.size());
+      return SegmentAt(seg, s, s.size() - seg.size(), fold);
     }
     if (!seg.empty()) {
-      const std::size_t f = FindSegment(s, pos, seg, anyChar);
+      const std::size_t f = FindSegment(s, pos, seg, anyChar, fold);
       if (f == npos) return false;
       pos = f + seg.size();
     }
@@ -292,6 +312,20 @@ bool GlobAfterStar(std::string_view p, std::string_view s) {
     while (a < p.size() && p[a] == '*') ++a;
     if (a == p.size()) return true;
   }
+}
+
+// A plain wildcard (no operator, quote, comparison, negation, blank or
+// control byte) against a text that ends at its first NUL: literals and "?"
+// up to the first star, then the star's walk.
+template <class Fold>
+bool PlainWildcard(std::string_view op, std::string_view text, Fold fold) {
+  std::size_t i = 0;
+  for (; i < op.size() && op[i] != '*'; ++i)
+    if (i == text.size() || (op[i] != '?' && fold(op[i]) != fold(text[i]))) return false;
+  if (i == op.size()) return i == text.size();
+  const std::size_t t = i;
+  while (i < op.size() && op[i] == '*') ++i;
+  return GlobAfterStar(op.substr(i), text.substr(t), fold);
 }
 
 // The general case behind a star: the rest of the operand is again a whole
@@ -510,16 +544,15 @@ constexpr TPlainTable kPlain;
 
 bool MatchStrEx(std::string_view condition, std::string_view text, bool caseSensitive) {
   // Most filters are a bare wildcard: one look at the condition decides
-  // that, and it goes straight to the match without the expression's passes.
-  if (caseSensitive && !condition.empty() && condition.front() != '=') {
+  // that, and it goes straight to the match without the expression's passes
+  // (case-blind too: the upper-casing is byte for byte and leaves every
+  // character with a meaning as it is).
+  if (!condition.empty() && condition.front() != '=') {
     bool special = false;
     for (char c : condition) special |= kPlain.Special[static_cast<unsigned char>(c)];
     if (!special) {
       text = UpToNul(text);
-      std::size_t i = 0, t = 0;
-      bool negated = false;
-      const TStep step = Walk(condition, text, i, t, negated);
-      return step == stDone || (step == stStar && GlobAfterStar(condition.substr(i), text.substr(t)));
+      return caseSensitive ? PlainWildcard(condition, text, TSame{}) : PlainWildcard(condition, text, TUpper{});
     }
   }
   std::string buffer;

@@ -13,37 +13,57 @@ namespace grid {
 using namespace host;
 
 AnsiString TFilterSource::Text(const TFilterCondition& c, int row) const {
+  AnsiString scratch;
+  return AnsiString(TextView(c, row, scratch));
+}
+
+std::string_view TFilterSource::TextView(const TFilterCondition& c, int row, AnsiString& scratch) const {
   if (c.Data == fcRow) {
-    AnsiString s;
-    for (int col = 0; col < FStore.ColCount(); ++col) s += FStore.CellText(col, row) + "\r\n";
-    return s;
+    scratch.clear();
+    for (int col = 0; col < FStore.ColCount(); ++col) (scratch += FStore.CellText(col, row)) += "\r\n";
+    return scratch;
   }
-  if (c.Data == fcStripHTML) return common::HTMLStrip(FStore.CellText(c.Column, row));
+  if (c.Data == fcStripHTML) return scratch = common::HTMLStrip(FStore.CellText(c.Column, row));
   return FStore.CellText(c.Column, row);
 }
 
-namespace {
+TFilterTest::TFilterTest(const std::vector<TFilterCondition>& conditions) {
+  FReady.reserve(conditions.size());
+  for (const TFilterCondition& c : conditions) {
+    TReady r;
+    r.C = c;
+    if (c.Data == fcRow) r.Value = UpperCase(c.Condition);
+    else r.Literal = ReadLiteral(c.Condition, r.Value);
+    if (r.Literal && !c.CaseSensitive) r.Value = AnsiUpperCase(r.Value);
+    FReady.push_back(std::move(r));
+  }
+}
 
 // The text is looked at in place and copied only when it must change (a
-// wide text decoded): a filter over 10^6 rows would otherwise copy each.
-bool MatchOne(const TFilterCondition& c, std::string_view t) {
+// wide text decoded).
+bool TFilterTest::Match(const TReady& r, std::string_view t) {
+  const TFilterCondition& c = r.C;
   AnsiString decoded;
-  if (t.find("|\\") != std::string_view::npos) t = decoded = WideToAnsi(common::DecodeWideStr(t));
-  if (c.Data == fcRow) return UpperCase(t).find(UpperCase(c.Condition)) != AnsiString::npos;
+  // Only a text that starts with the marker decodes to anything else: any
+  // other text goes to wide characters and back unchanged (every byte of
+  // the code page has its own character), so the marker need not be looked
+  // for further in.
+  if (t.size() >= 2 && t[0] == '|' && t[1] == '\\') t = decoded = WideToAnsi(common::DecodeWideStr(t));
+  if (c.Data == fcRow) return UpperCase(t).find(r.Value) != AnsiString::npos;
   if (!c.Prefix.empty() && t.substr(0, c.Prefix.size()) == c.Prefix) t.remove_prefix(c.Prefix.size());
   if (!c.Suffix.empty())
     if (const size_t p = t.find(c.Suffix); p != std::string_view::npos && p + c.Suffix.size() == t.size())
       t.remove_suffix(c.Suffix.size());
   if (c.Condition.empty()) return true;
-  AnsiString literal;
-  if (ReadLiteral(c.Condition, literal))
-    return c.CaseSensitive ? t == literal : AnsiUpperCase(t) == AnsiUpperCase(literal);
+  if (r.Literal) return c.CaseSensitive ? t == r.Value : AnsiUpperCase(t) == r.Value;
   try {
     return common::MatchStrEx(c.Condition, t, c.CaseSensitive);
   } catch (const std::exception&) {
     return false;
   }
 }
+
+namespace {
 
 bool Special(char ch) {
   switch (ch) {
@@ -59,21 +79,9 @@ bool Special(char ch) {
 
 bool MatchConditions(const std::vector<TFilterCondition>& conditions,
                      const std::function<AnsiString(const TFilterCondition&)>& text) {
-  bool result = true;
-  for (const TFilterCondition& c : conditions) {
-    const bool match = MatchOne(c, text(c));
-    switch (c.Operation) {
-      case foSHORT:
-        result = match;
-        if (!match) return false;
-        break;
-      case foNONE: result = match; break;
-      case foAND: result = result && match; break;
-      case foXOR: result = result != match; break;
-      case foOR: result = result || match; break;
-    }
-  }
-  return result;
+  return TFilterTest(conditions).Passes([&](const TFilterCondition& c, AnsiString& scratch) -> std::string_view {
+    return scratch = text(c);
+  });
 }
 
 std::vector<int> FailingRows(const ICellStore& store, const std::function<bool(int displRow)>& passes,
@@ -84,6 +92,20 @@ std::vector<int> FailingRows(const ICellStore& store, const std::function<bool(i
   for (int r = first; r <= last; ++r) {
     if (!passes(r)) rows.push_back(r);
     if (progress) progress(r - first + 1, total);
+  }
+  return rows;
+}
+
+std::vector<int> FailingRows(const std::vector<TFilterCondition>& conditions, const TFilterSource& source) {
+  const ICellStore& store = source.Store();
+  const TFilterTest test(conditions);
+  std::vector<int> rows;
+  const int first = store.FixedRows(), last = store.RowCount() - store.FixedFooters() - 1;
+  const bool noneHidden = store.RowCount() == store.TotalRowCount();
+  for (int r = first; r <= last; ++r) {
+    const int real = noneHidden ? r : store.DisplToReal(r);
+    if (!test.Passes([&](const TFilterCondition& c, AnsiString& scratch) { return source.TextView(c, real, scratch); }))
+      rows.push_back(r);
   }
   return rows;
 }

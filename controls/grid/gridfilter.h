@@ -4,6 +4,7 @@
 // ApplyFilter and GetFilter (zurivivfilter.cpp) are adapters over it.
 #pragma once
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "controls/grid/cellstore.h"
@@ -31,9 +32,54 @@ public:
   virtual ~TFilterSource() = default;
   const ICellStore& Store() const { return FStore; }
   virtual AnsiString Text(const TFilterCondition& c, int row) const;
+  // The same text as a view: of the stored text itself where the condition
+  // tests it as it stands, so that a pass over 10^6 rows copies none; else
+  // of scratch, which it fills.
+  virtual std::string_view TextView(const TFilterCondition& c, int row, AnsiString& scratch) const;
 
 private:
   const ICellStore& FStore;
+};
+
+// The conditions made ready for a pass over many rows: each one's literal
+// form and upper-cased text read once, not once per row. The verdict is
+// MatchConditions's.
+class TFilterTest {
+public:
+  explicit TFilterTest(const std::vector<TFilterCondition>& conditions);
+  // view(condition, scratch) gives the text the condition tests, as a view
+  // that holds until the next call.
+  template <class View>
+  bool Passes(View&& view) const {
+    bool result = true;
+    for (const TReady& r : FReady)
+      if (!Combine(r.C.Operation, Match(r, view(r.C, FScratch)), result)) return false;
+    return result;
+  }
+
+private:
+  struct TReady {
+    TFilterCondition C;
+    bool Literal = false;
+    AnsiString Value;   // the literal value, or for fcRow the upper-cased condition
+  };
+  static bool Match(const TReady& r, std::string_view text);
+  // Folds match into result as the operation says; false when the test
+  // ends here (a failing foSHORT condition).
+  static bool Combine(TFilterOperation op, bool match, bool& result) {
+    switch (op) {
+      case foSHORT:
+        result = match;
+        return match;
+      case foNONE: result = match; break;
+      case foAND: result = result && match; break;
+      case foXOR: result = result != match; break;
+      case foOR: result = result || match; break;
+    }
+    return true;
+  }
+  std::vector<TReady> FReady;
+  mutable AnsiString FScratch;
 };
 
 // The conditions' verdict on a text source: each condition's match combined
@@ -47,6 +93,8 @@ bool MatchConditions(const std::vector<TFilterCondition>& conditions,
 // many were tested out of how many.
 std::vector<int> FailingRows(const ICellStore& store, const std::function<bool(int displRow)>& passes,
                              const std::function<void(int done, int total)>& progress = {});
+// The same for the conditions over a text source, each text read as a view.
+std::vector<int> FailingRows(const std::vector<TFilterCondition>& conditions, const TFilterSource& source);
 
 // The value list of a column: every normal row's text (hidden rows
 // included), trimmed, sorted and without case-blind duplicates, each as a

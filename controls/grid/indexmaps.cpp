@@ -1,6 +1,8 @@
 #include "controls/grid/indexmaps.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace grid {
 
@@ -57,22 +59,85 @@ bool THiddenRows::Add(TGridItem item) {
 
 void THiddenRows::AddSorted(std::vector<TGridItem> items) {
   if (items.empty()) return;
-  Changed();
   if (FItems.empty()) {
+    Changed();
     FItems = std::move(items);
     return;
   }
-  if (FItems.back().Idx < items.front().Idx) {
-    FItems.reserve(FItems.size() + items.size());
-    for (auto& i : items) FItems.push_back(std::move(i));
+  // The index list, when current, follows the same merge instead of being
+  // read afresh from every item.
+  const bool keys = FKeysValid;
+  const size_t n = FItems.size(), m = items.size();
+  if (FItems.capacity() < n + m) {
+    // A larger list is needed anyway: merge straight into it, so that each
+    // item moves once.
+    std::vector<TGridItem> merged;
+    merged.reserve(n + m);
+    std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
+               std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+               std::back_inserter(merged), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
+    FItems = std::move(merged);
+    Changed();
     return;
   }
-  std::vector<TGridItem> merged;
-  merged.reserve(FItems.size() + items.size());
-  std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
-             std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
-             std::back_inserter(merged), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
-  FItems = std::move(merged);
+  FItems.resize(n + m);
+  if (keys) FKeys.resize(n + m);
+  size_t i = n, j = m, k = n + m;
+  while (j > 0) {
+    --k;
+    if (i > 0 && FItems[i - 1].Idx > items[j - 1].Idx) {
+      --i;
+      FItems[k] = std::move(FItems[i]);
+      if (keys) FKeys[k] = FKeys[i];
+    } else {
+      --j;
+      if (keys) FKeys[k] = items[j].Idx;
+      FItems[k] = std::move(items[j]);
+    }
+  }
+}
+
+std::vector<TGridItem> THiddenRows::TakeWhere(const std::function<bool(const TGridItem&)>& pick) {
+  std::vector<TGridItem> taken;
+  size_t count = 0;
+  for (const TGridItem& it : FItems) count += pick(it) ? 1 : 0;
+  if (count == 0) return taken;
+  taken.reserve(count);
+  const bool keys = FKeysValid;
+  size_t w = 0;
+  for (size_t r = 0; r < FItems.size(); ++r) {
+    if (pick(FItems[r])) {
+      taken.push_back(std::move(FItems[r]));
+      continue;
+    }
+    if (w != r) {
+      FItems[w] = std::move(FItems[r]);
+      if (keys) FKeys[w] = FKeys[r];
+    }
+    ++w;
+  }
+  FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(w), FItems.end());
+  if (keys) FKeys.resize(w);
+  return taken;
+}
+
+void THiddenRows::DisplToRealAscending(std::vector<int>& rows) const {
+  const std::vector<int>& k = Keys();
+  // As DisplToReal: the hidden rows h_i with h_i - i <= displ lie before it.
+  size_t h = 0;
+  for (int& r : rows) {
+    while (h < k.size() && k[h] - static_cast<int>(h) <= r) ++h;
+    r += static_cast<int>(h);
+  }
+}
+
+void THiddenRows::RealToDisplAscending(std::vector<int>& rows) const {
+  const std::vector<int>& k = Keys();
+  size_t h = 0;
+  for (int& r : rows) {
+    while (h < k.size() && k[h] < r) ++h;
+    r -= static_cast<int>(h);
+  }
 }
 
 TGridItem THiddenRows::Remove(int pos) {

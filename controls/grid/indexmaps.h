@@ -5,6 +5,7 @@
 // before h_k is h_k - k, which never decreases, so the k-th visible row is
 // found by bisecting on that value.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "host/forms/GridStore.h"
@@ -38,7 +39,19 @@ public:
   int DisplToReal(int displ) const;
   // Adds items; the list stays sorted. An index already hidden is refused.
   bool Add(TGridItem item);
-  void AddSorted(std::vector<TGridItem> items);   // items sorted by Idx, none hidden yet
+  // Items sorted by Idx, none hidden yet. Merged in place from the back:
+  // only the items behind the first new one move, and no second list of a
+  // million items is made per call.
+  void AddSorted(std::vector<TGridItem> items);
+  // Takes out the items pick chooses, in order; the others close up in
+  // place and keep their order. pick is asked twice about each item (once
+  // to count), so it must answer the same both times.
+  std::vector<TGridItem> TakeWhere(const std::function<bool(const TGridItem&)>& pick);
+  // The same maps for an ascending list of rows, in place, in one walk over
+  // the hidden rows: a filter hands over hundreds of thousands of rows, and
+  // a search each would miss the cache on every step.
+  void DisplToRealAscending(std::vector<int>& rows) const;
+  void RealToDisplAscending(std::vector<int>& rows) const;
   TGridItem Remove(int pos);
   // Real rows [from, from + count) left the grid: later items move up. Items
   // inside the range go with them (returned so the caller can free them).

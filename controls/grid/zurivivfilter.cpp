@@ -114,14 +114,22 @@ AnsiString GridFilterText(TZidAdorezErav& g, const TFilterCondition& c, int aRow
   }
 }
 
+// The same as a view: the stored text itself for fcNormal, so that a pass
+// over every row copies none.
+std::string_view GridFilterView(TZidAdorezErav& g, const TFilterCondition& c, int aRow, AnsiString& scratch) {
+  if (c.Data == fcNormal) return g.GetGridCell(c.Column, aRow);
+  return scratch = GridFilterText(g, c, aRow);
+}
+
 // Whole percent, halves to even.
 int Percent(int done, int total) { return static_cast<int>(std::nearbyint(done * 100.0 / total)); }
 
 }  // namespace
 
 bool TZidAdorezErav::MatchFilter(int aRow) {
-  const std::vector<TFilterCondition> conditions = FFilter->Conditions();
-  bool accept = MatchConditions(conditions, [&](const TFilterCondition& c) { return GridFilterText(*this, c, aRow); });
+  const TFilterTest test(FFilter->Conditions());
+  bool accept =
+      test.Passes([&](const TFilterCondition& c, AnsiString& scratch) { return GridFilterView(*this, c, aRow, scratch); });
   if (OnCustomFilter) OnCustomFilter(this, aRow, accept);
   return accept;
 }
@@ -132,21 +140,24 @@ void TZidAdorezErav::FilterRow(int aRow) {
 
 void TZidAdorezErav::ApplyFilter() {
   FFilterFixedRows = FixedRows();
-  const std::vector<TFilterCondition> conditions = FFilter->Conditions();
+  const TFilterTest test(FFilter->Conditions());
   TGridCellStore store(*this);
-  int last = 0;
+  // The percentage is worked out per row only for a handler that hears it;
+  // otherwise only the last one counts.
+  int tested = 0, total = 0;
   const std::vector<int> fail = FailingRows(
       store,
       [&](int r) {
         bool accept =
-            MatchConditions(conditions, [&](const TFilterCondition& c) { return GridFilterText(*this, c, r); });
+            test.Passes([&](const TFilterCondition& c, AnsiString& scratch) { return GridFilterView(*this, c, r, scratch); });
         if (OnCustomFilter) OnCustomFilter(this, r, accept);
         return accept;
       },
-      [&](int done, int total) {
-        last = Percent(done, total);
-        if (OnFilterProgress && total > 0) OnFilterProgress(this, static_cast<short>(last));
+      [&](int done, int all) {
+        tested = done, total = all;
+        if (OnFilterProgress && all > 0) OnFilterProgress(this, static_cast<short>(Percent(done, all)));
       });
+  const int last = tested > 0 ? Percent(tested, total) : 0;
   // Every application is one level, also when it hides nothing: taking the
   // level back must not give back the rows of the level before it.
   const int level = FHideLevel;

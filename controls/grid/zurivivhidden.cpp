@@ -147,29 +147,39 @@ namespace {
 // displayed position, the other rows keep their order. An item whose place
 // lies past a lowered row count still comes back there: the rows between
 // are the ones the lowered count kept (or empty ones), so nothing is lost.
+// Done in place from the back: the rows before the first item's place stay
+// where they are, and no second list of every row is made.
 void MergeBack(TCellStore& store, TSizeTree& heights, int rowCount, int defaultHeight,
                std::vector<TGridItem>& items, const std::vector<int>& positions) {
   auto& rows = store.Rows();
-  std::vector<TGridRowData> out;
-  std::vector<int> sizes;
-  int total = rowCount + static_cast<int>(items.size());
-  if (!positions.empty()) total = std::max(total, positions.back() + 1);
-  out.reserve(std::max(rows.size(), static_cast<size_t>(total)) + items.size());
-  sizes.reserve(static_cast<size_t>(total));
-  size_t next = 0, j = 0;
-  for (int p = 0; p < total; ++p) {
-    if (j < items.size() && positions[j] == p) {
-      out.push_back(std::move(items[j].Data));
-      sizes.push_back(items[j].Height);
-      ++j;
+  const size_t m = items.size();
+  size_t total = static_cast<size_t>(rowCount) + m;
+  if (!positions.empty()) total = std::max(total, static_cast<size_t>(positions.back()) + 1);
+  // The displayed rows' share of the places; rows stored past it stay
+  // behind every place, in their order.
+  const size_t body = total - m;
+  const size_t oldRows = rows.size();
+  const size_t tail = oldRows > body ? oldRows - body : 0;
+  rows.resize(total + tail);
+  for (size_t k = tail; k-- > 0;) rows[total + k] = std::move(rows[body + k]);
+  std::vector<int> sizes = heights.TakeSizes();
+  sizes.resize(total, defaultHeight);
+  // Place p takes the last item still to place when it belongs there, else
+  // the last displayed row not yet moved; once every item is placed, the
+  // rest already stand in their places.
+  size_t j = m, b = body;
+  for (size_t p = total; j > 0;) {
+    --p;
+    if (static_cast<size_t>(positions[j - 1]) == p) {
+      --j;
+      rows[p] = std::move(items[j].Data);
+      sizes[p] = items[j].Height;
     } else {
-      out.push_back(next < rows.size() ? std::move(rows[next]) : TGridRowData{});
-      sizes.push_back(static_cast<int>(next) < heights.Count() ? heights.Get(static_cast<int>(next)) : defaultHeight);
-      ++next;
+      --b;
+      rows[p] = std::move(rows[b]);
+      sizes[p] = sizes[b];
     }
   }
-  for (; next < rows.size(); ++next) out.push_back(std::move(rows[next]));  // past the row count
-  rows = std::move(out);
   heights.Assign(std::move(sizes));
 }
 }  // namespace
@@ -229,17 +239,12 @@ void TZidAdorezErav::UnHideRowList() {
 }
 
 void TZidAdorezErav::UnHideWhere(const std::function<bool(const TGridItem&)>& pick) {
-  auto& all = FHiddenRows.Items();
-  std::vector<TGridItem> items, keep;
-  for (TGridItem& it : all) {
-    if (pick(it)) items.push_back(std::move(it));
-    else keep.push_back(std::move(it));
-  }
-  all = std::move(keep);
+  std::vector<TGridItem> items = FHiddenRows.TakeWhere(pick);
   if (items.empty()) return;
   std::vector<int> pos;
   pos.reserve(items.size());
-  for (const TGridItem& it : items) pos.push_back(FHiddenRows.RealToDispl(it.Idx));
+  for (const TGridItem& it : items) pos.push_back(it.Idx);
+  FHiddenRows.RealToDisplAscending(pos);
   MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
   RowsRebuilt();
   SetDisplRowLimit(RowCount());

@@ -216,4 +216,25 @@ TEST(FilterDifferential, CaseFoldingAgreesWithFnmatch) {
   }
 }
 
+// Without case, on the code page's letters too: the same verdict as the
+// rule's, both sides upper-cased (AnsiUpperCase) and matched with case. The
+// bare wildcards take a path of their own that upper-cases nothing, so the
+// cases mix them with conditions that take the expression's path.
+TEST(FilterDifferential, CaseBlindMatchesTheUpperCasedRule) {
+  std::mt19937 rng(1221);
+  const std::string patternChars = "aA\x9a\x8a\xff\x9f\xdf\xe9\xc9*?*";
+  const std::string textChars = std::string("aA\x9a\x8a\xff\x9f\xdf\xe9\xc9" "b") + '\0';
+  const char* wraps[] = {"%", "=%", "%|zz", "(%)"};
+  for (int n = 0; n < 30000; ++n) {
+    std::string p, t;
+    const int pl = 1 + static_cast<int>(rng() % 7), tl = static_cast<int>(rng() % 9);
+    for (int k = 0; k < pl; ++k) p += patternChars[rng() % patternChars.size()];
+    for (int k = 0; k < tl; ++k) t += textChars[rng() % textChars.size()];
+    std::string cond = wraps[rng() % 4];
+    cond.replace(cond.find('%'), 1, p);
+    ASSERT_EQ(MatchStrEx(cond, t, false), MatchStrEx(host::AnsiUpperCase(cond), host::AnsiUpperCase(t), true))
+        << "[" << cond << "] on [" << t << "]";
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "controls/common/filtermatch.h"
+#include "controls/common/textutils.h"
 #include "controls/grid/gridfilter.h"
 #include "host/rtl/sysutils.h"
 #include "tests/support/TempFolder.h"
@@ -109,6 +110,51 @@ TEST(GridFilter, FailingRowsAreThoseAPlainLoopFinds) {
   EXPECT_EQ(fail, plain);
   EXPECT_EQ(progress.back(), 100);
   EXPECT_EQ(static_cast<int>(progress.size()), s.RowCount() - 3);
+}
+
+// The pass over the rows that reads each text in place agrees with the
+// row-by-row test on copies, over random conditions of every kind, with
+// hidden rows, fixed rows and footers.
+TEST(GridFilter, FailingRowsByViewAgreeWithTheTestOnCopies) {
+  std::mt19937 rng(36);
+  TPlainCellStore s(3, 400);
+  s.SetFixed(2, 0, 3);
+  const char* texts[] = {"apple", "Pear 12", "$12", "5kg", "=x", "", "a|b", "<b>pe</b>", "ABx", "12.5"};
+  for (int r = 0; r < 400; ++r)
+    for (int c = 0; c < 3; ++c) s.SetCellText(c, r, texts[rng() % 10]);
+  for (int r = 5; r < 400; r += 1 + static_cast<int>(rng() % 9)) s.HideRow(r);
+  const char* conds[] = {"pe*", "*a*", ">10", "!a*", "=\"$12\"", "a*|5*", "", "?b*"};
+  for (int round = 0; round < 60; ++round) {
+    std::vector<TFilterCondition> c;
+    for (int k = 0, m = 1 + static_cast<int>(rng() % 3); k < m; ++k) {
+      TFilterCondition x = Cond(static_cast<int>(rng() % 3), conds[rng() % 8], rng() % 2 == 0,
+                                static_cast<TFilterOperation>(rng() % 5));
+      x.Data = static_cast<TFilterCells>(rng() % 5);
+      if (rng() % 4 == 0) x.Prefix = "$";
+      if (rng() % 4 == 0) x.Suffix = "kg";
+      c.push_back(x);
+    }
+    TFilterSource src(s);
+    const std::vector<int> copies = FailingRows(
+        s, [&](int d) { return MatchConditions(c, [&](const TFilterCondition& k) { return src.Text(k, s.DisplToReal(d)); }); });
+    ASSERT_EQ(FailingRows(c, src), copies) << "round " << round;
+  }
+}
+
+// A text is decoded only when it starts with the wide marker; anywhere else
+// the marker is text like any other, and every byte of the code page
+// stands for itself.
+TEST(GridFilter, WideTextsDecodeOnlyFromTheirMarker) {
+  TPlainCellStore s(1, 3);
+  s.SetCellText(0, 0, common::EncodeWideStr(u"\u00e9t\u00e9"));
+  std::string all = "x|\\";
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  s.SetCellText(0, 1, all);
+  s.SetCellText(0, 2, "a|\\b");
+  EXPECT_TRUE(Passes({Cond(0, LiteralCondition("\xe9t\xe9").c_str())}, s, 0));
+  EXPECT_TRUE(Passes({Cond(0, LiteralCondition(all).c_str())}, s, 1));
+  EXPECT_TRUE(Passes({Cond(0, "a?\\b")}, s, 2));
+  EXPECT_EQ(FailingRows({Cond(0, "*t\xe9")}, TFilterSource(s)), (std::vector<int>{1, 2}));
 }
 
 TEST(GridFilter, ListedValuesMatchThemselvesLiterally) {

@@ -143,4 +143,89 @@ TEST_F(GridFilterTest, FilterActiveAppliesAndTakesBack) {
   EXPECT_EQ(G->Filter()->Count(), 1) << "the conditions stay";
 }
 
+// Typing, deleting, clearing and jumping to another text at random against
+// a plain model of the levels NarrowDown keeps (a stack of typed texts, each
+// hiding the rows without it, case-blind); every shown row must bring its
+// own text, height and colour, and clearing must give back every row where
+// it was. Rows hidden by a contracted node stay hidden under it throughout.
+TEST_F(GridFilterTest, RandomNarrowDownAgreesWithAStackOfLevels) {
+  std::mt19937 rng(35);
+  const int n = 300;
+  Strs col;
+  for (int i = 0; i < n; ++i) {
+    std::string t;
+    for (int k = 0, len = 1 + static_cast<int>(rng() % 6); k < len; ++k) t += "abcAB"[rng() % 5];
+    col.push_back(t);
+  }
+  Fill(col);
+  G->FixedRowAlways = true;
+  for (int r = 1; r <= n; ++r) {
+    G->SetRowHeights(r, 10 + r % 13);
+    G->SetColors(1, r, static_cast<TColor>(r));
+  }
+  // Rows 11..15 sit under a contracted node on row 10.
+  G->AddNode(10, 6);
+  G->ContractNode(10);
+  std::set<int> underNode;
+  for (int r = 11; r <= 15; ++r) underNode.insert(r - 1);
+  auto contains = [](std::string text, std::string typed) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text.find(typed) != std::string::npos;
+  };
+  std::vector<std::string> levels;   // the model
+  std::string typed;
+  for (int step = 0; step < 400; ++step) {
+    const unsigned what = rng() % 10;
+    std::string next = typed;
+    if (what < 5) next += "abcAB"[rng() % 5];
+    else if (what < 8) { if (!next.empty()) next.pop_back(); }
+    else if (what == 8) next.clear();
+    else next = std::string(1, "abc"[rng() % 3]) + "abc"[rng() % 3];
+    if (!typed.empty() && next.size() == typed.size() + 1 && next.compare(0, typed.size(), typed) == 0) {
+      levels.push_back(next);
+    } else if (!next.empty() && next.size() + 1 == typed.size() && typed.compare(0, next.size(), next) == 0) {
+      if (!levels.empty()) levels.pop_back();
+    } else {
+      levels.clear();
+      if (!next.empty()) levels.push_back(next);
+    }
+    G->NarrowDown(next, 1);
+    typed = next;
+    std::vector<int> want;
+    for (int i = 0; i < n; ++i) {
+      bool shown = !underNode.count(i);
+      for (const std::string& l : levels) shown = shown && contains(col[static_cast<size_t>(i)], l);
+      if (shown) want.push_back(i);
+    }
+    std::vector<int> got;
+    for (int r = 1; r < G->RowCount(); ++r) {
+      const AnsiString id = G->Cells(0, r);
+      if (id.empty()) continue;   // the empty row a grid keeps when every normal row is hidden
+      const int i = std::stoi(id);
+      got.push_back(i);
+      ASSERT_EQ(G->Cells(1, r), col[static_cast<size_t>(i)]) << "step " << step;
+      ASSERT_EQ(G->RowHeights(r), 10 + (i + 1) % 13) << "step " << step << " row " << i;
+      ASSERT_EQ(G->GetColors(1, r), static_cast<TColor>(i + 1)) << "step " << step << " row " << i;
+    }
+    ASSERT_EQ(got, want) << "step " << step << " typed \"" << typed << "\"";
+    // By real index, hidden rows included, each row is where it was.
+    for (int i = 0, w = 0; i < n; ++i) {
+      const bool shown = w < static_cast<int>(want.size()) && want[static_cast<size_t>(w)] == i;
+      w += shown;
+      ASSERT_EQ(G->IsHiddenRow(i + 1), !shown) << "step " << step << " row " << i;
+      ASSERT_EQ(G->GetCellsEx(0, i + 1), std::to_string(i)) << "step " << step << " row " << i;
+    }
+    ASSERT_EQ(G->FHideLevel, static_cast<int>(levels.size())) << "step " << step;
+  }
+  G->NarrowDown("", 1);
+  G->ExpandNode(10);
+  ASSERT_EQ(G->RowCount(), n + 1);
+  for (int r = 1; r <= n; ++r) {
+    ASSERT_EQ(G->Cells(0, r), std::to_string(r - 1));
+    ASSERT_EQ(G->RowHeights(r), 10 + r % 13);
+    ASSERT_EQ(G->GetColors(1, r), static_cast<TColor>(r));
+  }
+}
+
 }  // namespace
