@@ -2288,8 +2288,14 @@ private:
   // of a column drag (zurivivdndmarks.cpp): popup windows in screen
   // coordinates, made when first shown.
   TArrowWindow* FArrows[4] = {};
+  host::TColor FArrowColor = 0x00FF00;   // for the arrows not made yet
   TPopupButton* FPopupButton = nullptr;
   TArrowWindow* OleArrow(TArrowDirection dir);
+public:
+  // The arrows' colour: the first arrow's, and setting it colours all four.
+  host::TColor GetArrowColor() const;
+  void SetArrowColor(host::TColor c);
+private:
   void OleShowArrow(TArrowDirection dir, host::TPoint screenAt);
   void OleHideArrows(std::initializer_list<TArrowDirection> dirs);
   void OleShowDragMarkers(int aCol, int aRow, bool allow, bool column);

@@ -15,8 +15,19 @@ TArrowWindow* TZidAdorezErav::OleArrow(TArrowDirection dir) {
     a = New<TArrowWindow>(this, dir);
     // Never the window under the mouse for a drop or a click.
     a->SetEnabled(false);
+    a->SetColor(FArrowColor);
   }
   return a;
+}
+
+host::TColor TZidAdorezErav::GetArrowColor() const {
+  return FArrows[0] ? FArrows[0]->Color() : FArrowColor;
+}
+
+void TZidAdorezErav::SetArrowColor(host::TColor c) {
+  FArrowColor = c;
+  for (TArrowWindow* a : FArrows)
+    if (a) a->SetColor(c);
 }
 
 void TZidAdorezErav::OleShowArrow(TArrowDirection dir, TPoint screenAt) {

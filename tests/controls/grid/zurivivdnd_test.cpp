@@ -478,6 +478,28 @@ TEST_F(GridDnd, ArrowsMarkWhereADropWouldLandAndLeaveNoTrace) {
   }
 }
 
+// The arrows take the grid's arrow colour, whether set before they are
+// first shown or while they show.
+TEST_F(GridDnd, ArrowsShowTheArrowColour) {
+  D->Flush();
+  B->SetArrowColor(0x0000FF);
+  TComPtr<TMemoryDataObject> data = new TMemoryDataObject;
+  data->Put(CF_TEXT, std::string("x\0", 2));
+  const TPoint p = Screen(B, 3, 2);
+  ForeignDragOver(data.Get(), TPoint{p.X - 1, p.Y}, 0, DROPEFFECT_COPY);
+  ForeignDragOver(data.Get(), p, 0, DROPEFFECT_COPY);
+  D->Flush();
+  TArrowWindow* a = Arrow(B, arrLeft);
+  ASSERT_TRUE(Shown(a));
+  EXPECT_EQ(D->Pixel(a->Handle(), 4, 5), DWORD(0x0000FF));
+  B->SetArrowColor(0xFF0000);
+  D->Flush();
+  EXPECT_EQ(D->Pixel(a->Handle(), 4, 5), DWORD(0xFF0000));
+  EXPECT_EQ(B->GetArrowColor(), host::TColor(0xFF0000));
+  ForeignDragLeave();
+  D->Flush();
+}
+
 // A header dragged as a column floats with the mouse, its lower left
 // corner at the cursor, showing the header's text at the column's size,
 // and is gone when the drag ends, dropped or refused.
