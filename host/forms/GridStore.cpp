@@ -1,12 +1,49 @@
 #include "host/forms/GridStore.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+
+#include "host/rtl/blockpool.h"
 
 namespace host {
 
 namespace {
 const AnsiString EmptyText;
+
+// One pool per row width up to this many columns; wider rows are few and
+// take the ordinary heap.
+constexpr int kPooledCols = 16;
+
+TBlockPool* TextPool(int count) {
+  static TBlockPool* pools[kPooledCols + 1] = {};
+  static const bool made = [] {
+    for (int c = 1; c <= kPooledCols; ++c) pools[c] = new TBlockPool(sizeof(AnsiString) * static_cast<size_t>(c));
+    return true;
+  }();
+  (void)made;
+  return PoolsEnabled() && count >= 1 && count <= kPooledCols ? pools[count] : nullptr;
+}
+}  // namespace
+
+AnsiString* TGridRowData::NewTexts(int count) {
+  if (count <= 0) return nullptr;
+  if (TBlockPool* pool = TextPool(count)) {
+    auto* t = static_cast<AnsiString*>(pool->Allocate());
+    std::uninitialized_default_construct_n(t, count);
+    return t;
+  }
+  return new AnsiString[static_cast<size_t>(count)];
+}
+
+void TGridRowData::FreeTextsSlow(AnsiString* texts, int count) {
+  if (TBlockPool* pool = TextPool(count)) {
+    (void)pool;
+    std::destroy_n(texts, count);
+    TBlockPool::Free(texts);
+    return;
+  }
+  delete[] texts;
 }
 
 // ---- TCellStore -----------------------------------------------------------------
@@ -16,9 +53,10 @@ void TCellStore::GrowRow(TGridRowData& r, int cols) {
   int n = std::max(cols, FColHint);
   if (r.Count > 0) n = std::max(n, r.Count + r.Count / 2);
   if (r.Texts) {
-    auto t = std::make_unique<AnsiString[]>(static_cast<size_t>(n));
+    AnsiString* t = TGridRowData::NewTexts(n);
     for (int c = 0; c < r.Count; ++c) t[c] = std::move(r.Texts[c]);
-    r.Texts = std::move(t);
+    TGridRowData::FreeTexts(r.Texts.FP, r.Count);
+    r.Texts.FP = t;
   }
   if (r.Objects) {
     auto o = std::make_unique<TObject*[]>(static_cast<size_t>(n));
@@ -46,7 +84,7 @@ void TCellStore::SetText(int col, int row, AnsiString s) {
   if (s.empty() && GetText(col, row).empty()) return;  // keeps untouched rows free
   TGridRowData& r = RowData(row);
   GrowRow(r, col + 1);
-  if (!r.Texts) r.Texts = std::make_unique<AnsiString[]>(static_cast<size_t>(r.Count));
+  if (!r.Texts) r.Texts.FP = TGridRowData::NewTexts(r.Count);
   r.Texts[col] = std::move(s);
 }
 

@@ -20,11 +20,55 @@
 
 namespace host {
 
+// A row's texts, Count strings in one block owned by its row. Rows of a few
+// columns take their blocks from pools (blockpool.h): a million rows of four
+// texts then cost the texts themselves and the handle, nothing more.
+class TRowTexts {
+public:
+  AnsiString& operator[](int i) const { return FP[i]; }
+  AnsiString* get() const { return FP; }
+  explicit operator bool() const { return FP != nullptr; }
+
+private:
+  friend struct TGridRowData;
+  friend class TCellStore;
+  AnsiString* FP = nullptr;
+};
+
 struct TGridRowData {
-  std::unique_ptr<AnsiString[]> Texts;   // nullptr: every cell empty
+  TRowTexts Texts;                       // empty: every cell empty
   std::unique_ptr<TObject*[]> Objects;   // nullptr: every object nil
   int Count = 0;                         // columns both arrays hold
   bool Empty() const { return !Texts && !Objects; }
+
+  TGridRowData() = default;
+  TGridRowData(TGridRowData&& o) noexcept
+      : Objects(std::move(o.Objects)), Count(o.Count) {
+    Texts.FP = o.Texts.FP;
+    o.Texts.FP = nullptr;
+    o.Count = 0;
+  }
+  TGridRowData& operator=(TGridRowData&& o) noexcept {
+    if (this != &o) {
+      FreeTexts(Texts.FP, Count);
+      Texts.FP = o.Texts.FP;
+      o.Texts.FP = nullptr;
+      Objects = std::move(o.Objects);
+      Count = o.Count;
+      o.Count = 0;
+    }
+    return *this;
+  }
+  ~TGridRowData() { FreeTexts(Texts.FP, Count); }
+
+  // count empty strings, and freeing them (nullptr is fine).
+  static AnsiString* NewTexts(int count);
+  static void FreeTexts(AnsiString* texts, int count) {
+    if (texts) FreeTextsSlow(texts, count);
+  }
+
+private:
+  static void FreeTextsSlow(AnsiString* texts, int count);
 };
 
 class TCellStore {
