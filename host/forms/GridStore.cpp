@@ -226,15 +226,45 @@ void TSizeTree::Rebuild() {
   }
 }
 
+void TSizeTree::Materialize() const {
+  if (!FLazy) return;
+  FLazy = false;
+  FSize.assign(static_cast<size_t>(FLazyCount), FLazySize);
+  const_cast<TSizeTree*>(this)->Rebuild();
+}
+
 void TSizeTree::Reset(int count, int size) {
   FDefault = size;
-  FSize.assign(static_cast<size_t>(std::max(count, 0)), size);
+  FLazy = true;
+  FLazyCount = std::max(count, 0);
+  FLazySize = size;
+  std::vector<int>().swap(FSize);
+  std::vector<std::int64_t>().swap(FTree);
+}
+
+void TSizeTree::Assign(std::vector<int> sizes) {
+  if (!sizes.empty() && std::all_of(sizes.begin(), sizes.end(), [&](int v) { return v == sizes.front(); })) {
+    FLazy = true;
+    FLazyCount = static_cast<int>(sizes.size());
+    FLazySize = sizes.front();
+    std::vector<int>().swap(FSize);
+    std::vector<std::int64_t>().swap(FTree);
+    return;
+  }
+  FLazy = false;
+  FSize = std::move(sizes);
   Rebuild();
 }
 
 void TSizeTree::Resize(int count, int size) {
   count = std::max(count, 0);
   FDefault = size;
+  if (FLazy && (count <= FLazyCount || size == FLazySize || FLazyCount == 0)) {
+    if (FLazyCount == 0) FLazySize = size;
+    FLazyCount = count;
+    return;
+  }
+  Materialize();
   if (count <= Count()) {
     // Fenwick entries below the new end cover only elements below it.
     FSize.resize(static_cast<size_t>(count));
@@ -256,6 +286,10 @@ void TSizeTree::Resize(int count, int size) {
 
 void TSizeTree::Set(int i, int size) {
   if (i < 0 || i >= Count()) return;
+  if (FLazy) {
+    if (size == FLazySize) return;
+    Materialize();
+  }
   std::int64_t d = static_cast<std::int64_t>(size) - FSize[static_cast<size_t>(i)];
   FSize[static_cast<size_t>(i)] = size;
   if (d == 0) return;
@@ -267,6 +301,7 @@ std::int64_t TSizeTree::Prefix(int i) const {
   if (i > Count()) {
     return Prefix(Count()) + static_cast<std::int64_t>(i - Count()) * (FDefault + FExtra);
   }
+  if (FLazy) return static_cast<std::int64_t>(i) * (FLazySize + FExtra);
   std::int64_t s = static_cast<std::int64_t>(i) * FExtra;
   for (size_t j = static_cast<size_t>(i); j > 0; j -= j & (~j + 1)) s += FTree[j];
   return s;
@@ -274,6 +309,12 @@ std::int64_t TSizeTree::Prefix(int i) const {
 
 int TSizeTree::IndexAt(std::int64_t offset) const {
   if (offset < 0) return -1;
+  if (FLazy) {
+    // The largest pos with Prefix(pos) <= offset, as the lifting below finds.
+    const std::int64_t step = static_cast<std::int64_t>(FLazySize) + FExtra;
+    if (step <= 0) return FLazyCount;
+    return static_cast<int>(std::min<std::int64_t>(offset / step, FLazyCount));
+  }
   size_t n = FSize.size();
   size_t pos = 0;
   size_t step = 1;
@@ -296,6 +337,12 @@ int TSizeTree::IndexAt(std::int64_t offset) const {
 void TSizeTree::Insert(int at, int count, int size) {
   if (count <= 0) return;
   at = std::clamp(at, 0, Count());
+  if (FLazy && (size == FLazySize || FLazyCount == 0)) {
+    FLazySize = size;
+    FLazyCount += count;
+    return;
+  }
+  Materialize();
   FSize.insert(FSize.begin() + at, static_cast<size_t>(count), size);
   Rebuild();
 }
@@ -303,12 +350,17 @@ void TSizeTree::Insert(int at, int count, int size) {
 void TSizeTree::Erase(int at, int count) {
   if (count <= 0 || at < 0 || at >= Count()) return;
   int end = std::min(Count(), at + count);
+  if (FLazy) {
+    FLazyCount -= end - at;
+    return;
+  }
   FSize.erase(FSize.begin() + at, FSize.begin() + end);
   Rebuild();
 }
 
 void TSizeTree::Move(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= Count() || to >= Count()) return;
+  if (FLazy) return;   // every element alike
   auto b = FSize.begin();
   if (from < to) std::rotate(b + from, b + from + 1, b + to + 1);
   else std::rotate(b + to, b + from, b + from + 1);

@@ -78,9 +78,25 @@ TEST(SizeTree, PrefixAndLookupAgreeWithASum) {
   t.Reset(0, 10);
   t.SetExtra(1);
   std::vector<int> model;
-  for (int step = 0; step < 400; ++step) {
-    int op = static_cast<int>(rng() % 5);
-    if (op == 0 || model.empty()) {
+  // Besides single sizes set, the tree goes back to keeping one size for
+  // all (Reset, sizes handed back all alike) and out of it again (an
+  // insert, a resize or a set of another size), mid-way through the run.
+  for (int step = 0; step < 600; ++step) {
+    int op = static_cast<int>(rng() % 8);
+    if (op == 5 && !model.empty()) {
+      if (rng() % 2) std::fill(model.begin(), model.end(), static_cast<int>(rng() % 3) * 10);
+      t.Assign(model);
+      ASSERT_EQ(t.Sizes(), model);
+      t.Assign(t.TakeSizes());
+    } else if (op == 6 && !model.empty()) {
+      int at = rng() % (model.size() + 1), n = 1 + rng() % 3, v = rng() % 2 ? model.front() : 7;
+      t.Insert(at, n, v);
+      model.insert(model.begin() + at, n, v);
+    } else if (op == 7) {
+      int n = rng() % 30;
+      t.Reset(n, 10);
+      model.assign(n, 10);
+    } else if (op == 0 || model.empty()) {
       int n = model.size() + rng() % 20;
       t.Resize(n, 10);
       model.resize(n, 10);
