@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
   auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
   std::printf("\nfill 1,000,000 x 4: grid %.3f s, peer %.3f s, ratio grid/peer %.2f (aim: under 1 s)\n", gFill[0],
               gFill[1], ratio(gFill[0], gFill[1]));
-  std::printf("memory of the filled grid: %.1f MB, peer %.1f MB, ratio %.2f (aim: under 250 MB)\n",
-              gMemKb[0] / 1024.0, gMemKb[1] / 1024.0, ratio(gMemKb[0], gMemKb[1]));
+  std::printf("memory of the filled grid: %.1f MB (%.0f bytes a row), peer %.1f MB, ratio %.2f (aim: within 1.2)\n",
+              gMemKb[0] / 1024.0, gMemKb[0] * 1024.0 / kRows, gMemKb[1] / 1024.0, ratio(gMemKb[0], gMemKb[1]));
   std::printf("hide half and show all: grid %.3f s, peer %.3f s, ratio %.2f\n", gHide[0], gHide[1],
               ratio(gHide[0], gHide[1]));
   std::printf("1,000,000 RemapRow: grid %.3f s, peer %.3f s, ratio %.2f\n", gRemap[0], gRemap[1],

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "host/forms/Graphics.h"
+#include "host/rtl/blockpool.h"
 #include "host/rtl/classes.h"
 
 namespace grid {
@@ -37,8 +38,11 @@ struct TScrollProp {
 // Each kind reads its fields as the table of kinds says; a field that is
 // "an object or a colour" is two members here, CellContent for the object
 // and CellColor for the colour, so no colour is ever taken for a pointer.
-class TCellGraphic : public host::TPersistent {
+// Pooled: grouping makes one node per group and sub-group.
+class TCellGraphic : public host::TPersistent, public host::TPooled<TCellGraphic> {
 public:
+  using host::TPooled<TCellGraphic>::operator new;
+  using host::TPooled<TCellGraphic>::operator delete;
   TCellGraphic() = default;
   ~TCellGraphic() override;
   TCellGraphic(const TCellGraphic&) = delete;

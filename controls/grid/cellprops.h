@@ -5,6 +5,7 @@
 #pragma once
 #include "controls/grid/gridtypes.h"
 #include "host/forms/Graphics.h"
+#include "host/rtl/blockpool.h"
 #include "host/rtl/classes.h"
 
 namespace host {
@@ -15,8 +16,11 @@ namespace grid {
 
 class TBaseGrid;
 
-class TCellProperties : public host::TPersistent {
+// Pooled: a grouped grid of a million rows has one per row.
+class TCellProperties : public host::TPersistent, public host::TPooled<TCellProperties> {
 public:
+  using host::TPooled<TCellProperties>::operator new;
+  using host::TPooled<TCellProperties>::operator delete;
   TCellProperties(TBaseGrid* grid, int col, int row);
   void Assign(host::TPersistent* source) override;
   TPoint GetBaseCell() const;

@@ -126,8 +126,13 @@ TSubGroupPlan PlanSubGroup(const ICellStore& cells, int aCol, bool summary) {
   std::vector<THeadAt> heads;
   std::vector<int>& src = plan.Src;            // the plan: new row -> old row, -1 new
   std::vector<char> srcMark;                   // what each planned row is by now
-  src.reserve(static_cast<size_t>(n) + static_cast<size_t>(n) / 8 + 2);
+  // At most a sub-header per row and one summary row: room for all of them
+  // at once costs only address space until used, where growing step by
+  // step copied every row planned so far again and again.
+  src.reserve(2 * static_cast<size_t>(n) + 2);
   srcMark.reserve(src.capacity());
+  heads.reserve(static_cast<size_t>(n));
+  plan.Cleared.reserve(static_cast<size_t>(n));
   int q = 0;   // the old row standing at the walk's position
   auto pass = [&] {
     src.push_back(q);
@@ -198,6 +203,7 @@ TSubGroupPlan PlanSubGroup(const ICellStore& cells, int aCol, bool summary) {
   // What each new row joins: its parent node and the ancestors above it at
   // lower levels, as a child row put in there would join them.
   std::map<int, TSubGroupPlan::TGrow> grow;
+  plan.Heads.reserve(heads.size());
   for (const THeadAt& h : heads) {
     int parent = h.Parent;
     int lv = parent == -1 ? -1 : level(parent);

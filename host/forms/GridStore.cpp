@@ -1,12 +1,49 @@
 #include "host/forms/GridStore.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+
+#include "host/rtl/blockpool.h"
 
 namespace host {
 
 namespace {
 const AnsiString EmptyText;
+
+// One pool per row width up to this many columns; wider rows are few and
+// take the ordinary heap.
+constexpr int kPooledCols = 16;
+
+TBlockPool* TextPool(int count) {
+  static TBlockPool* pools[kPooledCols + 1] = {};
+  static const bool made = [] {
+    for (int c = 1; c <= kPooledCols; ++c) pools[c] = new TBlockPool(sizeof(AnsiString) * static_cast<size_t>(c));
+    return true;
+  }();
+  (void)made;
+  return PoolsEnabled() && count >= 1 && count <= kPooledCols ? pools[count] : nullptr;
+}
+}  // namespace
+
+AnsiString* TGridRowData::NewTexts(int count) {
+  if (count <= 0) return nullptr;
+  if (TBlockPool* pool = TextPool(count)) {
+    auto* t = static_cast<AnsiString*>(pool->Allocate());
+    std::uninitialized_default_construct_n(t, count);
+    return t;
+  }
+  return new AnsiString[static_cast<size_t>(count)];
+}
+
+void TGridRowData::FreeTextsSlow(AnsiString* texts, int count) {
+  if (TBlockPool* pool = TextPool(count)) {
+    (void)pool;
+    std::destroy_n(texts, count);
+    TBlockPool::Free(texts);
+    return;
+  }
+  delete[] texts;
 }
 
 // ---- TCellStore -----------------------------------------------------------------
@@ -16,9 +53,10 @@ void TCellStore::GrowRow(TGridRowData& r, int cols) {
   int n = std::max(cols, FColHint);
   if (r.Count > 0) n = std::max(n, r.Count + r.Count / 2);
   if (r.Texts) {
-    auto t = std::make_unique<AnsiString[]>(static_cast<size_t>(n));
+    AnsiString* t = TGridRowData::NewTexts(n);
     for (int c = 0; c < r.Count; ++c) t[c] = std::move(r.Texts[c]);
-    r.Texts = std::move(t);
+    TGridRowData::FreeTexts(r.Texts.FP, r.Count);
+    r.Texts.FP = t;
   }
   if (r.Objects) {
     auto o = std::make_unique<TObject*[]>(static_cast<size_t>(n));
@@ -46,7 +84,7 @@ void TCellStore::SetText(int col, int row, AnsiString s) {
   if (s.empty() && GetText(col, row).empty()) return;  // keeps untouched rows free
   TGridRowData& r = RowData(row);
   GrowRow(r, col + 1);
-  if (!r.Texts) r.Texts = std::make_unique<AnsiString[]>(static_cast<size_t>(r.Count));
+  if (!r.Texts) r.Texts.FP = TGridRowData::NewTexts(r.Count);
   r.Texts[col] = std::move(s);
 }
 
@@ -188,15 +226,45 @@ void TSizeTree::Rebuild() {
   }
 }
 
+void TSizeTree::Materialize() const {
+  if (!FLazy) return;
+  FLazy = false;
+  FSize.assign(static_cast<size_t>(FLazyCount), FLazySize);
+  const_cast<TSizeTree*>(this)->Rebuild();
+}
+
 void TSizeTree::Reset(int count, int size) {
   FDefault = size;
-  FSize.assign(static_cast<size_t>(std::max(count, 0)), size);
+  FLazy = true;
+  FLazyCount = std::max(count, 0);
+  FLazySize = size;
+  std::vector<int>().swap(FSize);
+  std::vector<std::int64_t>().swap(FTree);
+}
+
+void TSizeTree::Assign(std::vector<int> sizes) {
+  if (!sizes.empty() && std::all_of(sizes.begin(), sizes.end(), [&](int v) { return v == sizes.front(); })) {
+    FLazy = true;
+    FLazyCount = static_cast<int>(sizes.size());
+    FLazySize = sizes.front();
+    std::vector<int>().swap(FSize);
+    std::vector<std::int64_t>().swap(FTree);
+    return;
+  }
+  FLazy = false;
+  FSize = std::move(sizes);
   Rebuild();
 }
 
 void TSizeTree::Resize(int count, int size) {
   count = std::max(count, 0);
   FDefault = size;
+  if (FLazy && (count <= FLazyCount || size == FLazySize || FLazyCount == 0)) {
+    if (FLazyCount == 0) FLazySize = size;
+    FLazyCount = count;
+    return;
+  }
+  Materialize();
   if (count <= Count()) {
     // Fenwick entries below the new end cover only elements below it.
     FSize.resize(static_cast<size_t>(count));
@@ -218,6 +286,10 @@ void TSizeTree::Resize(int count, int size) {
 
 void TSizeTree::Set(int i, int size) {
   if (i < 0 || i >= Count()) return;
+  if (FLazy) {
+    if (size == FLazySize) return;
+    Materialize();
+  }
   std::int64_t d = static_cast<std::int64_t>(size) - FSize[static_cast<size_t>(i)];
   FSize[static_cast<size_t>(i)] = size;
   if (d == 0) return;
@@ -229,6 +301,7 @@ std::int64_t TSizeTree::Prefix(int i) const {
   if (i > Count()) {
     return Prefix(Count()) + static_cast<std::int64_t>(i - Count()) * (FDefault + FExtra);
   }
+  if (FLazy) return static_cast<std::int64_t>(i) * (FLazySize + FExtra);
   std::int64_t s = static_cast<std::int64_t>(i) * FExtra;
   for (size_t j = static_cast<size_t>(i); j > 0; j -= j & (~j + 1)) s += FTree[j];
   return s;
@@ -236,6 +309,12 @@ std::int64_t TSizeTree::Prefix(int i) const {
 
 int TSizeTree::IndexAt(std::int64_t offset) const {
   if (offset < 0) return -1;
+  if (FLazy) {
+    // The largest pos with Prefix(pos) <= offset, as the lifting below finds.
+    const std::int64_t step = static_cast<std::int64_t>(FLazySize) + FExtra;
+    if (step <= 0) return FLazyCount;
+    return static_cast<int>(std::min<std::int64_t>(offset / step, FLazyCount));
+  }
   size_t n = FSize.size();
   size_t pos = 0;
   size_t step = 1;
@@ -258,6 +337,12 @@ int TSizeTree::IndexAt(std::int64_t offset) const {
 void TSizeTree::Insert(int at, int count, int size) {
   if (count <= 0) return;
   at = std::clamp(at, 0, Count());
+  if (FLazy && (size == FLazySize || FLazyCount == 0)) {
+    FLazySize = size;
+    FLazyCount += count;
+    return;
+  }
+  Materialize();
   FSize.insert(FSize.begin() + at, static_cast<size_t>(count), size);
   Rebuild();
 }
@@ -265,12 +350,17 @@ void TSizeTree::Insert(int at, int count, int size) {
 void TSizeTree::Erase(int at, int count) {
   if (count <= 0 || at < 0 || at >= Count()) return;
   int end = std::min(Count(), at + count);
+  if (FLazy) {
+    FLazyCount -= end - at;
+    return;
+  }
   FSize.erase(FSize.begin() + at, FSize.begin() + end);
   Rebuild();
 }
 
 void TSizeTree::Move(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= Count() || to >= Count()) return;
+  if (FLazy) return;   // every element alike
   auto b = FSize.begin();
   if (from < to) std::rotate(b + from, b + from + 1, b + to + 1);
   else std::rotate(b + to, b + from, b + from + 1);

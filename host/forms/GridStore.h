@@ -20,11 +20,55 @@
 
 namespace host {
 
+// A row's texts, Count strings in one block owned by its row. Rows of a few
+// columns take their blocks from pools (blockpool.h): a million rows of four
+// texts then cost the texts themselves and the handle, nothing more.
+class TRowTexts {
+public:
+  AnsiString& operator[](int i) const { return FP[i]; }
+  AnsiString* get() const { return FP; }
+  explicit operator bool() const { return FP != nullptr; }
+
+private:
+  friend struct TGridRowData;
+  friend class TCellStore;
+  AnsiString* FP = nullptr;
+};
+
 struct TGridRowData {
-  std::unique_ptr<AnsiString[]> Texts;   // nullptr: every cell empty
+  TRowTexts Texts;                       // empty: every cell empty
   std::unique_ptr<TObject*[]> Objects;   // nullptr: every object nil
   int Count = 0;                         // columns both arrays hold
   bool Empty() const { return !Texts && !Objects; }
+
+  TGridRowData() = default;
+  TGridRowData(TGridRowData&& o) noexcept
+      : Objects(std::move(o.Objects)), Count(o.Count) {
+    Texts.FP = o.Texts.FP;
+    o.Texts.FP = nullptr;
+    o.Count = 0;
+  }
+  TGridRowData& operator=(TGridRowData&& o) noexcept {
+    if (this != &o) {
+      FreeTexts(Texts.FP, Count);
+      Texts.FP = o.Texts.FP;
+      o.Texts.FP = nullptr;
+      Objects = std::move(o.Objects);
+      Count = o.Count;
+      o.Count = 0;
+    }
+    return *this;
+  }
+  ~TGridRowData() { FreeTexts(Texts.FP, Count); }
+
+  // count empty strings, and freeing them (nullptr is fine).
+  static AnsiString* NewTexts(int count);
+  static void FreeTexts(AnsiString* texts, int count) {
+    if (texts) FreeTextsSlow(texts, count);
+  }
+
+private:
+  static void FreeTextsSlow(AnsiString* texts, int count);
 };
 
 class TCellStore {
@@ -79,12 +123,18 @@ private:
 
 // Sizes of rows or columns with their running sums. Every element counts
 // Extra pixels more than its size (the host's grid line after each cell).
+//
+// While every element has the same size (a grid whose rows were never sized
+// one by one) the tree keeps only the count and that size: a million rows
+// of the default height then cost nothing, where the sizes and their sums
+// took 12 bytes a row. The first element given another size brings the
+// arrays in; sizes handed back all alike let them go again.
 class TSizeTree {
 public:
-  int Count() const { return static_cast<int>(FSize.size()); }
+  int Count() const { return FLazy ? FLazyCount : static_cast<int>(FSize.size()); }
   void Reset(int count, int size);
   void Resize(int count, int size);      // keeps the sizes that stay
-  int Get(int i) const { return FSize[static_cast<size_t>(i)]; }
+  int Get(int i) const { return FLazy ? FLazySize : FSize[static_cast<size_t>(i)]; }
   void Set(int i, int size);
   void SetExtra(int extra) { FExtra = extra; }
   int Extra() const { return FExtra; }
@@ -98,12 +148,17 @@ public:
   void Erase(int at, int count);
   void Move(int from, int to);
   int Default() const { return FDefault; }
-  const std::vector<int>& Sizes() const { return FSize; }
-  void Assign(std::vector<int> sizes) { FSize = std::move(sizes); Rebuild(); }
+  // The sizes one by one (brought in if the tree kept only their count).
+  const std::vector<int>& Sizes() const {
+    Materialize();
+    return FSize;
+  }
+  void Assign(std::vector<int> sizes);
   // The sizes themselves, for a caller that rearranges them and hands them
   // back with Assign: no copy of a million sizes. Until then the tree holds
   // no element; it keeps its room for the rebuild.
   std::vector<int> TakeSizes() {
+    Materialize();
     std::vector<int> s = std::move(FSize);
     FSize.clear();
     FTree.resize(1);
@@ -111,8 +166,12 @@ public:
   }
 private:
   void Rebuild();
-  std::vector<int> FSize;
-  std::vector<std::int64_t> FTree;   // Fenwick tree over FSize, 1-based
+  void Materialize() const;
+  // FLazy: FLazyCount elements of FLazySize, FSize and FTree empty.
+  mutable bool FLazy = false;
+  int FLazyCount = 0, FLazySize = 0;
+  mutable std::vector<int> FSize;
+  mutable std::vector<std::int64_t> FTree;   // Fenwick tree over FSize, 1-based
   int FExtra = 0;
   int FDefault = 0;
 };

@@ -21,6 +21,29 @@ TEST(CellStore, ReadingNeverAllocates) {
   EXPECT_FALSE(s.RowData(2).Objects) << "texts alone allocate no object slots";
 }
 
+// A row's texts live in one block sized by its width (pooled for narrow
+// rows, the heap for wide ones): growing a row across that line, moving rows
+// over each other and into themselves keeps every text and frees the blocks
+// replaced (the sanitizer build reports a lost or doubly freed block).
+TEST(CellStore, RowTextsKeepTheirTextsAcrossWidthsAndMoves) {
+  TCellStore s;
+  s.SetColHint(1);
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 40; c += 1 + r) s.SetText(c, r, std::string(static_cast<size_t>(c % 20 + 1), 'a' + r));
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 40; ++c)
+      EXPECT_EQ(s.GetText(c, r), c % (1 + r) ? "" : std::string(static_cast<size_t>(c % 20 + 1), 'a' + r)) << c << "," << r;
+  host::TGridRowData a = s.TakeRow(2);
+  host::TGridRowData& same = a;
+  a = std::move(same);   // moving a row onto itself keeps it
+  s.RowData(4) = std::move(a);
+  EXPECT_EQ(s.GetText(3, 4), std::string(4, 'c'));
+  EXPECT_EQ(s.GetText(5, 4), "");
+  s.RowData(1) = s.TakeRow(0);
+  EXPECT_EQ(s.GetText(39, 1), std::string(20, 'a'));
+  EXPECT_TRUE(s.RowData(0).Empty());
+}
+
 TEST(CellStore, RowsMoveWholeAndColumnsMoveInEveryRow) {
   TCellStore s;
   for (int r = 0; r < 5; ++r)
@@ -55,9 +78,25 @@ TEST(SizeTree, PrefixAndLookupAgreeWithASum) {
   t.Reset(0, 10);
   t.SetExtra(1);
   std::vector<int> model;
-  for (int step = 0; step < 400; ++step) {
-    int op = static_cast<int>(rng() % 5);
-    if (op == 0 || model.empty()) {
+  // Besides single sizes set, the tree goes back to keeping one size for
+  // all (Reset, sizes handed back all alike) and out of it again (an
+  // insert, a resize or a set of another size), mid-way through the run.
+  for (int step = 0; step < 600; ++step) {
+    int op = static_cast<int>(rng() % 8);
+    if (op == 5 && !model.empty()) {
+      if (rng() % 2) std::fill(model.begin(), model.end(), static_cast<int>(rng() % 3) * 10);
+      t.Assign(model);
+      ASSERT_EQ(t.Sizes(), model);
+      t.Assign(t.TakeSizes());
+    } else if (op == 6 && !model.empty()) {
+      int at = rng() % (model.size() + 1), n = 1 + rng() % 3, v = rng() % 2 ? model.front() : 7;
+      t.Insert(at, n, v);
+      model.insert(model.begin() + at, n, v);
+    } else if (op == 7) {
+      int n = rng() % 30;
+      t.Reset(n, 10);
+      model.assign(n, 10);
+    } else if (op == 0 || model.empty()) {
       int n = model.size() + rng() % 20;
       t.Resize(n, 10);
       model.resize(n, 10);
