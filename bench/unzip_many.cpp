@@ -1,17 +1,19 @@
 // Extracting 10,000 small files with zwkunzip against Info-ZIP unzip, both
 // run as programs on the same archive: once with every file in one folder,
-// once spread over 100 folders. Each extraction starts from an empty folder.
-// Printed at the end: each ratio (ours / unzip), and how much longer the one
-// folder takes than the spread tree (names resolved per folder must not make
-// a large folder cost more per file).
-#include <benchmark/benchmark.h>
+// once spread over 100 folders. Pairs as in extract_pairs.h: the order
+// swapped from pair to pair, each side into an empty folder, a pair counted
+// only when both exit with 0 and make the same tree. Printed at the end: how
+// much longer the one folder takes than the spread tree (names resolved per
+// folder must not make a large folder cost more per file).
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "bench/ratio_reporter.h"
+#include "bench/extract_pairs.h"
 #include "tests/support/ZipWriter.h"
 
 namespace fs = std::filesystem;
@@ -38,47 +40,21 @@ void MakeArchives() {
   }
 }
 
-void Extract(benchmark::State& state, const std::string& command) {
-  const std::string out = (gRoot / "out").string();
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(out);
-    state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("extraction failed");
-  }
-  fs::remove_all(out);
-}
-
-void BM_ZwkUnzip(benchmark::State& state, bool spread) {
-  Extract(state, std::string(ZWKUNZIP_TOOL) + " -d " + (gRoot / "out").string() + " " + Archive(spread));
-}
-
-void BM_InfoZipUnzip(benchmark::State& state, bool spread) {
-  Extract(state, "unzip -qo " + Archive(spread) + " -d " + (gRoot / "out").string());
-}
-
-BENCHMARK_CAPTURE(BM_ZwkUnzip, OneFolder, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_InfoZipUnzip, OneFolder, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_ZwkUnzip, HundredFolders, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK_CAPTURE(BM_InfoZipUnzip, HundredFolders, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  if (std::system("command -v unzip >/dev/null 2>&1") != 0) {
+    std::printf("unzip not installed: every pair skipped\n");
+    return 0;
+  }
   MakeArchives();
-  TRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto time = [&](const char* name) {
-    for (const auto& [n, t] : reporter.Times)
-      if (n.rfind(name, 0) == 0) return t;
-    return 0.0;
-  };
-  const double flat = time("BM_ZwkUnzip/OneFolder"), spread = time("BM_ZwkUnzip/HundredFolders");
-  const double flatPeer = time("BM_InfoZipUnzip/OneFolder"), spreadPeer = time("BM_InfoZipUnzip/HundredFolders");
-  if (flat > 0 && flatPeer > 0) std::printf("one folder, zwkunzip / unzip: %.2fx\n", flat / flatPeer);
-  if (spread > 0 && spreadPeer > 0) std::printf("100 folders, zwkunzip / unzip: %.2fx\n", spread / spreadPeer);
-  if (flat > 0 && spread > 0) std::printf("zwkunzip, one folder / 100 folders: %.2fx\n", flat / spread);
+  // A child's peak memory counts what it held before its exec, a copy of
+  // this process: give back what making the archives took.
+  ::malloc_trim(0);
+  const auto flat = benchpairs::ExtractPairs("10,000 files, one folder", Archive(false), pairs, gRoot);
+  const auto spread = benchpairs::ExtractPairs("10,000 files, 100 folders", Archive(true), pairs, gRoot);
+  if (flat.Ours > 0 && spread.Ours > 0) std::printf("zwkunzip, one folder / 100 folders: %.2fx\n", flat.Ours / spread.Ours);
   fs::remove_all(gRoot);
   return 0;
 }

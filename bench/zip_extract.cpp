@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_pairs.h"
+#include "bench/extract_pairs.h"
 
 namespace fs = std::filesystem;
 
@@ -91,96 +91,6 @@ void MakeArchives() {
   if (fs::exists(small)) Archives()["small"] = small;
 }
 
-// Runs the command, answering its wall time in seconds and its peak memory.
-double Run(const std::vector<std::string>& argv, long& maxRssKb, int& exitCode) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    ::dup2(devnull, 1);
-    ::dup2(devnull, 2);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage ru {};
-  ::wait4(pid, &status, 0, &ru);
-  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  maxRssKb = ru.ru_maxrss;
-  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return t;
-}
-
-std::string Bytes(const fs::path& p) {
-  if (!fs::is_regular_file(fs::symlink_status(p))) return "(not a file)";
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Same names, kinds and bytes below both roots; the first difference, or "".
-std::string Differ(const fs::path& ours, const fs::path& peer) {
-  std::size_t seen = 0;
-  for (auto it = fs::recursive_directory_iterator(peer); it != fs::recursive_directory_iterator(); ++it) {
-    const fs::path rel = it->path().lexically_relative(peer), mine = ours / rel;  // links not followed
-    seen++;
-    const fs::file_status st = it->symlink_status();
-    if (fs::is_symlink(st)) {
-      const std::string text = fs::read_symlink(it->path()).string();
-      if (fs::is_symlink(fs::symlink_status(mine)) ? fs::read_symlink(mine).string() != text : Bytes(mine) != text)
-        return rel.string();
-    } else if (fs::is_directory(st)) {
-      if (!fs::is_directory(fs::symlink_status(mine))) return rel.string();
-    } else if (!fs::is_regular_file(fs::symlink_status(mine)) || Bytes(mine) != Bytes(it->path())) {
-      return rel.string();
-    }
-  }
-  std::size_t mineCount = 0;
-  for (auto it = fs::recursive_directory_iterator(ours); it != fs::recursive_directory_iterator(); ++it) mineCount++;
-  return mineCount == seen ? "" : "a name only we made";
-}
-
-void Pairs(const std::string& what, const std::string& archive, int pairs) {
-  const fs::path a = Work() / "ours", b = Work() / "peer";
-  std::vector<double> ours, peer;
-  long peakOurs = 0, peakPeer = 0;
-  int failed = 0;
-  for (int i = 0; i < pairs; i++) {
-    fs::remove_all(a);
-    fs::remove_all(b);
-    double t[2] = {0, 0};
-    long rss[2] = {0, 0};
-    int rc[2] = {0, 0};
-    for (int k = 0; k < 2; k++) {
-      const bool mine = (k == 0) == (i % 2 == 0);  // A B, then B A
-      const std::vector<std::string> cmd = mine ? std::vector<std::string>{ZWKUNZIP_TOOL, "-d", a.string(), archive}
-                                                : std::vector<std::string>{"unzip", "-qo", archive, "-d", b.string()};
-      t[mine ? 0 : 1] = Run(cmd, rss[mine ? 0 : 1], rc[mine ? 0 : 1]);
-    }
-    const std::string diff = rc[0] == 0 && rc[1] == 0 ? Differ(a, b) : "exit codes " + std::to_string(rc[0]) + "/" + std::to_string(rc[1]);
-    if (!diff.empty()) {
-      std::printf("%s pair %d failed: %s\n", what.c_str(), i, diff.c_str());
-      failed++;
-      continue;
-    }
-    ours.push_back(t[0]);
-    peer.push_back(t[1]);
-    peakOurs = std::max(peakOurs, rss[0]);
-    peakPeer = std::max(peakPeer, rss[1]);
-  }
-  fs::remove_all(a);
-  fs::remove_all(b);
-  if (ours.empty()) {
-    std::printf("extract %s: every pair failed\n", what.c_str());
-    return;
-  }
-  benchpairs::Report(("extract " + what + ", time").c_str(), ours, peer, failed);
-  std::printf("extract %s, peak memory: ours %.1f MB, unzip %.1f MB, ratio %.2f\n", what.c_str(), peakOurs / 1024.0,
-              peakPeer / 1024.0, peakPeer ? static_cast<double>(peakOurs) / peakPeer : 0.0);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +99,7 @@ int main(int argc, char** argv) {
   if (!Have("unzip")) std::printf("unzip not installed: every pair skipped\n");
   for (const auto& [name, path] : Archives()) {
     std::printf("%s: %s, %.1f MB\n", name.c_str(), path.c_str(), static_cast<double>(fs::file_size(path)) / 1e6);
-    if (Have("unzip")) Pairs(name, path, pairs);
+    if (Have("unzip")) benchpairs::ExtractPairs(name, path, pairs, Work());
   }
   fs::remove_all(Work());
   return 0;
