@@ -83,3 +83,19 @@ png += chunk(b'IDAT', zlib.compress(b''.join(rows), 6)) + chunk(b'IEND', b'')
 open(sys.argv[2], 'wb').write(png)
 EOF
 }
+
+# The screen's colours (rrggbb) at the points x y x y ..., on one line, read
+# from the frame buffer file of an Xvfb started with -fbdir (the file
+# Xvfb_screen0 there, given first).
+fb_pixels() {
+  python3 - "$@" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+h = struct.unpack('>25I', data[:100])
+out = []
+for x, y in zip(sys.argv[2::2], sys.argv[3::2]):
+    off = h[0] + h[19] * 12 + int(y) * h[12] + int(x) * 4
+    out.append('%02x%02x%02x' % (data[off + 2], data[off + 1], data[off]))
+print(' '.join(out))
+PY
+}

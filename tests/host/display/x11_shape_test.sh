@@ -14,20 +14,7 @@ start_xvfb 640x480x24 -fbdir "$TMP/fb"
 "$PROBE" "$TMP/s" 2>"$TMP/probe.log" &
 PROBE_PID=$!
 
-# The screen's colours at the points x y x y ..., from the server's frame
-# buffer, on one line.
-pixels() {
-  python3 - "$TMP/fb/Xvfb_screen0" "$@" <<'PY'
-import struct, sys
-data = open(sys.argv[1], 'rb').read()
-h = struct.unpack('>25I', data[:100])
-out = []
-for x, y in zip(sys.argv[2::2], sys.argv[3::2]):
-    off = h[0] + h[19] * 12 + int(y) * h[12] + int(x) * 4
-    out.append('%02x%02x%02x' % (data[off + 2], data[off + 1], data[off]))
-print(' '.join(out))
-PY
-}
+pixels() { fb_pixels "$TMP/fb/Xvfb_screen0" "$@"; }
 
 for _ in $(seq 200); do [ -e "$TMP/s/ready" ] && break; sleep 0.1; done
 [ -e "$TMP/s/ready" ] || fail "the probe did not show its windows"
