@@ -10,6 +10,7 @@
 
 #include "host/gdi/gdiplus.h"
 #include "host/gdi/painter.h"
+#include "tests/host/gdi/pango_peer.h"
 
 using namespace host;
 using namespace host::gdip;
@@ -202,35 +203,14 @@ TEST(MeasureString, LinesFilledAndCodePointsFittedCountWhatShows) {
 
 // The width of what Pango keeps of `text` ellipsized at its end in `width` pixels.
 int PangoEllipsizedWidth(int px, const std::string& text, int width) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
-  cairo_t* cr = cairo_create(s);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* fd = pango_font_description_new();
-  pango_font_description_set_family(fd, "DejaVu Sans Mono");
-  pango_font_description_set_absolute_size(fd, px * PANGO_SCALE);
-  pango_layout_set_font_description(layout, fd);
-  pango_context_set_round_glyph_positions(pango_layout_get_context(layout), TRUE);
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout), fo);
-  pango_layout_context_changed(layout);
-  pango_layout_set_text(layout, text.data(), int(text.size()));
-  pango_layout_set_width(layout, width * PANGO_SCALE);
-  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
   // The advances of the characters kept. Pango stretches its ellipsis over
   // the room left (its run covers the whole removed span with one glyph),
   // so that run is left out.
   int advance = 0;
-  for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next) {
-    auto* run = static_cast<PangoGlyphItem*>(r->data);
-    if (run->item->length != run->glyphs->num_glyphs) continue;
+  pangopeer::EllipsizedRuns("DejaVu Sans Mono", px, text, width, PANGO_ELLIPSIZE_END, [&](PangoGlyphItem* run) {
+    if (run->item->length != run->glyphs->num_glyphs) return;
     for (int i = 0; i < run->glyphs->num_glyphs; ++i) advance += run->glyphs->glyphs[i].geometry.width;
-  }
-  pango_font_description_free(fd);
-  cairo_font_options_destroy(fo);
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
+  });
   return PANGO_PIXELS(advance);
 }
 

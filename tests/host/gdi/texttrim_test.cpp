@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/gdi/painter.h"
+#include "tests/host/gdi/pango_peer.h"
 
 using namespace host;
 
@@ -66,37 +67,14 @@ struct TPangoCut {
 };
 TPangoCut PangoEllipsize(const std::string& family, int px, const std::string& text, int width,
                          PangoEllipsizeMode mode) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 4);
-  cairo_t* cr = cairo_create(s);
-  PangoLayout* layout = pango_cairo_create_layout(cr);
-  PangoFontDescription* fd = pango_font_description_new();
-  pango_font_description_set_family(fd, family.c_str());
-  pango_font_description_set_absolute_size(fd, px * PANGO_SCALE);
-  pango_layout_set_font_description(layout, fd);
-  // Whole-pixel glyph positions, as our text runs have.
-  pango_context_set_round_glyph_positions(pango_layout_get_context(layout), TRUE);
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_ON);
-  pango_cairo_context_set_font_options(pango_layout_get_context(layout), fo);
-  pango_layout_context_changed(layout);
-  pango_layout_set_text(layout, text.data(), int(text.size()));
-  pango_layout_set_width(layout, width * PANGO_SCALE);
-  pango_layout_set_ellipsize(layout, mode);
   TPangoCut cut;
-  cut.Cut = pango_layout_is_ellipsized(layout);
   // A kept run covers as many bytes as it has glyphs (the texts are ASCII);
   // the ellipsis run covers the whole removed span with one glyph.
   bool afterEllipsis = false;
-  for (GSList* r = pango_layout_get_line_readonly(layout, 0)->runs; r; r = r->next) {
-    auto* run = static_cast<PangoGlyphItem*>(r->data);
+  cut.Cut = pangopeer::EllipsizedRuns(family, px, text, width, mode, [&](PangoGlyphItem* run) {
     if (run->item->length != run->glyphs->num_glyphs) afterEllipsis = true;
     else (afterEllipsis ? cut.Tail : cut.Head) += run->item->length;
-  }
-  pango_font_description_free(fd);
-  cairo_font_options_destroy(fo);
-  g_object_unref(layout);
-  cairo_destroy(cr);
-  cairo_surface_destroy(s);
+  });
   return cut;
 }
 
