@@ -1,0 +1,131 @@
+#include <string>
+
+#include "host/rtl/strings.h"
+#include "zip/zipdir.h"
+
+namespace zip {
+
+namespace {
+
+constexpr std::uint16_t kUtf8Flag = 0x800;
+
+void Put16(std::string& b, std::uint32_t v) {
+  b += static_cast<char>(v & 0xFF);
+  b += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void Put32(std::string& b, std::uint32_t v) {
+  Put16(b, v & 0xFFFF);
+  Put16(b, v >> 16);
+}
+
+void SlashSeparators(std::string& s) {
+  for (char& c : s)
+    if (c == '\\') c = '/';
+}
+
+}  // namespace
+
+// The written name is checked by reading it back, so that every turn the
+// reader takes (the NUL that ends a name, a Unix archiver's unflagged UTF-8)
+// is met by the writer too. OEM comes first: it is what DOS and Windows
+// archivers write, and what every unzip reads without the flag. Where 437
+// falls short, UTF-8 with the flag keeps the name whole, as Python's zipfile
+// and 7-Zip do; writing "?" in its place would make a different name that
+// nobody asked for. A record from a Unix or macOS host gets no OEM beyond
+// ASCII: unzip takes such a name in the file system's character set, not
+// as 437.
+std::optional<TStoredName> StoreEntryName(std::string_view name, std::uint16_t flags, std::uint16_t madeBy) {
+  AnsiString wanted(name);
+  for (char& c : wanted)
+    if (c == '/') c = '\\';
+  auto readsBack = [&](const std::string& raw, std::uint16_t f) {
+    return raw.size() <= 0xFFFF && ConvertEntryName(raw, f, madeBy) == wanted;
+  };
+  const int host = madeBy >> 8;
+  const bool asciiOnly = host == 3 || host == 19;
+  if (!(flags & kUtf8Flag)) {
+    std::string oem;
+    oem.reserve(wanted.size());
+    bool whole = true;
+    for (char c : wanted) {
+      const int o = AnsiCharToOem(static_cast<unsigned char>(c));
+      if (o < 0 || (asciiOnly && o >= 0x80)) {
+        whole = false;
+        break;
+      }
+      oem += static_cast<char>(o);
+    }
+    SlashSeparators(oem);
+    if (whole && readsBack(oem, flags)) return TStoredName{oem, flags};
+  }
+  std::string utf8 = host::AnsiToUtf8(wanted);
+  SlashSeparators(utf8);
+  const auto utf8Flags = static_cast<std::uint16_t>(flags | kUtf8Flag);
+  if (readsBack(utf8, utf8Flags)) return TStoredName{utf8, utf8Flags};
+  return std::nullopt;
+}
+
+bool TZipHeaderInfo::SaveLocalToStream(TStream& s) {
+  const std::int64_t start = s.GetPosition();
+  if (start < 0 || start > 0xFFFFFFFF) return false;
+  const auto name = StoreEntryName(FullName(), general_purpose_bit_flag, version_made_by);
+  if (!name) return false;
+  std::string rec;
+  rec.reserve(LOCAL_HEADER_SIZE + name->Raw.size());
+  Put32(rec, LOCAL_FILE_HEADER_SIGNATURE);
+  Put16(rec, version_needed_to_extract);
+  Put16(rec, name->Flags);
+  Put16(rec, compression_method);
+  Put32(rec, last_mod_file_date_time);
+  Put32(rec, crc32);
+  Put32(rec, compressed_size);
+  Put32(rec, uncompressed_size);
+  Put16(rec, static_cast<std::uint32_t>(name->Raw.size()));
+  Put16(rec, 0);
+  rec += name->Raw;
+  if (s.Write(rec.data(), static_cast<std::int32_t>(rec.size())) != static_cast<std::int32_t>(rec.size())) return false;
+  general_purpose_bit_flag = name->Flags;
+  filename_length = static_cast<std::uint16_t>(name->Raw.size());
+  extra_field_length = 0;
+  relative_offset = static_cast<std::uint32_t>(start);
+  return true;
+}
+
+bool TZipHeaderInfo::SaveCentralToStream(TStream& s) {
+  // An entry read from a central record knows its comment's length but
+  // leaves the text in the archive: a record that claims the length without
+  // the bytes would swallow the next record, and one without it would lose
+  // the comment unasked.
+  const std::size_t held = filecomment ? (*filecomment).size() : 0;
+  if (held != file_comment_length) return false;
+  const auto name = StoreEntryName(FullName(), general_purpose_bit_flag, version_made_by);
+  if (!name) return false;
+  std::string rec;
+  rec.reserve(CENTRAL_HEADER_SIZE + name->Raw.size() + held);
+  Put32(rec, CENTRAL_FILE_HEADER_SIGNATURE);
+  Put16(rec, version_made_by);
+  Put16(rec, version_needed_to_extract);
+  Put16(rec, name->Flags);
+  Put16(rec, compression_method);
+  Put32(rec, last_mod_file_date_time);
+  Put32(rec, crc32);
+  Put32(rec, compressed_size);
+  Put32(rec, uncompressed_size);
+  Put16(rec, static_cast<std::uint32_t>(name->Raw.size()));
+  Put16(rec, 0);
+  Put16(rec, file_comment_length);
+  Put16(rec, disk_number_start);
+  Put16(rec, internal_file_attributes);
+  Put32(rec, external_file_attributes);
+  Put32(rec, relative_offset);
+  rec += name->Raw;
+  if (filecomment) rec += *filecomment;
+  if (s.Write(rec.data(), static_cast<std::int32_t>(rec.size())) != static_cast<std::int32_t>(rec.size())) return false;
+  general_purpose_bit_flag = name->Flags;
+  filename_length = static_cast<std::uint16_t>(name->Raw.size());
+  extra_field_length = 0;
+  return true;
+}
+
+}  // namespace zip
