@@ -2,7 +2,9 @@
 // them back as they were, records byte for byte as Info-ZIP writes them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "host/rtl/classes.h"
 #include "host/rtl/strings.h"
@@ -215,4 +217,97 @@ TEST(RecordWrite, RefusesWhatWouldNotReadBack) {
     EXPECT_FALSE(central ? e.SaveCentralToStream(tight) : e.SaveLocalToStream(tight));
     EXPECT_EQ(Fields(e, true), before);
   }
+}
+
+namespace {
+
+struct TFile {
+  const char* Name;  // UTF-8, "\\" between folders
+  Bytes Data;
+  std::uint16_t MadeBy = kDos;
+};
+
+// Stored entries written with our record writers: local record and data for
+// each, then the central records and an end record of the test's own. The
+// entries are handed back as written.
+Bytes ArchiveOf(const std::vector<TFile>& files, std::vector<std::unique_ptr<zip::TZipHeaderInfo>>& entries) {
+  host::TStringStream s;
+  for (const auto& f : files) {
+    auto e = std::make_unique<zip::TZipHeaderInfo>();
+    const std::string full = host::Ansi(f.Name);
+    const auto cut = full.find_last_of('\\');
+    e->Setdirectory(cut == std::string::npos ? "" : full.substr(0, cut + 1));
+    e->Setfilename(full.substr(cut == std::string::npos ? 0 : cut + 1));
+    e->version_made_by = f.MadeBy;
+    e->compression_method = 0;
+    e->version_needed_to_extract = 10;
+    e->last_mod_file_date_time = 0x5A2A6B21;
+    e->crc32 = Crc(f.Data);
+    e->compressed_size = e->uncompressed_size = static_cast<std::uint32_t>(f.Data.size());
+    EXPECT_TRUE(e->SaveLocalToStream(s)) << f.Name;
+    s.Write(f.Data.data(), static_cast<std::int32_t>(f.Data.size()));
+    entries.push_back(std::move(e));
+  }
+  const auto start = static_cast<std::uint32_t>(s.GetPosition());
+  for (auto& e : entries) EXPECT_TRUE(e->SaveCentralToStream(s));
+  Bytes end;
+  Put32(end, zip::END_OF_CENTRAL_DIR_SIGNATURE);
+  Put32(end, 0);
+  Put16(end, static_cast<std::uint32_t>(entries.size()));
+  Put16(end, static_cast<std::uint32_t>(entries.size()));
+  Put32(end, static_cast<std::uint32_t>(s.GetPosition()) - start);
+  Put32(end, start);
+  Put16(end, 0);
+  return s.DataString() + end;
+}
+
+}  // namespace
+
+// Python's zipfile (which takes an unflagged name as 437) and unzip list the
+// names we wrote and find the archive sound. unzip 6.0 takes every name
+// from a DOS host as OEM, flagged or not, and shows it in Latin-1, so the
+// names that need UTF-8 come from an NTFS host here, and the OEM ones are
+// shown in the Latin-1 that 1252 agrees with for them.
+TEST(RecordWrite, NamesListTheSameInUnzipAndPython) {
+  constexpr std::uint16_t kNtfs = 0x0B14;
+  const std::vector<TFile> files = {
+      {"readme.txt", "r"},
+      {"OEBPS\\Text\\ch1.xhtml", "<html/>"},
+      {"été à Noël.txt", "e"},
+      {"Ça\\ÆÅß½±µ.txt", "oem"},
+      {"¼½».txt", "quarter"},
+      {"ÃÌÍ.txt", "not in 437", kNtfs},
+      {"Œuvre €5.txt", "utf-8", kNtfs},
+  };
+  TTempDir t;
+  const std::string zipPath = t / "ours.zip";
+  std::vector<std::unique_ptr<zip::TZipHeaderInfo>> entries;
+  WriteFile(zipPath, ArchiveOf(files, entries));
+  std::string python, unzip;
+  for (size_t i = 0; i < files.size(); i++) {
+    const bool utf8 = entries[i]->general_purpose_bit_flag & 0x800;
+    EXPECT_EQ(utf8, files[i].MadeBy == kNtfs) << files[i].Name;
+    std::string n = files[i].Name;
+    for (char& c : n)
+      if (c == '\\') c = '/';
+    python += n + "\n";
+    unzip += (utf8 ? n : host::Ansi(n)) + "\n";
+  }
+  bool ok = false;
+  EXPECT_EQ(testsupport::Shell("LC_ALL=C.UTF-8 unzip -Z1 " + zipPath, &ok), unzip);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(RunShell("unzip -tq " + zipPath), 0);
+  EXPECT_EQ(testsupport::Shell("python3 -c \"import zipfile,sys\n"
+                               "z=zipfile.ZipFile(sys.argv[1])\n"
+                               "assert z.testzip() is None\n"
+                               "sys.stdout.buffer.write(''.join(n+'\\n' for n in z.namelist()).encode())\" " +
+                                   zipPath,
+                               &ok),
+            python);
+  EXPECT_TRUE(ok);
+  TUnzipper ours;
+  ours->SetZipName(zipPath);
+  ours->ReadZip();
+  ASSERT_EQ(ours->Count(), static_cast<int>(files.size()));
+  for (int i = 0; i < ours->Count(); i++) EXPECT_EQ(ours->FullName(i), host::Ansi(files[static_cast<size_t>(i)].Name));
 }
