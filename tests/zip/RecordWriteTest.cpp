@@ -2,6 +2,7 @@
 // them back as they were, records byte for byte as Info-ZIP writes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -310,4 +311,69 @@ TEST(RecordWrite, NamesListTheSameInUnzipAndPython) {
   ours->ReadZip();
   ASSERT_EQ(ours->Count(), static_cast<int>(files.size()));
   for (int i = 0; i < ours->Count(); i++) EXPECT_EQ(ours->FullName(i), host::Ansi(files[static_cast<size_t>(i)].Name));
+}
+
+namespace {
+
+// A record as ours is written from it: no extra field, and flag bit 11 for
+// a name beyond ASCII from a Unix host.
+Bytes AsWritten(Bytes rec, size_t head, size_t flagsAt, size_t extraAt, bool flagUtf8) {
+  const size_t name = U16(rec, extraAt - 2), extra = U16(rec, extraAt);
+  rec[extraAt] = rec[extraAt + 1] = 0;
+  rec.erase(head + name, extra);
+  if (flagUtf8) rec[flagsAt + 1] = static_cast<char>(rec[flagsAt + 1] | 0x08);
+  return rec;
+}
+
+}  // namespace
+
+// Entries of archives Info-ZIP's zip made, read by our readers and written
+// again, give its records back: byte for byte without extra fields (-X),
+// and otherwise with the extra field left out.
+TEST(RecordWrite, RecordsAsInfoZipWritesThem) {
+  TTempDir t;
+  WriteFile(t / "d/sub/a.txt", "a");
+  WriteFile(t / "d/été.txt", "summer");
+  WriteFile(t / "big.txt", Text(5000));
+  for (const char* option : {"-X", ""}) {
+    SCOPED_TRACE(option);
+    const std::string zipPath = t / (std::string("z") + option + ".zip");
+    ASSERT_EQ(RunShell("cd " + t.Str() + " && printf 'on the folder\\n\\nnote on a\\n' | zip -q -c " + option + " " +
+                       zipPath + " d d/sub d/sub/a.txt d/été.txt big.txt"),
+              0);
+    const Bytes z = ReadFile(zipPath);
+    host::TStringStream s(z);
+    zip::TEndCentral end;
+    ASSERT_TRUE(end.ReadFromStream(s));
+    ASSERT_EQ(end.num_entries, 5);
+    std::int64_t at = end.offset_central_dir;
+    int comments = 0, extras = 0;
+    for (int i = 0; i < end.num_entries; i++) {
+      s.Seek(at, host::soBeginning);
+      zip::TZipHeaderInfo e;
+      host::TStream* ps = &s;
+      ASSERT_TRUE(e.ReadCentralFromStream(ps, nullptr, nullptr));
+      SCOPED_TRACE(e.FullName());
+      at = s.GetPosition();
+      const Bytes central = z.substr(e.central_offset, static_cast<size_t>(at - e.central_offset));
+      const size_t local = e.relative_offset;
+      const Bytes localRec = z.substr(local, 30 + U16(z, local + 26) + U16(z, local + 28));
+      const Bytes raw = central.substr(46, e.filename_length);
+      const bool beyondAscii = std::any_of(raw.begin(), raw.end(), [](char c) { return c & 0x80; });
+      comments += e.HasComment();
+      extras += e.extra_field_length != 0;
+      e.SetFileComment(e.Getfilecomment(s));
+
+      host::TStringStream out(Bytes(local, '\0'));
+      out.Seek(0, host::soEnd);
+      ASSERT_TRUE(e.SaveLocalToStream(out));
+      EXPECT_EQ(e.relative_offset, local);
+      EXPECT_EQ(out.DataString().substr(local), AsWritten(localRec, 30, 6, 28, beyondAscii));
+      const std::int64_t mine = out.GetPosition();
+      ASSERT_TRUE(e.SaveCentralToStream(out));
+      EXPECT_EQ(out.DataString().substr(static_cast<size_t>(mine)), AsWritten(central, 46, 8, 30, beyondAscii));
+    }
+    EXPECT_EQ(comments, 2);
+    EXPECT_EQ(extras, *option ? 0 : 5);
+  }
 }
