@@ -120,6 +120,7 @@ TEST(RecordWrite, NamesReadBackAsWritten) {
       // A Unix archiver's record: beyond ASCII, UTF-8 with the flag, also
       // where the OEM bytes ("ßéé" is E1 82 82) would pass for UTF-8.
       {"", "plain.txt", 0, kUnix, "plain.txt", 0},
+      {"", "été.txt", 0, kUnix, "\xc3\xa9t\xc3\xa9.txt", 0x800},
       {"", "ßéé", 0, kUnix, "\xc3\x9f\xc3\xa9\xc3\xa9", 0x800},
       {"", "ßéé", 0, kDos, "\xe1\x82\x82", 0},
       // "/" divides like "\".
@@ -142,6 +143,7 @@ TEST(RecordWrite, NamesReadBackAsWritten) {
     EXPECT_EQ(e.general_purpose_bit_flag, c.StoredFlags);
     EXPECT_EQ(e.LocalSize(), local.size());
     const std::int64_t central = s.GetPosition();
+    e.extra_field_length = 9;  // each writer leaves it out
     ASSERT_TRUE(e.SaveCentralToStream(s));
     EXPECT_EQ(s.DataString().substr(static_cast<size_t>(central) + 46), c.Stored);
     EXPECT_EQ(e.CentralSize(), s.GetSize() - central);
