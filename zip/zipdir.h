@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "host/rtl/classes.h"
 #include "zip/zipcntn.h"
@@ -71,21 +70,6 @@ AnsiString ConvertEntryName(std::string_view raw, std::uint16_t flags, std::uint
 // has none.
 int AnsiCharToOem(unsigned char c);
 
-// A name as it is stored in a record: its bytes and the record's flags.
-struct TStoredName {
-  std::string Raw;
-  std::uint16_t Flags = 0;
-};
-
-// The stored form of a held name that ConvertEntryName reads back as the
-// same name: "\" (and "/", a separator to every file routine too) becomes
-// "/", and the text goes to the OEM code page. It is UTF-8 with flag bit 11
-// instead when the flag is already set, when 437 lacks one of its
-// characters, or when the OEM bytes would read as UTF-8 (a Unix madeBy);
-// none when no form reads back the same (a NUL in the name, or more than
-// 65,535 bytes).
-std::optional<TStoredName> StoreEntryName(std::string_view name, std::uint16_t flags, std::uint16_t madeBy);
-
 // Called when a record runs off the end of one disk of a set: replaces the
 // stream by the next disk's.
 using TNewDiskEvent = std::function<void(TObject* sender, TStream*& stream)>;
@@ -124,16 +108,21 @@ public:
   void SetFromLocal(const local_file_header& h, std::string_view fullName);
   bool ReadLocalFromStream(TStream& s);
   bool ReadCentralFromStream(TStream*& s, const TNewDiskEvent& newDisk, TObject* handlerOwner);
-  // The writers put the record at the stream's position, then the stored
-  // name (see StoreEntryName) and, in the central record, the comment. The
-  // entry does not keep its extra field, so the record says it has none.
-  // Once written, the entry's flags, name length and extra length describe
-  // the record, and the local writer sets relative_offset to where it
-  // starts. False, with the entry unchanged, when the name cannot be stored
-  // so that it reads back the same, when the central record's comment is
-  // not held in full (read one with Getfilecomment first) or when the local
-  // record would start beyond 4 GiB (nothing is written then), and when the
-  // stream takes fewer bytes than the record has.
+  // The writers put the record at the stream's position, then the name and,
+  // in the central record, the comment. The name is stored so that the
+  // readers give it back as it is held: "\" (and "/", a separator to every
+  // file routine too) becomes "/", the text goes to the OEM code page (437),
+  // or to UTF-8 with flag bit 11 when the flag is set already, when 437
+  // lacks one of its characters, or when it is not ASCII and the record
+  // comes from a Unix or macOS host. The entry does not keep its extra
+  // field, so the record says it has none. Once written, the entry's flags,
+  // name length and extra length describe the record, and the local writer
+  // sets relative_offset to where it starts. False, with the entry
+  // unchanged, when no stored form reads back as the name (a NUL in it, or
+  // more than 65,535 bytes), when the central record's comment is not held
+  // in full (fetch it with Getfilecomment first), or when the local record
+  // would start beyond 4 GiB (nothing is written then); and when the stream
+  // takes fewer bytes than the record has.
   [[nodiscard]] bool SaveLocalToStream(TStream& s);
   [[nodiscard]] bool SaveCentralToStream(TStream& s);
   std::optional<AnsiString> Getfilecomment(TStream& s) const;

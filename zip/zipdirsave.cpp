@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "host/rtl/strings.h"
@@ -8,6 +9,12 @@ namespace zip {
 namespace {
 
 constexpr std::uint16_t kUtf8Flag = 0x800;
+
+// A name as it is stored in a record: its bytes and the record's flags.
+struct TStoredName {
+  std::string Raw;
+  std::uint16_t Flags = 0;
+};
 
 void Put16(std::string& b, std::uint32_t v) {
   b += static_cast<char>(v & 0xFF);
@@ -24,17 +31,15 @@ void SlashSeparators(std::string& s) {
     if (c == '\\') c = '/';
 }
 
-}  // namespace
-
 // The written name is checked by reading it back, so that every turn the
 // reader takes (the NUL that ends a name, a Unix archiver's unflagged UTF-8)
 // is met by the writer too. OEM comes first: it is what DOS and Windows
-// archivers write, and what every unzip reads without the flag. Where 437
-// falls short, UTF-8 with the flag keeps the name whole, as Python's zipfile
-// and 7-Zip do; writing "?" in its place would make a different name that
-// nobody asked for. A record from a Unix or macOS host gets no OEM beyond
-// ASCII: unzip takes such a name in the file system's character set, not
-// as 437.
+// archivers write, and what readers take such a record's unflagged name
+// for. Where 437 falls short, UTF-8 with the flag keeps the name whole, as
+// Python's zipfile and 7-Zip do; writing "?" in its place would make a
+// different name that nobody asked for. A record from a Unix or macOS host
+// gets no OEM beyond ASCII: unzip takes such a name in the file system's
+// character set, not as 437.
 std::optional<TStoredName> StoreEntryName(std::string_view name, std::uint16_t flags, std::uint16_t madeBy) {
   AnsiString wanted(name);
   for (char& c : wanted)
@@ -65,6 +70,8 @@ std::optional<TStoredName> StoreEntryName(std::string_view name, std::uint16_t f
   if (readsBack(utf8, utf8Flags)) return TStoredName{utf8, utf8Flags};
   return std::nullopt;
 }
+
+}  // namespace
 
 bool TZipHeaderInfo::SaveLocalToStream(TStream& s) {
   const std::int64_t start = s.GetPosition();
