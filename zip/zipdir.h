@@ -167,6 +167,9 @@ public:
   bool ReadFromStream(TStream& s);
   std::optional<AnsiString> GetZipComment(TStream& s) const;
   void SetNewZipComment(const AnsiString& text);
+  // The 22 bytes and the comment at the stream's position; false, with
+  // nothing written, when the comment held is not the length recorded.
+  [[nodiscard]] bool SaveToStream(TStream& s) const;
   void Assign(host::TPersistent* source) override;
   bool ZipHasComment() const { return zip_comment_length != 0; }
   std::uint32_t EndCentralSize() const { return 22u + zip_comment_length; }

@@ -135,4 +135,24 @@ bool TZipHeaderInfo::SaveCentralToStream(TStream& s) {
   return true;
 }
 
+bool TEndCentral::SaveToStream(TStream& s) const {
+  // A comment read from an archive stays there until asked for, and one set
+  // longer than a record can say is kept whole: either way the bytes at hand
+  // are not the length the record would claim.
+  const std::size_t held = ZipComment ? ZipComment->size() : 0;
+  if (held != zip_comment_length) return false;
+  std::string rec;
+  rec.reserve(END_CENTRAL_SIZE + held);
+  Put32(rec, signature);
+  Put16(rec, this_disk);
+  Put16(rec, start_central_dir);
+  Put16(rec, num_entries_this_disk);
+  Put16(rec, num_entries);
+  Put32(rec, size_central_dir);
+  Put32(rec, offset_central_dir);
+  Put16(rec, zip_comment_length);
+  if (ZipComment) rec += *ZipComment;
+  return s.Write(rec.data(), static_cast<std::int32_t>(rec.size())) == static_cast<std::int32_t>(rec.size());
+}
+
 }  // namespace zip

@@ -230,8 +230,10 @@ struct TFile {
   std::uint16_t MadeBy = kDos;
 };
 
+constexpr const char* kArchiveComment = "Lorvind test archive";
+
 // Stored entries written with our record writers: local record and data for
-// each, then the central records and an end record of the test's own. The
+// each, then the central records and the end record with a comment. The
 // entries are handed back as written.
 Bytes ArchiveOf(const std::vector<TFile>& files, std::vector<std::unique_ptr<zip::TZipHeaderInfo>>& entries) {
   host::TStringStream s;
@@ -253,15 +255,13 @@ Bytes ArchiveOf(const std::vector<TFile>& files, std::vector<std::unique_ptr<zip
   }
   const auto start = static_cast<std::uint32_t>(s.GetPosition());
   for (auto& e : entries) EXPECT_TRUE(e->SaveCentralToStream(s));
-  Bytes end;
-  Put32(end, zip::END_OF_CENTRAL_DIR_SIGNATURE);
-  Put32(end, 0);
-  Put16(end, static_cast<std::uint32_t>(entries.size()));
-  Put16(end, static_cast<std::uint32_t>(entries.size()));
-  Put32(end, static_cast<std::uint32_t>(s.GetPosition()) - start);
-  Put32(end, start);
-  Put16(end, 0);
-  return s.DataString() + end;
+  zip::TEndCentral end;
+  end.num_entries_this_disk = end.num_entries = static_cast<std::uint16_t>(entries.size());
+  end.size_central_dir = static_cast<std::uint32_t>(s.GetPosition()) - start;
+  end.offset_central_dir = start;
+  end.SetNewZipComment(kArchiveComment);
+  EXPECT_TRUE(end.SaveToStream(s));
+  return s.DataString();
 }
 
 }  // namespace
@@ -303,6 +303,7 @@ TEST(RecordWrite, NamesListTheSameInUnzipAndPython) {
   EXPECT_EQ(testsupport::Shell("python3 -c \"import zipfile,sys\n"
                                "z=zipfile.ZipFile(sys.argv[1])\n"
                                "assert z.testzip() is None\n"
+                               "assert z.comment == b'Lorvind test archive', z.comment\n"
                                "sys.stdout.buffer.write(''.join(n+'\\n' for n in z.namelist()).encode())\" " +
                                    zipPath,
                                &ok),
@@ -313,6 +314,36 @@ TEST(RecordWrite, NamesListTheSameInUnzipAndPython) {
   ours->ReadZip();
   ASSERT_EQ(ours->Count(), static_cast<int>(files.size()));
   for (int i = 0; i < ours->Count(); i++) EXPECT_EQ(ours->FullName(i), host::Ansi(files[static_cast<size_t>(i)].Name));
+}
+
+// An end record claims its comment's length; the bytes must be there to
+// follow it, or the archive's last record would run into whatever comes next.
+TEST(RecordWrite, AnEndRecordWritesOnlyTheCommentItHolds) {
+  zip::TEndCentral end;
+  end.num_entries = end.num_entries_this_disk = 3;
+  end.size_central_dir = 0x1234;
+  end.offset_central_dir = 0x56789A;
+  end.SetNewZipComment("note");
+  host::TStringStream s;
+  ASSERT_TRUE(end.SaveToStream(s));
+  const Bytes rec = s.DataString();
+  ASSERT_EQ(rec.size(), 26u);
+  zip::TEndCentral back;
+  host::TStringStream in(rec);
+  ASSERT_TRUE(back.ReadFromStream(in));
+  EXPECT_EQ(back.num_entries, 3);
+  EXPECT_EQ(back.size_central_dir, 0x1234u);
+  EXPECT_EQ(back.offset_central_dir, 0x56789Au);
+  EXPECT_EQ(back.GetZipComment(in).value_or(""), "note");
+
+  zip::TEndCentral unread;  // read from an archive, its comment not fetched
+  unread.zip_comment_length = 4;
+  host::TStringStream none;
+  EXPECT_FALSE(unread.SaveToStream(none));
+  zip::TEndCentral tooLong;
+  tooLong.SetNewZipComment(std::string(70000, 'c'));
+  EXPECT_FALSE(tooLong.SaveToStream(none));
+  EXPECT_EQ(none.GetSize(), 0);
 }
 
 namespace {
