@@ -65,7 +65,11 @@ int PaintMarkup(TCanvas* canvas, const TCellLook& look, const AnsiString& s, TRe
   if (look.VAlign != vtaTop && room > 0) r.Top += look.VAlign == vtaCenter ? room / 2 : room;
   int spare = r.Width() - m.cx;
   if (look.HAlign != taLeftJustify && spare > 0) r.Left += look.HAlign == taCenter ? spare / 2 : spare;
-  Markup(canvas, s, r, look.WordWrap, true, look.Selected, look.LinkColor, pictures);
+  // The held button is found where it lies in this layout, wherever the
+  // alignment put the markup.
+  const TPoint held = look.HeldButtonAt;
+  const TPoint mouse = held.X >= 0 ? TPoint{r.Left + held.X, r.Top + held.Y} : TPoint{-1, -1};
+  Markup(canvas, s, r, look.WordWrap, true, look.Selected, look.LinkColor, pictures, mouse, held.X >= 0);
   return m.cx + 2;
 }
 

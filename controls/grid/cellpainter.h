@@ -35,6 +35,9 @@ struct TCellLook {
   int SortRoom = 0;
   // Where markup takes its pictures from (none: no pictures).
   const TMarkupPictures* Pictures = nullptr;
+  // A form button of the markup held down: the point it was pressed at,
+  // from the top-left corner of the markup's layout; (-1, -1) for none.
+  host::TPoint HeldButtonAt{-1, -1};
 };
 
 // Fills r as the look's colours say: plain, a two-colour gradient, or the

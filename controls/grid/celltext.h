@@ -24,8 +24,10 @@ struct TMarkupPictures {
   common::IHTMLPictureProvider* Icons = nullptr;
   host::TCustomImageList* Images = nullptr;
 };
-// Draws, or only measures (draw false), markup in r with the canvas's font.
+// Draws, or only measures (draw false), markup in r with the canvas's font;
+// a form button under mouse is drawn pressed while buttonDown.
 host::TSize Markup(host::TCanvas* canvas, const AnsiString& s, host::TRect r, bool wrap, bool draw, bool selected,
-                   host::TColor linkColor, const TMarkupPictures& pictures = {});
+                   host::TColor linkColor, const TMarkupPictures& pictures = {}, host::TPoint mouse = {-1, -1},
+                   bool buttonDown = false);
 
 }  // namespace grid

@@ -1864,7 +1864,7 @@ private:
   bool FFixedDropDownPressed = false;
   host::TPopupMenu* FFixedDropDownMenu = nullptr;
   void MoveColRowEvents(int aCol, int aRow, int x, int y);
-  bool ReleaseColRowMove();
+  bool ReleaseColRowMove(int x, int y);
   bool PressFixedDropDown(int aCol, int aRow, int x, int y);
   bool PressFormControl(int aCol, int aRow, int x, int y);
   bool FFixedCellDown = false;
@@ -1873,6 +1873,36 @@ private:
   void PaintFixedCellDown(host::TCanvas* canvas, TRect r);
 public:
   // <<< published names (w4-names)
+  // >>> the grid's own moves and held form buttons (w5-move):
+  // zurivivmovelook.cpp, zurivivcontrolbutton.cpp
+public:
+  // Where a column (X, 0) or row (0, Y) moved with the mouse would land:
+  // the cell under the mouse at the last move; (-1, -1) from every press.
+  host::TGridCoord FMoveTarget{-1, -1};
+  // A BUTTON form control of a cell's markup is held down (its cell is
+  // FControlCell, by real column); FControlButtonAt is where it was pressed,
+  // from the top-left corner of the markup's layout.
+  bool FControlButtonDown = false;
+  TPoint FControlButtonAt{-1, -1};
+private:
+  // The look of a move under way (EnhRowColMove): the floating header and
+  // the target with its arrows before the application's say, the scrolling
+  // and the header shown after it.
+  void MoveLookTarget(int aCol, int aRow, int x, int y);
+  void MoveLookScroll(int x, int y);
+  void HideMoveMarkers();
+  // The floating header and the arrows gone, at the end of a move.
+  void EndMoveLook();
+  // The floating header, made hidden and disabled on first use, and the
+  // header's colours and images for it.
+  TPopupButton* PopupButton();
+  void PopupButtonHeaderLook();
+  // The end of a move by a cancel-mode message.
+  void CancelColRowMove();
+  void HoldControlButton(int aCol, int realCol, int aRow, TPoint at);
+  void ReleaseControlButton();
+public:
+  // <<< the grid's own moves and held form buttons (w5-move)
 
 protected:
   void CreateWnd() override;

@@ -64,17 +64,20 @@ void TZidAdorezErav::OleShowDragMarkers(int aCol, int aRow, bool allow, bool col
   OleHideArrows({arrLeft, arrDown, arrUp});
 }
 
-// The header cell being dragged as a column, at the point the drag began;
-// OleFollowCursor moves it with the mouse.
-void TZidAdorezErav::OleShowColumnButton(int realCol, int aRow, TPoint screenAt) {
+TPopupButton* TZidAdorezErav::PopupButton() {
   if (!FPopupButton) {
     FPopupButton = New<TPopupButton>(this);
     FPopupButton->SetParent(this);
     FPopupButton->SetEnabled(false);
     FPopupButton->SetVisible(false);
   }
-  TPopupButton* b = FPopupButton;
-  b->Caption = GetCellEx(realCol, aRow);
+  return FPopupButton;
+}
+
+// The floating header looks like the grid's headers: their gradient in the
+// gradient looks, plain otherwise, with the grid's images for markup.
+void TZidAdorezErav::PopupButtonHeaderLook() {
+  TPopupButton* b = PopupButton();
   const bool twoColours = FLook == glQOR || FLook == glXP;
   const bool fourColours = FLook == glVista;
   b->GradFrom = twoColours || fourColours ? FGrad[fgFrom] : clNone;
@@ -82,6 +85,14 @@ void TZidAdorezErav::OleShowColumnButton(int realCol, int aRow, TPoint screenAt)
   b->GradMirrorFrom = fourColours ? FGrad[fgMirrorFrom] : clNone;
   b->GradMirrorTo = fourColours ? FGrad[fgMirrorTo] : clNone;
   b->Images = FGridImages;
+}
+
+// The header cell being dragged as a column, at the point the drag began;
+// OleFollowCursor moves it with the mouse.
+void TZidAdorezErav::OleShowColumnButton(int realCol, int aRow, TPoint screenAt) {
+  TPopupButton* b = PopupButton();
+  b->Caption = GetCellEx(realCol, aRow);
+  PopupButtonHeaderLook();
   b->SetBounds(screenAt.X, screenAt.Y, ColWidths(realCol), RowHeights(0));
   b->HandleNeeded();
   b->SetVisible(true);

@@ -41,6 +41,7 @@ void TZidAdorezErav::WMLButtonDown(TMessage& m) {
   MouseToCell(x, y, c, r);
   FLeftDown = true;
   FDragMayStart = false;
+  FMoveTarget = TGridCoord{-1, -1};
   FMouseDownPos = TPoint{x, y};
   FPressLeftCol = LeftCol();
   FPressTopRow = TopRow();
@@ -212,6 +213,7 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   bool onCell = c >= 0 && r >= 0 && c < ColCount() && r < RowCount();
   FLeftDown = false;
   FCursorZone = 0;
+  ReleaseControlButton();
   FSelectAnchor = -1;
   HideSizingHint();
   if (FFixedCellDown) {
@@ -248,11 +250,11 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   }
   // A release that ends sizing or moving a column or row is no click on
   // the cell it lands on.
-  const bool moveRefused = ReleaseColRowMove();
+  const bool moveEnded = ReleaseColRowMove(x, y);
   const TGridState state = GridState();
   TBaseGrid::WMLButtonUp(m);
   FLeftDown = false;
-  if (moveRefused || !onCell || (state != gsNormal && state != gsSelecting)) {
+  if (moveEnded || !onCell || (state != gsNormal && state != gsSelecting)) {
     FNoSortOnUp = false;
     return;
   }

@@ -572,6 +572,7 @@ void TZidAdorezErav::WMSetFocus(TMessage& m) {
 void TZidAdorezErav::WMKillFocus(TMessage& m) {
   TBaseGrid::WMKillFocus(m);
   if (Col() < ColCount() && Row() < RowCount() && IsMergedCell(GetRealCol(), Row())) RepaintCell(Col(), Row());
+  ReleaseControlButton();
 }
 
 void TZidAdorezErav::DoEnter() {

@@ -447,6 +447,7 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   look.LinkColor = URLColor;
   const TMarkupPictures pictures = MarkupPictures();
   look.Pictures = &pictures;
+  if (FControlButtonDown && c == FControlCell.X && aRow == FControlCell.Y) look.HeldButtonAt = FControlButtonAt;
   const bool selected = !fixed && (state & gdSelected) && ShowSelection();
   if (selected) {
     if (SelectionTextColor != clNone) canvas->Font->SetColor(SelectionTextColor);

@@ -70,6 +70,7 @@ bool TZidAdorezErav::PressFormControl(int aCol, int aRow, int x, int y) {
     text = GetCellEx(rc, aRow);
     common::GetControlValue(text, ident, value);
   }
+  if (kind == "BUTTON") HoldControlButton(aCol, rc, aRow, TPoint{x - r.Left, y - r.Top});
   if (kind == "CHECK" || kind == "RADIO") {
     if (kind == "RADIO") text = common::ClearRadioControls(text);
     value = kind == "CHECK" && value == "TRUE" ? "FALSE" : "TRUE";

@@ -33,10 +33,7 @@ void TZidAdorezErav::WndProc(TMessage& m) {
       BalloonPop();
       break;
     case WM_CANCELMODE:
-      if (Screen->Cursor() == crDrag && (FGridState == gsRowMoving || FGridState == gsColMoving) && EnhRowColMove) {
-        Screen->SetCursor(crDefault);
-        FGridState = gsNormal;
-      }
+      CancelColRowMove();
       break;
     case WM_TIMER:
       if (m.WParam == BalloonShowTimerId) {
