@@ -44,6 +44,9 @@ void TZidAdorezErav::WMLButtonDown(TMessage& m) {
   FMouseDownPos = TPoint{x, y};
   FPressLeftCol = LeftCol();
   FPressTopRow = TopRow();
+  // A resize lives from its press to its release: one whose release never
+  // came must not fill the selection at the release of another press.
+  FSelectionResizing = false;
   if (PressSelectionHandle(m, x, y)) return;
   if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount()) {
     bool allow = true;

@@ -205,6 +205,26 @@ TEST_F(SelectionResize, EndingOnAReadOnlyCellKeepsTheGridEditable) {
   EXPECT_NE(G->Options() & goEditing, 0u) << "an editable cell is current again";
 }
 
+// A release the grid never saw (the window lost the mouse) leaves the resize
+// unfinished; the next press is a press of its own, not the end of it.
+TEST_F(SelectionResize, APressAfterALostReleaseIsNoResize) {
+  SeedCells();
+  G->SetOptions(G->Options() | goEditing);
+  G->Navigation()->AllowSmartClipboard = true;
+  G->SetSelection(TGridRect{1, 2, 2, 2});
+  const TPoint h = HandlePoint();
+  D->MouseMove(G->Handle(), h.X, h.Y);
+  D->MouseDown(G->Handle(), h.X, h.Y);
+  ASSERT_TRUE(G->SelectionResizing());
+  G->SetSelection(TGridRect{1, 4, 2, 6});
+  D->Advance(2000);
+  D->MouseMove(G->Handle(), Mid(4, 8).X, Mid(4, 8).Y);
+  D->Click(G->Handle(), Mid(4, 8).X, Mid(4, 8).Y);
+  EXPECT_FALSE(G->SelectionResizing());
+  EXPECT_TRUE(Events.empty());
+  EXPECT_EQ(Region(), Seed);
+}
+
 TEST_F(SelectionResize, TheHandleIsHitWhereItIsDrawn) {
   G->SetSelection(TGridRect{1, 2, 2, 3});
   const TRect corner = G->CellRect(2, 3);
