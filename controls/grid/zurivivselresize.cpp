@@ -1,9 +1,9 @@
 // The selection-resize handle: a press on the small square at the
 // selection's bottom-right corner copies the selection, the drag stretches
 // the selection from its top-left corner as a range selection does, and the
-// release pastes what was copied into the stretched selection, which fills
-// it as a paste into a selection always does (repeating a row or a column,
-// or a series with the smart clipboard).
+// release pastes what was copied into the stretched selection as a paste
+// into a selection does (with the smart clipboard a row or a column is
+// repeated, or numbers and dates go on as a series).
 #include "controls/grid/zuriviv.h"
 
 namespace grid {
