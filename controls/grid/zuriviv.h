@@ -677,6 +677,26 @@ public:
   TSelectionChanged OnSelectionChanged;
   TNotifyEvent OnRichEditSelectionChange;
 
+  // ---- the selection-resize handle (zurivivselresize.cpp) ----
+  // Both events get the selection as it was when the handle was pressed and
+  // the one the drag made.
+  using TSelectionResizeEvent =
+      std::function<void(host::TObject* sender, const TGridRect& origSelection, const TGridRect& newSelection)>;
+  TSelectionResizeEvent OnSelectionResize;
+  TSelectionResizeEvent OnSelectionResized;
+  // The 6 x 6 square at the bottom-right corner of the selection's last cell.
+  bool OnSelectionHandle(int x, int y) const;
+  bool SelectionResizing() const { return FSelectionResizing; }
+
+protected:
+  bool PressSelectionHandle(host::TMessage& m, int x, int y);
+  void StartSelectionResize(host::TMessage& m, int x, int y);
+  void EndSelectionResize();
+  bool FSelectionResizing = false;
+  TGridRect FResizeOrigSel{};
+
+public:
+
   // ---- cell kinds (zurivivkinds.cpp) ----
   TCellGraphic* CreateCellGraphic(int aCol, int aRow);
   virtual TCellGraphic* GetCellGraphic(int aCol, int aRow);

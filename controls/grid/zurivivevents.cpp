@@ -45,10 +45,18 @@ void TZidAdorezErav::WMLButtonDown(TMessage& m) {
   FMouseDownPos = TPoint{x, y};
   FPressLeftCol = LeftCol();
   FPressTopRow = TopRow();
+  // A resize lives from its press to its release: one whose release never
+  // came must not fill the selection at the release of another press.
+  FSelectionResizing = false;
+  if (PressSelectionHandle(m, x, y)) return;
   if (c >= 0 && r >= 0 && c < ColCount() && r < RowCount()) {
     bool allow = true;
     if (OnCanClickCell) OnCanClickCell(this, r, c, allow);
     if (!allow) return;
+    if (FCursorZone == 5) {
+      StartSelectionResize(m, x, y);
+      return;
+    }
     // The handler may have removed or hidden rows: the press is then on
     // whatever lies under the mouse now, or on nothing.
     MouseToCell(x, y, c, r);
@@ -254,6 +262,7 @@ void TZidAdorezErav::WMLButtonUp(TMessage& m) {
   const TGridState state = GridState();
   TBaseGrid::WMLButtonUp(m);
   FLeftDown = false;
+  EndSelectionResize();
   if (moveEnded || !onCell || (state != gsNormal && state != gsSelecting)) {
     FNoSortOnUp = false;
     return;

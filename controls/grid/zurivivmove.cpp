@@ -52,6 +52,7 @@ void TZidAdorezErav::MoveDragStart(int aCol, int aRow, int x, int y) {
 void TZidAdorezErav::MoveCursorZone(int aCol, int aRow, int x, int y) {
   FCursorZone = 0;
   if (aCol < 0 || aRow < 0 || (ComponentState & csDesigning)) return;
+  if (OnSelectionHandle(x, y)) FCursorZone = 5;
   const bool fixedRow = aRow < FixedRows(), fixedCol = aCol < FixedCols();
   if (fixedRow && fixedCol && FMouseActions->AllSelect) FCursorZone = 3;
   else if (fixedRow && !fixedCol && FMouseActions->ColSelect && !InSizeZone(x, y)) FCursorZone = 1;

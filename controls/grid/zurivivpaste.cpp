@@ -208,11 +208,16 @@ int TZidAdorezErav::PasteText(int aCol, int aRow, std::string_view block, int& c
   for (std::size_t li = 0; li < b.Lines.size(); ++li) {
     const auto& line = b.Lines[li];
     const bool lastLine = li + 1 == b.Lines.size();
-    ++rows;
+    // The empty rest after a final line break is no row of the block: as
+    // one, it made a grid's copied rows a block one column wide, and filling
+    // a selection column by column pasted the whole block again beside
+    // itself, over the cells to its right.
+    const bool rest = lastLine && b.EndsWithBreak;
+    if (!rest) ++rows;
     ImportNotification(FPasteAll ? isImportNewRow : isImportSelRow, i);
     const bool emptyLine = line.size() == 1 && line[0].empty();
     if (!emptyLine && FNavigation->ClipboardPasteAction == paInsert) InsertRows(i, 1, true);
-    cols = 1;
+    if (!rest) cols = 1;
     int j = aCol;
     for (std::size_t fi = 0; fi < line.size(); ++fi) {
       const bool lastField = fi + 1 == line.size();

@@ -105,6 +105,17 @@ TEST_F(GridCursors, SelectZonesShowTheirPictures) {
   EXPECT_EQ(D->CursorPicture(), nullptr) << "a normal cell: the stock arrow";
 }
 
+TEST_F(GridCursors, TheSelectionHandleShowsTheCornerPicture) {
+  G->SelectionRectangle = true;
+  G->SelectionResizer = true;
+  G->SetSelection(TGridRect{1, 1, 2, 2});
+  const TRect corner = G->CellRect(2, 2);
+  for (int dx : {2, 1}) D->MouseMove(G->Handle(), corner.Right - dx, corner.Bottom - 2);
+  EXPECT_TRUE(ShowsPicture("#8012")) << "over the handle";
+  for (int dx : {20, 21}) D->MouseMove(G->Handle(), corner.Right - dx, corner.Bottom - 2);
+  EXPECT_EQ(D->CursorPicture(), nullptr) << "elsewhere in the cell";
+}
+
 TEST_F(GridCursors, PanningShowsTheWayItMoves) {
   G->SetColCount(30);
   G->SetRowCount(60);

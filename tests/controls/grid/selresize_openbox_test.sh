@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The selection-resize handle under Xvfb with openbox, with xdotool's real
+# pointer: a one-row selection of two cells is dragged by its handle three
+# rows down; the release repeats the row into the new rows, read back from
+# the probe's log. The screen is saved as selresize_openbox.png in the
+# working folder. Skips (77) without the tools.
+# Usage: selresize_openbox_test.sh SELRESIZE_PROBE
+set -u
+BIN=$1
+. "$(dirname "$0")/../../support/xvfb.sh"
+need_tools Xvfb openbox xdotool
+kill_on_exit APP_PID WM_PID
+LOG="$TMP/probe.log"
+fail() {
+  echo "FAIL: $*"
+  shot "$PWD/selresize_failed.png" && echo "screen: $PWD/selresize_failed.png"
+  echo "log:"; cat "$LOG"; cat "$TMP/probe.err"
+  exit 1
+}
+until_ok() { for _ in $(seq 50); do "$@" && return 0; sleep 0.2; done; return 1; }
+last_is() { [ "$(tail -1 "$LOG")" = "$1" ]; }
+expect() { until_ok last_is "$1" || fail "last line is not '$1' (last: $(tail -1 "$LOG"))"; }
+
+mkdir -p "$TMP/fb"
+start_xvfb 500x340x24 -fbdir "$TMP/fb"
+openbox >/dev/null 2>&1 &
+WM_PID=$!
+sleep 1
+ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$BIN" >"$LOG" 2>"$TMP/probe.err" &
+APP_PID=$!
+WIN=$(wait_for_window '^LorvindSelResizeProbe' 20)
+[ -n "$WIN" ] || fail "no probe window"
+until_ok grep -q '^ready' "$LOG" || fail "the probe did not start"
+xdotool windowactivate --sync "$WIN" 2>/dev/null
+sleep 0.5
+
+read -r _ HX HY < <(grep '^handle ' "$LOG")
+read -r _ _ _ TX TY < <(grep '^cell 2 4 ' "$LOG")
+read -r _ _ _ MX MY < <(grep '^cell 2 3 ' "$LOG")
+xdotool mousemove --window "$WIN" "$HX" "$HY"
+sleep 0.2
+xdotool mousedown 1
+sleep 0.2
+xdotool mousemove --window "$WIN" "$MX" "$MY"
+sleep 0.2
+xdotool mousemove --window "$WIN" "$TX" "$TY"
+sleep 0.3
+shot "$PWD/selresize_dragging.png"
+xdotool mouseup 1
+expect "resized 1,1-2,4 links|rechts/links|rechts/links|rechts/links|rechts"
+sleep 0.3
+shot "$PWD/selresize_openbox.png"
+
+xdotool key --window "$WIN" Escape
+for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$APP_PID" 2>/dev/null && fail "the probe did not end on Escape"
+APP_PID=
+echo "selection resize under openbox: ok"
