@@ -106,8 +106,11 @@ AnsiString GridFilterText(TZidAdorezErav& g, const TFilterCondition& c, int aRow
       return v;
     }
     case fcRow: {
+      // The whole stored row: ColCount counts only the shown columns, and
+      // stopping there would leave the last stored columns unsearched while
+      // a hidden one before them is searched.
       AnsiString s;
-      for (int col = 0; col < g.ColCount(); ++col) s += g.GetGridCell(col, aRow) + "\r\n";
+      for (int col = 0; col < g.TotalColCount(); ++col) s += g.GetGridCell(col, aRow) + "\r\n";
       return s;
     }
     default: return g.GetCellEx(c.Column, aRow);
