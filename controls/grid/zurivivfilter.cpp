@@ -70,6 +70,15 @@ void TDropList::Select() {
 void TDropList::KeyPress(char& key) {
   TListBox::KeyPress(key);
   if (key == '\r') Select();
+  else if (key == '\x1b') Cancel();
+}
+
+// Escape: the list takes the focus when it opens, so without a way out by
+// the keyboard the only way to close it would be to choose a value.
+void TDropList::Cancel() {
+  if (OnCancel) OnCancel(this);
+  SetVisible(false);
+  if (TWinControl* p = Parent(); p && p->CanFocus()) p->SetFocus();
 }
 
 void TDropList::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
