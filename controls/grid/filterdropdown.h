@@ -67,7 +67,8 @@ public:
   // The chosen entry: Enter or a released mouse button hide the list and
   // report its ItemIndex.
   std::function<void(host::TObject* sender, int itemIndex)> FOnSelect;
-  // The list was dismissed by a click outside it.
+  // The list was dismissed by a click outside it or by Escape (which also
+  // gives the focus back to the list's parent).
   host::TNotifyEvent OnCancel;
 
 protected:
@@ -77,6 +78,7 @@ protected:
 
 private:
   void Select();
+  void Cancel();
 };
 
 }  // namespace grid

@@ -2247,6 +2247,8 @@ protected:
   void PressDisjunct(int aCol, int aRow, host::TShiftState shift);
   void ReleaseDisjunct(int aCol, int aRow);
   void ReleaseSort(int aCol, int aRow, int x, int y, host::TShiftState shift);
+  // The sort a header click asks for on real column aCol (zurivivheadersort.cpp).
+  void SortOnHeaderClick(int aCol, host::TShiftState shift);
   void FollowLink(const AnsiString& anchor);
   // The link under a point of a cell; empty when there is none.
   AnsiString AnchorAt(int aCol, int aRow, int x, int y);

@@ -285,7 +285,6 @@ void TZidAdorezErav::WMRButtonUp(TMessage& m) {
 
 void TZidAdorezErav::ReleaseSort(int aCol, int aRow, int x, int y, TShiftState shift) {
   (void)y;
-  (void)shift;
   if (FNoSortOnUp) {
     FNoSortOnUp = false;
     return;
@@ -308,23 +307,11 @@ void TZidAdorezErav::ReleaseSort(int aCol, int aRow, int x, int y, TShiftState s
     return;
   }
   HideInplaceEdit();
-  InitSortXRef();
-  TSortSettings* s = FSortSettings;
-  if (s->Column == rc) {
-    const bool wasInit = s->Direction == s->InitSortDirection;
-    s->Direction = s->Direction == sdAscending ? sdDescending : sdAscending;
-    if (!wasInit && s->UndoSort) {
-      QUnSort();
-      s->Column = -1;
-    } else {
-      HasNodes() ? QSortGroup() : QSort();
-    }
-  } else {
-    s->Column = rc;
-    s->Direction = s->InitSortDirection;
-    HasNodes() ? QSortGroup() : QSort();
-  }
-  if (OnClickSort) OnClickSort(this, s->Column);
+  // Made anew only for a changed row count: the cross-reference is what
+  // takes the rows back to their order before the first click.
+  if (FSortXRef->Count() != RowCount()) InitSortXRef();
+  SortOnHeaderClick(rc, shift);
+  if (OnClickSort) OnClickSort(this, FSortSettings->Column);
 }
 
 }  // namespace grid

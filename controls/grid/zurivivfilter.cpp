@@ -70,6 +70,15 @@ void TDropList::Select() {
 void TDropList::KeyPress(char& key) {
   TListBox::KeyPress(key);
   if (key == '\r') Select();
+  else if (key == '\x1b') Cancel();
+}
+
+// Escape: the list takes the focus when it opens, so without a way out by
+// the keyboard the only way to close it would be to choose a value.
+void TDropList::Cancel() {
+  if (OnCancel) OnCancel(this);
+  SetVisible(false);
+  if (TWinControl* p = Parent(); p && p->CanFocus()) p->SetFocus();
 }
 
 void TDropList::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
@@ -106,8 +115,11 @@ AnsiString GridFilterText(TZidAdorezErav& g, const TFilterCondition& c, int aRow
       return v;
     }
     case fcRow: {
+      // The whole stored row: ColCount counts only the shown columns, and
+      // stopping there would leave the last stored columns unsearched while
+      // a hidden one before them is searched.
       AnsiString s;
-      for (int col = 0; col < g.ColCount(); ++col) s += g.GetGridCell(col, aRow) + "\r\n";
+      for (int col = 0; col < g.TotalColCount(); ++col) s += g.GetGridCell(col, aRow) + "\r\n";
       return s;
     }
     default: return g.GetCellEx(c.Column, aRow);

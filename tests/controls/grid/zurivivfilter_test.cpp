@@ -3,11 +3,13 @@
 // choice made in the drop-down list.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
 
 #include "controls/common/filtermatch.h"
+#include "controls/common/htmlengine.h"
 #include "controls/grid/zuriviv.h"
 #include "tests/support/HeadlessForm.h"
 
@@ -226,6 +228,81 @@ TEST_F(GridFilterTest, RandomNarrowDownAgreesWithAStackOfLevels) {
     ASSERT_EQ(G->RowHeights(r), 10 + r % 13);
     ASSERT_EQ(G->GetColors(1, r), static_cast<TColor>(r));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// With a column hidden before the filtered one, a condition's Column, the
+// value list and the incremental filter all name the stored column: each
+// is checked against a plain loop over the stored cells.
+TEST_F(GridFilterTest, AHiddenColumnLeavesTheFilteredColumnWhereItIsStored) {
+  const Strs fruit{"apple", "pear", "apricot", "plum", "avocado", "<b>fig</b>", "Apple"};
+  const Strs other{"k1", "k2", "zz3", "k4", "zz5", "k6", "k7"};
+  const int n = static_cast<int>(fruit.size());
+  G->SetColCount(5);
+  G->SetRowCount(n + 1);
+  G->SetFixedRows(1);
+  for (int r = 1; r <= n; ++r) {
+    G->SetCells(0, r, std::to_string(r - 1));
+    G->SetCells(1, r, "a" + std::to_string(r));   // hidden below: every value starts with a
+    G->SetCells(2, r, fruit[static_cast<size_t>(r - 1)]);
+    G->SetCells(3, r, "x");
+    G->SetCells(4, r, other[static_cast<size_t>(r - 1)]);
+  }
+  G->FixedRowAlways = true;
+  G->HideColumn(1);
+  ASSERT_EQ(G->ColCount(), 4);
+  auto shownIds = [&] {
+    std::vector<int> v;
+    for (int r = 1; r < G->RowCount(); ++r)
+      if (!G->GetCellEx(0, r).empty()) v.push_back(std::stoi(G->GetCellEx(0, r)));
+    return v;
+  };
+  auto loop = [&](int col, const std::function<bool(const std::string&)>& pass) {
+    std::vector<int> v;
+    for (int r = 1; r <= n; ++r)
+      if (pass(G->GetGridCellsEx(col, r))) v.push_back(r - 1);
+    return v;
+  };
+  const TFilterCells kinds[] = {fcVirtual, fcNormal, fcStripHTML, fcCalculated};
+  for (const char* cond : {"a*", "!a*", "*i*", "fig"})
+    for (TFilterCells kind : kinds) {
+      SCOPED_TRACE(std::string(cond) + " kind " + std::to_string(kind));
+      G->Filter()->Clear();
+      TFilterData* d = G->Filter()->Add();
+      d->Column = 2;
+      d->Condition = cond;
+      d->Data = kind;
+      G->ApplyFilter();
+      EXPECT_EQ(shownIds(), loop(2, [&](const std::string& t) {
+                  return common::MatchStrEx(cond, kind == fcStripHTML ? common::HTMLStrip(t) : t, true);
+                }));
+      G->RemoveAllFilters();
+    }
+
+  // The value list of stored column 2, chosen from.
+  G->FilterDropDownAuto = true;
+  ASSERT_TRUE(G->GetFilter(2));
+  Strs entries;
+  for (int i = 0; i < G->FFilterValues->Count(); ++i) entries.push_back(G->FFilterValues->Get(i));
+  EXPECT_EQ(entries, (Strs{"(All)", "<b>fig</b>==\"<b>fig</b>\"", "apple", "apricot", "avocado", "pear", "plum"}));
+  Choose(2, 3);
+  EXPECT_EQ(shownIds(), loop(2, [](const std::string& t) { return t == "apricot"; }));
+  Choose(2, 0);
+  EXPECT_EQ(shownIds().size(), static_cast<size_t>(n));
+
+  // Typed into one column, and into any column: the last stored column is
+  // searched although the row shows one column less.
+  G->NarrowDown("p", 2);
+  G->NarrowDown("pl", 2);
+  EXPECT_EQ(shownIds(), loop(2, [](const std::string& t) { return t.find("pl") != std::string::npos || t.find("Pl") != std::string::npos; }));
+  G->NarrowDown("", -1);
+  G->NarrowDown("zz", -1);
+  EXPECT_EQ(shownIds(), loop(4, [](const std::string& t) { return t.rfind("zz", 0) == 0; }));
+  G->NarrowDown("", -1);
+  EXPECT_EQ(shownIds().size(), static_cast<size_t>(n));
 }
 
 }  // namespace

@@ -158,6 +158,39 @@ TEST_F(GridFilterDrop, OtherClicksCloseTheListAndTheHeaderStillSorts) {
   EXPECT_FALSE(list->Visible());
 }
 
+// The open list under the keyboard: Escape closes it choosing nothing and
+// gives the focus back to the grid; Enter chooses the selected value.
+TEST_F(GridFilterDrop, EscapeClosesTheListWithoutChoosingAndEnterChooses) {
+  TDropList* list = G->FFilterList;
+  const Strs all = Shown();
+  int done = 0;
+  G->OnFilterDone = [&](TObject*) { ++done; };
+  ClickButton(1);
+  ASSERT_TRUE(list->Visible());
+  ASSERT_TRUE(list->Focused());
+  D->PressKey(VK_DOWN);
+  D->PressKey(VK_DOWN);
+  ASSERT_EQ(list->ItemIndex(), 2);
+  D->PressKey(VK_ESCAPE);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(G->FFilterColumn, -1);
+  EXPECT_TRUE(G->Focused());
+  EXPECT_EQ(Shown(), all);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(G->Filter()->Count(), 0) << "Escape made a condition";
+
+  ClickButton(1);
+  ASSERT_TRUE(list->Visible());
+  D->PressKey(VK_DOWN);
+  D->PressKey(VK_DOWN);
+  D->PressKey(VK_RETURN);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(G->FFilterColumn, -1);
+  EXPECT_EQ(Shown(), (Strs{"Bergen"}));
+  EXPECT_EQ(done, 1);
+  EXPECT_TRUE(Sorts.empty());
+}
+
 TEST_F(GridFilterDrop, TheButtonIsDrawnWhereAColumnHasValues) {
   EXPECT_EQ(InkAtRight(0), 0) << "the fixed column has no values";
   EXPECT_GT(InkAtRight(1), 20);
