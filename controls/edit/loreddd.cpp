@@ -155,9 +155,9 @@ HRESULT TAEDropTarget::DragEnter(IDataObject* data, DWORD keyState, TPoint pt, D
 
 HRESULT TAEDropTarget::DragOver(DWORD keyState, TPoint pt, DWORD* Effect) {
   *Effect = Ok ? StandardEffect(keyState) : DROPEFFECT_NONE;
-  bool allow = true;
-  DragMouseMove(pt, allow);
-  if (!allow) *Effect = DROPEFFECT_NONE;
+  bool Allow = true;
+  DragMouseMove(pt, Allow);
+  if (!Allow) *Effect = DROPEFFECT_NONE;
   return S_OK;
 }
 

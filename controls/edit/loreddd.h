@@ -89,7 +89,7 @@ protected:
   virtual bool DropText(TPoint pt, const host::AnsiString& text) { (void)pt; (void)text; return false; }
   virtual bool DropRTF(TPoint pt, const host::AnsiString& text) { (void)pt; (void)text; return false; }
   virtual bool DropFiles(TPoint pt, host::TStrings* files) { (void)pt; (void)files; return false; }
-  virtual void DragMouseMove(TPoint pt, bool& allow) { (void)pt; allow = true; }
+  virtual void DragMouseMove(TPoint pt, bool& Allow) { (void)pt; Allow = true; }
   // The key state of the drop (the target reads Ctrl from it), and the
   // effects a hook leaves the drop: one that took only part of the data
   // lowers it to a copy, so that the source keeps what did not arrive.

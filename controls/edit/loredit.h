@@ -440,7 +440,7 @@ public:
   TLorEdit* LorEdit;
 protected:
   bool DropText(host::TPoint pt, const AnsiString& text) override;
-  void DragMouseMove(host::TPoint pt, bool& allow) override;
+  void DragMouseMove(host::TPoint pt, bool& Allow) override;
 public:
   host::HRESULT DragLeave() override;
 };
