@@ -80,7 +80,7 @@ void TLorColorCubePanel::Initialize() {
 
 void TLorColorCubePanel::SetItemsPosition() {
   FHot = -1;
-  SetBounds(Left(), Top(), 182, 160);
+  SetPanelSize(182, 160);
 }
 
 void TLorColorCubePanel::SetShowRGBHint(bool v) {
@@ -220,7 +220,7 @@ void TLorColorSpectrumPanel::Create() {
 }
 
 void TLorColorSpectrumPanel::SetItemsPosition() {
-  SetBounds(Left(), Top(), 150, 174);
+  SetPanelSize(150, 174);
   const int l = (150 - 128) / 2, t = 10, w = 128, h = 128;
   FImageRect = Rect(l, t, l + w, t + h);
   FSelectedRect = Rect(l - 1, t + h + 8, l + w / 2 - 2, t + h + 28);

@@ -52,6 +52,7 @@ protected:
   void MouseUp(host::TMouseButton button, host::TShiftState shift, int x, int y) override;
 
 private:
+  void SetPanelSize(int W, int H) { SetBounds(Left(), Top(), W, H); }
   void DrawColorCube(int index);
   TCell FCells[128];
   int FW = 6, FH = 3;
@@ -82,6 +83,7 @@ protected:
   void MouseUp(host::TMouseButton button, host::TShiftState shift, int x, int y) override;
 
 private:
+  void SetPanelSize(int W, int H) { SetBounds(Left(), Top(), W, H); }
   bool OnImage(int x, int y) const;
   void TakeHot(int x, int y);
   void DrawColorRect(const TRect& r, TColor c);

@@ -131,6 +131,7 @@ public:
   TItem* Add() { return static_cast<TItem*>(TCollection::Add()); }
   TItem* Insert(int i) { return static_cast<TItem*>(TCollection::Insert(i)); }
   TItem* Items(int i) const { return static_cast<TItem*>(TCollection::Items(i)); }
+  TItem* GetItem(int i) const { return Items(i); }
   void SetItem(int i, TItem* v) { Items(i)->Assign(v); }
   host::TPersistent* GetOwner() const { return Owner; }
   void Change() {

@@ -48,6 +48,10 @@ public:
   bool MouseIsDown() const { return FMouseIsDown; }
   bool Dragging() const { return FDragging; }
   host::TTimer* UnHotTimer() const { return FUnHotTimer; }
+  // The Down given while loading, applied by Loaded.
+  bool DownAtLoad() const { return FDownAtLoad; }
+  // Click is running from Enter or Space: OnClick is not fired then.
+  bool KeyboardClick() const { return FKeyboardClick; }
   host::TCustomImageList* Images() const { return FImages; }
   void SetImages(host::TCustomImageList* v);
   IDropDownBandHost* LorDropDown() const { return FLorDropDown; }

@@ -48,11 +48,11 @@ void TLorDirectoryEdit::Create() {
 }
 
 // An ambiguous folder is not a folder the user can be said to mean.
-void TLorDirectoryEdit::ValueValidate(TObject*, const AnsiString& value, bool& isValid) {
+void TLorDirectoryEdit::ValueValidate(TObject*, const AnsiString& value, bool& IsValid) {
   try {
-    isValid = DirectoryExists(value);
+    IsValid = DirectoryExists(value);
   } catch (const EAmbiguousPath&) {
-    isValid = false;
+    IsValid = false;
   }
 }
 

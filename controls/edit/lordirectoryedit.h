@@ -20,7 +20,7 @@ public:
   TDirectoryShowEvent OnShowDirectoryDialog;
   TDialogCloseEvent OnDialogClose;
 
-  virtual void ValueValidate(host::TObject* sender, const AnsiString& value, bool& isValid);
+  virtual void ValueValidate(host::TObject* sender, const AnsiString& value, bool& IsValid);
   bool IsValidDirectory();
   void ClickButton() { BtnClick(); }
   // Opens the folder dialog; it does not raise OnClickBtn. An ambiguous

@@ -128,7 +128,7 @@ protected:
   int FUnitSpace = 0;
 };
 
-using TUnitChangeEvent = std::function<void(host::TObject* sender, const AnsiString& newUnit)>;
+using TUnitChangeEvent = std::function<void(host::TObject* sender, const AnsiString& NewUnit)>;
 
 class TUnitLorEditBtn : public TLorEditBtn {
 public:

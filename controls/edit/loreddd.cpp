@@ -145,25 +145,25 @@ bool TEnumFormats::SomeFiles(TStrings* list) {
 
 // ---- TAEDropTarget -------------------------------------------------------------------------
 
-HRESULT TAEDropTarget::DragEnter(IDataObject* data, DWORD keyState, TPoint pt, DWORD* effect) {
+HRESULT TAEDropTarget::DragEnter(IDataObject* data, DWORD keyState, TPoint pt, DWORD* Effect) {
   (void)pt;
   TEnumFormats formats(data);
   Ok = formats.HasText() || formats.HasFile() || (gRtfAware && formats.HasRTF());
-  *effect = Ok ? StandardEffect(keyState) : DROPEFFECT_NONE;
+  *Effect = Ok ? StandardEffect(keyState) : DROPEFFECT_NONE;
   return S_OK;
 }
 
-HRESULT TAEDropTarget::DragOver(DWORD keyState, TPoint pt, DWORD* effect) {
-  *effect = Ok ? StandardEffect(keyState) : DROPEFFECT_NONE;
-  bool allow = true;
-  DragMouseMove(pt, allow);
-  if (!allow) *effect = DROPEFFECT_NONE;
+HRESULT TAEDropTarget::DragOver(DWORD keyState, TPoint pt, DWORD* Effect) {
+  *Effect = Ok ? StandardEffect(keyState) : DROPEFFECT_NONE;
+  bool Allow = true;
+  DragMouseMove(pt, Allow);
+  if (!Allow) *Effect = DROPEFFECT_NONE;
   return S_OK;
 }
 
-HRESULT TAEDropTarget::Drop(IDataObject* data, DWORD keyState, TPoint pt, DWORD* effect) {
+HRESULT TAEDropTarget::Drop(IDataObject* data, DWORD keyState, TPoint pt, DWORD* Effect) {
   if (!Ok) {
-    *effect = DROPEFFECT_NONE;
+    *Effect = DROPEFFECT_NONE;
     return S_OK;
   }
   DropKeyState = keyState;
@@ -174,7 +174,7 @@ HRESULT TAEDropTarget::Drop(IDataObject* data, DWORD keyState, TPoint pt, DWORD*
   else if (formats.HasText()) taken = DropText(pt, formats.Text());
   if (formats.HasFile() && formats.SomeFiles(formats.FileList)) taken = DropFiles(pt, formats.FileList) || taken;
   DWORD standard = StandardEffect(keyState);
-  *effect = !taken ? DROPEFFECT_NONE : (standard & DropEffectLimit) ? standard : (DROPEFFECT_COPY & DropEffectLimit);
+  *Effect = !taken ? DROPEFFECT_NONE : (standard & DropEffectLimit) ? standard : (DROPEFFECT_COPY & DropEffectLimit);
   return S_OK;
 }
 
@@ -271,15 +271,15 @@ HRESULT TAEDropSource::QueryContinueDrag(BOOL escapePressed, DWORD keyState) {
   return S_OK;
 }
 
-HRESULT TAEDropSource::GiveFeedback(DWORD effect) {
-  NoEffect = effect == DROPEFFECT_NONE;
+HRESULT TAEDropSource::GiveFeedback(DWORD Effect) {
+  NoEffect = Effect == DROPEFFECT_NONE;
   return DRAGDROP_S_USEDEFAULTCURSORS;
 }
 
-HRESULT StartTextDoDragDrop(const AnsiString& text, const AnsiString& rtf, DWORD allowed, DWORD& effect) {
+HRESULT StartTextDoDragDrop(const AnsiString& text, const AnsiString& rtf, DWORD allowed, DWORD& Effect) {
   TComPtr<TAEDropSource> source = new TAEDropSource;
   TComPtr<TSourceDataObject> data = new TSourceDataObject(text, rtf);
-  HRESULT r = DoDragDrop(data.Get(), source.Get(), allowed, &effect);
+  HRESULT r = DoDragDrop(data.Get(), source.Get(), allowed, &Effect);
   if (source->NoEffect) return DRAGDROP_S_CANCEL;
   return r;
 }

@@ -53,6 +53,9 @@ public:
   host::AnsiString SomeText(UINT format);
   host::AnsiString Text() { return SomeText(host::CF_TEXT); }
   host::AnsiString RTF() { return SomeText(CF_RTF()); }
+  // The data object's reading enumerator (DATADIR_GET), held with it; empty
+  // without an object.
+  host::IEnumFORMATETC* Enumerator() const { return FEnumerator.Get(); }
   // The names of the current format's file list into list (cleared first);
   // FileList is cleared too. Answers whether list holds a name.
   bool SomeFiles(host::TStrings* list);
@@ -73,10 +76,10 @@ private:
 
 class TAEDropTarget : public host::TInterfacedObject, public host::IDropTarget {
 public:
-  HRESULT DragEnter(host::IDataObject* data, DWORD keyState, TPoint pt, DWORD* effect) override;
-  HRESULT DragOver(DWORD keyState, TPoint pt, DWORD* effect) override;
+  HRESULT DragEnter(host::IDataObject* data, DWORD keyState, TPoint pt, DWORD* Effect) override;
+  HRESULT DragOver(DWORD keyState, TPoint pt, DWORD* Effect) override;
   HRESULT DragLeave() override { return host::S_OK; }
-  HRESULT Drop(host::IDataObject* data, DWORD keyState, TPoint pt, DWORD* effect) override;
+  HRESULT Drop(host::IDataObject* data, DWORD keyState, TPoint pt, DWORD* Effect) override;
   bool Ok = false;
 
 protected:
@@ -86,7 +89,7 @@ protected:
   virtual bool DropText(TPoint pt, const host::AnsiString& text) { (void)pt; (void)text; return false; }
   virtual bool DropRTF(TPoint pt, const host::AnsiString& text) { (void)pt; (void)text; return false; }
   virtual bool DropFiles(TPoint pt, host::TStrings* files) { (void)pt; (void)files; return false; }
-  virtual void DragMouseMove(TPoint pt, bool& allow) { (void)pt; allow = true; }
+  virtual void DragMouseMove(TPoint pt, bool& Allow) { (void)pt; Allow = true; }
   // The key state of the drop (the target reads Ctrl from it), and the
   // effects a hook leaves the drop: one that took only part of the data
   // lowers it to a copy, so that the source keeps what did not arrive.
@@ -130,14 +133,14 @@ public:
 class TAEDropSource : public host::TInterfacedObject, public host::IDropSource {
 public:
   HRESULT QueryContinueDrag(host::BOOL escapePressed, DWORD keyState) override;
-  HRESULT GiveFeedback(DWORD effect) override;
+  HRESULT GiveFeedback(DWORD Effect) override;
   bool NoEffect = false;
 };
 
 // Runs a drag of text (and rich text) with these effects allowed; answers
 // DoDragDrop's result, or DRAGDROP_S_CANCEL when the last feedback showed
-// that nothing would be dropped. effect receives the effect of the drop.
+// that nothing would be dropped. Effect receives the effect of the drop.
 HRESULT StartTextDoDragDrop(const host::AnsiString& text, const host::AnsiString& rtf, DWORD allowed,
-                            DWORD& effect);
+                            DWORD& Effect);
 
 }  // namespace edit

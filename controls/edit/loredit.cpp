@@ -24,7 +24,10 @@ void TLorEdit::Create() {
   FLabelFont->OnChange = [this](TObject* s) { LabelFontChange(s); };
   if (!(ComponentState & csDesigning)) {
     FLookupPopup = New<TListHintWindow>(this);
-    FLookupPopup->OnChoose = [this] { DoneLookup(); };
+    FLookupPopup->OnKeyPress = [this](TObject* s, char& key) { ListKeyPress(s, key); };
+    FLookupPopup->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) {
+      ListMouseUp(s, b, sh, x, y);
+    };
   }
   FLookup = new TLookupSettings();
 }

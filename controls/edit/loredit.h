@@ -35,7 +35,7 @@ enum TLabelPosition {
 };
 enum TPersistenceLocation { plInifile, plRegistry };
 
-using TValueValidateEvent = std::function<void(host::TObject* sender, const AnsiString& value, bool& isValid)>;
+using TValueValidateEvent = std::function<void(host::TObject* sender, const AnsiString& value, bool& IsValid)>;
 using TClipboardEvent = std::function<void(host::TObject* sender, const AnsiString& value, bool& allow)>;
 using TLookupSelectEvent = std::function<void(host::TObject* sender, AnsiString& value)>;
 using TLookupIndexSelectEvent = std::function<void(host::TObject* sender, int index, AnsiString& value)>;
@@ -128,7 +128,6 @@ public:
   int RowHeight = 12;
   int Rows = 4;
   TColor ListColor = host::clWindow;
-  std::function<void()> OnChoose;   // a click in the list, or Return typed in it
   ~TListHintWindow() override;
 protected:
   void CreateParams(host::TCreateParams& params) override;
@@ -173,7 +172,7 @@ public:
   int DecimalPos() const;
   bool AllowMin(char ch) const;
   virtual bool DoValidate(const AnsiString& value);
-  virtual void ValidateEvent(const AnsiString& value, bool& isValid);
+  virtual void ValidateEvent(const AnsiString& value, bool& IsValid);
   bool GetError() const { return FError; }
   void SetError(bool v);
 
@@ -261,6 +260,10 @@ public:
   TListHintWindow* LookupPopup() const { return FLookupPopup; }
   void UpdateLookup();
   void DoneLookup();
+  // The popup's list hands its key presses and mouse-ups here: a Return
+  // typed in it, or any release of a button over it, takes the entry.
+  void ListKeyPress(host::TObject* Sender, char& Key);
+  void ListMouseUp(host::TObject* Sender, host::TMouseButton Button, host::TShiftState Shift, int X, int Y);
   virtual void LoadPersist();
   virtual void SavePersist();
   bool RangeStrToList(TRangeList& list) const;
@@ -351,6 +354,9 @@ protected:
   bool Is3DBorderButton();
   void DrawErrorLines(host::TCanvas* canvas, int pos, int len);
   void CreateLabel();
+  // The label's clicks, raised with the edit as sender.
+  void LabelClick(host::TObject* Sender);
+  void LabelDblClick(host::TObject* Sender);
   void LabelFontChange(host::TObject*);
   void SetFontColorQuiet(TColor c);
   void SetWindowText(const AnsiString& s);   // prefix + value + suffix, as a whole
@@ -434,7 +440,7 @@ public:
   TLorEdit* LorEdit;
 protected:
   bool DropText(host::TPoint pt, const AnsiString& text) override;
-  void DragMouseMove(host::TPoint pt, bool& allow) override;
+  void DragMouseMove(host::TPoint pt, bool& Allow) override;
 public:
   host::HRESULT DragLeave() override;
 };

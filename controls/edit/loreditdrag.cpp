@@ -137,14 +137,14 @@ bool TEditDropTarget::DropText(TPoint pt, const AnsiString& text) {
   return limit != DROPEFFECT_NONE;
 }
 
-void TEditDropTarget::DragMouseMove(TPoint pt, bool& allow) {
-  TAEDropTarget::DragMouseMove(pt, allow);
+void TEditDropTarget::DragMouseMove(TPoint pt, bool& Allow) {
+  TAEDropTarget::DragMouseMove(pt, Allow);
   if (!LorEdit) {
-    allow = false;
+    Allow = false;
     return;
   }
   // A read-only or disabled edit shows at once that it takes nothing.
-  if (LorEdit->ReadOnly() || !LorEdit->Enabled()) allow = false;
+  if (LorEdit->ReadOnly() || !LorEdit->Enabled()) Allow = false;
   LorEdit->DrawCaretByCursor();
 }
 

@@ -86,13 +86,17 @@ void TLorEdit::CreateLabel() {
   l->SetParent(Parent());
   l->FocusControl = this;
   l->Font()->Assign(FLabelFont);
-  l->OnClick = [this](TObject*) {
-    if (OnLabelClick) OnLabelClick(this);
-  };
-  l->OnDblClick = [this](TObject*) {
-    if (OnLabelDblClick) OnLabelDblClick(this);
-  };
+  l->OnClick = [this](TObject* s) { LabelClick(s); };
+  l->OnDblClick = [this](TObject* s) { LabelDblClick(s); };
   l->SetParentFont(ParentFont());
+}
+
+void TLorEdit::LabelClick(TObject*) {
+  if (OnLabelClick) OnLabelClick(this);
+}
+
+void TLorEdit::LabelDblClick(TObject*) {
+  if (OnLabelDblClick) OnLabelDblClick(this);
 }
 
 AnsiString TLorEdit::GetLabelCaption() const { return FEditLabel ? FEditLabel->GetText() : AnsiString(); }

@@ -156,11 +156,11 @@ void TListHintWindow::Paint() {
   }
 }
 
+// The row under the release is selected before OnMouseUp takes it.
 void TListHintWindow::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
-  THintWindow::MouseUp(b, s, x, y);
   int row = FTopIndex + y / std::max(1, RowHeight);
   if (row < FItems->Count()) SetItemIndex(row);
-  if (OnChoose) OnChoose();
+  THintWindow::MouseUp(b, s, x, y);
 }
 
 // Once another window takes the activation the matches are stale; taking it
@@ -174,13 +174,12 @@ void TListHintWindow::WMActivate(TMessage& m) {
   }
 }
 
-// With the focus the list steps through its rows and Return takes the row,
-// as a list box does.
+// With the focus the list steps through its rows, as a list box does; the
+// Return that takes the row arrives as a key press (OnKeyPress).
 void TListHintWindow::KeyDown(WORD& key, TShiftState shift) {
   THintWindow::KeyDown(key, shift);
   if (key == VK_UP && FItemIndex > 0) SetItemIndex(FItemIndex - 1);
   else if (key == VK_DOWN) SetItemIndex(FItemIndex + 1);
-  else if (key == VK_RETURN && OnChoose) OnChoose();
 }
 
 void TListHintWindow::WMNCHitTest(TMessage& m) {
@@ -190,6 +189,12 @@ void TListHintWindow::WMNCHitTest(TMessage& m) {
 }
 
 // ---- lookup ----------------------------------------------------------------------
+
+void TLorEdit::ListKeyPress(TObject*, char& Key) {
+  if (Key == '\r') DoneLookup();
+}
+
+void TLorEdit::ListMouseUp(TObject*, TMouseButton, TShiftState, int, int) { DoneLookup(); }
 
 void TLorEdit::UpdateLookup() {
   if (!FLookup->Enabled || !FLookupPopup) return;

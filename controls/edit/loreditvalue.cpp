@@ -174,8 +174,8 @@ bool TLorEdit::DoValidate(const AnsiString& value) {
   return ok;
 }
 
-void TLorEdit::ValidateEvent(const AnsiString& value, bool& isValid) {
-  if (OnValueValidate) OnValueValidate(this, value, isValid);
+void TLorEdit::ValidateEvent(const AnsiString& value, bool& IsValid) {
+  if (OnValueValidate) OnValueValidate(this, value, IsValid);
 }
 
 void TLorEdit::SetError(bool v) {

@@ -138,12 +138,17 @@ void TCellKindPainter::Paint(TCanvas* canvas, TObject* graphic, int aCol, int aR
     case ctRadioButton: {
       const int rs = cl->GetRadioSize();
       const int x = g.Left + FHost->TextOffset().X;
-      TRect r{x, g.Top, x + rs, g.Top + rs};
-      DrawRadioItem(canvas, r, k->CellBoolean, cl->GetControlStyle(), editable || cl->GetNoDisabledCheckRadioLook(),
-                    cl->GetColor(), cl->Glyph(2), cl->Glyph(3));
+      DrawRadio(canvas, TRect{x, g.Top, x + rs, g.Top + rs}, 1, k->CellBoolean ? 0 : -1, false, !editable, nullptr,
+                look.Selected, aCol, aRow, cl->GetControlStyle(), 1, false);
       break;
     }
-    case ctRadio: PaintRadioGroup(canvas, k, aCol, aRow, cell, editable || cl->GetNoDisabledCheckRadioLook()); break;
+    case ctRadio: {
+      auto* items = dynamic_cast<host::TStrings*>(k->CellContent);
+      if (items)
+        DrawRadio(canvas, cell, items->Count(), k->CellIndex, k->CellBoolean, !editable, items, look.Selected, aCol, aRow,
+                  cl->GetControlStyle(), 1, false);
+      break;
+    }
     case ctButton: case ctBitButton: PaintButton(canvas, k, aCol, aRow, g, cell); break;
     case ctNode: PaintNode(canvas, k, aRow, cell); break;
     case ctProgress: {
@@ -282,38 +287,47 @@ void DrawRadioItem(TCanvas* canvas, TRect r, bool checked, TControlStyle style, 
   }
 }
 
-void TCellKindPainter::PaintRadioGroup(TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, bool enabled) {
-  auto* items = dynamic_cast<host::TStrings*>(g->CellContent);
-  if (!items) return;
+void TCellKindPainter::DrawRadio(TCanvas* Canvas, TRect Rect, int Count, int Index, bool SideBySide, bool Disabled,
+                                 host::TStrings* Items, bool Selected, int ACol, int ARow, TControlStyle Style,
+                                 double Scale, bool Upward) {
   TControlLook* cl = FHost->Look();
-  const TControlStyle style = cl->GetControlStyle();
-  const bool framed = style == csClassic || style == csFlat || style == csTheme;
-  const int box = framed ? cl->GetRadioSize() : 16;
-  const AnsiString text = FHost->CellText(aCol, aRow);
-  const int lineH = std::max(canvas->TextHeight("gh"), framed ? 0 : 16);
-  canvas->Brush->SetStyle(host::bsClear);
-  int x = r.Left + 2, y = r.Top;
-  for (int n = 0; n < items->Count(); ++n) {
-    const AnsiString caption = items->Get(n);
-    const bool checked = g->CellIndex == -1 ? caption == text : n == g->CellIndex;
+  if (cl->GetNoDisabledCheckRadioLook() || cl->RadioAlwaysActive) Disabled = false;
+  const bool framed = Style == csClassic || Style == csFlat || Style == csTheme;
+  const int box = framed ? std::max(static_cast<int>(std::lround(cl->GetRadioSize() * Scale)), 1) : 16;
+  const int captionAt = framed ? 2 + static_cast<int>(std::lround((cl->GetRadioSize() + 4) * Scale)) : 20;
+  const AnsiString text = FHost->CellText(ACol, ARow);
+  if (Selected && FHost->SelectionTextColor() != host::clNone) Canvas->Font->SetColor(FHost->SelectionTextColor());
+  const int textH = Canvas->TextHeight("gh");
+  const int lineH = std::max(textH, framed ? 0 : 16);
+  Canvas->Brush->SetStyle(host::bsClear);
+  int x = Rect.Left + 2, y = Upward ? Rect.Bottom - lineH : Rect.Top;
+  for (int n = 0; n < Count; ++n) {
+    const AnsiString caption = Items && n < Items->Count() ? Items->Get(n) : AnsiString();
+    // A lone button has no caption to match: an empty cell text must not
+    // check it.
+    const bool checked = Index == -1 ? Items && caption == text : n == Index;
     TRect b;
-    if (g->CellBoolean) {
-      const int top = r.Top + (r.Height() - box) / 2;
+    if (SideBySide) {
+      const int top = Rect.Top + (Rect.Height() - box) / 2;
       b = TRect{x, top, x + box, top + box};
     } else {
-      const int left = caption.empty() ? r.Left + (r.Width() - box) / 2 : r.Left + 2;
+      const int left = caption.empty() ? Rect.Left + (Rect.Width() - box) / 2 : Rect.Left + 2;
       const int top = y + (lineH - box) / 2;
       b = TRect{left, top, left + box, top + box};
     }
     {
-      host::TCanvasSaver itemSaver(canvas);
-      DrawRadioItem(canvas, b, checked, style, enabled, cl->GetColor(), cl->Glyph(2), cl->Glyph(3));
+      host::TCanvasSaver itemSaver(Canvas);
+      DrawRadioItem(Canvas, b, checked, Style, !Disabled, cl->GetColor(), cl->Glyph(2), cl->Glyph(3));
     }
-    const int tx = g->CellBoolean ? b.Right + 2 : r.Left + 2 + (framed ? box + 4 : 18);
-    const int ty = g->CellBoolean ? r.Top + (r.Height() - canvas->TextHeight("gh")) / 2 : y + (lineH - canvas->TextHeight("gh")) / 2;
-    canvas->TextRect(r, tx, ty, caption);
-    if (g->CellBoolean) x = tx + canvas->TextWidth(caption) + 6;
-    else y += lineH;
+    if (caption.empty() && !SideBySide) {
+      y += Upward ? -lineH : lineH;
+      continue;
+    }
+    const int tx = SideBySide ? b.Right + 2 : Rect.Left + captionAt;
+    const int ty = SideBySide ? Rect.Top + (Rect.Height() - textH) / 2 : y + (lineH - textH) / 2;
+    Canvas->TextRect(Rect, tx, ty, caption);
+    if (SideBySide) x = tx + Canvas->TextWidth(caption) + 6;
+    else y += Upward ? -lineH : lineH;
   }
 }
 

@@ -36,6 +36,8 @@ public:
   virtual int ImageCount() { return 0; }
   virtual TPoint ImageSize() { return TPoint{0, 0}; }
   virtual void DrawImage(host::TCanvas* canvas, int x, int y, int index) { (void)canvas; (void)x; (void)y; (void)index; }
+  // The text colour of a selected cell; clNone keeps the cell's own.
+  virtual TColor SelectionTextColor() { return host::clNone; }
 };
 
 // One radio button in style: the framed classic and flat ones, the diamond,
@@ -60,10 +62,18 @@ public:
   static int ClampPercent(double x);
   static int RatingStars(int count) { return count < 0 ? 0 : count > MaxRatingStars ? MaxRatingStars : count; }
 
+  // A group of Count radio buttons in Rect, item Index checked (with -1, the
+  // item whose caption is the cell's text). Side by side they run left to
+  // right, each box followed by its caption; stacked, one line each, down
+  // (up with Upward). Scale multiplies the framed boxes (the printer's
+  // factor); Selected draws the captions in the selection's text colour.
+  void DrawRadio(host::TCanvas* Canvas, TRect Rect, int Count, int Index, bool SideBySide, bool Disabled,
+                 host::TStrings* Items, bool Selected, int ACol, int ARow, TControlStyle Style, double Scale,
+                 bool Upward);
+
 private:
   void PaintNode(host::TCanvas* canvas, TCellGraphic* g, int aRow, TRect r);
   void PaintButton(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell);
-  void PaintRadioGroup(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, bool enabled);
   void PaintImages(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r);
   void PaintRotated(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect cell, const TCellLook& look);
   void PaintRating(host::TCanvas* canvas, TCellGraphic* g, int aCol, int aRow, TRect r, TRect cell);

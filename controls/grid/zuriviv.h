@@ -354,6 +354,10 @@ public:
   int TotalRowCount() const { return RowCount() + NumHiddenRows(); }
   const host::TGridRowData* HiddenRow(int aRow) const;
   bool GetVisibleCol(int aCol) const { return !IsHiddenColumn(aCol); }
+  // A hidden column's cells and width leave the displayed grid, so the flag
+  // changes only through hiding and unhiding: the index maps, the cells and
+  // the widths stay in step with it.
+  void SetVisibleCol(int aCol, bool Value) { Value ? UnHideColumn(aCol) : HideColumn(aCol); }
   void HideColumns(int fromCol, int toCol);
   void HideColumn(int aCol) { HideColumns(aCol, aCol); }
   void UnHideColumns(int fromCol, int toCol);
@@ -2435,5 +2439,8 @@ private:
   const TCellGraphic* Mark(int row) const;
   TZidAdorezErav& FGrid;
 };
+
+// A cell coordinate from its column and row.
+inline host::TGridCoord GridCoord(int X, int Y) { return host::TGridCoord{X, Y}; }
 
 }  // namespace grid

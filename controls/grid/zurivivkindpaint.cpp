@@ -30,6 +30,7 @@ public:
   void DrawImage(host::TCanvas* canvas, int x, int y, int index) override {
     if (auto* l = FGrid->GridImages()) l->Draw(canvas, x, y, index);
   }
+  TColor SelectionTextColor() override { return FGrid->SelectionTextColor; }
 
 private:
   TZidAdorezErav* FGrid;

@@ -563,13 +563,17 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   r.Left -= indicator;
   // 15. Tree lines, under the node buttons.
   if (c == 0) PaintTreeLines(canvas, aRow, r);
-  // 16. The cell's graphic, placed against the text just drawn.
+  // 16. The cell's graphic, placed against the text just drawn. R is the
+  // cell one pixel larger on each side, VAlign the cell's own vertical
+  // alignment.
+  auto PaintCellGraphics = [&](TRect R, TObject* Graphic, TVAlignment VAlign) {
+    const TRect g = PlaceCellGraphic(R, gd2, look.HAlign, extent, XYOffset, VAlign, VAlignment);
+    CellGraphicPainter()->Paint(canvas, Graphic, c, aRow, g, R, look);
+  };
   if (graphic) {
-    TRect cell{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1};
     TVAlignment cellV = VAlignment;
     if (TCellProperties* p = Props(c, aRow)) cellV = p->GetVAlignment();
-    TRect g = PlaceCellGraphic(cell, gd2, look.HAlign, extent, XYOffset, cellV, VAlignment);
-    CellGraphicPainter()->Paint(canvas, graphic, c, aRow, g, cell, look);
+    PaintCellGraphics(TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1}, graphic, cellV);
   }
   // 13. Fixed-cell edges.
   if (fixed) PaintFixedEdges(canvas, aCol, aRow, TRect{r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});

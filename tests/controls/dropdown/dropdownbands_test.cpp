@@ -561,6 +561,21 @@ TEST_F(Bands, GripAsksTheParentThroughSizing) {
 
 // ---- the button on its own -----------------------------------------------------------------
 
+// A stored form may give Down before GroupIndex: the button keeps the value
+// it was given and applies it once loading ends.
+TEST_F(Bands, ADownStoredBeforeItsGroupTakesEffectWhenLoadingEnds) {
+  TLorButton* a = Add<TLorButton>(10, 10, 23, 22);
+  a->Loading();
+  a->SetDown(true);
+  EXPECT_TRUE(a->DownAtLoad());
+  EXPECT_FALSE(a->Down()) << "no group yet";
+  a->SetGroupIndex(1);
+  a->Loaded();
+  EXPECT_TRUE(a->Down());
+  EXPECT_EQ(a->State(), absExclusive);
+  EXPECT_FALSE(a->KeyboardClick());
+}
+
 TEST_F(Bands, ButtonDownGroupsAndSize) {
   TLorButton* a = Add<TLorButton>(10, 10, 23, 22);
   TLorButton* b = Add<TLorButton>(40, 10, 23, 22);

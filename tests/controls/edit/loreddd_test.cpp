@@ -84,6 +84,42 @@ TEST(EditFormatReader, FileListsAndMissingFormats) {
   EXPECT_EQ(f.Text(), "");
 }
 
+// The reader holds the reading enumerator of the object it reads; changing
+// the object changes it, and no object leaves it empty with every format
+// test answering false.
+class TDirectionProbe : public TMemoryDataObject {
+public:
+  std::vector<DWORD> Asked;
+  HRESULT EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override {
+    Asked.push_back(direction);
+    return TMemoryDataObject::EnumFormatEtc(direction, out);
+  }
+};
+
+TEST(EditFormatReader, HoldsTheReadingEnumeratorOfItsObject) {
+  TComPtr<TDirectionProbe> a = new TDirectionProbe;
+  a->Put(CF_TEXT, "een");
+  TComPtr<TDirectionProbe> b = new TDirectionProbe;
+  b->Put(CF_HDROP, "");
+  TEnumFormats f(a.Get());
+  EXPECT_EQ(a->Asked, std::vector<DWORD>{DATADIR_GET});
+  IEnumFORMATETC* first = f.Enumerator();
+  ASSERT_NE(first, nullptr);
+  FORMATETC got{};
+  ASSERT_EQ(first->Next(1, &got, nullptr), S_OK);
+  EXPECT_EQ(got.cfFormat, CF_TEXT);
+  f.SetDataObject(b.Get());
+  EXPECT_EQ(b->Asked, std::vector<DWORD>{DATADIR_GET});
+  EXPECT_NE(f.Enumerator(), nullptr);
+  EXPECT_TRUE(f.HasFile());
+  EXPECT_FALSE(f.HasText());
+  f.SetDataObject(nullptr);
+  EXPECT_EQ(f.Enumerator(), nullptr);
+  EXPECT_FALSE(f.Reset());
+  EXPECT_FALSE(f.HasFile());
+  EXPECT_FALSE(f.Next());
+}
+
 class TNoEnumerator : public TMemoryDataObject {
 public:
   HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC** out) override {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,9 @@ public:
   int ImageCount() override { return 3; }
   TPoint ImageSize() override { return TPoint{16, 16}; }
   void DrawImage(TCanvas*, int, int, int index) override { Drawn.push_back(index); }
+  TColor SelectionTextColor() override { return SelText; }
   AnsiString Text;
+  TColor SelText = clNone;
   double Float = 0;
   int Int = 0;
   std::vector<int> Drawn;
@@ -128,6 +131,72 @@ TEST_F(CellKindPainterAlone, EmptyProgressRangesDivideByNothing) {
   Form->Canvas()->FillRect(TRect{0, 0, 300, 60});
   PaintKind(g);
   EXPECT_EQ(GetPixel(Form->Canvas()->GetHandle(), 30, 25), static_cast<COLORREF>(0xFFFFFF)) << "nothing filled";
+}
+
+// The radio group painter alone, in the classic style, on a white canvas:
+// what it draws in a rectangle, read back pixel by pixel.
+class RadioPainter : public CellKindPainterAlone {
+protected:
+  std::vector<COLORREF> Radio(int count, int index, bool sideBySide, bool disabled, TStrings* items, bool selected,
+                              double scale, bool upward, TRect r = TRect{10, 10, 110, 50}) {
+    TCanvas* c = Form->Canvas();
+    c->Brush->SetColor(clWhite);
+    c->FillRect(TRect{0, 0, 300, 60});
+    c->Font->SetColor(clBlack);
+    Painter.DrawRadio(c, r, count, index, sideBySide, disabled, items, selected, 1, 1, csClassic, scale, upward);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 120; ++x) px.push_back(GetPixel(c->GetHandle(), x, y));
+    return px;
+  }
+  static int Count(const std::vector<COLORREF>& px, TRect r, std::function<bool(COLORREF)> f) {
+    int n = 0;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) n += f(px[static_cast<size_t>(y * 120 + x)]);
+    return n;
+  }
+  static bool Dark(COLORREF p) { return GetRValue(p) + GetGValue(p) + GetBValue(p) < 200; }
+};
+
+TEST_F(RadioPainter, CheckedItemLayoutSelectionAndScale) {
+  // A lone button without captions is checked by its index only: an empty
+  // cell text does not check it.
+  Host.Text = "";
+  const auto on = Radio(1, 0, true, false, nullptr, false, 1, false);
+  const auto off = Radio(1, -1, true, false, nullptr, false, 1, false);
+  EXPECT_GT(Count(on, TRect{0, 0, 120, 60}, Dark), Count(off, TRect{0, 0, 120, 60}, Dark));
+  EXPECT_EQ(off, Radio(1, 1, true, false, nullptr, false, 1, false));
+  // With captions and index -1 the cell text picks the item.
+  TStringList items;
+  items.Add("een");
+  items.Add("twee");
+  Host.Text = "twee";
+  EXPECT_EQ(Radio(2, -1, false, false, &items, false, 1, false), Radio(2, 1, false, false, &items, false, 1, false));
+  // Stacked, the checked first item sits in the top line; upward, in the
+  // bottom one.
+  TStringList blank;
+  blank.Add("");
+  blank.Add("");
+  const int lineH = std::max(Form->Canvas()->TextHeight("gh"), 0);
+  const TRect top{10, 10, 110, 10 + lineH}, bottom{10, 50 - lineH, 110, 50};
+  auto down = Radio(2, 0, false, false, &blank, false, 1, false), up = Radio(2, 0, false, false, &blank, false, 1, true);
+  EXPECT_GT(Count(down, top, Dark), Count(down, TRect{10, 10 + lineH, 110, 10 + 2 * lineH}, Dark));
+  EXPECT_GT(Count(up, bottom, Dark), Count(up, TRect{10, 50 - 2 * lineH, 110, 50 - lineH}, Dark));
+  // Selected captions take the selection's text colour; the boxes do not.
+  Host.SelText = 0x0000FF;
+  auto red = [](COLORREF p) { return p == 0x0000FF; };
+  EXPECT_GT(Count(Radio(2, 0, false, false, &items, true, 1, false), TRect{0, 0, 120, 60}, red), 10);
+  EXPECT_EQ(Count(Radio(2, 0, false, false, &items, false, 1, false), TRect{0, 0, 120, 60}, red), 0);
+  // The printer's factor doubles the framed box (10 pixels by default).
+  const int rs = Host.Look()->GetRadioSize();
+  const TRect beyond{10 + 2 + rs + 2, 10, 10 + 2 + 2 * rs, 50};
+  EXPECT_EQ(Count(Radio(1, 0, true, false, nullptr, false, 1, false), beyond, Dark), 0);
+  EXPECT_GT(Count(Radio(1, 0, true, false, nullptr, false, 2, false), beyond, Dark), 4);
+  // A disabled group draws inactive unless the look keeps radios active.
+  const auto active = Radio(1, 0, true, false, nullptr, false, 1, false);
+  EXPECT_NE(Radio(1, 0, true, true, nullptr, false, 1, false), active);
+  Host.Look()->RadioAlwaysActive = true;
+  EXPECT_EQ(Radio(1, 0, true, true, nullptr, false, 1, false), active);
 }
 
 // ---- the gallery --------------------------------------------------------------------------------

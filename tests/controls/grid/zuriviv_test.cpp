@@ -145,6 +145,40 @@ TEST_F(GridModel, HiddenColumnKeepsItsCellsAndWidth) {
   EXPECT_EQ(G->ColWidths(2), 77);
 }
 
+// The visibility flag of a real column, set either way in turn: after each
+// step the displayed columns are the visible real ones in order, with their
+// own cells and widths, and a hidden one keeps its width for its return.
+TEST_F(GridModel, VisibleColFlagKeepsCellsWidthsAndIndexMapsInStep) {
+  Label(3);
+  for (int c = 0; c < 5; ++c) G->SetColWidths(c, 30 + c);
+  std::vector<bool> shown(5, true);
+  const struct {
+    int Col;
+    bool Value;
+  } steps[] = {{1, false}, {3, false}, {1, false}, {1, true}, {0, false}, {2, false}, {4, false},
+               {1, false}, {3, true}, {2, true}, {0, true}, {4, true}, {3, true}};
+  for (const auto& s : steps) {
+    G->SetVisibleCol(s.Col, s.Value);
+    int visible = 0;
+    for (bool v : shown) visible += v;
+    // The last displayed column is never hidden.
+    if (s.Value || visible > 1) shown[static_cast<size_t>(s.Col)] = s.Value;
+    int displ = 0;
+    for (int c = 0; c < 5; ++c) {
+      const std::string at = "column " + std::to_string(c) + " after " + std::to_string(s.Col) + "=" + std::to_string(s.Value);
+      ASSERT_EQ(G->GetVisibleCol(c), shown[static_cast<size_t>(c)]) << at;
+      ASSERT_EQ(G->GetAllColWidths(c), 30 + c) << at;
+      ASSERT_EQ(G->GetCellsEx(c, 2), "R2C" + std::to_string(c)) << at;
+      if (!shown[static_cast<size_t>(c)]) continue;
+      ASSERT_EQ(G->RemapColInv(c), displ) << at;
+      ASSERT_EQ(G->RemapCol(displ), c) << at;
+      ASSERT_EQ(G->ColWidths(displ), 30 + c) << at;
+      ++displ;
+    }
+    ASSERT_EQ(G->ColCount(), displ);
+  }
+}
+
 TEST_F(GridModel, HiddenRowsRoundTrip) {
   Label(10);
   G->SetRowHeights(3, 40);
