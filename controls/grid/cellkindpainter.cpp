@@ -130,7 +130,7 @@ void TCellKindPainter::Paint(TCanvas* canvas, TObject* graphic, int aCol, int aR
       const bool checked = k->CellType == ctCheckBox || k->CellType == ctRowCheckBox
                                ? k->CellBoolean
                                : FHost->CellText(aCol, aRow) == FHost->CheckTrueText(aCol, aRow);
-      const bool enabled = editable || cl->GetNoDisabledCheckRadioLook();
+      const bool enabled = editable || cl->GetNoDisabledCheckRadioLook() || cl->CheckAlwaysActive;
       DrawCheck(canvas, g, checked, cl->GetControlStyle(), enabled, cl->GetCheckSize(), cl->GetColor(), cl->Glyph(0),
                 cl->Glyph(1));
       break;

@@ -30,7 +30,7 @@ public:
   AnsiString CheckTrueText(int, int) override { return "Y"; }
   double CellFloat(int, int) override { return Float; }
   int CellInt(int, int) override { return Int; }
-  bool CellReadOnly(int, int) override { return false; }
+  bool CellReadOnly(int, int) override { return ReadOnly; }
   TControlLook* Look() override { return &FLook; }
   int RowHeightOf(int) override { return 22; }
   int ImageCount() override { return 3; }
@@ -39,6 +39,7 @@ public:
   TColor SelectionTextColor() override { return SelText; }
   AnsiString Text;
   TColor SelText = clNone;
+  bool ReadOnly = false;
   double Float = 0;
   int Int = 0;
   std::vector<int> Drawn;
@@ -468,6 +469,29 @@ TEST_F(CellKindGallery, PicturesSitWhereTheyArePlaced) {
   c = Grid->CellRect(2, rDataCheck);
   EXPECT_EQ(Count(TRect{c.Right - 14, c.Bottom - 14, c.Right, c.Bottom}, 0xFF0000), 16) << "its middle at the bottom right";
   EXPECT_EQ(Count(c, 0x00FFFF), 0) << "its corner colour left out";
+}
+
+// A read-only cell's check box is drawn disabled, unless the look keeps
+// check boxes active: then it toggles on a click and must look like it.
+TEST_F(CellKindPainterAlone, AReadOnlyCheckBoxLooksActiveWhenItStaysActive) {
+  auto paint = [&] {
+    Form->Canvas()->Brush->SetColor(clWhite);
+    Form->Canvas()->FillRect(TRect{0, 0, 300, 100});
+    TCellGraphic g;
+    g.CellType = ctCheckBox;
+    g.CellBoolean = true;
+    PaintKind(g);
+    std::vector<COLORREF> px;
+    for (int y = 10; y < 40; ++y)
+      for (int x = 10; x < 40; ++x) px.push_back(GetPixel(Form->Canvas()->GetHandle(), x, y));
+    return px;
+  };
+  const auto active = paint();
+  Host.ReadOnly = true;
+  const auto disabled = paint();
+  EXPECT_NE(disabled, active);
+  Host.Look()->CheckAlwaysActive = true;
+  EXPECT_EQ(paint(), active);
 }
 
 TEST_F(CellKindPainterAlone, RadioButtonsInEveryStyle) {
