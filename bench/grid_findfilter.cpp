@@ -287,6 +287,10 @@ int main(int argc, char** argv) {
                   benchpairs::Median(key[0]) * 1e3, benchpairs::Median(key[1]) * 1e3, benchpairs::Median(key[2]) * 1e3);
       std::printf("%-48s backspace \"lem\" to \"le\": %.1f ms%s\n", "", benchpairs::Median(back) * 1e3,
                   backFailures ? " (rows WRONG in some pairs)" : "");
+      // The hidden rows' lists are reused from a filter taken off; the first
+      // pair has none yet and writes every list into new memory.
+      std::printf("%-48s first pair alone (no list to reuse): %.1f, %.1f, %.1f ms\n", "", key[0][0] * 1e3,
+                  key[1][0] * 1e3, key[2][0] * 1e3);
     }
   }
   Interleave("find all, 4e6 cells vs string_view::find (aim 1.5)", pairs, [&] { return TCells{FindOurs(s, "lem")}; },
