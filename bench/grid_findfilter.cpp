@@ -8,7 +8,9 @@
 //   table, the statement prepared once);
 // - narrow down: the grid's NarrowDown typed one character at a time ("l",
 //   "le", "lem") over 10^6 rows, against a plain loop narrowing the same
-//   rows with the same matcher; the time is per keystroke;
+//   rows with the same matcher; the time is per keystroke; then one
+//   backspace ("lem" back to "le"), timed alone, its rows checked against
+//   the loop's for "l", "le";
 // - find: every occurrence found through the find scan, step after step as
 //   FindNext goes, against a plain std::string_view::find loop in the same
 //   cell order (down each column);
@@ -149,12 +151,13 @@ struct TNarrowGrid {
 
 const char* const kTyped[] = {"l", "le", "lem"};
 
-std::vector<int> NarrowLoop() {
+// The rows left after the first `keys` texts typed.
+std::vector<int> NarrowLoop(int keys = 3) {
   const ICellStore& s = Table().Store;
   std::vector<int> rows(static_cast<size_t>(kRows));
   for (int r = 0; r < kRows; ++r) rows[static_cast<size_t>(r)] = r;
-  for (const char* t : kTyped) {
-    const std::string cond = std::string("*") + t + "*";
+  for (int k = 0; k < keys; ++k) {
+    const std::string cond = std::string("*") + kTyped[k] + "*";
     std::vector<int> kept;
     for (int r : rows)
       if (common::MatchStrEx(cond, s.CellText(0, r), false)) kept.push_back(r);
@@ -250,8 +253,8 @@ int main(int argc, char** argv) {
     // Narrowing down: the filters of the last pair are taken off outside the
     // timing; each keystroke is timed on its own.
     TNarrowGrid grid;
-    std::vector<double> ours, peer, key[3];
-    int failures = 0;
+    std::vector<double> ours, peer, key[3], back;
+    int failures = 0, backFailures = 0;
     for (int i = 0; i < pairs; ++i) {
       grid.G->NarrowDown("", 1);
       double sum = 0;
@@ -271,6 +274,10 @@ int main(int argc, char** argv) {
       }
       ours.push_back(sum);
       peer.push_back(p);
+      const auto t2 = Clock::now();
+      grid.G->NarrowDown(kTyped[1], 1);
+      back.push_back(std::chrono::duration<double>(Clock::now() - t2).count());
+      if (grid.Shown() != NarrowLoop(2)) ++backFailures;
     }
     if (ours.empty()) {
       std::printf("narrow down: FAILED in every pair\n");
@@ -278,6 +285,12 @@ int main(int argc, char** argv) {
       benchpairs::Report("narrow down 1e6, 3 keys vs a plain loop", ours, peer, failures);
       std::printf("%-48s keys \"l\", \"le\", \"lem\": %.1f, %.1f, %.1f ms (aim under 50)\n", "",
                   benchpairs::Median(key[0]) * 1e3, benchpairs::Median(key[1]) * 1e3, benchpairs::Median(key[2]) * 1e3);
+      std::printf("%-48s backspace \"lem\" to \"le\": %.1f ms%s\n", "", benchpairs::Median(back) * 1e3,
+                  backFailures ? " (rows WRONG in some pairs)" : "");
+      // The hidden rows' lists are reused from a filter taken off; the first
+      // pair has none yet and writes every list into new memory.
+      std::printf("%-48s first pair alone (no list to reuse): %.1f, %.1f, %.1f ms\n", "", key[0][0] * 1e3,
+                  key[1][0] * 1e3, key[2][0] * 1e3);
     }
   }
   Interleave("find all, 4e6 cells vs string_view::find (aim 1.5)", pairs, [&] { return TCells{FindOurs(s, "lem")}; },

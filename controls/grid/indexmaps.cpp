@@ -22,13 +22,86 @@ int DisplToRealIn(const V& sorted, int displ, Key key) {
 
 // ---- THiddenRows ---------------------------------------------------------------------
 
+namespace {
+
+// Merges sorted items into a sorted list, each item moved once: straight
+// into a larger list when one is needed anyway, otherwise in place from the
+// back, where only the items behind the first new one move.
+void MergeItems(std::vector<TGridItem>& into, std::vector<TGridItem>&& items) {
+  if (items.empty()) return;
+  if (into.empty()) {
+    into = std::move(items);
+    return;
+  }
+  const size_t n = into.size(), m = items.size();
+  if (into.capacity() < n + m) {
+    std::vector<TGridItem> merged;
+    merged.reserve(n + m);
+    std::merge(std::make_move_iterator(into.begin()), std::make_move_iterator(into.end()),
+               std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+               std::back_inserter(merged), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
+    into = std::move(merged);
+    return;
+  }
+  into.resize(n + m);
+  size_t i = n, j = m, k = n + m;
+  while (j > 0) {
+    --k;
+    if (i > 0 && into[i - 1].Idx > items[j - 1].Idx) into[k] = std::move(into[--i]);
+    else into[k] = std::move(items[--j]);
+  }
+}
+
+// A typed filter adds a block per key; past this many the oldest is merged
+// into the one list, so that a merge of them all stays cheap.
+constexpr size_t kMaxBlocks = 16;
+
+}  // namespace
+
+void THiddenRows::Flatten() const {
+  if (FBlocks.empty()) return;
+  for (TBlock& b : FBlocks) MergeItems(FItems, std::move(b.Items));
+  FBlocks.clear();
+}
+
 const std::vector<int>& THiddenRows::Keys() const {
   if (!FKeysValid) {
     FKeys.resize(FItems.size());
     for (size_t i = 0; i < FItems.size(); ++i) FKeys[i] = FItems[i].Idx;
     FKeysValid = true;
+    for (const TBlock& b : FBlocks) MergeKeys(b.Items);
   }
   return FKeys;
+}
+
+void THiddenRows::MergeKeys(const std::vector<TGridItem>& items) const {
+  // Into the spare list and swapped: the two lists are used turn about, so
+  // a key after key filter allocates none.
+  FKeysSpare.resize(FKeys.size() + items.size());
+  size_t i = 0, j = 0, k = 0;
+  while (i < FKeys.size() && j < items.size())
+    FKeysSpare[k++] = FKeys[i] < items[j].Idx ? FKeys[i++] : items[j++].Idx;
+  while (i < FKeys.size()) FKeysSpare[k++] = FKeys[i++];
+  while (j < items.size()) FKeysSpare[k++] = items[j++].Idx;
+  FKeys.swap(FKeysSpare);
+}
+
+void THiddenRows::DropKeys(const std::vector<TGridItem>& gone) const {
+  size_t w = 0, g = 0;
+  for (size_t r = 0; r < FKeys.size(); ++r) {
+    if (g < gone.size() && gone[g].Idx == FKeys[r]) {
+      ++g;
+      continue;
+    }
+    FKeys[w++] = FKeys[r];
+  }
+  FKeys.resize(w);
+}
+
+int THiddenRows::Count() const {
+  size_t n = FItems.size();
+  for (const TBlock& b : FBlocks) n += b.Items.size();
+  return static_cast<int>(n);
 }
 
 int THiddenRows::Find(int real) const {
@@ -44,11 +117,12 @@ int THiddenRows::HiddenBefore(int real) const {
 }
 
 int THiddenRows::DisplToReal(int displ) const {
-  if (FItems.empty()) return displ;
+  if (FItems.empty() && FBlocks.empty()) return displ;
   return DisplToRealIn(Keys(), displ, [](int idx) { return idx; });
 }
 
 bool THiddenRows::Add(TGridItem item) {
+  Flatten();
   Changed();
   auto it = std::lower_bound(FItems.begin(), FItems.end(), item.Idx,
                              [](const TGridItem& a, int r) { return a.Idx < r; });
@@ -59,45 +133,26 @@ bool THiddenRows::Add(TGridItem item) {
 
 void THiddenRows::AddSorted(std::vector<TGridItem> items) {
   if (items.empty()) return;
-  if (FItems.empty()) {
-    Changed();
-    FItems = std::move(items);
-    return;
-  }
-  // The index list, when current, follows the same merge instead of being
-  // read afresh from every item.
-  const bool keys = FKeysValid;
-  const size_t n = FItems.size(), m = items.size();
-  if (FItems.capacity() < n + m) {
-    // A larger list is needed anyway: merge straight into it, so that each
-    // item moves once.
-    std::vector<TGridItem> merged;
-    merged.reserve(n + m);
-    std::merge(std::make_move_iterator(FItems.begin()), std::make_move_iterator(FItems.end()),
-               std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
-               std::back_inserter(merged), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
-    FItems = std::move(merged);
+  const int level = items.front().Level;
+  const bool oneLevel =
+      std::all_of(items.begin(), items.end(), [&](const TGridItem& it) { return it.Level == level; });
+  if (!oneLevel) {
+    Flatten();
+    MergeItems(FItems, std::move(items));
     Changed();
     return;
   }
-  FItems.resize(n + m);
-  if (keys) FKeys.resize(n + m);
-  size_t i = n, j = m, k = n + m;
-  while (j > 0) {
-    --k;
-    if (i > 0 && FItems[i - 1].Idx > items[j - 1].Idx) {
-      --i;
-      FItems[k] = std::move(FItems[i]);
-      if (keys) FKeys[k] = FKeys[i];
-    } else {
-      --j;
-      if (keys) FKeys[k] = items[j].Idx;
-      FItems[k] = std::move(items[j]);
-    }
+  if (FBlocks.size() >= kMaxBlocks) {
+    MergeItems(FItems, std::move(FBlocks.front().Items));
+    FBlocks.erase(FBlocks.begin());
   }
+  // The index list, when current, follows with a merge of indexes alone.
+  if (FKeysValid) MergeKeys(items);
+  FBlocks.push_back(TBlock{level, std::move(items)});
 }
 
 std::vector<TGridItem> THiddenRows::TakeWhere(const std::function<bool(const TGridItem&)>& pick) {
+  Flatten();
   std::vector<TGridItem> taken;
   size_t count = 0;
   for (const TGridItem& it : FItems) count += pick(it) ? 1 : 0;
@@ -121,6 +176,35 @@ std::vector<TGridItem> THiddenRows::TakeWhere(const std::function<bool(const TGr
   return taken;
 }
 
+std::vector<TGridItem> THiddenRows::TakeLevels(const std::function<bool(int level)>& pick) {
+  std::vector<TGridItem> taken;
+  size_t count = 0;
+  for (const TGridItem& it : FItems) count += pick(it.Level) ? 1 : 0;
+  if (count > 0) {
+    taken.reserve(count);
+    size_t w = 0;
+    for (size_t r = 0; r < FItems.size(); ++r) {
+      if (pick(FItems[r].Level)) {
+        taken.push_back(std::move(FItems[r]));
+        continue;
+      }
+      if (w != r) FItems[w] = std::move(FItems[r]);
+      ++w;
+    }
+    FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(w), FItems.end());
+  }
+  for (size_t b = 0; b < FBlocks.size();) {
+    if (!pick(FBlocks[b].Level)) {
+      ++b;
+      continue;
+    }
+    MergeItems(taken, std::move(FBlocks[b].Items));
+    FBlocks.erase(FBlocks.begin() + static_cast<std::ptrdiff_t>(b));
+  }
+  if (FKeysValid) DropKeys(taken);
+  return taken;
+}
+
 void THiddenRows::DisplToRealAscending(std::vector<int>& rows) const {
   const std::vector<int>& k = Keys();
   // As DisplToReal: the hidden rows h_i with h_i - i <= displ lie before it.
@@ -141,6 +225,7 @@ void THiddenRows::RealToDisplAscending(std::vector<int>& rows) const {
 }
 
 TGridItem THiddenRows::Remove(int pos) {
+  Flatten();
   Changed();
   TGridItem it = std::move(FItems[static_cast<size_t>(pos)]);
   FItems.erase(FItems.begin() + pos);
@@ -150,6 +235,7 @@ TGridItem THiddenRows::Remove(int pos) {
 std::vector<TGridItem> THiddenRows::RowsRemoved(int from, int count) {
   std::vector<TGridItem> gone;
   if (count <= 0) return gone;
+  Flatten();
   int first = HiddenBefore(from);
   int last = HiddenBefore(from + count);
   Changed();
@@ -161,9 +247,39 @@ std::vector<TGridItem> THiddenRows::RowsRemoved(int from, int count) {
 
 void THiddenRows::RowsInserted(int at, int count) {
   if (count <= 0) return;
+  Flatten();
   size_t first = static_cast<size_t>(HiddenBefore(at));
   Changed();
   for (size_t i = first; i < FItems.size(); ++i) FItems[i].Idx += count;
+}
+
+void THiddenRows::Clear() {
+  Changed();
+  FItems.clear();
+  FBlocks.clear();
+  FSpare.clear();
+}
+
+std::vector<TGridItem> THiddenRows::NewItems(size_t n) {
+  std::vector<TGridItem> v;
+  auto fit = std::find_if(FSpare.begin(), FSpare.end(), [&](const auto& s) { return s.capacity() >= n; });
+  if (fit != FSpare.end()) {
+    v = std::move(*fit);
+    FSpare.erase(fit);
+  }
+  v.resize(n);
+  return v;
+}
+
+void THiddenRows::Recycle(std::vector<TGridItem>&& spent) {
+  // Small lists cost little to make afresh; a few large ones are kept.
+  constexpr size_t kMinSpare = 4096, kMaxSpares = 4;
+  if (spent.capacity() < kMinSpare) return;
+  spent.clear();
+  auto at = std::lower_bound(FSpare.begin(), FSpare.end(), spent.capacity(),
+                             [](const auto& s, size_t c) { return s.capacity() < c; });
+  FSpare.insert(at, std::move(spent));
+  if (FSpare.size() > kMaxSpares) FSpare.erase(FSpare.begin());
 }
 
 // ---- THiddenCols ---------------------------------------------------------------------

@@ -25,13 +25,19 @@ struct TGridItem {
   host::TGridRowData Data;
 };
 
+// The items are kept as one sorted list plus a stack of blocks, each sorted
+// and all of one level, laid on by AddSorted and not yet merged in: a filter
+// typed one key at a time adds a block per key and takes the newest one off
+// again on a backspace, and neither moves the items of the other levels.
+// Positions (Find, Item) are those of the one sorted list of every item; a
+// call that reaches the items by position merges the blocks in first.
 class THiddenRows {
 public:
-  int Count() const { return static_cast<int>(FItems.size()); }
-  const TGridItem& Item(int i) const { return FItems[static_cast<size_t>(i)]; }
+  int Count() const;
+  const TGridItem& Item(int i) const { Flatten(); return FItems[static_cast<size_t>(i)]; }
   // Mutable access counts as a change: the next query reads the indexes
   // afresh. Change an item through the reference before asking again.
-  TGridItem& Item(int i) { Changed(); return FItems[static_cast<size_t>(i)]; }
+  TGridItem& Item(int i) { Flatten(); Changed(); return FItems[static_cast<size_t>(i)]; }
   bool IsHidden(int real) const { return Find(real) >= 0; }
   int Find(int real) const;                  // position of the item, -1 when visible
   int HiddenBefore(int real) const;          // hidden rows with Idx < real
@@ -39,14 +45,17 @@ public:
   int DisplToReal(int displ) const;
   // Adds items; the list stays sorted. An index already hidden is refused.
   bool Add(TGridItem item);
-  // Items sorted by Idx, none hidden yet. Merged in place from the back:
-  // only the items behind the first new one move, and no second list of a
-  // million items is made per call.
+  // Items sorted by Idx, none hidden yet. Items all of one level stay
+  // together as a block of their own; others are merged in place from the
+  // back.
   void AddSorted(std::vector<TGridItem> items);
   // Takes out the items pick chooses, in order; the others close up in
   // place and keep their order. pick is asked twice about each item (once
   // to count), so it must answer the same both times.
   std::vector<TGridItem> TakeWhere(const std::function<bool(const TGridItem&)>& pick);
+  // The same for a choice by level alone: a block whose level is chosen
+  // leaves whole, without a look at its items.
+  std::vector<TGridItem> TakeLevels(const std::function<bool(int level)>& pick);
   // The same maps for an ascending list of rows, in place, in one walk over
   // the hidden rows: a filter hands over hundreds of thousands of rows, and
   // a search each would miss the cache on every step.
@@ -58,15 +67,37 @@ public:
   std::vector<TGridItem> RowsRemoved(int from, int count);
   // count real rows came in at real index at: items at or after it move down.
   void RowsInserted(int at, int count);
-  void Clear() { Changed(); FItems.clear(); }
-  std::vector<TGridItem>& Items() { Changed(); return FItems; }
+  void Clear();
+  // Room for n default items, in a list given back by Recycle when one is
+  // large enough: a filter typed, taken back and typed again then writes
+  // into memory it has touched before, where a fresh list of a million items
+  // costs a page fault every hundred of them.
+  std::vector<TGridItem> NewItems(size_t n);
+  // A list whose items were moved out (their data empty), kept for NewItems.
+  void Recycle(std::vector<TGridItem>&& spent);
+  std::vector<TGridItem>& Items() { Flatten(); Changed(); return FItems; }
+  // Blocks not yet merged into the one list (for tests of the merge).
+  int Blocks() const { return static_cast<int>(FBlocks.size()); }
 private:
+  struct TBlock {
+    int Level = 0;
+    std::vector<TGridItem> Items;
+  };
   // The real indexes alone, in order: a search over them touches a few cache
   // lines where one over the items (each with its cells) misses on every step.
   const std::vector<int>& Keys() const;
   void Changed() { FKeysValid = false; }
-  std::vector<TGridItem> FItems;
-  mutable std::vector<int> FKeys;
+  // Merges the blocks into FItems; the keys stay as they are.
+  void Flatten() const;
+  // The keys with those of sorted items added, or those of items taken out.
+  void MergeKeys(const std::vector<TGridItem>& items) const;
+  void DropKeys(const std::vector<TGridItem>& gone) const;
+  // FItems may change under a const call (Flatten): the set of items, their
+  // order and the keys do not.
+  mutable std::vector<TGridItem> FItems;
+  mutable std::vector<TBlock> FBlocks;
+  std::vector<std::vector<TGridItem>> FSpare;   // for NewItems, largest last
+  mutable std::vector<int> FKeys, FKeysSpare;
   mutable bool FKeysValid = true;
 };
 

@@ -2053,6 +2053,8 @@ protected:
   void HideRowListAt(const std::vector<int>& rows, int level);
   // Puts back the hidden rows a predicate picks, all at once.
   void UnHideWhere(const std::function<bool(const TGridItem&)>& pick);
+  // Hidden items taken out, back among the displayed rows.
+  void ShowItems(std::vector<TGridItem> items);
   void RemoveRowSet(const std::vector<char>& remove);
   void KeepFooterRow(int oldCount);
   TCellGraphic* NodeAt(int aRow);

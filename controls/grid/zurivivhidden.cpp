@@ -2,6 +2,7 @@
 #include "controls/grid/zuriviv.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "controls/common/celldraw.h"
@@ -107,35 +108,40 @@ void TZidAdorezErav::HideRowListAt(const std::vector<int>& rows, int level) {
   if (rows.empty()) return;
   // An open edit ends first, so that its value lands in its own row.
   if (FEditorShown && !FHidingEditControl) HideInplaceEdit();
-  std::vector<char> mark(static_cast<size_t>(RowCount()), 0);
-  std::vector<TGridItem> items;
-  items.reserve(rows.size());
+  // The displayed rows to hide, ascending, each once (a filter hands them
+  // over in order already).
+  const int count = RowCount();
+  std::vector<int> displ;
+  displ.reserve(rows.size());
+  for (int d : rows)
+    if (d >= 0 && d < count) displ.push_back(d);
+  if (!std::is_sorted(displ.begin(), displ.end())) std::sort(displ.begin(), displ.end());
+  displ.erase(std::unique(displ.begin(), displ.end()), displ.end());
+  if (displ.empty()) return;
+  std::vector<int> real = displ;
+  FHiddenRows.DisplToRealAscending(real);
   auto& store = FStore.Rows();
-  for (int d : rows) {
-    if (d < 0 || d >= RowCount() || mark[static_cast<size_t>(d)]) continue;
-    mark[static_cast<size_t>(d)] = 1;
-    TGridItem it;
-    it.Idx = RemapRowInv(d);
-    it.Height = RowHeights(d);
-    it.Level = level;
-    if (d < static_cast<int>(store.size())) it.Data = std::move(store[static_cast<size_t>(d)]);
-    items.push_back(std::move(it));
+  std::vector<TGridItem> items = FHiddenRows.NewItems(displ.size());
+  for (size_t i = 0; i < displ.size(); ++i) {
+    const int d = displ[i];
+    items[i].Idx = real[i];
+    items[i].Height = RowHeights(d);
+    items[i].Level = level;
+    if (d < static_cast<int>(store.size())) items[i].Data = std::move(store[static_cast<size_t>(d)]);
   }
-  if (items.empty()) return;
-  std::sort(items.begin(), items.end(), [](const TGridItem& a, const TGridItem& b) { return a.Idx < b.Idx; });
-  // Pack the remaining rows upward with their heights, in one pass.
-  std::vector<int> sizes;
-  sizes.reserve(FRowH.Sizes().size());
-  size_t w = 0;
-  for (size_t d = 0; d < store.size(); ++d) {
-    if (d < mark.size() && mark[d]) continue;
+  // The rows that stay close up in place from the first hidden one on:
+  // nothing before it moves, and no second list of every row is made.
+  size_t w = static_cast<size_t>(displ.front()), k = 0;
+  for (size_t d = w; d < store.size(); ++d) {
+    if (k < displ.size() && static_cast<size_t>(displ[k]) == d) {
+      ++k;
+      continue;
+    }
     if (w != d) store[w] = std::move(store[d]);
     ++w;
   }
-  store.resize(w);
-  for (size_t d = 0; d < FRowH.Sizes().size(); ++d)
-    if (!(d < mark.size() && mark[d])) sizes.push_back(FRowH.Sizes()[d]);
-  FRowH.Assign(std::move(sizes));
+  if (w < store.size()) store.erase(store.begin() + static_cast<std::ptrdiff_t>(w), store.end());
+  FRowH.EraseAscending(displ);
   RowsRebuilt();
   FHiddenRows.AddSorted(std::move(items));
   SetDisplRowLimit(RowCount());
@@ -232,20 +238,21 @@ void TZidAdorezErav::UnHideRowList() {
   // Only the newest filter level comes back (every filter level while there
   // is at most one); rows of contracted nodes stay hidden under their node.
   const int level = FHideLevel - 1;
-  UnHideWhere([&](const TGridItem& it) {
-    if (it.Level == NodeHideLevel) return false;
-    return it.Level == level || FHideLevel < 2;
-  });
+  ShowItems(FHiddenRows.TakeLevels([&](int l) { return l != NodeHideLevel && (l == level || FHideLevel < 2); }));
 }
 
 void TZidAdorezErav::UnHideWhere(const std::function<bool(const TGridItem&)>& pick) {
-  std::vector<TGridItem> items = FHiddenRows.TakeWhere(pick);
+  ShowItems(FHiddenRows.TakeWhere(pick));
+}
+
+void TZidAdorezErav::ShowItems(std::vector<TGridItem> items) {
   if (items.empty()) return;
   std::vector<int> pos;
   pos.reserve(items.size());
   for (const TGridItem& it : items) pos.push_back(it.Idx);
   FHiddenRows.RealToDisplAscending(pos);
   MergeBack(FStore, FRowH, RowCount(), DefaultRowHeight(), items, pos);
+  FHiddenRows.Recycle(std::move(items));
   RowsRebuilt();
   SetDisplRowLimit(RowCount());
   CellControlsUpdate();

@@ -358,6 +358,24 @@ void TSizeTree::Erase(int at, int count) {
   Rebuild();
 }
 
+void TSizeTree::EraseAscending(const std::vector<int>& at) {
+  if (at.empty()) return;
+  if (FLazy) {
+    FLazyCount -= static_cast<int>(std::lower_bound(at.begin(), at.end(), FLazyCount) - at.begin());
+    return;
+  }
+  size_t w = static_cast<size_t>(at.front()), k = 0;
+  for (size_t i = w; i < FSize.size(); ++i) {
+    if (k < at.size() && static_cast<size_t>(at[k]) == i) {
+      ++k;
+      continue;
+    }
+    FSize[w++] = FSize[i];
+  }
+  FSize.resize(w);
+  Rebuild();
+}
+
 void TSizeTree::Move(int from, int to) {
   if (from == to || from < 0 || to < 0 || from >= Count() || to >= Count()) return;
   if (FLazy) return;   // every element alike

@@ -146,6 +146,9 @@ public:
   int IndexAt(std::int64_t offset) const;
   void Insert(int at, int count, int size);
   void Erase(int at, int count);
+  // The elements at these positions (ascending, each once, all in range)
+  // leave, the others close up: one pass, however many leave.
+  void EraseAscending(const std::vector<int>& at);
   void Move(int from, int to);
   int Default() const { return FDefault; }
   // The sizes one by one (brought in if the tree kept only their count).

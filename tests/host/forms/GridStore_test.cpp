@@ -108,10 +108,19 @@ TEST(SizeTree, PrefixAndLookupAgreeWithASum) {
       int i = rng() % model.size(), v = rng() % 30;
       t.Set(i, v);
       model[i] = v;
-    } else if (op == 3) {
+    } else if (op == 3 && rng() % 2) {
       int i = rng() % model.size();
       t.Erase(i, 1);
       model.erase(model.begin() + i);
+    } else if (op == 3) {
+      // Scattered elements at once, as rows a filter hides.
+      std::vector<int> at, kept;
+      for (int i = 0; i < static_cast<int>(model.size()); ++i) {
+        if (rng() % 3 == 0) at.push_back(i);
+        else kept.push_back(model[static_cast<size_t>(i)]);
+      }
+      t.EraseAscending(at);
+      model = kept;
     } else {
       int a = rng() % model.size(), b = rng() % model.size();
       t.Move(a, b);
