@@ -71,6 +71,20 @@ std::optional<TStoredName> StoreEntryName(std::string_view name, std::uint16_t f
   return std::nullopt;
 }
 
+// The fields the local and the central record share, in their order: from
+// the version needed to the extra field's length (no extra field is written).
+void PutEntryFields(std::string& rec, const TZipHeaderInfo& e, std::uint16_t flags, std::size_t nameLength) {
+  Put16(rec, e.version_needed_to_extract);
+  Put16(rec, flags);
+  Put16(rec, e.compression_method);
+  Put32(rec, e.last_mod_file_date_time);
+  Put32(rec, e.crc32);
+  Put32(rec, e.compressed_size);
+  Put32(rec, e.uncompressed_size);
+  Put16(rec, static_cast<std::uint32_t>(nameLength));
+  Put16(rec, 0);
+}
+
 }  // namespace
 
 bool TZipHeaderInfo::SaveLocalToStream(TStream& s) {
@@ -81,15 +95,7 @@ bool TZipHeaderInfo::SaveLocalToStream(TStream& s) {
   std::string rec;
   rec.reserve(LOCAL_HEADER_SIZE + name->Raw.size());
   Put32(rec, LOCAL_FILE_HEADER_SIGNATURE);
-  Put16(rec, version_needed_to_extract);
-  Put16(rec, name->Flags);
-  Put16(rec, compression_method);
-  Put32(rec, last_mod_file_date_time);
-  Put32(rec, crc32);
-  Put32(rec, compressed_size);
-  Put32(rec, uncompressed_size);
-  Put16(rec, static_cast<std::uint32_t>(name->Raw.size()));
-  Put16(rec, 0);
+  PutEntryFields(rec, *this, name->Flags, name->Raw.size());
   rec += name->Raw;
   if (s.Write(rec.data(), static_cast<std::int32_t>(rec.size())) != static_cast<std::int32_t>(rec.size())) return false;
   general_purpose_bit_flag = name->Flags;
@@ -112,15 +118,7 @@ bool TZipHeaderInfo::SaveCentralToStream(TStream& s) {
   rec.reserve(CENTRAL_HEADER_SIZE + name->Raw.size() + held);
   Put32(rec, CENTRAL_FILE_HEADER_SIGNATURE);
   Put16(rec, version_made_by);
-  Put16(rec, version_needed_to_extract);
-  Put16(rec, name->Flags);
-  Put16(rec, compression_method);
-  Put32(rec, last_mod_file_date_time);
-  Put32(rec, crc32);
-  Put32(rec, compressed_size);
-  Put32(rec, uncompressed_size);
-  Put16(rec, static_cast<std::uint32_t>(name->Raw.size()));
-  Put16(rec, 0);
+  PutEntryFields(rec, *this, name->Flags, name->Raw.size());
   Put16(rec, file_comment_length);
   Put16(rec, disk_number_start);
   Put16(rec, internal_file_attributes);

@@ -11,18 +11,9 @@
 set -u
 BIN=$1
 . "$(dirname "$0")/../../support/xvfb.sh"
+. "$(dirname "$0")/../../support/probe_session.sh"
 need_tools Xvfb openbox xdotool python3
 kill_on_exit APP_PID WM_PID
-LOG="$TMP/probe.log"
-fail() {
-  echo "FAIL: $*"
-  shot "$PWD/filtersort_failed.png" && echo "screen: $PWD/filtersort_failed.png"
-  echo "log:"; cat "$LOG"; cat "$TMP/probe.err"
-  exit 1
-}
-until_ok() { for _ in $(seq 50); do "$@" && return 0; sleep 0.2; done; return 1; }
-last_is() { [ "$(tail -1 "$LOG")" = "$1" ]; }
-expect() { until_ok last_is "$1" || fail "last line is not '$1' (last: $(tail -1 "$LOG"))"; }
 # A click at a point of the window's client area, well apart from the last
 # one so that no two make a double click.
 click() {
@@ -46,18 +37,7 @@ open_list() {
 # Chooses item I of the open list.
 choose() { click $((LX + 20)) $((LY + LH * $1 + LH / 2)); }
 
-mkdir -p "$TMP/fb"
-start_xvfb 560x420x24 -fbdir "$TMP/fb"
-openbox >/dev/null 2>&1 &
-WM_PID=$!
-sleep 1
-ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$BIN" >"$LOG" 2>"$TMP/probe.err" &
-APP_PID=$!
-WIN=$(wait_for_window '^LorvindFilterProbe' 20)
-[ -n "$WIN" ] || fail "no probe window"
-until_ok grep -q '^ready' "$LOG" || fail "the probe did not start"
-xdotool windowactivate --sync "$WIN" 2>/dev/null
-sleep 0.5
+start_probe_session filtersort 560x420x24 '^LorvindFilterProbe'
 
 ALL='(All)||Bergen|New York|Oslo|Trondheim'
 open_list 1 "$ALL"

@@ -8,31 +8,11 @@
 set -u
 BIN=$1
 . "$(dirname "$0")/../../support/xvfb.sh"
+. "$(dirname "$0")/../../support/probe_session.sh"
 need_tools Xvfb openbox xdotool
 kill_on_exit APP_PID WM_PID
-LOG="$TMP/probe.log"
-fail() {
-  echo "FAIL: $*"
-  shot "$PWD/selresize_failed.png" && echo "screen: $PWD/selresize_failed.png"
-  echo "log:"; cat "$LOG"; cat "$TMP/probe.err"
-  exit 1
-}
-until_ok() { for _ in $(seq 50); do "$@" && return 0; sleep 0.2; done; return 1; }
-last_is() { [ "$(tail -1 "$LOG")" = "$1" ]; }
-expect() { until_ok last_is "$1" || fail "last line is not '$1' (last: $(tail -1 "$LOG"))"; }
 
-mkdir -p "$TMP/fb"
-start_xvfb 500x340x24 -fbdir "$TMP/fb"
-openbox >/dev/null 2>&1 &
-WM_PID=$!
-sleep 1
-ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$BIN" >"$LOG" 2>"$TMP/probe.err" &
-APP_PID=$!
-WIN=$(wait_for_window '^LorvindSelResizeProbe' 20)
-[ -n "$WIN" ] || fail "no probe window"
-until_ok grep -q '^ready' "$LOG" || fail "the probe did not start"
-xdotool windowactivate --sync "$WIN" 2>/dev/null
-sleep 0.5
+start_probe_session selresize 500x340x24 '^LorvindSelResizeProbe'
 
 read -r _ HX HY < <(grep '^handle ' "$LOG")
 read -r _ _ _ TX TY < <(grep '^cell 2 4 ' "$LOG")

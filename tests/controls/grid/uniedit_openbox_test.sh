@@ -8,35 +8,17 @@
 set -u
 BIN=$1
 . "$(dirname "$0")/../../support/xvfb.sh"
+. "$(dirname "$0")/../../support/probe_session.sh"
 need_tools Xvfb openbox xdotool xclip python3
 kill_on_exit APP_PID WM_PID
-LOG="$TMP/probe.log"
-fail() {
-  echo "FAIL: $*"
-  shot "$PWD/uniedit_failed.png" && echo "screen: $PWD/uniedit_failed.png"
-  echo "log:"; cat "$LOG"; cat "$TMP/probe.err"
-  exit 1
-}
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
-until_ok() { for _ in $(seq 50); do "$@" && return 0; sleep 0.2; done; return 1; }
 last_is() { [ "$(grep "^$1 " "$LOG" | tail -1)" = "$1 $(hex "$2")" ]; }
 expect() { until_ok last_is "$1" "$2" || fail "$1 is not '$2' (last: $(grep "^$1 " "$LOG" | tail -1))"; }
 put_clip() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; sleep 0.3; }
 keys() { xdotool key --delay 80 "$@"; sleep 0.4; }
 
-mkdir -p "$TMP/fb"
-start_xvfb 800x600x24 -fbdir "$TMP/fb"
-openbox >/dev/null 2>&1 &
-WM_PID=$!
-sleep 1
 # The input context composes dead keys in a UTF-8 locale.
-LC_ALL=C.UTF-8 ASAN_OPTIONS=${ASAN_OPTIONS:-}:detect_leaks=0 "$BIN" >"$LOG" 2>"$TMP/probe.err" &
-APP_PID=$!
-WIN=$(wait_for_window '^LorvindUniProbe' 20)
-[ -n "$WIN" ] || fail "no probe window"
-until_ok grep -q '^ready' "$LOG" || fail "the probe did not start"
-xdotool windowactivate --sync "$WIN" 2>/dev/null
-sleep 0.5
+LC_ALL=C.UTF-8 start_probe_session uniedit 800x600x24 '^LorvindUniProbe'
 
 put_clip "Ελληνικά "
 keys ctrl+v

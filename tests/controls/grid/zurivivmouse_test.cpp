@@ -16,6 +16,7 @@
 #include "controls/grid/zuriviv.h"
 #include "host/display/headless.h"
 #include "host/forms/Forms.h"
+#include "tests/controls/grid/mousegrid.h"
 #include "tests/support/HeadlessForm.h"
 
 using namespace host;
@@ -29,16 +30,7 @@ class GridMouse : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
     THeadlessFormTest::SetUp();
-    Form->SetBounds(40, 40, 640, 420);
-    G = New<TZidAdorezErav>(Form);
-    G->SetParent(Form);
-    G->SetBounds(0, 0, 600, 300);
-    G->SetColCount(5);
-    G->SetRowCount(40);
-    G->SetColWidths(0, 40);
-    for (int c = 1; c < 5; ++c) G->SetColWidths(c, 80);
-    G->SetDefaultRowHeight(24);
-    for (int r = 0; r < 40; ++r) G->SetRowHeights(r, 24);
+    G = testsupport::MouseGrid(Form, 80);
     for (int r = 1; r < 40; ++r) G->SetCells(1, r, "r" + S(r));
     G->OnClickCell = [&](TObject*, int r, int c) { Log("click " + S(c) + "," + S(r)); };
     G->OnRightClickCell = [&](TObject*, int r, int c) { Log("right " + S(c) + "," + S(r)); };

@@ -17,6 +17,7 @@
 #include "host/forms/ExtCtrls.h"
 #include "host/forms/Forms.h"
 #include "host/forms/Menus.h"
+#include "tests/controls/grid/mousegrid.h"
 #include "tests/support/HeadlessForm.h"
 
 using namespace host;
@@ -30,16 +31,7 @@ class GridPublished : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
     THeadlessFormTest::SetUp();
-    Form->SetBounds(40, 40, 640, 420);
-    G = New<TZidAdorezErav>(Form);
-    G->SetParent(Form);
-    G->SetBounds(0, 0, 600, 300);
-    G->SetColCount(5);
-    G->SetRowCount(40);
-    G->SetColWidths(0, 40);
-    for (int c = 1; c < 5; ++c) G->SetColWidths(c, 100);
-    G->SetDefaultRowHeight(24);
-    for (int r = 0; r < 40; ++r) G->SetRowHeights(r, 24);
+    G = testsupport::MouseGrid(Form, 100);
     for (int c = 1; c < 5; ++c) G->SetCells(c, 0, "h" + S(c));
     for (int r = 1; r < 40; ++r) G->SetCells(0, r, "k" + S(r));
     for (int r = 1; r < 40; ++r) G->SetCells(1, r, "r" + S(r));

@@ -11,6 +11,7 @@
 #include "host/display/headless.h"
 #include "host/forms/Clipbrd.h"
 #include "host/forms/Forms.h"
+#include "tests/controls/grid/mousegrid.h"
 #include "tests/support/HeadlessForm.h"
 
 using namespace host;
@@ -28,16 +29,7 @@ class SelectionResize : public testsupport::THeadlessFormTest<> {
 protected:
   void SetUp() override {
     THeadlessFormTest::SetUp();
-    Form->SetBounds(40, 40, 640, 420);
-    G = New<TZidAdorezErav>(Form);
-    G->SetParent(Form);
-    G->SetBounds(0, 0, 600, 300);
-    G->SetColCount(5);
-    G->SetRowCount(40);
-    G->SetColWidths(0, 40);
-    for (int c = 1; c < 5; ++c) G->SetColWidths(c, 80);
-    G->SetDefaultRowHeight(24);
-    for (int r = 0; r < 40; ++r) G->SetRowHeights(r, 24);
+    G = testsupport::MouseGrid(Form, 80);
     G->SelectionRectangle = true;
     G->SelectionResizer = true;
     G->HideFocusRect = true;
