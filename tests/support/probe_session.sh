@@ -12,6 +12,8 @@
 #                  working folder, shows the probe's log, exits 1
 #   until_ok CMD   runs CMD until it succeeds, for up to ten seconds
 #   expect LINE    waits until LINE is the log's last line
+#   end_probe_session
+#                  Escape to the probe's window, which must end the probe
 #
 # The script says kill_on_exit APP_PID WM_PID itself, before the call.
 
@@ -42,4 +44,11 @@ start_probe_session() {
   until_ok grep -q '^ready' "$LOG" || fail "the probe did not start"
   xdotool windowactivate --sync "$WIN" 2>/dev/null
   sleep 0.5
+}
+
+end_probe_session() {
+  xdotool key --window "$WIN" Escape
+  for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$APP_PID" 2>/dev/null && fail "the probe did not end on Escape"
+  APP_PID=
 }

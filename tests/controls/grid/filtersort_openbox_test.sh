@@ -63,8 +63,5 @@ expect "sort 2 down 40|25|12|7|5|3|1"
 xdotool mousemove --window "$WIN" 400 250
 shot "$PWD/filtersort_down.png"
 
-xdotool key --window "$WIN" Escape
-for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2>/dev/null && fail "the probe did not end on Escape"
-APP_PID=
+end_probe_session
 echo "filter drop-down and header sort under openbox: ok"

@@ -30,8 +30,5 @@ xdotool key --delay 80 alt+p
 expect "1 app 2,7"
 shot "$PWD/searchbar_openbox.png"
 
-xdotool key --window "$WIN" Escape
-for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2>/dev/null && fail "the probe did not end on Escape"
-APP_PID=
+end_probe_session
 echo "search bar under openbox: ok"

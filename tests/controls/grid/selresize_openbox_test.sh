@@ -31,8 +31,5 @@ expect "resized 1,1-2,4 links|rechts/links|rechts/links|rechts/links|rechts"
 sleep 0.3
 shot "$PWD/selresize_openbox.png"
 
-xdotool key --window "$WIN" Escape
-for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2>/dev/null && fail "the probe did not end on Escape"
-APP_PID=
+end_probe_session
 echo "selection resize under openbox: ok"

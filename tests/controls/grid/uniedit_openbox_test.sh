@@ -37,8 +37,5 @@ expect ansi "???????? ??"
 keys dead_acute e
 expect ansi "???????? ??é"
 
-xdotool key --window "$WIN" Escape
-for _ in $(seq 50); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP_PID" 2>/dev/null && fail "the probe did not end on Escape"
-APP_PID=
+end_probe_session
 echo "Unicode edit under openbox: ok"
