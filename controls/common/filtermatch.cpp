@@ -1,5 +1,7 @@
 #include "controls/common/filtermatch.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,23 @@ constexpr std::size_t kMaxCompare = 255;
 // pasted run of "(" must not exhaust the stack.
 constexpr int kMaxDepth = 200;
 
+// Whether any of the eight bytes is zero (the usual word-at-a-time test).
+bool HasZeroByte(std::uint64_t v) { return ((v - 0x0101010101010101u) & ~v & 0x8080808080808080u) != 0; }
+
 std::string_view UpToNul(std::string_view s) {
+  // A filter asks this of every cell, most of them a few bytes long: two
+  // overlapping words settle a text of 8 to 16 bytes, where a call of the
+  // library's search costs more than the look itself.
+  if (s.size() >= 8 && s.size() <= 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s.data(), 8);
+    std::memcpy(&b, s.data() + s.size() - 8, 8);
+    if (!HasZeroByte(a) && !HasZeroByte(b)) return s;
+  } else if (s.size() < 8) {
+    for (std::size_t i = 0; i < s.size(); ++i)
+      if (s[i] == '\0') return s.substr(0, i);
+    return s;
+  }
   const auto p = s.find('\0');
   return p == npos ? s : s.substr(0, p);
 }

@@ -6,6 +6,7 @@
 #include "controls/common/filtermatch.h"
 #include "controls/common/htmlengine.h"
 #include "controls/common/textutils.h"
+#include "host/rtl/largepages.h"
 #include "host/rtl/sysutils.h"
 
 namespace grid {
@@ -89,6 +90,9 @@ std::vector<int> FailingRows(const ICellStore& store, const std::function<bool(i
   std::vector<int> rows;
   const int first = store.FixedRows(), last = store.RowCount() - store.FixedFooters() - 1;
   const int total = std::max(last - first + 1, 0);
+  // Room for every row: only the pages written are ever touched, where a
+  // list grown by doubling writes each row up to twice over, into new memory.
+  host::ReserveLarge(rows, static_cast<size_t>(total));
   for (int r = first; r <= last; ++r) {
     if (!passes(r)) rows.push_back(r);
     if (progress) progress(r - first + 1, total);
@@ -101,6 +105,7 @@ std::vector<int> FailingRows(const std::vector<TFilterCondition>& conditions, co
   const TFilterTest test(conditions);
   std::vector<int> rows;
   const int first = store.FixedRows(), last = store.RowCount() - store.FixedFooters() - 1;
+  host::ReserveLarge(rows, static_cast<size_t>(std::max(last - first + 1, 0)));   // as above
   const bool noneHidden = store.RowCount() == store.TotalRowCount();
   for (int r = first; r <= last; ++r) {
     const int real = noneHidden ? r : store.DisplToReal(r);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <iterator>
 
+#include "host/rtl/largepages.h"
+
 namespace grid {
 
 namespace {
@@ -75,16 +77,21 @@ const std::vector<int>& THiddenRows::Keys() const {
 }
 
 void THiddenRows::MergeKeys(const std::vector<TGridItem>& items) const {
-  // Into the spare list and swapped: the two lists are used turn about, so
-  // a key after key filter allocates none.
-  FKeysSpare.resize(FKeys.size() + items.size());
-  size_t i = 0, j = 0, k = 0;
-  while (i < FKeys.size() && j < items.size())
-    FKeysSpare[k++] = FKeys[i] < items[j].Idx ? FKeys[i++] : items[j++].Idx;
-  while (i < FKeys.size()) FKeysSpare[k++] = FKeys[i++];
-  while (j < items.size()) FKeysSpare[k++] = items[j++].Idx;
-  FKeys.swap(FKeysSpare);
+  // In place from the back, into the room ReserveKeys made: only the keys
+  // behind the first new one move, and a filter typed key by key writes no
+  // second list (at a million rows each would be megabytes of new memory).
+  const size_t n = FKeys.size(), m = items.size();
+  if (FKeys.capacity() < n + m) host::ReserveLarge(FKeys, std::max(n + m, n + n / 2));
+  FKeys.resize(n + m);
+  size_t i = n, j = m, k = n + m;
+  while (j > 0) {
+    --k;
+    if (i > 0 && FKeys[i - 1] > items[j - 1].Idx) FKeys[k] = FKeys[--i];
+    else FKeys[k] = items[--j].Idx;
+  }
 }
+
+void THiddenRows::ReserveKeys(size_t rows) { host::ReserveLarge(FKeys, rows); }
 
 void THiddenRows::DropKeys(const std::vector<TGridItem>& gone) const {
   size_t w = 0, g = 0;
@@ -205,14 +212,25 @@ std::vector<TGridItem> THiddenRows::TakeLevels(const std::function<bool(int leve
   return taken;
 }
 
-void THiddenRows::DisplToRealAscending(std::vector<int>& rows) const {
-  const std::vector<int>& k = Keys();
+namespace {
+template <class V, class Row>
+void DisplToRealWalk(const std::vector<int>& k, V& rows, Row row) {
   // As DisplToReal: the hidden rows h_i with h_i - i <= displ lie before it.
   size_t h = 0;
-  for (int& r : rows) {
+  for (auto& e : rows) {
+    int& r = row(e);
     while (h < k.size() && k[h] - static_cast<int>(h) <= r) ++h;
     r += static_cast<int>(h);
   }
+}
+}  // namespace
+
+void THiddenRows::DisplToRealAscending(std::vector<int>& rows) const {
+  DisplToRealWalk(Keys(), rows, [](int& r) -> int& { return r; });
+}
+
+void THiddenRows::DisplToRealAscending(std::vector<TGridItem>& items) const {
+  DisplToRealWalk(Keys(), items, [](TGridItem& it) -> int& { return it.Idx; });
 }
 
 void THiddenRows::RealToDisplAscending(std::vector<int>& rows) const {
@@ -266,8 +284,10 @@ std::vector<TGridItem> THiddenRows::NewItems(size_t n) {
   if (fit != FSpare.end()) {
     v = std::move(*fit);
     FSpare.erase(fit);
+    v.clear();
+  } else {
+    host::ReserveLarge(v, n);
   }
-  v.resize(n);
   return v;
 }
 

@@ -60,6 +60,7 @@ public:
   // the hidden rows: a filter hands over hundreds of thousands of rows, and
   // a search each would miss the cache on every step.
   void DisplToRealAscending(std::vector<int>& rows) const;
+  void DisplToRealAscending(std::vector<TGridItem>& items) const;   // their Idx
   void RealToDisplAscending(std::vector<int>& rows) const;
   TGridItem Remove(int pos);
   // Real rows [from, from + count) left the grid: later items move up. Items
@@ -68,14 +69,18 @@ public:
   // count real rows came in at real index at: items at or after it move down.
   void RowsInserted(int at, int count);
   void Clear();
-  // Room for n default items, in a list given back by Recycle when one is
-  // large enough: a filter typed, taken back and typed again then writes
+  // An empty list with room for n items, one given back by Recycle when one
+  // is large enough: a filter typed, taken back and typed again then writes
   // into memory it has touched before, where a fresh list of a million items
-  // costs a page fault every hundred of them.
+  // costs a page fault every hundred of them. The caller fills it in one
+  // pass (a list made at its full size first would be written twice).
   std::vector<TGridItem> NewItems(size_t n);
   // A list whose items were moved out (their data empty), kept for NewItems.
   void Recycle(std::vector<TGridItem>&& spent);
   std::vector<TGridItem>& Items() { Flatten(); Changed(); return FItems; }
+  // Room in the lookup list for this many hidden rows (a grid's whole row
+  // count): it then grows in place, and only the pages it fills are touched.
+  void ReserveKeys(size_t rows);
   // Blocks not yet merged into the one list (for tests of the merge).
   int Blocks() const { return static_cast<int>(FBlocks.size()); }
 private:
@@ -97,7 +102,7 @@ private:
   mutable std::vector<TGridItem> FItems;
   mutable std::vector<TBlock> FBlocks;
   std::vector<std::vector<TGridItem>> FSpare;   // for NewItems, largest last
-  mutable std::vector<int> FKeys, FKeysSpare;
+  mutable std::vector<int> FKeys;
   mutable bool FKeysValid = true;
 };
 

@@ -154,9 +154,15 @@ void TZidAdorezErav::ApplyFilter() {
   FFilterFixedRows = FixedRows();
   const TFilterTest test(FFilter->Conditions());
   TGridCellStore store(*this);
-  // The percentage is worked out per row only for a handler that hears it;
-  // otherwise only the last one counts.
+  // The percentage is worked out per row only for a handler that hears it
+  // (and without one the pass over a million rows makes no call for it).
   int tested = 0, total = 0;
+  std::function<void(int, int)> progress;
+  if (OnFilterProgress)
+    progress = [&](int done, int all) {
+      tested = done, total = all;
+      if (OnFilterProgress && all > 0) OnFilterProgress(this, static_cast<short>(Percent(done, all)));
+    };
   const std::vector<int> fail = FailingRows(
       store,
       [&](int r) {
@@ -165,10 +171,7 @@ void TZidAdorezErav::ApplyFilter() {
         if (OnCustomFilter) OnCustomFilter(this, r, accept);
         return accept;
       },
-      [&](int done, int all) {
-        tested = done, total = all;
-        if (OnFilterProgress && all > 0) OnFilterProgress(this, static_cast<short>(Percent(done, all)));
-      });
+      progress);
   const int last = tested > 0 ? Percent(tested, total) : 0;
   // Every application is one level, also when it hides nothing: taking the
   // level back must not give back the rows of the level before it.

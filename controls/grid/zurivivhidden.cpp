@@ -69,6 +69,10 @@ void TZidAdorezErav::HideRows(int fromRow, int toRow) {
   if (fromRow > toRow) return;
   int first = RemapRow(fromRow);
   int last = RemapRow(toRow + 1);   // the visible rows of the range are displayed [first, last)
+  // The grid always shows a row (its row count never drops below one): a
+  // range over every shown row leaves its last one, as a removal does. Taking
+  // it too would leave an empty stand-in that came back as an extra row.
+  if (last - first >= RowCount()) last = first + RowCount() - 1;
   if (first >= last) return;        // all already hidden
   // An open edit ends first, so that its value lands in its own row.
   if (FEditorShown && !FHidingEditControl) HideInplaceEdit();
@@ -108,27 +112,42 @@ void TZidAdorezErav::HideRowListAt(const std::vector<int>& rows, int level) {
   if (rows.empty()) return;
   // An open edit ends first, so that its value lands in its own row.
   if (FEditorShown && !FHidingEditControl) HideInplaceEdit();
-  // The displayed rows to hide, ascending, each once (a filter hands them
-  // over in order already).
+  // The displayed rows to hide, ascending, each once. A filter hands them
+  // over that way already, and its list is used as it stands: at a million
+  // rows every copy is megabytes of memory written for nothing.
   const int count = RowCount();
-  std::vector<int> displ;
-  displ.reserve(rows.size());
-  for (int d : rows)
-    if (d >= 0 && d < count) displ.push_back(d);
-  if (!std::is_sorted(displ.begin(), displ.end())) std::sort(displ.begin(), displ.end());
-  displ.erase(std::unique(displ.begin(), displ.end()), displ.end());
-  if (displ.empty()) return;
-  std::vector<int> real = displ;
-  FHiddenRows.DisplToRealAscending(real);
+  std::vector<int> cleaned;
+  const std::vector<int>* list = &rows;
+  bool clean = rows.front() >= 0 && rows.back() < count;
+  for (size_t i = 1; clean && i < rows.size(); ++i) clean = rows[i - 1] < rows[i];
+  if (!clean) {
+    cleaned.reserve(rows.size());
+    for (int d : rows)
+      if (d >= 0 && d < count) cleaned.push_back(d);
+    std::sort(cleaned.begin(), cleaned.end());
+    cleaned.erase(std::unique(cleaned.begin(), cleaned.end()), cleaned.end());
+    if (cleaned.empty()) return;
+    list = &cleaned;
+  }
+  // Every shown row: the last stays (see HideRows).
+  if (list->size() >= static_cast<size_t>(count)) {
+    if (list != &cleaned) cleaned.assign(rows.begin(), rows.end() - 1);
+    else cleaned.pop_back();
+    if (cleaned.empty()) return;
+    list = &cleaned;
+  }
+  const std::vector<int>& displ = *list;
+  FHiddenRows.ReserveKeys(static_cast<size_t>(TotalRowCount()));
   auto& store = FStore.Rows();
   std::vector<TGridItem> items = FHiddenRows.NewItems(displ.size());
-  for (size_t i = 0; i < displ.size(); ++i) {
-    const int d = displ[i];
-    items[i].Idx = real[i];
-    items[i].Height = RowHeights(d);
-    items[i].Level = level;
-    if (d < static_cast<int>(store.size())) items[i].Data = std::move(store[static_cast<size_t>(d)]);
+  for (const int d : displ) {
+    TGridItem& it = items.emplace_back();
+    it.Idx = d;
+    it.Height = RowHeights(d);
+    it.Level = level;
+    if (d < static_cast<int>(store.size())) it.Data = std::move(store[static_cast<size_t>(d)]);
   }
+  FHiddenRows.DisplToRealAscending(items);
   // The rows that stay close up in place from the first hidden one on:
   // nothing before it moves, and no second list of every row is made.
   size_t w = static_cast<size_t>(displ.front()), k = 0;

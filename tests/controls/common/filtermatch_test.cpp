@@ -186,11 +186,13 @@ TEST(FilterDifferential, NegationsBehindStarsAgreeWithTheRules) {
 TEST(FilterDifferential, WildcardsAgreeWithFnmatch) {
   std::mt19937 rng(122);
   const char patternChars[] = "ab*?.x/";
-  const char textChars[] = "abx./";
+  // fnmatch reads up to the NUL, as the filter does (texts of every length
+  // up to past 16, where the NUL is looked for in words or by the library).
+  const char textChars[] = "abx./\0abx./";
   int matched = 0;
   for (int n = 0; n < 40000; ++n) {
     std::string p, t;
-    const int pl = static_cast<int>(rng() % 9), tl = static_cast<int>(rng() % 12);
+    const int pl = static_cast<int>(rng() % 9), tl = static_cast<int>(rng() % 24);
     for (int k = 0; k < pl; ++k) p += patternChars[rng() % (sizeof patternChars - 1)];
     for (int k = 0; k < tl; ++k) t += textChars[rng() % (sizeof textChars - 1)];
     const bool peer = fnmatch(p.c_str(), t.c_str(), 0) == 0;

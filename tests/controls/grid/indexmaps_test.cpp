@@ -195,8 +195,10 @@ TEST(HiddenRows, LevelBlocksMatchTheModel) {
         sameItems(h.RowsRemoved(from, c), gone);
       } else if (what < 19) {
         // A list for new items, perhaps one handed back before.
-        std::vector<TGridItem> v = h.NewItems(rng() % 5000);
-        for (const TGridItem& it : v) ASSERT_TRUE(it.Idx == 0 && it.Level == 0 && it.Data.Empty());
+        const size_t want = rng() % 5000;
+        std::vector<TGridItem> v = h.NewItems(want);
+        ASSERT_TRUE(v.empty());
+        ASSERT_GE(v.capacity(), want);
         h.Recycle(std::move(v));
       } else {
         // Reads by position merge every block in.

@@ -269,6 +269,46 @@ struct RowModel {
   }
 };
 
+// The grid never shows fewer than one row. Hiding every shown row, by any
+// path, leaves the last of them shown; taking it too left an empty stand-in
+// row behind, counted among the rows, that stayed as an extra row once the
+// others came back.
+TEST_F(GridModel, HidingEveryRowLeavesTheLastAndAddsNone) {
+  const int n = 6;
+  struct TCase {
+    const char* Name;
+    std::function<void(TZidAdorezErav*)> Hide, Show;
+  };
+  const TCase cases[] = {
+      {"HideRows", [](TZidAdorezErav* g) { g->HideRows(0, n - 1); }, [](TZidAdorezErav* g) { g->UnHideRowsAll(); }},
+      {"HideRowsEx", [](TZidAdorezErav* g) { g->HideRowsEx(0, n - 1); }, [](TZidAdorezErav* g) { g->UnHideRows(0, n - 1); }},
+      {"HideRowList", [](TZidAdorezErav* g) { g->HideRowList({0, 1, 2, 3, 4, 5}); },
+       [](TZidAdorezErav* g) { g->UnHideRowList(); }},
+      {"HideRowList, any order and twice", [](TZidAdorezErav* g) { g->HideRowList({5, 3, 0, 1, 9, 2, 4, 3}); },
+       [](TZidAdorezErav* g) { g->UnHideRowList(); }},
+      {"a filter that matches nothing", [](TZidAdorezErav* g) {
+         g->Filter()->Clear();
+         g->Filter()->Add()->Column = 0;
+         g->Filter()->Items(0)->Condition = "nothing*";
+         g->ApplyFilter();
+       },
+       [](TZidAdorezErav* g) { g->RemoveLastFilter(); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Label(n, 2);
+    G->SetFixedRows(0);
+    c.Hide(G);
+    EXPECT_EQ(G->RowCount(), 1);
+    EXPECT_EQ(G->TotalRowCount(), n);
+    EXPECT_EQ(G->Cells(0, 0), "R5C0");
+    c.Show(G);
+    ASSERT_EQ(G->RowCount(), n);
+    EXPECT_EQ(G->TotalRowCount(), n);
+    for (int r = 0; r < n; ++r) EXPECT_EQ(G->Cells(0, r), "R" + std::to_string(r) + "C0");
+  }
+}
+
 TEST_F(GridModel, RandomRowOperationsAgainstAModel) {
   std::mt19937 rng(4711);
   for (int round = 0; round < 20; ++round) {
@@ -292,7 +332,16 @@ TEST_F(GridModel, RandomRowOperationsAgainstAModel) {
             G->HideRowsEx(a, b);
             if (m.Rows[a].Hidden) break;
           }
-          for (int r = a; r <= b; ++r) m.Rows[r].Hidden = true;
+          {
+            // The grid keeps one row shown: a range over every shown row
+            // leaves the last of them.
+            int lastShown = -1;
+            for (int r = a; r <= b; ++r) {
+              if (!m.Rows[r].Hidden) lastShown = r;
+              m.Rows[r].Hidden = true;
+            }
+            if (m.Visible().empty() && lastShown >= 0) m.Rows[lastShown].Hidden = false;
+          }
           break;
         case 1:
           if (m.Rows[a].Hidden) {
@@ -345,6 +394,16 @@ TEST_F(GridModel, RandomRowOperationsAgainstAModel) {
           for (int d = 1; d < G->RowCount(); d += 3) list.push_back(d);
           if (list.size() + 1 >= static_cast<size_t>(G->RowCount())) break;
           for (int d : list) m.Rows[G->RemapRowInv(d)].Hidden = true;
+          if (rng() % 2) {
+            // Any order, twice over and out of range: each row in range
+            // is hidden once.
+            std::vector<int> messy = list;
+            messy.push_back(list.front());
+            messy.push_back(-1);
+            messy.push_back(G->RowCount());
+            std::shuffle(messy.begin(), messy.end(), rng);
+            list = messy;
+          }
           G->HideRowList(list);
           break;
         }
