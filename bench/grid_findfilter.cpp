@@ -10,7 +10,8 @@
 //   "le", "lem") over 10^6 rows, against a plain loop narrowing the same
 //   rows with the same matcher; the time is per keystroke; then one
 //   backspace ("lem" back to "le"), timed alone, its rows checked against
-//   the loop's for "l", "le";
+//   the loop's for "l", "le"; the same typed into the whole row (column
+//   -1, each row joined and searched case-blind), in a grid of its own;
 // - find: every occurrence found through the find scan, step after step as
 //   FindNext goes, against a plain std::string_view::find loop in the same
 //   cell order (down each column);
@@ -142,6 +143,9 @@ struct TNarrowGrid {
     d.Flush();
     G->BeginUpdate();
   }
+  ~TNarrowGrid() { host::Free(Form); }
+  TNarrowGrid(const TNarrowGrid&) = delete;
+  TNarrowGrid& operator=(const TNarrowGrid&) = delete;
   std::vector<int> Shown() const {
     std::vector<int> rows;
     for (int r = 1; r < G->RowCount(); ++r) rows.push_back(std::atoi(G->Cells(0, r).c_str()));
@@ -151,19 +155,75 @@ struct TNarrowGrid {
 
 const char* const kTyped[] = {"l", "le", "lem"};
 
-// The rows left after the first `keys` texts typed.
-std::vector<int> NarrowLoop(int keys = 3) {
+// The rows left after the first `keys` texts typed, into the words' column
+// (column 1 of the grid) or, for column -1, into the whole row as the grid
+// joins it (its number and its words, each followed by a line break),
+// case-blind as the grid searches a whole row: in the row upper-cased.
+std::vector<int> NarrowLoop(int keys = 3, int column = 1) {
   const ICellStore& s = Table().Store;
   std::vector<int> rows(static_cast<size_t>(kRows));
   for (int r = 0; r < kRows; ++r) rows[static_cast<size_t>(r)] = r;
   for (int k = 0; k < keys; ++k) {
     const std::string cond = std::string("*") + kTyped[k] + "*";
+    const std::string upper = host::UpperCase(kTyped[k]);
     std::vector<int> kept;
-    for (int r : rows)
-      if (common::MatchStrEx(cond, s.CellText(0, r), false)) kept.push_back(r);
+    for (int r : rows) {
+      const bool hit = column == -1
+                           ? host::UpperCase(std::to_string(r) + "\r\n" + s.CellText(0, r) + "\r\n").find(upper) !=
+                                 std::string::npos
+                           : common::MatchStrEx(cond, s.CellText(0, r), false);
+      if (hit) kept.push_back(r);
+    }
     rows.swap(kept);
   }
   return rows;
+}
+
+// NarrowDown typed into a freshly loaded grid, key by key, against the loop;
+// the filters of the last pair are taken off outside the timing and each
+// keystroke is timed on its own.
+void NarrowSeries(const char* label, int column, int pairs) {
+  using Clock = std::chrono::steady_clock;
+  TNarrowGrid grid;
+  std::vector<double> ours, peer, key[3], back;
+  int failures = 0, backFailures = 0;
+  for (int i = 0; i < pairs; ++i) {
+    grid.G->NarrowDown("", column);
+    double sum = 0;
+    for (int k = 0; k < 3; ++k) {
+      const auto t0 = Clock::now();
+      grid.G->NarrowDown(kTyped[k], column);
+      const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+      key[k].push_back(t);
+      sum += t;
+    }
+    const auto t1 = Clock::now();
+    const std::vector<int> loop = NarrowLoop(3, column);
+    const double p = std::chrono::duration<double>(Clock::now() - t1).count();
+    if (grid.Shown() != loop) {
+      ++failures;
+      continue;
+    }
+    ours.push_back(sum);
+    peer.push_back(p);
+    const auto t2 = Clock::now();
+    grid.G->NarrowDown(kTyped[1], column);
+    back.push_back(std::chrono::duration<double>(Clock::now() - t2).count());
+    if (grid.Shown() != NarrowLoop(2, column)) ++backFailures;
+  }
+  if (ours.empty()) {
+    std::printf("%s: FAILED in every pair\n", label);
+    return;
+  }
+  benchpairs::Report(label, ours, peer, failures);
+  std::printf("%-48s keys \"l\", \"le\", \"lem\": %.1f, %.1f, %.1f ms (aim under 50)\n", "",
+              benchpairs::Median(key[0]) * 1e3, benchpairs::Median(key[1]) * 1e3, benchpairs::Median(key[2]) * 1e3);
+  std::printf("%-48s backspace \"lem\" to \"le\": %.1f ms%s\n", "", benchpairs::Median(back) * 1e3,
+              backFailures ? " (rows WRONG in some pairs)" : "");
+  // The hidden rows' lists are reused from a filter taken off; the first
+  // pair has none yet and writes every list into new memory.
+  std::printf("%-48s first pair alone (no list to reuse): %.1f, %.1f, %.1f ms\n", "", key[0][0] * 1e3,
+              key[1][0] * 1e3, key[2][0] * 1e3);
 }
 
 // ---- find ----
@@ -249,50 +309,8 @@ int main(int argc, char** argv) {
     Interleave("filter 1e6, >500 vs SQLite WHERE", pairs, [&] { return FilterOurs(s, number); },
                [&] { return db.Run(); });
   }
-  {
-    // Narrowing down: the filters of the last pair are taken off outside the
-    // timing; each keystroke is timed on its own.
-    TNarrowGrid grid;
-    std::vector<double> ours, peer, key[3], back;
-    int failures = 0, backFailures = 0;
-    for (int i = 0; i < pairs; ++i) {
-      grid.G->NarrowDown("", 1);
-      double sum = 0;
-      for (int k = 0; k < 3; ++k) {
-        const auto t0 = Clock::now();
-        grid.G->NarrowDown(kTyped[k], 1);
-        const double t = std::chrono::duration<double>(Clock::now() - t0).count();
-        key[k].push_back(t);
-        sum += t;
-      }
-      const auto t1 = Clock::now();
-      const std::vector<int> loop = NarrowLoop();
-      const double p = std::chrono::duration<double>(Clock::now() - t1).count();
-      if (grid.Shown() != loop) {
-        ++failures;
-        continue;
-      }
-      ours.push_back(sum);
-      peer.push_back(p);
-      const auto t2 = Clock::now();
-      grid.G->NarrowDown(kTyped[1], 1);
-      back.push_back(std::chrono::duration<double>(Clock::now() - t2).count());
-      if (grid.Shown() != NarrowLoop(2)) ++backFailures;
-    }
-    if (ours.empty()) {
-      std::printf("narrow down: FAILED in every pair\n");
-    } else {
-      benchpairs::Report("narrow down 1e6, 3 keys vs a plain loop", ours, peer, failures);
-      std::printf("%-48s keys \"l\", \"le\", \"lem\": %.1f, %.1f, %.1f ms (aim under 50)\n", "",
-                  benchpairs::Median(key[0]) * 1e3, benchpairs::Median(key[1]) * 1e3, benchpairs::Median(key[2]) * 1e3);
-      std::printf("%-48s backspace \"lem\" to \"le\": %.1f ms%s\n", "", benchpairs::Median(back) * 1e3,
-                  backFailures ? " (rows WRONG in some pairs)" : "");
-      // The hidden rows' lists are reused from a filter taken off; the first
-      // pair has none yet and writes every list into new memory.
-      std::printf("%-48s first pair alone (no list to reuse): %.1f, %.1f, %.1f ms\n", "", key[0][0] * 1e3,
-                  key[1][0] * 1e3, key[2][0] * 1e3);
-    }
-  }
+  NarrowSeries("narrow down 1e6, 3 keys vs a plain loop", 1, pairs);
+  NarrowSeries("narrow down 1e6, whole rows, vs a plain loop", -1, pairs);
   Interleave("find all, 4e6 cells vs string_view::find (aim 1.5)", pairs, [&] { return TCells{FindOurs(s, "lem")}; },
              [&] { return TCells{FindLoop(s, "lem")}; });
 

@@ -40,6 +40,25 @@ TFilterTest::TFilterTest(const std::vector<TFilterCondition>& conditions) {
   }
 }
 
+namespace {
+// Whether the text with its ASCII letters upper-cased (as UpperCase does)
+// holds upper, itself upper-cased: the same answer as a search in the
+// upper-cased copy, without the copy a filter over whole rows would make of
+// every row.
+bool ContainsUpperCased(std::string_view t, std::string_view upper) {
+  if (upper.size() > t.size()) return false;
+  if (upper.empty()) return true;
+  auto up = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
+  for (size_t i = 0, last = t.size() - upper.size(); i <= last; ++i) {
+    if (up(t[i]) != upper[0]) continue;
+    size_t k = 1;
+    while (k < upper.size() && up(t[i + k]) == upper[k]) ++k;
+    if (k == upper.size()) return true;
+  }
+  return false;
+}
+}  // namespace
+
 // The text is looked at in place and copied only when it must change (a
 // wide text decoded).
 bool TFilterTest::Match(const TReady& r, std::string_view t) {
@@ -50,7 +69,7 @@ bool TFilterTest::Match(const TReady& r, std::string_view t) {
   // the code page has its own character), so the marker need not be looked
   // for further in.
   if (t.size() >= 2 && t[0] == '|' && t[1] == '\\') t = decoded = WideToAnsi(common::DecodeWideStr(t));
-  if (c.Data == fcRow) return UpperCase(t).find(r.Value) != AnsiString::npos;
+  if (c.Data == fcRow) return ContainsUpperCased(t, r.Value);
   if (!c.Prefix.empty() && t.substr(0, c.Prefix.size()) == c.Prefix) t.remove_prefix(c.Prefix.size());
   if (!c.Suffix.empty())
     if (const size_t p = t.find(c.Suffix); p != std::string_view::npos && p + c.Suffix.size() == t.size())

@@ -104,6 +104,16 @@ void TDropList::Dispatch(TMessage& m) {
 
 namespace {
 
+// The whole stored row, each cell followed by a line break. ColCount counts
+// only the shown columns, and stopping there would leave the last stored
+// columns unsearched while a hidden one before them is searched.
+void AppendRowText(TZidAdorezErav& g, int aRow, AnsiString& s) {
+  for (int col = 0; col < g.TotalColCount(); ++col) {
+    s += g.GetGridCell(col, aRow);
+    s += "\r\n";
+  }
+}
+
 // The texts a condition tests, as the grid shows or keeps them.
 AnsiString GridFilterText(TZidAdorezErav& g, const TFilterCondition& c, int aRow) {
   switch (c.Data) {
@@ -115,11 +125,8 @@ AnsiString GridFilterText(TZidAdorezErav& g, const TFilterCondition& c, int aRow
       return v;
     }
     case fcRow: {
-      // The whole stored row: ColCount counts only the shown columns, and
-      // stopping there would leave the last stored columns unsearched while
-      // a hidden one before them is searched.
       AnsiString s;
-      for (int col = 0; col < g.TotalColCount(); ++col) s += g.GetGridCell(col, aRow) + "\r\n";
+      AppendRowText(g, aRow, s);
       return s;
     }
     default: return g.GetCellEx(c.Column, aRow);
@@ -130,6 +137,13 @@ AnsiString GridFilterText(TZidAdorezErav& g, const TFilterCondition& c, int aRow
 // over every row copies none.
 std::string_view GridFilterView(TZidAdorezErav& g, const TFilterCondition& c, int aRow, AnsiString& scratch) {
   if (c.Data == fcNormal) return g.GetGridCell(c.Column, aRow);
+  if (c.Data == fcRow) {
+    // Joined in the scratch text, whose room stays from row to row: a
+    // filter over whole rows makes no new text for each of a million rows.
+    scratch.clear();
+    AppendRowText(g, aRow, scratch);
+    return scratch;
+  }
   return scratch = GridFilterText(g, c, aRow);
 }
 

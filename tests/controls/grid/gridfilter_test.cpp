@@ -60,6 +60,28 @@ TEST(GridFilter, ConditionsCombineAsTheirOperationsSay) {
   EXPECT_TRUE(Passes({row}, s, 0)) << "a whole row, case-blind";
 }
 
+// A whole-row condition is found in the row case-blind for ASCII letters
+// only, as a search in the row upper-cased by UpperCase finds it (the
+// accented letters of the code page keep their case).
+TEST(GridFilter, WholeRowSearchAgreesWithTheUpperCasedCopy) {
+  std::mt19937 rng(77);
+  const std::string chars = std::string("aAbB\xe9\xc9\r\n ") + '\0';
+  TPlainCellStore s(1, 1);
+  for (int n = 0; n < 20000; ++n) {
+    std::string t, v;
+    const int tl = static_cast<int>(rng() % 12), vl = static_cast<int>(rng() % 4);
+    for (int k = 0; k < tl; ++k) t += chars[rng() % chars.size()];
+    for (int k = 0; k < vl; ++k) v += chars[rng() % chars.size()];
+    s.SetCellText(0, 0, t);
+    TFilterCondition row = Cond(0, v.c_str());
+    row.Condition = v;
+    row.Data = fcRow;
+    const AnsiString joined = TFilterSource(s).Text(row, 0);   // the row as the test reads it
+    ASSERT_EQ(Passes({row}, s, 0), UpperCase(joined).find(UpperCase(v)) != std::string::npos)
+        << "[" << v << "] in [" << joined << "]";
+  }
+}
+
 TEST(GridFilter, ComparisonOperatorsAgreeWithSQLiteWhere) {
   if (std::system("sqlite3 -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3";
   testsupport::TTempFolder tmp;
