@@ -20,12 +20,12 @@ read -r _ _ _ MX MY < <(grep '^cell 2 2 ' "$LOG")
 xdotool mousemove --window "$WIN" "$KX" "$KY"
 sleep 0.2
 xdotool click 1
-sleep 0.3
+sleep 0.5
+grep -q '^anchor ' "$LOG" && fail "the corner's click found a link"
 xdotool mousemove --window "$WIN" "$MX" "$MY"
 sleep 0.2
 xdotool click 1
 expect "anchor 2,2 centre"
-[ "$(grep -c '^anchor ' "$LOG")" = 1 ] || fail "the corner's click found a link"
 shot "$PWD/markuplink_openbox.png"
 
 end_probe_session
