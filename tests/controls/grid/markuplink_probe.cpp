@@ -14,23 +14,13 @@
 #include "controls/grid/zuriviv.h"
 #include "host/display/choose.h"
 #include "host/forms/Forms.h"
+#include "tests/controls/grid/probeio.h"
 
 using namespace host;
 using namespace grid;
 
-namespace {
-
-void Say(const std::string& s) {
-  std::printf("%s\n", s.c_str());
-  std::fflush(stdout);
-}
-
-std::string Pt(TForm* form, TZidAdorezErav* g, int x, int y) {
-  const TPoint p = form->ScreenToClient(g->ClientToScreen(TPoint{x, y}));
-  return std::to_string(p.X) + " " + std::to_string(p.Y);
-}
-
-}  // namespace
+using testsupport::FormPoint;
+using testsupport::Say;
 
 int main() {
   if (!ChooseDesktopDisplay()) return 1;
@@ -67,8 +57,8 @@ int main() {
     form->Show();
     g->SetFocus();
     const TRect c = g->CellRect(2, 2);
-    Say("corner " + Pt(form, g, c.Left + 8, c.Top + 8));
-    Say("cell 2 2 " + Pt(form, g, (c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2));
+    Say("corner " + FormPoint(form, g, c.Left + 8, c.Top + 8));
+    Say("cell 2 2 " + FormPoint(form, g, (c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2));
     Say("ready");
     Application->Run();
   } catch (const std::exception& e) {
