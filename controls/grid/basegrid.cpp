@@ -651,6 +651,10 @@ void TBaseGrid::DrawCell(int aCol, int aRow, TRect rect, TGridDrawState state) {
     cv->LineTo(rect.Right - o, rect.Top - o);
   }
   cv->Pen->SetWidth(1);
+  DrawGridCell(cv, aCol, aRow, CellContentRect(rect, fixed), state);
+}
+
+TRect TBaseGrid::CellContentRect(TRect rect, bool fixed) const {
   TRect content = rect;
   if (fixed) {
     content.Right -= 1;
@@ -661,7 +665,7 @@ void TBaseGrid::DrawCell(int aCol, int aRow, TRect rect, TGridDrawState state) {
     content.Right -= FLineWidth;
     content.Bottom -= FLineWidth;
   }
-  DrawGridCell(cv, aCol, aRow, content, state);
+  return content;
 }
 
 // ---- selection and input ---------------------------------------------------------------------------

@@ -182,6 +182,9 @@ protected:
   virtual int NodeIndent(int aRow) { (void)aRow; return 0; }
   virtual bool HasNodes() { return false; }
   virtual void DrawGridCell(host::TCanvas* canvas, int aCol, int aRow, TRect rect, TGridDrawState state);
+  // The part of a cell's rectangle inside its grid lines, the one
+  // DrawGridCell is handed.
+  TRect CellContentRect(TRect rect, bool fixed) const;
   virtual void FloatFooterUpdate() {}
   // A cell above the fixed last row changed: the footer may sum it.
   virtual void FooterSourceChanged(int aCol) { (void)aCol; }

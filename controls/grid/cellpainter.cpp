@@ -54,8 +54,7 @@ UINT CellTextFlags(const TCellLook& look, const AnsiString& text) {
   return flags;
 }
 
-namespace {
-int PaintMarkup(TCanvas* canvas, const TCellLook& look, const AnsiString& s, TRect t) {
+TRect PlaceMarkup(TCanvas* canvas, const TCellLook& look, const AnsiString& s, TRect t, TSize* size) {
   TRect r = t;
   --r.Left;
   const TMarkupPictures pictures = look.Pictures ? *look.Pictures : TMarkupPictures{};
@@ -65,6 +64,15 @@ int PaintMarkup(TCanvas* canvas, const TCellLook& look, const AnsiString& s, TRe
   if (look.VAlign != vtaTop && room > 0) r.Top += look.VAlign == vtaCenter ? room / 2 : room;
   int spare = r.Width() - m.cx;
   if (look.HAlign != taLeftJustify && spare > 0) r.Left += look.HAlign == taCenter ? spare / 2 : spare;
+  if (size) *size = m;
+  return r;
+}
+
+namespace {
+int PaintMarkup(TCanvas* canvas, const TCellLook& look, const AnsiString& s, TRect t) {
+  TSize m{};
+  const TRect r = PlaceMarkup(canvas, look, s, t, &m);
+  const TMarkupPictures pictures = look.Pictures ? *look.Pictures : TMarkupPictures{};
   // The held button is found where it lies in this layout, wherever the
   // alignment put the markup.
   const TPoint held = look.HeldButtonAt;

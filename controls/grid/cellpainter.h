@@ -50,6 +50,14 @@ void PaintCellBackground(host::TCanvas* canvas, const TCellLook& look, TRect r);
 // extent the cell graphics are placed against.
 int PaintCellText(host::TCanvas* canvas, const TCellLook& look, const AnsiString& text, TRect t);
 
+// Where markup text goes in t: the rectangle it is laid out and drawn in,
+// moved as the look's alignments say, in the canvas's font. Its top-left
+// corner is the markup's origin, the one HeldButtonAt counts from; the mouse
+// finds links and form controls by laying the markup out there again.
+// size, when given, takes the markup's measured extent.
+TRect PlaceMarkup(host::TCanvas* canvas, const TCellLook& look, const AnsiString& text, TRect t,
+                  host::TSize* size = nullptr);
+
 // The drawing flags of a plain text in this look (DrawText's DT_ values).
 host::UINT CellTextFlags(const TCellLook& look, const AnsiString& text);
 

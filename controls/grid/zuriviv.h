@@ -33,6 +33,7 @@
 #include "controls/grid/basegrid.h"
 #include "controls/grid/cellgraphic.h"
 #include "controls/grid/cellgraphics.h"
+#include "controls/grid/cellpainter.h"
 #include "controls/grid/cellstore.h"
 #include "controls/grid/celltext.h"
 #include "controls/grid/filterdropdown.h"
@@ -2258,8 +2259,38 @@ protected:
   void FollowLink(const AnsiString& anchor);
   // The link under a point of a cell; empty when there is none.
   AnsiString AnchorAt(int aCol, int aRow, int x, int y);
-  // The link of markup laid out in r under (x, y), and its own hint text.
-  AnsiString MarkupAnchorAt(const AnsiString& text, TRect r, int x, int y, bool wrap, AnsiString* title);
+  // >>> where a cell's text goes, for the painter and the mouse alike (zurivivmarkupplace.cpp)
+  // The room the painter gives a cell's text inside the rectangle
+  // DrawGridCell is handed, with what it keeps free around it.
+  struct TCellTextRoom {
+    int Indicator = 0;             // the row indicator's width, on the left
+    int EditorButton = 0;          // shown without editing: 1 a combo's drop button, 2 spin buttons
+    TRect Inner{};                 // the cell less the indicator and the editor button
+    bool FilterButton = false;     // the header's filter button, drawn against FilterRoom
+    TRect FilterRoom{};
+    TRect Text{};                  // where the text itself goes
+  };
+  TCellTextRoom CellTextRoom(int aCol, int aRow, TRect rect, bool fixed, bool graphic, const TGraphicDetails& gd);
+  int RowIndicatorWidth(int realCol, int aRow);
+  // The fixed cells' gradient looks (PaintFixedLook) and the room a hovered
+  // header's look leaves its text (zurivivborders.cpp).
+  bool GradientFixedLook() const;
+  TRect HoverLookRoom(TRect r) const;
+  // The cell's look as its text is drawn: brush and font on the canvas (the
+  // zoom included), alignments and wrapping in look.
+  void ResolveTextLook(host::TCanvas* canvas, int aCol, int aRow, TGridDrawState& st, TCellLook& look,
+                       TColor& colorTo, TColor& mirror, TColor& mirrorTo, TCellGradientDirection& gd);
+  // What lies under (x, y) in a cell's markup, laid out where and as the
+  // painter draws it. Ident, when set on entry, asks for that control's
+  // bounds instead. Origin is the markup's top-left corner, the point a held
+  // button's press is kept relative to.
+  struct TMarkupHit {
+    AnsiString Anchor, Title, Ident, Value, Kind;
+    TRect ControlRect{};
+    TPoint Origin{};
+  };
+  void MarkupHitAt(int aCol, int aRow, const AnsiString& text, int x, int y, TMarkupHit& hit);
+  // <<< where a cell's text goes
   bool InCellEdgeZone(int aCol, int aRow, int x) const;
   // The header's filter button and its list (zurivivfilterdrop.cpp).
   // Whether real column aCol has filter values, reading its rows only where

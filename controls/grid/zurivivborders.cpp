@@ -76,14 +76,15 @@ void TZidAdorezErav::SetRowIndicator(TBitmap* b) {
 }
 
 int TZidAdorezErav::PaintRowIndicator(TCanvas* canvas, int realCol, int aRow, TRect r) {
+  const int width = RowIndicatorWidth(realCol, aRow);
+  if (!width) return 0;
   TBitmap* b = FRowIndicator.get();
-  if (realCol != 0 || aRow != Row() || FixedCols() < 1 || !b || b->Empty()) return 0;
   const int h = b->GetHeight();
   const int y = VAlignment == vtaTop ? r.Top : VAlignment == vtaCenter ? r.Top + (r.Height() - h) / 2 : r.Bottom - h;
   TCanvasSaver saver(canvas);
   b->SetTransparent(true);
   canvas->Draw(r.Left + 2, y, b);
-  return b->GetWidth() + 2;
+  return width;
 }
 
 // ---- hovered and pressed headers ----------------------------------------------------------------------------
@@ -161,8 +162,15 @@ void TZidAdorezErav::CMMouseLeave(TMessage& m) {
   RepaintHoverCell(old);
 }
 
-void TZidAdorezErav::PaintHoverLook(TCanvas* canvas, int aCol, int aRow, TRect& r) {
+TRect TZidAdorezErav::HoverLookRoom(TRect r) const {
   ++r.Bottom;
+  if (FControlLook->FixedDropDownButton) r.Right -= 16;
+  return r;
+}
+
+void TZidAdorezErav::PaintHoverLook(TCanvas* canvas, int aCol, int aRow, TRect& r) {
+  const TRect room = HoverLookRoom(r);
+  r.Bottom = room.Bottom;
   const bool pressed = FMouseDown || FGridState == gsColMoving;
   TCanvasSaver saver(canvas);
   auto paint = [&](TRect part, bool down) {
@@ -189,7 +197,7 @@ void TZidAdorezErav::PaintHoverLook(TCanvas* canvas, int aCol, int aRow, TRect& 
   canvas->MoveTo(r.Right - 16, r.Top);
   canvas->LineTo(r.Right - 16, r.Bottom);
   common::DrawTriangle(canvas, r.Right - 8, r.Top + 8, clBlack);
-  r.Right -= 16;
+  r.Right = room.Right;
   (void)aCol;
   (void)aRow;
 }

@@ -25,30 +25,13 @@ bool TZidAdorezErav::InCellEdgeZone(int aCol, int aRow, int x) const {
 
 // ---- links ----------------------------------------------------------------------------------------
 
-AnsiString TZidAdorezErav::MarkupAnchorAt(const AnsiString& text, TRect r, int x, int y, bool wrap,
-                                          AnsiString* title) {
-  TCanvas* c = Canvas();
-  TCanvasSaver guard(c);
-  c->Font->Assign(Font());
-  AnsiString anchor, stripped, focused, hint, ident, value, kind;
-  int w = 0, h = 0, count = 0, number = -1;
-  TRect ar{}, cr{};
-  common::HTMLDrawEx(c, text, r, nullptr, x, y, -1, -1, 2, true, false, false, false, true, false, wrap, false, 1.0,
-                     URLColor, clNone, clNone, clGray, anchor, stripped, focused, hint, w, h, count, number, ar, cr,
-                     ident, value, kind, nullptr, nullptr, nullptr);
-  if (title) *title = hint;
-  return anchor;
-}
-
 AnsiString TZidAdorezErav::AnchorAt(int aCol, int aRow, int x, int y) {
   const int rc = RemapCol(aCol);
   const AnsiString text = GetCellEx(rc, aRow);
   if (!IsMarkup(text, EnableHTML)) return FURLShow && common::IsURL(text) ? text : AnsiString();
-  TRect r = CellRect(aCol, aRow);
-  r.Left += XYOffset.X + 1;
-  r.Top += XYOffset.Y + 1;
-  if (HasCheckBox(rc, aRow)) r.Left += FControlLook->GetCheckSize();
-  return MarkupAnchorAt(text, r, x, y, true, nullptr);
+  TMarkupHit hit;
+  MarkupHitAt(aCol, aRow, text, x, y, hit);
+  return hit.Anchor;
 }
 
 // Only web and mail addresses go to the desktop: a link is data, and a

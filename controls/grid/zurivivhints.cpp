@@ -54,8 +54,10 @@ void TZidAdorezErav::ShowHintProc(AnsiString& hintStr, bool& canShow, THintInfo&
     pos = TPoint{rect.Right, rect.Top};
   }
   if (kind == common::ttHTML && AnchorHint) {
-    AnsiString title;
-    const AnsiString anchor = MarkupAnchorAt(text, rect, cursor.X, cursor.Y, !EnhTextSize, &title);
+    TMarkupHit hit;
+    MarkupHitAt(c, r, text, cursor.X, cursor.Y, hit);
+    const AnsiString& anchor = hit.Anchor;
+    const AnsiString& title = hit.Title;
     if (!anchor.empty()) {
       AnsiString hint = title.empty() ? anchor : title;
       if (OnAnchorHint) OnAnchorHint(this, r, rc, hint);

@@ -285,10 +285,13 @@ void TZidAdorezErav::PaintSelectionFrame(TCanvas* canvas, int aCol, int aRow, TR
   canvas->Pen->SetWidth(1);
 }
 
+bool TZidAdorezErav::GradientFixedLook() const {
+  return !Flat && (FLook == glQOR || FLook == glXP || FLook == glVista || FLook == glWin7 || FLook == glOffice2007);
+}
+
 bool TZidAdorezErav::PaintFixedLook(TCanvas* canvas, int aCol, int aRow, int realCol, TRect& r, TColor brush,
                                     TColor colorTo, TColor mirror, TColor mirrorTo) {
-  if (Flat) return false;
-  if (FLook != glQOR && FLook != glXP && FLook != glVista && FLook != glWin7 && FLook != glOffice2007) return false;
+  if (!GradientFixedLook()) return false;
   if (IsHoveredFixed(aCol, aRow)) {
     PaintHoverLook(canvas, aCol, aRow, r);
     return true;
@@ -396,18 +399,20 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   TColor colorTo = clNone, mirror = clNone, mirrorTo = clNone;
   TCellGradientDirection gd = GradientVertical;
   TGridDrawState st = state;
-  GetVisualProperties(aCol, aRow, st, false, false, true, canvas->Brush, colorTo, mirror, mirrorTo, canvas->Font,
-                      look.HAlign, look.VAlign, look.WordWrap, gd);
+  ResolveTextLook(canvas, aCol, aRow, st, look, colorTo, mirror, mirrorTo, gd);
   TGraphicDetails gd2;
   TObject* graphic = GetGraphicDetails(c, aRow, gd2);
+  // Where the text goes: the mouse finds a cell's markup through the same
+  // room (zurivivmarkupplace.cpp).
+  const TCellTextRoom room = CellTextRoom(aCol, aRow, r, fixed, graphic != nullptr, gd2);
   // 4.
   if ((state & gdSelected) && !(state & gdFocused) && SelectionColor == clNone) canvas->Brush->SetColor(clHighlight);
-  if (FZoomLevel) canvas->Font->SetSize(std::max(canvas->Font->GetSize() + FZoomLevel, 1));
   const TColor baseBrush = canvas->Brush->GetColor(), baseFont = canvas->Font->GetColor();
   // 5. The gradient looks' fixed cells.
   if (fixed) PaintFixedLook(canvas, aCol, aRow, c, r, baseBrush, colorTo, mirror, mirrorTo);
   // 6. The row indicator.
-  const int indicator = PaintRowIndicator(canvas, c, aRow, r);
+  PaintRowIndicator(canvas, c, aRow, r);
+  const int indicator = room.Indicator;
   r.Left += indicator;
   // 7. The list-view look's fixed cells, unthemed.
   if (fixed && FLook == glListView && !Flat) {
@@ -424,21 +429,12 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   }
   // 9. Editor buttons shown without editing.
   const int rightBefore = r.Right;
-  if (!fixed) {
-    if (TCellProperties* p = HasCellProps() ? Props(c, aRow) : nullptr) {
-      const TEditorType e = p->Editor;
-      const bool combo = e == edComboEdit || e == edComboList || e == edUniComboEdit || e == edUniComboList;
-      const bool spin = e == edSpinEdit || e == edFloatSpinEdit || e == edTimeSpinEdit || e == edDateSpinEdit;
-      if (combo && FControlLook->GetDropDownAlwaysVisible()) {
-        common::DrawComboButton(canvas, HandleAllocated() ? Handle() : 0, TRect{r.Left - 2, r.Top - 1, r.Right + 1, r.Bottom},
-                                FIsWinXP && FThemedComCtl);
-        r.Right -= 16;
-      } else if (spin && FControlLook->GetSpinButtonsAlwaysVisible()) {
-        common::DrawSpinButtons(canvas, HandleAllocated() ? Handle() : 0, r, FIsWinXP);
-        r.Right -= 16;
-      }
-    }
-  }
+  if (room.EditorButton == 1)
+    common::DrawComboButton(canvas, HandleAllocated() ? Handle() : 0, TRect{r.Left - 2, r.Top - 1, r.Right + 1, r.Bottom},
+                            FIsWinXP && FThemedComCtl);
+  else if (room.EditorButton == 2)
+    common::DrawSpinButtons(canvas, HandleAllocated() ? Handle() : 0, r, FIsWinXP);
+  r.Right = room.Inner.Right;
   // 10. The text.
   look.Brush = baseBrush;
   look.Multiline = Multilinecells;
@@ -485,18 +481,8 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
     dropdown::DrawGradient(canvas, a, b, 128, g, horz);
   }
   if (SelectionRectangle && !fixed) PaintSelectionFrame(canvas, aCol, aRow, rect);
-  TRect t = r;
-  if (fixed) {
-    t.Left += GridLineWidth();
-    t.Top += GridLineWidth();
-  }
-  if (ShowsFilterButton(aCol, aRow)) {
-    PaintFilterButton(canvas, t);
-    t.Right -= 16;
-  }
-  t.Left += XYOffset.X;
-  t.Right -= XYOffset.X;
-  t.Top += XYOffset.Y;
+  if (room.FilterButton) PaintFilterButton(canvas, room.FilterRoom);
+  TRect t = room.Text;
   const bool sortHeader = FSortSettings->GetShow() && aRow == FSortSettings->GetRow() && RowCount() > 2 &&
                           FixedRows() > 0 && (aCol >= FixedCols() || FSortSettings->FixedCols);
   const int sortPos = sortHeader ? FSortIndexes->FindIndex(c) : -1;
@@ -505,14 +491,6 @@ void TZidAdorezErav::DrawGridCell(TCanvas* canvas, int aCol, int aRow, TRect rec
   const bool sortRow = sortHeader && (FSortSettings->Column == c || sortPos >= 0) &&
                        (sortPos < 1 || FSortSettings->IndexShow);
   if (sortHeader && FSortSettings->Column == c) look.SortRoom = 14;
-  if (graphic) {
-    if (gd2.HAlign == haBeforeText) t.Left += gd2.Width;
-    else if (gd2.HAlign == haAfterText) t.Right -= gd2.Width;
-    if (gd2.VAlign == vaAboveText) t.Top += gd2.Height;
-    else if (gd2.VAlign == vaUnderText) t.Bottom -= gd2.Height;
-  }
-  // Rows inside a node start their first column's text at their level.
-  if (c == 0 && HasNodes() && !IsNode(aRow)) t.Left += NodeIndent(aRow);
   AnsiString text = graphic && !gd2.TextToo ? AnsiString() : GetFormattedCell(c, aRow);
   // A cell that holds an address shows it as a link: underlined in the link
   // colour (the selection's text colour while selected), its protocol left

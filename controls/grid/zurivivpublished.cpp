@@ -43,24 +43,10 @@ bool TZidAdorezErav::PressFormControl(int aCol, int aRow, int x, int y) {
   const int rc = RemapCol(aCol);
   AnsiString text = GetCellEx(rc, aRow);
   if (!IsMarkup(text, EnableHTML)) return false;
-  TRect r = CellRect(aCol, aRow);
-  r.Left += XYOffset.X + 1;
-  r.Top += XYOffset.Y + 1;
-  if (HasCheckBox(rc, aRow)) r.Left += FControlLook->GetCheckSize();
-  AnsiString anchor, stripped, focused, title, ident, value, kind;
-  int w = 0, h = 0, count = 0, number = -1;
-  TRect anchorRect{}, controlRect{};
-  {
-    TCanvas* c = Canvas();
-    TCanvasSaver guard(c);
-    c->Font->Assign(Font());
-    TMarkupPictures pics = MarkupPictures();
-    dropdown::TImageListPictures images(pics.Images);
-    common::HTMLDrawEx(c, text, r, pics.Images ? &images : nullptr, x, y, -1, -1, 2, true, false, false, false, true,
-                       false, false, false, 1.0, URLColor, clNone, clNone, clGray, anchor, stripped, focused, title,
-                       w, h, count, number, anchorRect, controlRect, ident, value, kind, pics.Urls, pics.Named,
-                       nullptr, pics.Icons);
-  }
+  TMarkupHit hit;
+  MarkupHitAt(aCol, aRow, text, x, y, hit);
+  const AnsiString ident = hit.Ident, kind = hit.Kind;
+  AnsiString value = hit.Value;
   if (ident.empty()) return false;
   bool mayEdit = (Options() & goEditing) != 0;
   DoCanEditCell(rc, aRow, mayEdit);
@@ -70,7 +56,7 @@ bool TZidAdorezErav::PressFormControl(int aCol, int aRow, int x, int y) {
     text = GetCellEx(rc, aRow);
     common::GetControlValue(text, ident, value);
   }
-  if (kind == "BUTTON") HoldControlButton(aCol, rc, aRow, TPoint{x - r.Left, y - r.Top});
+  if (kind == "BUTTON") HoldControlButton(aCol, rc, aRow, TPoint{x - hit.Origin.X, y - hit.Origin.Y});
   if (kind == "CHECK" || kind == "RADIO") {
     if (kind == "RADIO") text = common::ClearRadioControls(text);
     value = kind == "CHECK" && value == "TRUE" ? "FALSE" : "TRUE";
@@ -78,7 +64,7 @@ bool TZidAdorezErav::PressFormControl(int aCol, int aRow, int x, int y) {
   }
   if (OnControlClick) OnControlClick(this, aRow, aCol, ident, kind, value);
   // The handler may have changed the cell or the rows under it.
-  if (aRow < RowCount() && aCol < ColCount()) ControlEnter(GetCellEx(rc, aRow), kind, ident, value, controlRect, aCol, rc, aRow);
+  if (aRow < RowCount() && aCol < ColCount()) ControlEnter(GetCellEx(rc, aRow), kind, ident, value, hit.ControlRect, aCol, rc, aRow);
   return true;
 }
 

@@ -15,23 +15,13 @@
 #include "controls/grid/zuriviv.h"
 #include "host/display/choose.h"
 #include "host/forms/Forms.h"
+#include "tests/controls/grid/probeio.h"
 
 using namespace host;
 using namespace grid;
 
-namespace {
-
-void Say(const std::string& s) {
-  std::printf("%s\n", s.c_str());
-  std::fflush(stdout);
-}
-
-std::string Pt(TForm* form, TZidAdorezErav* g, int x, int y) {
-  const TPoint p = form->ScreenToClient(g->ClientToScreen(TPoint{x, y}));
-  return std::to_string(p.X) + " " + std::to_string(p.Y);
-}
-
-}  // namespace
+using testsupport::FormPoint;
+using testsupport::Say;
 
 int main() {
   if (!ChooseDesktopDisplay()) return 1;
@@ -71,10 +61,10 @@ int main() {
     form->Show();
     g->SetFocus();
     const TRect corner = g->CellRect(2, 1);
-    Say("handle " + Pt(form, g, corner.Right - 2, corner.Bottom - 2));
+    Say("handle " + FormPoint(form, g, corner.Right - 2, corner.Bottom - 2));
     for (int r = 1; r <= 4; ++r) {
       const TRect c = g->CellRect(2, r);
-      Say("cell 2 " + std::to_string(r) + " " + Pt(form, g, (c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2));
+      Say("cell 2 " + std::to_string(r) + " " + FormPoint(form, g, (c.Left + c.Right) / 2, (c.Top + c.Bottom) / 2));
     }
     Say("ready");
     Application->Run();
