@@ -72,6 +72,7 @@ std::vector<int> FilterOurs(const ICellStore& s, const std::vector<TFilterCondit
 
 std::vector<int> FilterLoop(const ICellStore& s, int col, const std::string& cond) {
   std::vector<int> out;
+  out.reserve(static_cast<size_t>(s.RowCount()));   // as the filter does
   for (int r = 0; r < s.RowCount(); ++r)
     if (!common::MatchStrEx(cond, s.CellText(col, r), true)) out.push_back(r);
   return out;
@@ -157,8 +158,9 @@ const char* const kTyped[] = {"l", "le", "lem"};
 
 // The rows left after the first `keys` texts typed, into the words' column
 // (column 1 of the grid) or, for column -1, into the whole row as the grid
-// joins it (its number and its words, each followed by a line break),
-// case-blind as the grid searches a whole row: in the row upper-cased.
+// joins it (its number and its words, each followed by a line break, in one
+// reused text), case-blind for ASCII letters as the grid searches a whole
+// row.
 std::vector<int> NarrowLoop(int keys = 3, int column = 1) {
   const ICellStore& s = Table().Store;
   std::vector<int> rows(static_cast<size_t>(kRows));
@@ -167,11 +169,21 @@ std::vector<int> NarrowLoop(int keys = 3, int column = 1) {
     const std::string cond = std::string("*") + kTyped[k] + "*";
     const std::string upper = host::UpperCase(kTyped[k]);
     std::vector<int> kept;
+    std::string row;   // reused, as the grid reuses its own
     for (int r : rows) {
-      const bool hit = column == -1
-                           ? host::UpperCase(std::to_string(r) + "\r\n" + s.CellText(0, r) + "\r\n").find(upper) !=
-                                 std::string::npos
-                           : common::MatchStrEx(cond, s.CellText(0, r), false);
+      bool hit;
+      if (column == -1) {
+        row.clear();
+        row += std::to_string(r);
+        row += "\r\n";
+        row += s.CellText(0, r);
+        row += "\r\n";
+        hit = std::search(row.begin(), row.end(), upper.begin(), upper.end(), [](char a, char b) {
+                return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 32) : a) == b;
+              }) != row.end();
+      } else {
+        hit = common::MatchStrEx(cond, s.CellText(0, r), false);
+      }
       if (hit) kept.push_back(r);
     }
     rows.swap(kept);
