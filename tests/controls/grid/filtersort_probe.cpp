@@ -17,6 +17,7 @@
 #include "controls/grid/zuriviv.h"
 #include "host/display/choose.h"
 #include "host/forms/Forms.h"
+#include "tests/controls/grid/probeio.h"
 
 using namespace host;
 using namespace grid;
@@ -39,16 +40,8 @@ std::string Column(TZidAdorezErav* g, int c) {
 int main() {
   if (!ChooseDesktopDisplay()) return 1;
   try {
-    Application->Initialize();
-    Application->SetTitle("LorvindFilterProbe");
     TForm* form = nullptr;
-    Application->CreateForm(form);
-    form->SetCaption("LorvindFilterProbe");
-    form->SetBounds(40, 40, 460, 320);
-    form->KeyPreview = true;
-    auto* g = New<TZidAdorezErav>(form);
-    g->SetParent(form);
-    g->SetBounds(0, 0, 440, 280);
+    auto* g = testsupport::ProbeGrid(form, "LorvindFilterProbe", 460, 320, 440, 280);
     const char* rows[][2] = {{"City", "Count"}, {"Oslo", "12"},    {"Bergen", "5"}, {"Oslo", "40"},
                              {"New York", "3"}, {"", "7"},         {"bergen", "1"}, {"Trondheim", "25"}};
     g->SetColCount(3);

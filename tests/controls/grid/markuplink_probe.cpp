@@ -25,16 +25,8 @@ using testsupport::Say;
 int main() {
   if (!ChooseDesktopDisplay()) return 1;
   try {
-    Application->Initialize();
-    Application->SetTitle("LorvindMarkupLinkProbe");
     TForm* form = nullptr;
-    Application->CreateForm(form);
-    form->SetCaption("LorvindMarkupLinkProbe");
-    form->SetBounds(40, 40, 460, 260);
-    form->KeyPreview = true;
-    auto* g = New<TZidAdorezErav>(form);
-    g->SetParent(form);
-    g->SetBounds(0, 0, 440, 220);
+    auto* g = testsupport::ProbeGrid(form, "LorvindMarkupLinkProbe", 460, 260, 440, 220);
     g->SetColCount(3);
     g->SetRowCount(4);
     g->SetColWidths(0, 30);

@@ -7,6 +7,7 @@
 #include "controls/grid/zuriviv.h"
 #include "host/display/choose.h"
 #include "host/forms/Forms.h"
+#include "tests/controls/grid/probeio.h"
 
 using namespace host;
 using namespace grid;
@@ -14,16 +15,8 @@ using namespace grid;
 int main() {
   if (!ChooseDesktopDisplay()) return 1;
   try {
-    Application->Initialize();
-    Application->SetTitle("LorvindSearchProbe");
     TForm* form = nullptr;
-    Application->CreateForm(form);
-    form->SetCaption("LorvindSearchProbe");
-    form->SetBounds(40, 40, 620, 360);
-    form->KeyPreview = true;
-    auto* g = New<TZidAdorezErav>(form);
-    g->SetParent(form);
-    g->SetBounds(0, 0, 600, 320);
+    auto* g = testsupport::ProbeGrid(form, "LorvindSearchProbe", 620, 360, 600, 320);
     g->SetColCount(4);
     g->SetRowCount(41);
     for (int c = 0; c < 4; ++c) g->SetColWidths(c, 100);

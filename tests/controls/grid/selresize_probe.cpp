@@ -26,16 +26,8 @@ using testsupport::Say;
 int main() {
   if (!ChooseDesktopDisplay()) return 1;
   try {
-    Application->Initialize();
-    Application->SetTitle("LorvindSelResizeProbe");
     TForm* form = nullptr;
-    Application->CreateForm(form);
-    form->SetCaption("LorvindSelResizeProbe");
-    form->SetBounds(40, 40, 420, 260);
-    form->KeyPreview = true;
-    auto* g = New<TZidAdorezErav>(form);
-    g->SetParent(form);
-    g->SetBounds(0, 0, 400, 220);
+    auto* g = testsupport::ProbeGrid(form, "LorvindSelResizeProbe", 420, 260, 400, 220);
     g->SetColCount(4);
     g->SetRowCount(8);
     g->SetColWidths(0, 30);
